@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds zmc64 and compares the bundled example netlists.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/build.sh
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+set +e
+build/zmc64 examples/inverter_layout.sp examples/inverter_schematic.sp -o "$out/run.out"
+status=$?
+set -e
+echo "zmc64 exited with status $status"
+exit $status

@@ -1,0 +1,35 @@
+// Text conversions between 8-bit code pages and UTF-16, and the single-character case
+// mappings, standing in for the platform's ANSI code-page functions and its character
+// case functions.
+//
+// The "ANSI code page" of this build is Windows-1252, the code page the original
+// platform used for Western text; UTF-8 (65001) is known as well. Every other code page
+// number is read as Windows-1252. Characters a code page lacks become '?'.
+//
+// Case mapping folds one UTF-16 unit at a time through the Unicode tables of the C
+// library's C.UTF-8 locale object (never the process locale), so the result does not
+// depend on the user's locale settings.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+inline constexpr unsigned kCodePageWindows1252 = 1252;
+inline constexpr unsigned kCodePageUtf8 = 65001;
+
+// The code page that stands for the platform's ANSI code page (GetACP).
+unsigned gGetAnsiCodePage();
+
+// Converts len bytes of 8-bit text in the code page to UTF-16 (MultiByteToWideChar).
+// Decoding stops at nothing: a zero byte becomes a zero unit.
+std::u16string gMultiByteToWide(unsigned codePage, const char* bytes, std::size_t len);
+
+// Converts count UTF-16 units to 8-bit text in the code page (WideCharToMultiByte);
+// units the code page cannot show become '?'.
+std::string gWideToMultiByte(unsigned codePage, const char16_t* units, std::size_t count);
+
+// Lower and upper case of one UTF-16 unit by the Unicode simple case mappings (CharLowerW
+// and CharUpperW in their single-character form). Units without a mapping, surrogates
+// and mappings that leave the 16-bit range come back unchanged.
+char16_t gCharLowerW(char16_t unit);
+char16_t gCharUpperW(char16_t unit);

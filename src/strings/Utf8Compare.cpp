@@ -98,3 +98,26 @@ std::int64_t gUtf8FindNoCase(const char* text, const char* pattern)
         gUtf8Decode(text, pos, &pos);
     }
 }
+
+std::int64_t gUtf8CompareNoCase(const char* a, const char* b)
+{
+    std::int64_t pa = 0;
+    std::int64_t pb = 0;
+    if (a[0] == b[0])
+    {
+        // Skip the common byte run, then back both sides up to the start of the
+        // character in which they differ.
+        while (a[pa] != 0 && a[pa] == b[pa])
+            ++pa;
+        pa = gUtf8CharStart(a + pa, a) - a;
+        pb = gUtf8CharStart(b + pa, b) - b;
+    }
+    for (;;)
+    {
+        const char16_t ca = gToLowerChar(gTakeChar(a, pa));
+        const char16_t cb = gToLowerChar(gTakeChar(b, pb));
+        const std::int64_t result = static_cast<std::int64_t>(ca) - static_cast<std::int64_t>(cb);
+        if (ca == 0 || cb == 0 || result != 0)
+            return result;
+    }
+}

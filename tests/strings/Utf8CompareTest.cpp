@@ -1,5 +1,5 @@
-// Comparisons of UTF-8 text (free forms and CStringU members), pinned as tables of
-// results.
+// Comparisons of UTF-8 text (free forms and CStringU members) and the case mapping of
+// CStringU, pinned as tables of results.
 #include "strings/Utf8Search.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +181,85 @@ TEST(Utf8Compare, NotEqualsNoCaseW)
     EXPECT_TRUE(CStringU(std::string("AB")).NotEqualsNoCaseW(u"abc"));
     EXPECT_FALSE(CStringU("Été").NotEqualsNoCaseW(u"éTÉ"));
     EXPECT_TRUE(CStringU("Été").NotEqualsNoCaseW(u"éTÉs"));
+}
+
+struct CaseMapCase
+{
+    const char* name;
+    std::string stored;
+    std::string lower; // stored form of MakeLower
+    std::string upper; // stored form of MakeUpper
+};
+
+TEST(CaseMap, MakeLowerAndMakeUpperKeepTheMarkerRules)
+{
+    const CaseMapCase cases[] = {
+        {"marked, begins with ASCII",
+         "\x80"
+         "abé",
+         "\x80"
+         "abé",
+         "\x80"
+         "ABÉ"},
+        {"marked ASCII that changes loses the marker",
+         "\x80"
+         "ABC",
+         "abc",
+         "\x80"
+         "ABC"},
+        {"marked ASCII that does not change",
+         "\x80"
+         "abc",
+         "\x80"
+         "abc",
+         "ABC"},
+        {"unmarked UTF-8", "Été", "été", "ÉTÉ"},
+        {"Greek beyond Latin-1", "Σσ", "σσ", "ΣΣ"},
+        {"Kelvin sign folds to ASCII",
+         "\x80"
+         "a\u212A",
+         "ak",
+         "\x80"
+         "A\u212A"},
+        {"plain maps ASCII letters only", "Ab\xC3\x89", "ab\xC3\x89", "AB\xC3\x89"},
+        {"lone marker", "\x80", "\x80", "\x80"},
+        {"empty", "", "", ""},
+    };
+    for (const CaseMapCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CStringU source(c.stored);
+        EXPECT_EQ(source.MakeLower().Stored(), c.lower);
+        EXPECT_EQ(source.MakeUpper().Stored(), c.upper);
+        EXPECT_EQ(source.Stored(), c.stored);
+    }
+}
+
+TEST(CaseMap, FoldsAndCharacterTests)
+{
+    EXPECT_EQ(gToLowerChar(u'A'), u'a');
+    EXPECT_EQ(gToLowerChar(u'['), u'[');
+    EXPECT_EQ(gToLowerChar(u'Ω'), u'ω');
+    EXPECT_EQ(gToUpperChar(u'z'), u'Z');
+    EXPECT_EQ(gToUpperChar(u'ж'), u'Ж');
+    EXPECT_EQ(gAsciiToLower(u'Z'), u'z');
+    EXPECT_EQ(gAsciiToLower(u'À'), u'À');
+    EXPECT_EQ(gAsciiToLower('Q'), 'q');
+    EXPECT_EQ(gAsciiToLowerUnchecked(u'a'), 0x81);
+    EXPECT_TRUE(gIsAsciiSpace(0x0B));
+    EXPECT_FALSE(gIsAsciiSpace(0x0E));
+    EXPECT_FALSE(gIsAsciiLetter(u'@'));
+    EXPECT_FALSE(gIsAsciiUpper(u'a'));
+    EXPECT_FALSE(gIsAscii(0x80));
+
+    // Range edges of the double-width classes.
+    const char16_t wide[] = {0x3040, 0x30FF, 0x31F0, 0x31FF, 0x4E00, 0x9FBF,
+                             0xAC00, 0xD7AF, 0xFF00, 0xFF60, 0xFFE0, 0xFFE6};
+    const char16_t narrow[] = {u'A', 0x7F, 0x303F, 0x3100, 0x31EF, 0x9FC0, 0xD7B0, 0xFF61, 0xFFE7};
+    for (char16_t ch : wide)
+        EXPECT_TRUE(gIsWideChar(ch)) << std::hex << int(ch);
+    for (char16_t ch : narrow)
+        EXPECT_FALSE(gIsWideChar(ch)) << std::hex << int(ch);
 }
 
 } // namespace

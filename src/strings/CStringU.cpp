@@ -16,11 +16,6 @@ std::uint64_t gByteCount(const char* bytes, std::uint64_t len)
     return len == kWholeText ? std::strlen(bytes) : len;
 }
 
-bool gIsHigh(char c)
-{
-    return static_cast<unsigned char>(c) >= 0x80;
-}
-
 // Number of units up to count or the first zero unit.
 std::uint64_t gUnitCount(const char16_t* units, std::uint64_t count)
 {

@@ -15,7 +15,6 @@
 // library's engineering reader hands its text to it rather than keeping a second scanner.
 #include "util/EngineeringScan.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -26,7 +25,7 @@ namespace
 
 // The value of c as a digit in the radix, or false: ASCII digits, decimal digits of other
 // scripts in either radix, and in radix 16 the letters a-f and A-F (fullwidth forms too).
-bool DigitValue(char16_t c, unsigned radix, unsigned& digit)
+bool gDigitValue(char16_t c, unsigned radix, unsigned& digit)
 {
     if (c >= u'0' && c <= u'9')
     {
@@ -56,7 +55,7 @@ bool DigitValue(char16_t c, unsigned radix, unsigned& digit)
     return true;
 }
 
-bool IsRadixPrefix(char16_t c)
+bool gIsRadixPrefix(char16_t c)
 {
     if (c == u'#')
         return true;
@@ -64,7 +63,7 @@ bool IsRadixPrefix(char16_t c)
     return gNormaliseLatinLetter(letter) && (letter == u'x' || letter == u'X');
 }
 
-template <class T> T ParseInteger(TUtf8Iter& it)
+template <class T> T gParseInteger(TUtf8Iter& it)
 {
     using TValue = std::make_unsigned_t<T>;
     constexpr bool isSigned = std::is_signed_v<T>;
@@ -96,14 +95,14 @@ template <class T> T ParseInteger(TUtf8Iter& it)
                 continue;
             }
         }
-        if (value == 0 && radix == 10 && IsRadixPrefix(c))
+        if (value == 0 && radix == 10 && gIsRadixPrefix(c))
         {
             radix = 16;
             it.Next();
             continue;
         }
         unsigned digit = 0;
-        if (!DigitValue(c, radix, digit))
+        if (!gDigitValue(c, radix, digit))
             break;
         // A negative result reaches one further than a positive one: the minimum.
         const TValue limit = isSigned && negative ? static_cast<TValue>(maximum + 1) : maximum;
@@ -115,8 +114,18 @@ template <class T> T ParseInteger(TUtf8Iter& it)
     return negative ? static_cast<T>(static_cast<TValue>(TValue{0} - value)) : static_cast<T>(value);
 }
 
+// The integer at the start of a text: the iterator's own string when an iterator is given
+// (it is set to 0 first and left after the number), otherwise the text's.
+template <class T> T gParseStringStart(const CStringU& text, TUtf8Iter* iter)
+{
+    TUtf8Iter own = text.Begin();
+    TUtf8Iter& it = iter ? *iter : own;
+    it.SetPosition(0);
+    return gParseInteger<T>(it);
+}
+
 // The "C" locale, made once, through which decimal numbers are read.
-locale_t CLocale()
+locale_t gCLocale()
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return cLocale;
@@ -125,7 +134,7 @@ locale_t CLocale()
 // The number read from the start of the text, by the reader given: a function of an 8-bit
 // text that returns the value and sets its end pointer. The iterator, when given, is left
 // on the first character after the number.
-template <class Reader> double ReadFromStart(const CStringU& text, TUtf8Iter* iter, Reader read)
+template <class Reader> double gReadFromStart(const CStringU& text, TUtf8Iter* iter, Reader read)
 {
     CStringA ansi;
     const char* start = text.GetUtf8();
@@ -153,61 +162,42 @@ const char* const kTrueWords[] = {"yes", "True", "t"};
 
 std::int32_t TUtf8Iter::ParseInt()
 {
-    return ParseInteger<std::int32_t>(*this);
+    return gParseInteger<std::int32_t>(*this);
 }
 
 std::uint32_t TUtf8Iter::ParseUInt()
 {
-    return ParseInteger<std::uint32_t>(*this);
+    return gParseInteger<std::uint32_t>(*this);
 }
 
 std::int64_t TUtf8Iter::ParseInt64()
 {
-    return ParseInteger<std::int64_t>(*this);
+    return gParseInteger<std::int64_t>(*this);
 }
 
 std::uint64_t TUtf8Iter::ParseUInt64()
 {
-    return ParseInteger<std::uint64_t>(*this);
+    return gParseInteger<std::uint64_t>(*this);
 }
 
 std::int32_t gParseInt(const CStringU& text)
 {
-    TUtf8Iter it = text.Begin();
-    return it.ParseInt();
+    return gParseStringStart<std::int32_t>(text, nullptr);
 }
 
 std::uint32_t gParseUInt(const CStringU& text, TUtf8Iter* iter)
 {
-    if (iter)
-    {
-        iter->SetPosition(0);
-        return iter->ParseUInt();
-    }
-    TUtf8Iter it = text.Begin();
-    return it.ParseUInt();
+    return gParseStringStart<std::uint32_t>(text, iter);
 }
 
 std::int64_t gParseInt64(const CStringU& text, TUtf8Iter* iter)
 {
-    if (iter)
-    {
-        iter->SetPosition(0);
-        return iter->ParseInt64();
-    }
-    TUtf8Iter it = text.Begin();
-    return it.ParseInt64();
+    return gParseStringStart<std::int64_t>(text, iter);
 }
 
 std::uint64_t gParseUInt64(const CStringU& text, TUtf8Iter* iter)
 {
-    if (iter)
-    {
-        iter->SetPosition(0);
-        return iter->ParseUInt64();
-    }
-    TUtf8Iter it = text.Begin();
-    return it.ParseUInt64();
+    return gParseStringStart<std::uint64_t>(text, iter);
 }
 
 bool gParseBool(const CStringU& text, bool defaultValue)
@@ -230,24 +220,24 @@ bool gParseBool(const CStringU& text, bool defaultValue)
 
 double gParseDouble(const CStringU& text, TUtf8Iter* iter)
 {
-    return ReadFromStart(text, iter,
-                         [](const char* start, const char** end)
-                         {
-                             char* stop = nullptr;
-                             const double value = strtod_l(start, &stop, CLocale());
-                             *end = stop;
-                             return value;
-                         });
+    return gReadFromStart(text, iter,
+                          [](const char* start, const char** end)
+                          {
+                              char* stop = nullptr;
+                              const double value = strtod_l(start, &stop, gCLocale());
+                              *end = stop;
+                              return value;
+                          });
 }
 
 double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter)
 {
-    return ReadFromStart(text, iter,
-                         [spiceSuffixes](const char* start, const char** end)
-                         {
-                             double value = 0.0;
-                             // "Not a number" leaves end at the start: nothing is consumed.
-                             gScanEngineeringNumber(start, &value, end, !spiceSuffixes);
-                             return value;
-                         });
+    return gReadFromStart(text, iter,
+                          [spiceSuffixes](const char* start, const char** end)
+                          {
+                              double value = 0.0;
+                              // "Not a number" leaves end at the start: nothing is consumed.
+                              gScanEngineeringNumber(start, &value, end, !spiceSuffixes);
+                              return value;
+                          });
 }

@@ -6,49 +6,11 @@
 // never produce empty tokens. Sets are short strings decoded afresh on every membership
 // test, so a token costs one decode of each of its characters per member of the set.
 // Delimiters are whole characters: no byte inside a multi-byte character ever splits a
-// token. Every walk is bounded by the text's byte length, never by a byte beyond it.
+// token. Every walk is bounded by the text's byte length, as the iterator's steps are.
 #include "strings/CStringU.h"
 #include "strings/Utf8Search.h"
 
-namespace
-{
-
-bool gIsContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// A byte range of a text walked one character at a time, as TUtf8Iter::Next moves.
-class TTextWalk
-{
-public:
-    explicit TTextWalk(const CStringU& text) : m_text(text.GetUtf8()), m_length(text.GetByteLength()) {}
-
-    std::int64_t Length() const { return m_length; }
-
-    // The position after the character at pos (pos must lie before the end).
-    std::int64_t Step(std::int64_t pos) const
-    {
-        ++pos;
-        while (pos < m_length && gIsContinuationByte(m_text[pos]))
-            ++pos;
-        return pos;
-    }
-
-    // The character at pos; a zero byte gives 0 without decoding.
-    char16_t CharAt(std::int64_t pos) const
-    {
-        return m_text[pos] == 0 ? u'\0' : gUtf8Decode(m_text, pos, nullptr);
-    }
-
-    const char* At(std::int64_t pos) const { return m_text + pos; }
-
-private:
-    const char* m_text;    // the text after the marker; not owned
-    std::int64_t m_length; // its byte length
-};
-
-} // namespace
+#include <algorithm>
 
 bool TCharSet::Contains(char16_t ch) const
 {
@@ -66,38 +28,34 @@ bool TCharSet::Contains(char16_t ch) const
 CStringU gUtf8Tokenize(const CStringU& source, const TCharSet& delimiters, TUtf8Iter* cursor)
 {
     const CStringU& walked = cursor ? *cursor->GetString() : source;
-    const TTextWalk text(walked);
-    const std::int64_t end = text.Length();
-    std::int64_t p = cursor ? cursor->GetPosition() : 0;
     // NOTE: a cursor outside its text (left on a string that was shortened since) is
     // taken as standing at the nearer edge instead of reading outside the text.
-    if (p < 0)
-        p = 0;
-    if (p > end)
-        p = end;
+    const std::int64_t from =
+        cursor ? std::clamp<std::int64_t>(cursor->GetPosition(), 0, walked.GetByteLength()) : 0;
+    auto atDelimiter = [&delimiters](const TUtf8Iter& it) { return delimiters.Contains(it.Current()); };
 
-    auto isDelimiter = [&](std::int64_t pos) { return delimiters.Contains(text.CharAt(pos)); };
+    TUtf8Iter start(&walked, from);
+    while (start.InRange() && atDelimiter(start))
+        start.Next();
 
-    while (p < end && isDelimiter(p))
-        p = text.Step(p);
-
-    const std::int64_t start = p;
     // The first character is taken without a second test. When nothing is left the token
     // is empty and ends where it starts: at the end of the walked text.
-    std::int64_t stop = p < end ? text.Step(p) : p;
-    while (stop < end && !isDelimiter(stop))
-        stop = text.Step(stop);
+    TUtf8Iter stop = start;
+    if (stop.InRange())
+        stop.Next();
+    while (stop.InRange() && !atDelimiter(stop))
+        stop.Next();
 
     if (cursor)
     {
         // Leave the cursor on the first character of the next token, or at the end.
-        std::int64_t next = stop;
-        while (next < end && isDelimiter(next))
-            next = text.Step(next);
-        cursor->SetPosition(next);
+        TUtf8Iter next = stop;
+        while (next.InRange() && atDelimiter(next))
+            next.Next();
+        cursor->SetPosition(next.GetPosition());
     }
 
-    return CStringU(text.At(start), source.IsUtf8() ? kStrUtf8IfHigh : kStrBytes,
+    return CStringU(start.GetPointer(), source.IsUtf8() ? kStrUtf8IfHigh : kStrBytes,
                     static_cast<std::uint64_t>(stop - start));
 }
 

@@ -39,113 +39,113 @@ struct TSuffix
     int length = 0;
 };
 
-constexpr TSuffix Power(int power, int length)
+constexpr TSuffix gPowerSuffix(int power, int length)
 {
     return TSuffix{power, 1.0, length};
 }
 
-constexpr TSuffix Factor(double factor, int length)
+constexpr TSuffix gFactorSuffix(double factor, int length)
 {
     return TSuffix{0, factor, length};
 }
 
 // A character as its unsigned code, so that 8-bit text above 0x7F never looks negative.
-template <class Ch> unsigned Unit(Ch ch)
+template <class Ch> unsigned gCodeUnit(Ch ch)
 {
     return static_cast<std::make_unsigned_t<Ch>>(ch);
 }
 
 // ASCII letters in upper case; every other value unchanged.
-template <class Ch> unsigned Upper(Ch ch)
+template <class Ch> unsigned gUpperAscii(Ch ch)
 {
-    const unsigned u = Unit(ch);
+    const unsigned u = gCodeUnit(ch);
     return (u >= 'a' && u <= 'z') ? u - 32 : u;
 }
 
-template <class Ch> bool IsDigit(Ch ch)
+template <class Ch> bool gIsDecimalDigit(Ch ch)
 {
-    return Unit(ch) >= '0' && Unit(ch) <= '9';
+    return gCodeUnit(ch) >= '0' && gCodeUnit(ch) <= '9';
 }
 
 // White space of the C library's isspace in the "C" locale.
-template <class Ch> bool IsSpace(Ch ch)
+template <class Ch> bool gIsCSpace(Ch ch)
 {
-    const unsigned u = Unit(ch);
+    const unsigned u = gCodeUnit(ch);
     return u == ' ' || (u >= '\t' && u <= '\r');
 }
 
 // The suffix forms both sets share: "%", FT (feet), MEG, MIL (as MI) and X, letters in
 // either case. A character after the first is read only when the one before it matched,
 // so the terminator is never passed.
-template <class Ch> bool ReadSharedForm(const Ch* p, TSuffix& suffix)
+template <class Ch> bool gReadSharedForm(const Ch* p, TSuffix& suffix)
 {
-    switch (Upper(p[0]))
+    switch (gUpperAscii(p[0]))
     {
     case '%':
-        suffix = Power(-2, 1);
+        suffix = gPowerSuffix(-2, 1);
         return true;
     case 'F':
-        if (Upper(p[1]) != 'T')
+        if (gUpperAscii(p[1]) != 'T')
             return false;
-        suffix = Factor(kFeetFactor, 2);
+        suffix = gFactorSuffix(kFeetFactor, 2);
         return true;
     case 'M':
-        if (Upper(p[1]) == 'E' && Upper(p[2]) == 'G')
-            suffix = Power(6, 3);
-        else if (Upper(p[1]) == 'I')
-            suffix = Factor(kMilFactor, 2);
+        if (gUpperAscii(p[1]) == 'E' && gUpperAscii(p[2]) == 'G')
+            suffix = gPowerSuffix(6, 3);
+        else if (gUpperAscii(p[1]) == 'I')
+            suffix = gFactorSuffix(kMilFactor, 2);
         else
             return false;
         return true;
     case 'X':
-        suffix = Power(6, 1);
+        suffix = gPowerSuffix(6, 1);
         return true;
     default:
         return false;
     }
 }
 
-template <class Ch> TSuffix ReadSpiceSuffix(const Ch* p)
+template <class Ch> TSuffix gReadSpiceSuffix(const Ch* p)
 {
     TSuffix suffix;
-    if (ReadSharedForm(p, suffix))
+    if (gReadSharedForm(p, suffix))
         return suffix;
-    switch (Upper(p[0]))
+    switch (gUpperAscii(p[0]))
     {
     case 'A':
-        return Power(-18, 1);
+        return gPowerSuffix(-18, 1);
     case 'F':
-        return Power(-15, 1);
+        return gPowerSuffix(-15, 1);
     case 'G':
-        return Power(9, 1);
+        return gPowerSuffix(9, 1);
     case 'K':
-        return Power(3, 1);
+        return gPowerSuffix(3, 1);
     case 'M':
-        return Power(-3, 1);
+        return gPowerSuffix(-3, 1);
     case 'N':
-        return Power(-9, 1);
+        return gPowerSuffix(-9, 1);
     case 'P':
-        return Power(-12, 1);
+        return gPowerSuffix(-12, 1);
     case 'T':
-        return Power(12, 1);
+        return gPowerSuffix(12, 1);
     case 'U':
-        return Power(-6, 1);
+        return gPowerSuffix(-6, 1);
     default:
         return TSuffix{};
     }
 }
 
-template <class Ch> TSuffix ReadSiSuffix(const Ch* p)
+template <class Ch> TSuffix gReadSiSuffix(const Ch* p)
 {
     TSuffix suffix;
-    if (ReadSharedForm(p, suffix))
+    if (gReadSharedForm(p, suffix))
         return suffix;
-    const int power = gGetSiSuffixExponent(static_cast<char16_t>(Unit(p[0])));
-    return power == -1 ? TSuffix{} : Power(power, 1);
+    const int power = gGetSiSuffixExponent(static_cast<char16_t>(gCodeUnit(p[0])));
+    return power == -1 ? TSuffix{} : gPowerSuffix(power, 1);
 }
 
 // 10^magnitude for 0 <= magnitude <= 511.
-double PowerOfTen(std::int64_t magnitude)
+double gPowerOfTen(std::int64_t magnitude)
 {
     double power = 1.0;
     for (int bit = 0; bit < 9; ++bit)
@@ -156,7 +156,7 @@ double PowerOfTen(std::int64_t magnitude)
     return power;
 }
 
-template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end, bool useSi)
+template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end, bool useSi)
 {
     if (!text)
     {
@@ -165,12 +165,12 @@ template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end,
         return kEngineeringNotANumber;
     }
     const Ch* p = text;
-    while (IsSpace(*p))
+    while (gIsCSpace(*p))
         ++p;
     bool negative = false;
-    if (Unit(*p) == '-' || Unit(*p) == '+')
+    if (gCodeUnit(*p) == '-' || gCodeUnit(*p) == '+')
     {
-        negative = Unit(*p) == '-';
+        negative = gCodeUnit(*p) == '-';
         ++p;
     }
 
@@ -181,16 +181,16 @@ template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end,
     int keptDigits = 0;
     for (;; ++p)
     {
-        if (IsDigit(*p))
+        if (gIsDecimalDigit(*p))
         {
             if (keptDigits < kMaxMantissaDigits)
             {
-                mantissa = mantissa * 10 + (Unit(*p) - '0');
+                mantissa = mantissa * 10 + (gCodeUnit(*p) - '0');
                 ++keptDigits;
             }
             ++digitCount;
         }
-        else if (Unit(*p) == '.' && integerDigits < 0)
+        else if (gCodeUnit(*p) == '.' && integerDigits < 0)
             integerDigits = digitCount;
         else
             break;
@@ -206,21 +206,21 @@ template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end,
     std::int64_t exponent = integerDigits - keptDigits;
 
     // The exponent counts only with a digit; otherwise the number ends at the 'E'.
-    if (Upper(*p) == 'E')
+    if (gUpperAscii(*p) == 'E')
     {
         const Ch* q = p + 1;
         bool exponentNegative = false;
-        if (Unit(*q) == '-' || Unit(*q) == '+')
+        if (gCodeUnit(*q) == '-' || gCodeUnit(*q) == '+')
         {
-            exponentNegative = Unit(*q) == '-';
+            exponentNegative = gCodeUnit(*q) == '-';
             ++q;
         }
-        if (IsDigit(*q))
+        if (gIsDecimalDigit(*q))
         {
             std::int64_t digits = 0;
-            for (; IsDigit(*q); ++q)
+            for (; gIsDecimalDigit(*q); ++q)
             {
-                digits = digits * 10 + (Unit(*q) - '0');
+                digits = digits * 10 + (gCodeUnit(*q) - '0');
                 if (digits > kExponentDigitsCap)
                     digits = kExponentDigitsCap;
             }
@@ -229,7 +229,7 @@ template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end,
         }
     }
 
-    const TSuffix suffix = useSi ? ReadSiSuffix(p) : ReadSpiceSuffix(p);
+    const TSuffix suffix = useSi ? gReadSiSuffix(p) : gReadSpiceSuffix(p);
     exponent += suffix.power;
     p += suffix.length;
 
@@ -240,7 +240,7 @@ template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end,
         magnitude = kMaxExponent;
     }
     const double scaled = static_cast<double>(mantissa) * suffix.factor;
-    const double power = PowerOfTen(magnitude);
+    const double power = gPowerOfTen(magnitude);
     double result = exponent < 0 ? scaled / power : scaled * power;
     if (negative)
         result = -result;
@@ -252,9 +252,9 @@ template <class Ch> CStringW Scan(const Ch* text, double* value, const Ch** end,
     return magnitude >= kMaxExponent ? CStringW(kEngineeringExponentOverflow) : CStringW();
 }
 
-template <class Ch> int ScanSiSuffix(const Ch*& position, double* factor)
+template <class Ch> int gScanSiSuffixAt(const Ch*& position, double* factor)
 {
-    const TSuffix suffix = ReadSiSuffix(position);
+    const TSuffix suffix = gReadSiSuffix(position);
     if (factor)
         *factor = suffix.factor;
     if (suffix.length == 0)
@@ -270,22 +270,22 @@ template <class Ch> int ScanSiSuffix(const Ch*& position, double* factor)
 
 CStringW gScanEngineeringNumberW(const char16_t* text, double* value, const char16_t** end, bool useSi)
 {
-    return Scan(text, value, end, useSi);
+    return gScan(text, value, end, useSi);
 }
 
 CStringW gScanEngineeringNumber(const char* text, double* value, const char** end, bool useSi)
 {
-    return Scan(text, value, end, useSi);
+    return gScan(text, value, end, useSi);
 }
 
 int gScanSiSuffixW(const char16_t*& position, double* factor)
 {
-    return ScanSiSuffix(position, factor);
+    return gScanSiSuffixAt(position, factor);
 }
 
 int gScanSiSuffix(const char*& position, double* factor)
 {
-    return ScanSiSuffix(position, factor);
+    return gScanSiSuffixAt(position, factor);
 }
 
 int gGetSiSuffixExponent(char16_t ch)
@@ -341,10 +341,10 @@ double gSpiceSuffixFactor(const char16_t* position)
 {
     if (!position)
         return -1.0;
-    const TSuffix suffix = ReadSpiceSuffix(position);
+    const TSuffix suffix = gReadSpiceSuffix(position);
     if (suffix.length == 0)
         return -1.0;
-    const double power = PowerOfTen(suffix.power < 0 ? -suffix.power : suffix.power);
+    const double power = gPowerOfTen(suffix.power < 0 ? -suffix.power : suffix.power);
     return suffix.power < 0 ? suffix.factor / power : suffix.factor * power;
 }
 

@@ -10,11 +10,6 @@
 #include "strings/CStringU.h"
 #include "strings/Utf8Search.h"
 
-// NOTE: the engineering scanner belongs to the number functions of the utility layer, but
-// needs nothing above this layer (only the text type and its own tables); the string
-// library's engineering reader hands its text to it rather than keeping a second scanner.
-#include "util/EngineeringScan.h"
-
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -131,30 +126,6 @@ locale_t gCLocale()
     return cLocale;
 }
 
-// The number read from the start of the text, by the reader given: a function of an 8-bit
-// text that returns the value and sets its end pointer. The iterator, when given, is left
-// on the first character after the number.
-template <class Reader> double gReadFromStart(const CStringU& text, TUtf8Iter* iter, Reader read)
-{
-    CStringA ansi;
-    const char* start = text.GetUtf8();
-    if (text.IsUtf8())
-    {
-        ansi = text.ToNarrow();
-        start = ansi.c_str();
-    }
-    const char* end = start;
-    const double value = read(start, &end);
-    if (iter)
-    {
-        // NOTE: the number is always read from the start of the text, so the iterator is
-        // placed from there too, whatever its position was (callers pass it at 0).
-        iter->SetPosition(0);
-        iter->Forward(static_cast<std::uint64_t>(end - start));
-    }
-    return value;
-}
-
 const char* const kFalseWords[] = {"0", "no", "False", "nil", "f", "n"};
 const char* const kTrueWords[] = {"yes", "True", "t"};
 
@@ -218,26 +189,37 @@ bool gParseBool(const CStringU& text, bool defaultValue)
     return defaultValue;
 }
 
-double gParseDouble(const CStringU& text, TUtf8Iter* iter)
+double gReadNumberAtStart(const CStringU& text, TUtf8Iter* iter, TNarrowNumberReader read, bool option)
 {
-    return gReadFromStart(text, iter,
-                          [](const char* start, const char** end)
-                          {
-                              char* stop = nullptr;
-                              const double value = strtod_l(start, &stop, gCLocale());
-                              *end = stop;
-                              return value;
-                          });
+    CStringA ansi;
+    const char* start = text.GetUtf8();
+    if (text.IsUtf8())
+    {
+        ansi = text.ToNarrow();
+        start = ansi.c_str();
+    }
+    const char* end = start;
+    const double value = read(start, &end, option);
+    if (iter)
+    {
+        // NOTE: the number is always read from the start of the text, so the iterator is
+        // placed from there too, whatever its position was (callers pass it at 0).
+        iter->SetPosition(0);
+        iter->Forward(static_cast<std::uint64_t>(end - start));
+    }
+    return value;
 }
 
-double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter)
+double gParseDouble(const CStringU& text, TUtf8Iter* iter)
 {
-    return gReadFromStart(text, iter,
-                          [spiceSuffixes](const char* start, const char** end)
-                          {
-                              double value = 0.0;
-                              // "Not a number" leaves end at the start: nothing is consumed.
-                              gScanEngineeringNumber(start, &value, end, !spiceSuffixes);
-                              return value;
-                          });
+    return gReadNumberAtStart(
+        text, iter,
+        [](const char* start, const char** end, bool)
+        {
+            char* stop = nullptr;
+            const double value = strtod_l(start, &stop, gCLocale());
+            *end = stop;
+            return value;
+        },
+        false);
 }

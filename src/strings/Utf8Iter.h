@@ -177,8 +177,12 @@ std::uint64_t gParseUInt64(const CStringU& text, TUtf8Iter* iter = nullptr);
 bool gParseBool(const CStringU& text, bool defaultValue);
 // A C-locale decimal number read from the start of the text.
 double gParseDouble(const CStringU& text, TUtf8Iter* iter = nullptr);
-// An engineering number (SPICE suffixes when spiceSuffixes, else SI prefixes).
-double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter = nullptr);
+// Reads a number from the start of the text with a reader of 8-bit text (which returns the
+// value and sets *end after the last byte consumed; option is passed through). UTF-8 text
+// is read through a copy in the ANSI code page, one byte per character; the iterator, when
+// given, is left on the first character after the number.
+using TNarrowNumberReader = double (*)(const char* start, const char** end, bool option);
+double gReadNumberAtStart(const CStringU& text, TUtf8Iter* iter, TNarrowNumberReader read, bool option);
 
 // ---- small wrappers ----
 std::int64_t gCompareNoCaseA(const CStringU& text, const char* other);

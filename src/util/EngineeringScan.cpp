@@ -359,3 +359,17 @@ CStringU gScanEngineeringNumberU(const CStringU& text, double* value, boost::log
     const CStringW wide = text.ToWide();
     return gScanEngineeringNumberWU(wide.c_str(), value, useSi);
 }
+
+double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter)
+{
+    return gReadNumberAtStart(
+        text, iter,
+        [](const char* start, const char** end, bool spice)
+        {
+            double value = 0.0;
+            // "Not a number" leaves end at the start: nothing is consumed.
+            gScanEngineeringNumber(start, &value, end, !spice);
+            return value;
+        },
+        spiceSuffixes);
+}

@@ -51,3 +51,7 @@ double gSpiceSuffixFactor(const char16_t* position);
 CStringU gScanEngineeringNumberWU(const char16_t* text, double* value, boost::logic::tribool useSi);
 // The same for a CStringU, read through its UTF-16 form.
 CStringU gScanEngineeringNumberU(const CStringU& text, double* value, boost::logic::tribool useSi);
+
+// An engineering number read from the start of a string (SPICE suffixes when
+// spiceSuffixes, else SI prefixes); the iterator, when given, is left after the number.
+double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter = nullptr);

@@ -2,6 +2,7 @@
 // digits of other scripts and overflow stops, pinned as value and stop position; the
 // yes/no words; decimal and engineering numbers read in the C locale.
 #include "strings/CStringU.h"
+#include "util/EngineeringScan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // in and out, with the stored bytes pinned.
 #include "strings/CStringU.h"
 
+#include "support/TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,10 +17,7 @@ std::string Stored(const CStringU& s)
     return s.Stored();
 }
 
-std::string Bytes(std::initializer_list<unsigned char> bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+const auto Bytes = gTestBytes;
 
 struct SetterCase
 {

@@ -2,6 +2,8 @@
 // adapted, how the result is marked, and that numbers never follow a locale.
 #include "strings/Format.h"
 
+#include "support/TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -15,10 +17,7 @@
 namespace
 {
 
-std::string Bytes(std::initializer_list<unsigned char> bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+const auto Bytes = gTestBytes;
 
 // Restores the C and C++ global locales when a test leaves.
 class LocaleGuard

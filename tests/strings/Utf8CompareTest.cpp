@@ -2,6 +2,8 @@
 // CStringU, pinned as tables of results.
 #include "strings/Utf8Search.h"
 
+#include "support/TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +11,7 @@
 namespace
 {
 
-// The UTF-16 units of UTF-8 text, one unit per character.
-std::u16string Wide(const char* utf8)
-{
-    std::u16string out(static_cast<std::size_t>(gUtf8DecodeToWide(utf8, nullptr) - 1), u'\0');
-    gUtf8DecodeToWide(utf8, out.data());
-    return out;
-}
+const auto Wide = gTestWide;
 
 struct CompareCase
 {

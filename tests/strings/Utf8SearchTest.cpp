@@ -3,6 +3,8 @@
 // checked through every form that must agree on it (UTF-8 and UTF-16 patterns alike).
 #include "strings/Utf8Search.h"
 
+#include "support/TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,13 +13,7 @@
 namespace
 {
 
-// The UTF-16 units of UTF-8 text, one unit per character.
-std::u16string Wide(const char* utf8)
-{
-    std::u16string out(static_cast<std::size_t>(gUtf8DecodeToWide(utf8, nullptr) - 1), u'\0');
-    gUtf8DecodeToWide(utf8, out.data());
-    return out;
-}
+const auto Wide = gTestWide;
 
 struct CharCase
 {

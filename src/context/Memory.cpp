@@ -1,0 +1,201 @@
+// Checked allocation and the reader's pool: the fatal checks of gMemAlloc, the string
+// copies, and the pool's blocks from head to tail.
+//
+// The pool state is process-wide and used by the engine's thread only. Its blocks are
+// released through the same allocator that made them, so a test allocator sees both ends.
+#include "context/Memory.h"
+
+#include "context/FormatReport.h"
+#include "context/Output.h"
+#include "context/OutputServices.h"
+#include "strings/Format.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+
+// User-visible texts, in their English form until the translation call wraps them here.
+const char* const kTextIllegalAllocation = "Illegal memory allocation!!! Requested size: 0";
+const char* const kTextOutOfMemory = "Out of memory in malloc. Requested size: %Id ";
+const char* const kTextPoolRequestTooLarge = "Requested Spc_MemAlloc too large (%Id)";
+// The trace line is a diagnostic and is not translated.
+const char* const kFormatTrace = "type %s size %ld";
+
+const TMemAllocator kCRuntimeAllocator = {&std::malloc, &std::free};
+const TMemAllocator* gAllocator = &kCRuntimeAllocator;
+
+SpcMemBlockRec* gPoolHead = nullptr; // first block, null when the pool is empty
+SpcMemBlockRec* gPoolTail = nullptr; // the block requests are served from
+
+// Ends the run with an error without position, as the message dispatcher reports kind 8.
+// Releases a block through the allocator that made it.
+struct TReleaseBlock
+{
+    void operator()(void* block) const { gAllocator->release(block); }
+};
+
+[[noreturn]] void gFailAllocation(const CStringU& text)
+{
+    gMessageNoFile(kMsgErrorNoFile, text);
+    // NOTE: not reached: kind 8 always ends in gReportError's throw.
+    throw std::runtime_error(kFatalErrorText);
+}
+
+[[noreturn]] void gFailOutOfMemory(std::size_t size)
+{
+    // "%Id" reads a signed 64-bit value, so the size is handed over whole.
+    gFailAllocation(gFormat(kTextOutOfMemory, static_cast<std::int64_t>(size)));
+}
+
+} // namespace
+
+// ---- checked allocation ----
+
+void* gMemAlloc(std::size_t size)
+{
+    if (size == 0)
+        gFailAllocation(CStringU(kTextIllegalAllocation));
+    void* block = gAllocator->allocate(size);
+    if (block == nullptr)
+        gFailOutOfMemory(size);
+    return block;
+}
+
+char* gStrDup(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(gMemAlloc(size));
+    gStrCopyChecked(copy, text, size);
+    return copy;
+}
+
+char* gStrDupU(const CStringU& text)
+{
+    return gStrDup(text.GetUtf8());
+}
+
+char16_t* gWcsDup(const CStringW& text)
+{
+    // NOTE: the copy ends at the first zero unit, but the block is sized for the whole
+    // string, as callers that measured the string expect.
+    char16_t* copy = static_cast<char16_t*>(gMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    const std::size_t units = std::min(text.size(), std::char_traits<char16_t>::length(text.c_str()));
+    std::memcpy(copy, text.c_str(), units * sizeof(char16_t));
+    copy[units] = u'\0';
+    return copy;
+}
+
+char* gStrDupTake(CStringA text)
+{
+    const std::size_t size = text.size() + 1;
+    char* copy = static_cast<char*>(gMemAlloc(size));
+    std::memcpy(copy, text.c_str(), size);
+    return copy;
+}
+
+void* gMemRealloc(void* block, std::size_t /*unused*/, std::size_t newSize)
+{
+    if (newSize == 0)
+        return nullptr;
+    if (block == nullptr)
+        return gMemAlloc(newSize);
+    return std::realloc(block, newSize);
+}
+
+void* gMemCalloc(std::size_t count, std::size_t size)
+{
+    if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size)
+        gFailOutOfMemory(std::numeric_limits<std::size_t>::max());
+    const std::size_t total = count * size;
+    void* block = gMemAlloc(total);
+    std::memset(block, 0, total);
+    return block;
+}
+
+void* gMemAllocTraced(std::size_t size, const char* typeName)
+{
+    gFormatOutput(kMaskRunLog, false, kFormatTrace, typeName, static_cast<std::int32_t>(size));
+    return gMemAlloc(size);
+}
+
+// ---- the reader's pool ----
+
+void* Spc_MemAlloc(std::size_t size)
+{
+    if (size > kSpcMemBlockSize)
+        gReportError(CStringU(), 0, kErrorPlain,
+                     gFormat(kTextPoolRequestTooLarge, static_cast<std::int64_t>(size)));
+    // NOTE: the block size is a multiple of the alignment, so a rounded request still fits
+    // an empty block.
+    static_assert(kSpcMemBlockSize % kSpcMemAlignment == 0);
+    const std::size_t rounded = (size + kSpcMemAlignment - 1) & ~(kSpcMemAlignment - 1);
+
+    if (gPoolTail != nullptr && rounded <= static_cast<std::size_t>(gPoolTail->end - gPoolTail->cursor))
+    {
+        char* result = gPoolTail->cursor;
+        gPoolTail->cursor += rounded;
+        return result;
+    }
+
+    // NOTE: the payload is held until its record is linked, so that a failing record
+    // allocation loses nothing.
+    std::unique_ptr<char, TReleaseBlock> payload(static_cast<char*>(gMemAlloc(kSpcMemBlockSize)));
+    SpcMemBlockRec* block = static_cast<SpcMemBlockRec*>(gMemAlloc(sizeof(SpcMemBlockRec)));
+    block->next = nullptr;
+    block->base = payload.release();
+    block->end = block->base + kSpcMemBlockSize;
+    block->cursor = block->base + rounded;
+    if (gPoolTail == nullptr)
+        gPoolHead = block;
+    else
+        gPoolTail->next = block;
+    gPoolTail = block;
+    return block->base;
+}
+
+char* gSpcStrDup(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(Spc_MemAlloc(size));
+    gStrCopyChecked(copy, text, size);
+    return copy;
+}
+
+void gSpcMemFreeAll()
+{
+    for (SpcMemBlockRec* block = gPoolHead; block != nullptr;)
+    {
+        SpcMemBlockRec* next = block->next;
+        gAllocator->release(block->base);
+        gAllocator->release(block);
+        block = next;
+    }
+    gPoolHead = nullptr;
+    gPoolTail = nullptr;
+}
+
+void gSpcMemReset()
+{
+    // NOTE: a reset that only forgot the blocks would lose them whenever the pool was not
+    // released before; releasing here costs nothing when it was.
+    gSpcMemFreeAll();
+}
+
+// ---- test seam ----
+
+const TMemAllocator* gSetMemAllocator(const TMemAllocator* allocator)
+{
+    const TMemAllocator* previous = gAllocator;
+    gAllocator = allocator ? allocator : &kCRuntimeAllocator;
+    return previous == &kCRuntimeAllocator ? nullptr : previous;
+}

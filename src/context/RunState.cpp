@@ -1,0 +1,41 @@
+// Storage and defaults of the run-wide state.
+#include "context/RunState.h"
+
+std::array<RunFileRec, kRunFileCount> gRunFiles;
+EngineOptions gEngineOptions;
+
+int gRunMode = kRunModeInteractive;
+bool gRunInProgress = false;
+bool gRunCanceled = false;
+int gRunStatus = kStatusPending;
+bool gRunNoteShown = false;
+int gWarningCount = 0;
+int gErrorCount = 0;
+
+int gVerbosity = kDefaultVerbosity;
+int gMessageLimit = kDefaultMessageLimit;
+int gMessageCount = 0;
+int gMessageHighlight = 0;
+CStringW gVersionText;
+
+void gResetRunState()
+{
+    // Streams and paths are forgotten, not closed: the previous run's end closed them.
+    for (RunFileRec& runFile : gRunFiles)
+        runFile = RunFileRec();
+    gRunFiles[kRunFileLog].path = kRunLogName;
+
+    // NOTE: the flat-netlist flags are cleared by the option parser, not by the reset; a
+    // run that stops before the parser keeps them but never reaches their use.
+    EngineOptions defaults;
+    defaults.writeFlatLayout = gEngineOptions.writeFlatLayout;
+    defaults.writeFlatSchematic = gEngineOptions.writeFlatSchematic;
+    gEngineOptions = defaults;
+
+    gRunNoteShown = false;
+    gWarningCount = 0;
+    gErrorCount = 0;
+    gVerbosity = kDefaultVerbosity;
+    gMessageLimit = kDefaultMessageLimit;
+    gMessageCount = 0;
+}

@@ -470,6 +470,7 @@ TEST_F(RegistryTest, MachineRootReadsWithoutWriteAccess)
                    !gRegDeleteKeyTree(kRegLocalMachine, u"Software\\Quenby EDA\\Queue");
         }));
     EXPECT_EQ(ReadText(MachineFile()), text);
+    ::chmod((m_dir + "/machine/quenby-eda").c_str(), 0755); // so that the folder can be removed
 }
 
 TEST_F(RegistryTest, MachineWriteAccessFollowsTheMachineFolder)

@@ -7,6 +7,7 @@
 
 #include "context/Output.h"
 #include "strings/Format.h"
+#include "strings/Translate.h"
 
 #include <cstring>
 #include <iostream>
@@ -15,13 +16,13 @@
 namespace
 {
 
-// User-visible texts, in their English form until the translation call wraps them here.
-const char* const kTextWarning = "Warning: ";
-const char* const kTextError = "Error: ";
-const char* const kTextFlattenError = "Flatten Error: ";
-const char* const kTextParseError = "Parse Error: ";
-const char* const kTextExpressionParseError = "Expression Parse Error: ";
-const char* const kTextErrorNumbered = "Error ";
+// User-visible texts.
+const char16_t* const kTextWarning = u"__$$Translatable$$_Warning: ";
+const char16_t* const kTextError = u"__$$Translatable$$_Error: ";
+const char16_t* const kTextFlattenError = u"__$$Translatable$$_Flatten Error: ";
+const char16_t* const kTextParseError = u"__$$Translatable$$_Parse Error: ";
+const char16_t* const kTextExpressionParseError = u"__$$Translatable$$_Expression Parse Error: ";
+const char16_t* const kTextErrorNumbered = u"__$$Translatable$$_Error ";
 // Formats that are not translated.
 const char* const kFormatKindNumber = "%d: ";
 const char* const kFormatLineNumber = "(%d) ";
@@ -73,6 +74,11 @@ TOutputServices& gOutputServices()
     return gInstalledServices ? *gInstalledServices : gConsoleServices();
 }
 
+void TOutputServices::OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item)
+{
+    OutputMessage(mask, flush, text);
+}
+
 TOutputServices* gSetOutputServices(TOutputServices* services)
 {
     TOutputServices* previous = gInstalledServices;
@@ -99,16 +105,16 @@ CStringU gErrorKindPrefix(int kind)
     switch (kind)
     {
     case kErrorPlain:
-        return CStringU(kTextError);
+        return gTranslateU(kTextError);
     case kErrorFlatten:
-        return CStringU(kTextFlattenError);
+        return gTranslateU(kTextFlattenError);
     case kErrorParse:
-        return CStringU(kTextParseError);
+        return gTranslateU(kTextParseError);
     case kErrorExpressionParse:
-        return CStringU(kTextExpressionParseError);
+        return gTranslateU(kTextExpressionParseError);
     default:
         // NOTE: any other kind is valid and named by its number.
-        return CStringU(kTextErrorNumbered) + gFormat(kFormatKindNumber, kind);
+        return gTranslateU(kTextErrorNumbered) + gFormat(kFormatKindNumber, kind);
     }
 }
 
@@ -119,7 +125,7 @@ CStringU gErrorLinePrefix(int kind, const CStringU& file, int line)
 
 CStringU gWarningLinePrefix(const CStringU& file, int line)
 {
-    return CStringU(kTextWarning) + gPositionText(file, line);
+    return gTranslateU(kTextWarning) + gPositionText(file, line);
 }
 
 // ---- console services ----

@@ -14,6 +14,7 @@
 // happens on the one thread that runs the engine.
 #pragma once
 
+#include "context/ListItem.h"
 #include "strings/CStringU.h"
 
 #include <iosfwd>
@@ -35,6 +36,9 @@ public:
     // pending line of its mask; with flush the pending line ending with this piece is
     // written, and every pending line is emptied.
     virtual void OutputMessage(int mask, bool flush, const CStringU& text) = 0;
+    // The same with an item for the line's list entry; the services always take the item.
+    // Services without a message list deliver the text and release the item.
+    virtual void OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item);
     // A warning, possibly of several lines; an empty file name means no position.
     virtual void WarningAt(const CStringU& file, int line, const CStringU& text) = 0;
     // A fatal error of ErrorKind kind. Must end by throwing (normally

@@ -1,16 +1,17 @@
 // The current output services and reader position, the line prefixes of warnings and
-// errors, and the console services used until run control installs its router.
+// errors, and the minimal console services.
 //
 // The console services write each flushed run-log line once, as its UTF-8 bytes (marker
 // removed) and a line feed; they keep one pending line and nothing else.
 #include "context/OutputServices.h"
 
+#include "context/ErrorReport.h"
 #include "context/Output.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 namespace
@@ -29,12 +30,6 @@ const char* const kFormatLineNumber = "(%d) ";
 
 TOutputServices* gInstalledServices = nullptr;
 const TReaderPosition* gRegisteredPosition = nullptr;
-
-TOutputServices& gConsoleServices()
-{
-    static TConsoleOutputServices console(std::cout);
-    return console;
-}
 
 // The position part of a line prefix: the file name and "(%d) " with the line, or nothing.
 CStringU gPositionText(const CStringU& file, int line)
@@ -71,7 +66,7 @@ template <class Emit> void gForEachLine(const CStringU& text, Emit emit)
 
 TOutputServices& gOutputServices()
 {
-    return gInstalledServices ? *gInstalledServices : gConsoleServices();
+    return gInstalledServices ? *gInstalledServices : gEngineOutput();
 }
 
 void TOutputServices::OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item)

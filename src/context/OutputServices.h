@@ -2,9 +2,9 @@
 //
 // Every line, warning and fatal error of a run reaches the screen and the run log through
 // one TOutputServices object: the output router and the error reporter of run control
-// implement it, tests install a recording double, and until run control installs its own a
-// console implementation writes run-log lines to standard output. The free functions of
-// context/Output.h are the only callers; engine code never talks to the services directly.
+// implement it (context/ErrorReport.h) and are the process default, tests install a
+// recording double. The free functions of context/Output.h and gOutputMessageItem are the
+// only callers; engine code never talks to the services directly.
 //
 // The seam also carries the one thing the dispatcher needs from the netlist reader: its
 // current input position (TReaderPosition), registered by the reader while it reads, so
@@ -47,10 +47,10 @@ public:
     virtual void ReportError(const CStringU& file, int line, int kind, const CStringU& text) = 0;
 };
 
-// The services in use: the last ones installed, or the console services on standard output.
+// The services in use: the last ones installed, or the engine's output services.
 TOutputServices& gOutputServices();
-// Installs services (null: the console services on standard output) and returns the ones
-// that were installed before, null when those were the console services.
+// Installs services (null: the engine's output services) and returns the ones that were
+// installed before, null when those were the engine's output services.
 TOutputServices* gSetOutputServices(TOutputServices* services);
 
 // Installs services for its own lifetime and restores the previous ones on every exit.
@@ -77,9 +77,9 @@ CStringU gErrorLinePrefix(int kind, const CStringU& file, int line);
 // not empty.
 CStringU gWarningLinePrefix(const CStringU& file, int line);
 
-// The services used until run control installs its router: run-log lines (mask 2) to a
-// stream, category lines never (the default verbosity enables none), warnings and errors
-// in the run log's form. Keeps the pending-line rule but no counters, limit or colours.
+// Minimal services on a stream: run-log lines (mask 2) to the stream, category lines never,
+// warnings and errors in the run log's form. Keeps the pending-line rule but no counters,
+// limit or colours.
 class TConsoleOutputServices : public TOutputServices
 {
 public:

@@ -370,4 +370,11 @@ TEST_F(ErrorReport, MessageKindsOnTheEngineServices)
     EXPECT_EQ(gWarningCount, 3);
 }
 
+TEST(ErrorReportDefault, EngineServicesAreTheProcessDefault)
+{
+    TOutputServices* previous = gSetOutputServices(nullptr);
+    EXPECT_EQ(&gOutputServices(), &gEngineOutput());
+    gSetOutputServices(previous);
+}
+
 } // namespace

@@ -80,19 +80,20 @@ enum ConsiderParam : int
     kConsiderParamCount
 };
 
-// The ten merge model lists of -m<c>, in this order.
+// The ten merge model lists of -m<c>, in this order. The letters are the SPICE element
+// letters (B GaAsFET, Q BJT, Z MESFET), except m and s: parallel and series MOSFETs.
 enum MergeModelList : int
 {
     kMergeResistors = 0, // -mr
     kMergeInductors,     // -ml
     kMergeCapacitors,    // -mc
-    kMergeBjts,          // -mb
+    kMergeGaAsFets,      // -mb
     kMergeDiodes,        // -md
     kMergeJfets,         // -mj
-    kMergeMosfets,       // -mm
-    kMergeMesfets,       // -ms
-    kMergeGaAsFets,      // -mq
-    kMergeSubcircuits,   // -mz
+    kMergeMosfets,       // -mm, parallel MOSFETs
+    kMergeSeriesMosfets, // -ms, series (stacked) MOSFETs
+    kMergeBjts,          // -mq
+    kMergeMesfets,       // -mz
     kMergeModelListCount
 };
 

@@ -47,12 +47,17 @@ std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)
 
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file)
 {
-    std::FILE* reopened = std::freopen(path.GetRaw().c_str(), mode.GetRaw().c_str(), file);
-    if (reopened != nullptr && gIsFolder(reopened))
+    // NOTE: the file is tried on its own first. A failed freopen closes the stream but, in
+    // the C library here, keeps its record allocated with no valid way to release it; a
+    // file that cannot be opened never reaches freopen, and the stream is closed instead.
+    std::FILE* probe = gTryOpenFile(path, mode);
+    if (probe == nullptr)
     {
-        std::fclose(reopened);
-        reopened = nullptr;
+        std::fclose(file);
+        gReportFileError(u"__$$Translatable$$_Can't open file %s", path);
     }
+    std::fclose(probe);
+    std::FILE* reopened = std::freopen(path.GetRaw().c_str(), mode.GetRaw().c_str(), file);
     if (reopened == nullptr)
         gReportFileError(u"__$$Translatable$$_Can't open file %s", path);
     return reopened;

@@ -18,8 +18,9 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode);
 // which ends the run (std::runtime_error("fatal error")); never returns null.
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 
-// freopen of an open stream onto the file; on failure (the stream is then closed) the same
-// "Can't open file %s" error. A folder fails as in gTryOpenFile.
+// freopen of an open stream onto the file. When the file cannot be opened (a folder fails
+// as in gTryOpenFile) the stream is closed, as freopen closes it, and the same "Can't open
+// file %s" error ends the run.
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file);
 
 // Closes the run file's stream and forgets it; a run file without a stream is left alone.

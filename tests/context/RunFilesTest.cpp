@@ -78,14 +78,24 @@ TEST_F(RunFiles, FolderIsNotAFile)
     EXPECT_EQ(ErrorText(), "Can't open file " + folder.string());
 }
 
-TEST_F(RunFiles, ReopenFailureEndsTheRun)
+TEST_F(RunFiles, ReopenEndsTheRunOrTakesTheStreamOver)
 {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     const std::string missing = (folder / "none.txt").string();
-    // freopen closes the stream when it fails.
+    // The stream is closed when the file cannot be opened.
     EXPECT_THROW(gReopenFile(CStringU(missing.c_str()), CStringU("r"), file), std::runtime_error);
     EXPECT_EQ(ErrorText(), "Can't open file " + missing);
+
+    // A file that opens takes the stream over.
+    const std::string other = (folder / "other.txt").string();
+    file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::FILE* reopened = gReopenFile(CStringU(other.c_str()), CStringU("w+"), file);
+    ASSERT_NE(reopened, nullptr);
+    std::fputs("x", reopened);
+    std::fclose(reopened);
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 // A close that fails (its buffered data cannot be written) used to leave the stream in

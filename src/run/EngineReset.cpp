@@ -2,6 +2,7 @@
 // resets of the other layers in the order the reset hooks' stages fix.
 #include "run/EngineReset.h"
 
+#include "context/OutputRouter.h"
 #include "context/ResetHooks.h"
 #include "context/RunState.h"
 #include "platform/Random.h"
@@ -27,6 +28,7 @@ void gResetEngineState()
     gSrand(kRunRandomSeed);
 
     gResetMessageCounters();
+    gResetOutputRouter();
     gRunResetHooks(kResetClassState);
     gRunResetHooks(kResetElementDefinitions);
     gRunResetHooks(kResetReaderState);

@@ -12,7 +12,8 @@ inline constexpr unsigned kRunRandomSeed = 4660;
 // and kResetEngineFlags; the option defaults (gVerbosity 2, gRunNoteShown cleared) and the
 // hooks of kResetLayerDefaults; gVersionText taken from gGetVersionString on the first
 // reset of the process and kept after; the generator seeded with kRunRandomSeed;
-// gMessageCount 0, gMessageLimit 1000 and the hooks of kResetClassState,
+// gMessageCount 0, gMessageLimit 1000, the router's pending pieces dropped, the hooks of
+// kResetClassState,
 // kResetElementDefinitions and kResetReaderState; gWarningCount and gErrorCount 0 and the
 // hooks of kResetReaderLists. Nothing is closed or freed here except by the hooks: the end
 // of the previous run closed the files and freed the engine data.

@@ -33,9 +33,8 @@ const char16_t* const kDialectSuffix = u"SPICE";
 const char16_t* const kHelpLines[] = {
     u"__$$Translatable$$_Options:",
     u"__$$Translatable$$_\t-1 <layout_cellname> -2 <schematic_cellname> : (optional) cell names to compare",
-    u"__$$Translatable$$_\t-<layout_type><schematic_type>SPICE (where <type> = f(errox), h(spice), c(dl), "
-    u"p(spice), "
-    u"v(erilog))",
+    u"__$$Translatable$$_\t-<layout_type><schematic_type>SPICE "
+    u"(where <type> = f(errox), h(spice), c(dl), p(spice), v(erilog))",
     u"__$$Translatable$$_Files:",
     u"__$$Translatable$$_\t-o <output file>",
     u"__$$Translatable$$_\t-l <output matching results>",
@@ -49,8 +48,8 @@ const char16_t* const kHelpLines[] = {
     u"__$$Translatable$$_\t-x : remove shorted devices",
     u"__$$Translatable$$_\t-u <models> : models to remove from network",
     u"__$$Translatable$$_\t-z <models> : models to short in network",
-    u"__$$Translatable$$_\t-m<c> <model list> : models to merge; <c> = rlcbdjqz (spice element), m (parallel "
-    u"mosfet), s (series mosfet)",
+    u"__$$Translatable$$_\t-m<c> <model list> : models to merge; "
+    u"<c> = rlcbdjqz (spice element), m (parallel mosfet), s (series mosfet)",
     u"__$$Translatable$$_\t-rs <models> : series-permutable mosfet models (report different permutations)",
     u"__$$Translatable$$_\t-r <models> : series-permutable mosfet models",
     u"__$$Translatable$$_\t-q : catch permuted series mosfets",
@@ -58,17 +57,15 @@ const char16_t* const kHelpLines[] = {
     u"__$$Translatable$$_\t-s <name>=<value> : parasitic tolerances (<name> can be rmin, rmax, cmin or cmax)",
     u"__$$Translatable$$_\t-w <models> : soft-connection device models",
     u"__$$Translatable$$_Parameters:",
-    u"__$$Translatable$$_\t-c <nnn> : Consider 1: RLC, 2: Mosfet LW, 3: Mosfet S/D area, 4: Other areas, 5: "
-    u"Transmission line impedance, 6: Transmission line delay, frequency and length, 7: Mosfet "
-    u"NRD/NRS/NRG/NRB, "
-    u"8: Subckt parameters",
+    u"__$$Translatable$$_\t-c <nnn> : Consider 1: RLC, 2: Mosfet LW, 3: Mosfet S/D area, 4: Other areas, "
+    u"5: Transmission line impedance, 6: Transmission line delay, frequency and length, "
+    u"7: Mosfet NRD/NRS/NRG/NRB, 8: Subckt parameters",
     u"__$$Translatable$$_\t-dg <geometric tolerance in %>",
     u"__$$Translatable$$_\t-dv <value tolerance in %>",
     u"__$$Translatable$$_Device options:",
     u"__$$Translatable$$_\t-b  : Exclude bulk terminal",
-    u"__$$Translatable$$_\t-n <ccc> : if no argument, make rlc non-polarized; if argument (rlcqf) present, "
-    u"make that "
-    u"type nonpolarized",
+    u"__$$Translatable$$_\t-n <ccc> : if no argument, make rlc non-polarized; "
+    u"if argument (rlcqf) present, make that type nonpolarized",
     u"__$$Translatable$$_\t-df <polarized classes> : polarized mosfets",
     u"__$$Translatable$$_\t-db <polarized classes> : polarized bjts",
     u"__$$Translatable$$_\t-dr <polarized classes> : polarized resistors",
@@ -77,12 +74,10 @@ const char16_t* const kHelpLines[] = {
     u"__$$Translatable$$_Control options:",
     u"__$$Translatable$$_\t-i : fast iteration",
     u"__$$Translatable$$_\t-y : continue processing when automorph classes or mismatched device counts found",
-    u"__$$Translatable$$_\t-f <file  verbosity> : F = fragmented classes, A = automorph classes, P = "
-    u"permuted series "
-    u"Mosfets ,  R = optimization details",
-    u"__$$Translatable$$_\t-v <screen verbosity> : F = fragmented classes, A = automorph classes, P = "
-    u"permuted "
-    u"series Mosfets ,  R = optimization details",
+    u"__$$Translatable$$_\t-f <file  verbosity> : "
+    u"F = fragmented classes, A = automorph classes, P = permuted series Mosfets ,  R = optimization details",
+    u"__$$Translatable$$_\t-v <screen verbosity> : "
+    u"F = fragmented classes, A = automorph classes, P = permuted series Mosfets ,  R = optimization details",
     u"__$$Translatable$$_\t-Q : quiet mode",
 };
 
@@ -131,7 +126,7 @@ char16_t gUpper(char16_t ch)
 // Calls visit with each character of the text.
 template <class Visit> void gForEachChar(const CStringU& text, Visit visit)
 {
-    for (TUtf8Iter it = text.Begin(); !it.AtEnd(); it.Next())
+    for (TUtf8Iter it = text.Begin(); it.InRange(); it.Next())
         visit(it.Current());
 }
 
@@ -166,7 +161,7 @@ void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& fol
 
 // ---- option families ----
 
-// -1SPICE-like arguments: at least seven characters ending in SPICE in any case.
+// Dialect arguments such as -fhSPICE: at least seven characters ending in SPICE in any case.
 bool gIsDialectArgument(const CStringW& argument)
 {
     const std::size_t suffixLength = std::char_traits<char16_t>::length(kDialectSuffix);
@@ -458,6 +453,7 @@ bool gParseFirstOptions(TParse& p)
              p.MatchWide(u"-dr", o.polarizedResistors) || p.MatchWide(u"-dc", o.polarizedCapacitors) ||
              p.MatchWide(u"-dl", o.polarizedInductors))
     {
+        // The match itself has stored the list.
     }
     else
         return false;

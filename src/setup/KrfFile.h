@@ -73,10 +73,10 @@ struct KrfFileRec
     KrfDirEntryRec* entriesFirst = nullptr;     // every kept entry in reading order (nextEntry)
     KrfDirEntryRec* entriesLast = nullptr;      // last of that list
     KrfDirEntryRec* keptRootChildren = nullptr; // first kept child of the root (nextSibling)
-    bool backupDone = false;                    // the previous version of the file has been
-                                                // set aside by a save of this record
-    bool backupMade = false;                    // ... under gKrfBackupName, where kept
-                                                // segments can be copied from
+    bool backupDone = false;                    // a save of this record has completed: later
+                                                // saves replace the file without a new backup
+    bool backupMade = false;                    // that save kept the previous file under
+                                                // gKrfBackupName (kept segments come from there)
     KrfDateRec created;                         // created date of the root container
     KrfDateRec modified;                        // modified date of the root container
 };
@@ -84,16 +84,20 @@ struct KrfFileRec
 // One open segment.
 struct KrfStackEntryRec
 {
-    std::int64_t offsetOrEnd = -1; // writing: file offset of the kind byte (-1 while no
-                                   // segment has ended at this depth inside the open
-                                   // container); reading: offset after the data, -1 unknown
-    std::uint8_t kindByte = 0;     // the kind byte as written or read
-    std::uint8_t headerLength = 0; // writing: 2, or 4 with a sub-id
-    std::uint8_t sizeWidth = 0;    // writing: 0, 1, 2 or 4, plus kKrfSizeKnownAtBegin
+    std::int64_t offsetOrEnd = -1;       // writing: file offset of the kind byte (-1 while no
+                                         // segment has ended at this depth inside the open
+                                         // container); reading: offset after the data, -1 unknown
+    std::uint8_t kindByte = 0;           // the kind byte as written or read
+    std::uint8_t headerLength = 0;       // writing: 2, or 4 with a sub-id
+    std::uint8_t sizeWidth = 0;          // writing: 0, 1, 2 or 4, plus the flags below
+    std::int32_t size = kKrfUnknownSize; // writing: gKrfSize at begin
 };
 
-// Flag of KrfStackEntryRec::sizeWidth: the size was known, and fits the field, at begin.
+// Flags of KrfStackEntryRec::sizeWidth: the size was known at begin (the data written is
+// checked against it), and the size field holds it (a reader can find the segment's end).
 inline constexpr std::uint8_t kKrfSizeKnownAtBegin = 0x80;
+inline constexpr std::uint8_t kKrfSizeInField = 0x40;
+inline constexpr std::uint8_t kKrfSizeWidthBytesMask = 0x07;
 
 // ---- module state ----
 extern KrfFileRec* gKrfCurrentFile; // record of the open file; null when none

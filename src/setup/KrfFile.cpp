@@ -9,7 +9,7 @@
 // A failure on the way removes the temporary file and leaves every other file as it was.
 #include "setup/KrfFileState.h"
 
-#include "context/Output.h"
+#include "context/EngineUi.h"
 #include "util/FileSystem.h"
 
 #include <algorithm>
@@ -41,14 +41,6 @@ namespace
 {
 
 KrfClock gClock;
-
-// Shows an error of the library to the user.
-// NOTE: the single place that decides how a library error reaches the user; until the
-// window's prompt service exists every error is a line of the run output.
-void gKrfShowMessage(const CStringU& text)
-{
-    gOutputMessage(kMaskRunLog, true, text);
-}
 
 // The folder part of a system path, with its trailing '/'; "" for a bare name.
 CStringA gSystemFolder(const CStringA& systemPath)
@@ -244,7 +236,7 @@ void gKrfError(const CStringU& text)
     if (gKrfFailed)
         return;
     gKrfFailed = true;
-    gKrfShowMessage(CStringU(kKrfErrorPrefix) + text);
+    gShowMessage(CStringU(kKrfErrorPrefix) + text);
     gVdbAborted = true;
 }
 

@@ -20,10 +20,10 @@
 // point removes the temporary file and leaves the previous file and any backup as they were.
 //
 // Errors: the first error of a load or save sets gKrfFailed, shows "VDB Internal Error: "
-// and its text (a message box in an interactive run, a line of the run output otherwise)
-// and sets gVdbAborted; later errors are silent until the next open or create. While
-// gKrfFailed is set nothing more is read from or written to the file, gKrfReadHeader gives
-// kind 'X', and a file being written is discarded at gKrfClose.
+// and its text (gShowMessage: a message box in an interactive run, a line of the run output
+// in queue and command-line runs) and sets gVdbAborted; later errors are silent until the next open or
+// create. While gKrfFailed is set nothing more is read from or written to the file, gKrfReadHeader gives kind
+// 'X', and a file being written is discarded at gKrfClose.
 //
 // Files are read and written in 4096-byte blocks. Writing keeps one block in memory behind
 // the current one, so that ending a segment can patch its size field and the last-child
@@ -211,7 +211,7 @@ void gKrfSkipBytes(std::int32_t count);
 // Writing: begins an H with sub-id 1, unknown size and no size field (end it with
 // gKrfEndSegment). Reading: checks for an H with the id and sub-id 1; ends nothing.
 void gKrfTransferH(std::uint16_t id);
-// A B segment of length bytes (size field of 1 byte below 255, else 2).
+// A B segment of length bytes (size field of 1 byte below 255, 2 below 65535, else 4).
 void gKrfTransferB(std::uint16_t id, std::uint16_t subId, std::uint8_t* bytes, std::uint16_t length);
 // An I segment with one 16-bit value and sub-id 0 (four bytes).
 void gKrfTransferI(std::uint16_t id, std::uint16_t unused, std::int16_t& value);

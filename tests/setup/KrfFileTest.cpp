@@ -5,7 +5,9 @@
 // from the previous version. The clock is fixed, so every written date is known.
 #include "setup/KrfFile.h"
 
+#include "context/RunState.h"
 #include "support/RecordingOutput.h"
+#include "support/RecordingUi.h"
 #include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,8 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_folder = pattern;
         m_previousClock = gKrfSetClock([] { return kSaveDate; });
+        m_previousRunMode = gRunMode;
+        gRunMode = kRunModeInteractive;
         gKrfInit();
         gVdbAborted = false;
     }
@@ -93,13 +97,24 @@ protected:
     {
         gKrfCloseAndFree();
         gKrfSetClock(m_previousClock);
+        gRunMode = m_previousRunMode;
         fs::remove_all(m_folder);
     }
 
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
-    // The library's messages, in order.
-    std::vector<std::string> Messages() const { return m_output.Texts(TDelivery::kOutput); }
+    // Closes the open file and frees its record; false when an error was reported.
+    bool CloseAndFree()
+    {
+        KrfFileRec* record = gKrfCurrentFile;
+        const bool ok = gKrfClose();
+        gKrfFreeFileRec(record);
+        return ok;
+    }
+
+    // The library's message boxes, in order.
+    std::vector<std::string> Messages() const { return m_ui.messages; }
+    void ClearMessages() { m_ui.messages.clear(); }
 
     // Saves a file whose top level after the root is written by body; returns whether the
     // save succeeded.
@@ -131,8 +146,10 @@ protected:
     }
 
     TRecordingOutputScope m_output;
+    TRecordingUiScope m_ui;
     std::string m_folder;
     KrfClock m_previousClock;
+    int m_previousRunMode = kRunModeInteractive;
 };
 
 // ---- the worked example ----
@@ -176,7 +193,7 @@ TEST_F(KrfFileTest, WorkedExampleIsWrittenByteForByteAndReadsBack)
     EXPECT_TRUE(gKrfLastChild);
     gKrfReadHeader();
     EXPECT_EQ(gKrfKind, 'X');
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -212,6 +229,7 @@ TEST_F(KrfFileTest, SegmentHeadersAreLaidOutByKindSizeAndSubId)
     const std::string text254(254, 't');
     const std::string text255(255, 'u');
     const std::string bytes300(300, 'b');
+    const std::string bytes65535(65535, 'c');
     const struct
     {
         const char* name;
@@ -312,6 +330,33 @@ TEST_F(KrfFileTest, SegmentHeadersAreLaidOutByKindSizeAndSubId)
              gKrfTransferTAlloc(12, 0, text);
          },
          gTestBytes({0x12, 0x0C, 0x00})},
+        {"B of 65535 bytes has a 4-byte size, as FFFF would mean unknown",
+         [&]
+         {
+             CStringA b = bytes65535;
+             gKrfTransferB(9, 0, reinterpret_cast<std::uint8_t*>(b.data()), 65535);
+         },
+         gTestBytes({0x31, 0x09, 0x00, 0x00, 0xFF, 0xFF}) + bytes65535},
+        {"a container of known size checks its own size, not its last child's",
+         []
+         {
+             gKrfSize = 4;
+             gKrfBeginSegment('H', 3, 0, 1);
+             std::int16_t value = 7;
+             gKrfTransferI(1, 0, value);
+             gKrfEndSegment();
+         },
+         gTestBytes({0x13, 0x03, 0x04, 0x88, 0x01, 0x00, 0x07})},
+        {"a known size its field cannot hold is written as unknown",
+         [&]
+         {
+             gKrfSize = 300;
+             gKrfBeginSegment('T', 4, 0, 1);
+             CStringA t = bytes300;
+             gKrfTransferChars(t);
+             gKrfEndSegment();
+         },
+         gTestBytes({0x12, 0x04, 0xFF}) + bytes300 + '\0'},
     };
     for (const auto& c : cases)
     {
@@ -377,7 +422,7 @@ TEST_F(KrfFileTest, TypedTransfersReadBackWhatTheyWrote)
     gKrfReadHeader();
     gKrfTransferB(8, 0, bytes, 3);
     EXPECT_TRUE(gKrfLastChild);
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
 
     EXPECT_EQ(word, -300);
     EXPECT_EQ(longs[1], -8);
@@ -441,7 +486,7 @@ TEST_F(KrfFileTest, SizePatchStraddlingABufferBorderLandsOnBothSides)
         CStringA text;
         gKrfTransferT(2, 0, text);
         EXPECT_EQ(text, data);
-        EXPECT_TRUE(gKrfClose());
+        EXPECT_TRUE(CloseAndFree());
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -484,7 +529,7 @@ TEST_F(KrfFileTest, TextLongerThan255BytesIsReadBack)
     char buffer[255];
     gKrfTransferTextBytes(buffer, sizeof buffer);
     gKrfEndSegment();
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
     EXPECT_EQ(first, long300);
     EXPECT_EQ(unknownSize, long300);
     EXPECT_EQ(gKrfTextLength, 254);
@@ -537,7 +582,7 @@ TEST_F(KrfFileTest, UnknownSegmentsOfEveryShapeAreSkipped)
             gKrfSkipAndEnd();
     }
     EXPECT_EQ(wanted, 42);
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -562,7 +607,7 @@ TEST_F(KrfFileTest, OpeningReportsMissingUnreadableAndForeignFiles)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        m_output.deliveries.clear();
+        ClearMessages();
         EXPECT_EQ(gKrfOpenRead(Path(c.name)), c.result);
         EXPECT_TRUE(gKrfFailed);
         EXPECT_EQ(Messages().size(), c.messages);
@@ -571,6 +616,25 @@ TEST_F(KrfFileTest, OpeningReportsMissingUnreadableAndForeignFiles)
     // A wrong first segment leaves the file open with its record until it is closed.
     EXPECT_EQ(gKrfOpenRead(Path("wrongroot")), 2);
     EXPECT_NE(gKrfCurrentFile, nullptr);
+}
+
+TEST_F(KrfFileTest, HeaderTextOfAnyLengthIsScannedToItsEnd)
+{
+    const std::string generic = gFileStart();
+    for (const char* application : {"Plexa", "Tulvane Waveform Editor"})
+    {
+        SCOPED_TRACE(application);
+        gWriteFile(Path("other.vdb"), gKrfHeaderText(application) + generic.substr(kKrfGenericHeaderLength) +
+                                          gTestBytes({0x88, 0x01, 0x00, 0x09}));
+        ASSERT_EQ(gKrfOpenRead(Path("other.vdb")), 0);
+        EXPECT_EQ(gKrfCurrentFile->modified, kSaveDate);
+        gKrfReadHeader();
+        std::int16_t word = 0;
+        gKrfTransferI(1, 0, word);
+        EXPECT_EQ(word, 9);
+        EXPECT_TRUE(CloseAndFree());
+    }
+    EXPECT_TRUE(Messages().empty());
 }
 
 // A cut-short file is reported as such (not with the text of error number 0, which reads
@@ -599,15 +663,14 @@ TEST_F(KrfFileTest, TruncatedFileGivesAnEndOfFileErrorWhereverItIsCut)
     for (std::size_t length = 4; length < whole.size(); ++length)
     {
         gWriteFile(Path("cut.vdb"), whole.substr(0, length));
-        m_output.deliveries.clear();
+        ClearMessages();
         const int result = gKrfOpenRead(Path("cut.vdb"));
         if (result == 0)
             gSkipTopLevel();
-        EXPECT_FALSE(gKrfClose());
+        EXPECT_FALSE(CloseAndFree());
         const std::vector<std::string> messages = Messages();
         ASSERT_EQ(messages.size(), 1u) << "cut after " << length << " bytes, result " << result;
         EXPECT_EQ(messages[0], expected) << "cut after " << length << " bytes";
-        gKrfCloseAndFree();
     }
 }
 
@@ -632,13 +695,12 @@ TEST_F(KrfFileTest, MalformedFilesAreReportedWithoutReadingAstray)
     {
         SCOPED_TRACE(c.name);
         gWriteFile(Path("bad.vdb"), gFileStart() + c.segments);
-        m_output.deliveries.clear();
+        ClearMessages();
         ASSERT_EQ(gKrfOpenRead(Path("bad.vdb")), 0);
         gSkipTopLevel();
-        EXPECT_FALSE(gKrfClose());
+        EXPECT_FALSE(CloseAndFree());
         EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kKrfErrorPrefix) + c.message});
         EXPECT_TRUE(gVdbAborted);
-        gKrfCloseAndFree();
     }
 }
 
@@ -660,7 +722,7 @@ TEST_F(KrfFileTest, ReadingMoreOrLessThanASegmentFailsTheLoad)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.message);
-        m_output.deliveries.clear();
+        ClearMessages();
         ASSERT_EQ(gKrfOpenRead(Path("four.vdb")), 0);
         gKrfReadHeader();
         std::uint8_t bytes[6];
@@ -669,12 +731,11 @@ TEST_F(KrfFileTest, ReadingMoreOrLessThanASegmentFailsTheLoad)
         EXPECT_TRUE(gKrfFailed);
         gKrfReadHeader();
         EXPECT_EQ(gKrfKind, 'X');
-        EXPECT_FALSE(gKrfClose());
+        EXPECT_FALSE(CloseAndFree());
         EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kKrfErrorPrefix) + c.message});
-        gKrfCloseAndFree();
     }
     // A typed transfer that finds another segment than it expects.
-    m_output.deliveries.clear();
+    ClearMessages();
     ASSERT_EQ(gKrfOpenRead(Path("four.vdb")), 0);
     gKrfReadHeader();
     CStringA text;
@@ -754,7 +815,7 @@ TEST_F(KrfFileTest, WritingErrorsFailTheSaveAndChangeNoFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        m_output.deliveries.clear();
+        ClearMessages();
         gVdbAborted = false;
         EXPECT_FALSE(Save("keep.vdb",
                           [&]
@@ -766,6 +827,20 @@ TEST_F(KrfFileTest, WritingErrorsFailTheSaveAndChangeNoFile)
         EXPECT_TRUE(gVdbAborted);
         EXPECT_EQ(gReadFile(Path("keep.vdb")), "KRF previous");
         EXPECT_EQ(Listing(), std::set<std::string>{"keep.vdb"});
+    }
+}
+
+TEST_F(KrfFileTest, ErrorsOfQueueAndCommandLineRunsGoToTheRunOutputWithoutABox)
+{
+    for (const int mode : {kRunModeQueue, kRunModeCommandLine})
+    {
+        SCOPED_TRACE(mode);
+        gRunMode = mode;
+        m_output.deliveries.clear();
+        EXPECT_FALSE(Save("a.vdb", [] { gKrfEndSegment(); }));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(m_output.Texts(TDelivery::kOutput),
+                  std::vector<std::string>{std::string(kKrfErrorPrefix) + kKrfErrTooManyEnds});
     }
 }
 
@@ -783,7 +858,7 @@ TEST_F(KrfFileTest, FailedWriteOrFlushFailsTheSaveAndKeepsPreviousFileAndBackup)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.limit);
-        m_output.deliveries.clear();
+        ClearMessages();
         rlimit previous;
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
         rlimit limited = previous;
@@ -818,7 +893,7 @@ TEST_F(KrfFileTest, SavingKeepsThePreviousFileUntouchedUntilCloseThenAsBackup)
     gKrfTransferI(1, 0, word);
     EXPECT_EQ(gReadFile(Path("a.vdb")), "KRF previous");
     EXPECT_EQ(gReadFile(Path("a.vdo")), "KRF older");
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
     EXPECT_EQ(gReadFile(Path("a.vdo")), "KRF previous");
     EXPECT_EQ(gReadFile(Path("a.vdb")), gFileStart() + gTestBytes({0x88, 0x01, 0x00, 0x01}));
     EXPECT_EQ(Listing(), (std::set<std::string>{"a.vdb", "a.vdo"}));
@@ -895,7 +970,7 @@ TEST_F(KrfFileTest, PathLongerThan255BytesIsNotCut)
     ASSERT_TRUE(Save(relative, [] {}));
     ASSERT_EQ(gKrfOpenRead(Path(relative)), 0);
     EXPECT_EQ(gKrfCurrentFile->name, Path(relative));
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
 }
 
 // ---- kept segments ----
@@ -939,7 +1014,7 @@ TEST_F(KrfFileTest, KeptSegmentsAreCopiedFromThePreviousFile)
     gKrfReadHeader();
     gKrfTransferI(9, 0, word);
     EXPECT_TRUE(gKrfLastChild);
-    EXPECT_TRUE(gKrfClose());
+    EXPECT_TRUE(CloseAndFree());
     EXPECT_TRUE(Messages().empty());
 }
 

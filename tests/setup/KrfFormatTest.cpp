@@ -53,9 +53,12 @@ TEST(KrfFormatTest, RealTableEncodesAndDecodesBothWays)
 TEST(KrfFormatTest, RealsAreRoundedToElevenSignificantDigits)
 {
     const double cases[][2] = {
-        {1.23456789012345, 1.2345678901},           {9.999999999999, 10.0}, // the rounding carries into the
-                                                                            // exponent
-        {-7.77777777777777e-30, -7.7777777778e-30}, {1e126, 1e126},         {1e-129, 1e-129},
+        {1.23456789012345, 1.2345678901},
+        {9.999999999999, 10.0}, // the rounding carries into the
+                                // exponent
+        {-7.77777777777777e-30, -7.7777777778e-30},
+        {1e126, 1e126},
+        {1e-129, 1e-129},
     };
     for (const auto& c : cases)
     {

@@ -262,7 +262,10 @@ void gKrfSaveErrno()
 
 CStringA gKrfSystemPath(const CStringA& name)
 {
-    return gGetUnixFileName(CStringU(name.c_str(), kStrUtf8IfHigh, name.size()));
+    // The name's bytes are the path's bytes (no marker to skip); only the separator differs.
+    CStringA path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }
 
 CStringA gKrfBackupNameOf(const CStringA& name)

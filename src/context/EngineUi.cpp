@@ -4,6 +4,7 @@
 // services used without a window keep no state.
 #include "context/EngineUi.h"
 
+#include "context/Output.h"
 #include "context/RunState.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ public:
     // NOTE: without a window nobody can answer; the engine's own questions go on (Yes)
     // whenever they are not asked.
     bool AskYesNo(const CStringW&) override { return true; }
+    void ShowMessage(const CStringW&) override {}
 };
 
 TEngineUi* gRegisteredUi = nullptr;
@@ -198,6 +200,14 @@ bool gAskYesNo(const CStringU& text, bool fixedAnswer)
     if (gRunMode != kRunModeInteractive)
         return fixedAnswer;
     return gEngineUi().AskYesNo(text.ToWide());
+}
+
+void gShowMessage(const CStringU& text)
+{
+    if (gRunMode != kRunModeInteractive)
+        gOutputMessage(kMaskRunLog, true, text);
+    else
+        gEngineUi().ShowMessage(text.ToWide());
 }
 
 void gCancelRun()

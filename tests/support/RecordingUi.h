@@ -2,8 +2,9 @@
 // verification window, moves its bars, adds list lines or asks questions.
 //
 // It behaves as an open window (set hasWindow to false for none) and keeps every call in
-// order: field writes, bar positions, pumps, list lines with their items, and the questions
-// asked, which take their answers from a script (Yes when the script is empty). onPump runs
+// order: field writes, bar positions, pumps, list lines with their items, the questions
+// asked, which take their answers from a script (Yes when the script is empty), and the
+// message boxes shown. onPump runs
 // inside each pump, as a window event would (for instance a Stop command). Install it for a
 // test with TRecordingUiScope:
 //
@@ -41,6 +42,7 @@ public:
     void DispatchPaintMessages() override { ++paintDispatches; }
     int AddListLine(const CStringW& text, TListItemPtr item) override;
     bool AskYesNo(const CStringW& text) override;
+    void ShowMessage(const CStringW& text) override { messages.push_back(gToUtf8(text)); }
 
     // The last text written to a field, UTF-8; empty when never written.
     std::string Field(int controlId) const;
@@ -61,6 +63,7 @@ public:
     std::vector<TRecordedLine> lines;                     // the message list
     std::deque<bool> answers;                             // scripted answers, first first
     std::vector<std::string> questions;                   // every question asked
+    std::vector<std::string> messages;                    // every message box shown
 };
 
 // A TRecordingUi registered as the window services for the scope's lifetime.

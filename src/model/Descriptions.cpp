@@ -3,13 +3,16 @@
 
 #include "context/FormatReport.h"
 #include "context/Output.h"
+#include "context/OutputRouter.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
 #include "model/NameNumberList.h"
 #include "model/ParamList.h"
 #include "strings/Utf8Iter.h"
+#include "util/Path.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace
@@ -29,13 +32,20 @@ const ParamListRec* gElementParams(const ElementRec* e)
     return (e->flags & kElementChain) ? nullptr : e->params;
 }
 
-// Ends the detailed listing line.
-void gEndDetailLine(const ElementRec* /*e*/, int mask)
-{
-    gOutputMessage(mask, true, CStringU());
-}
-
 } // namespace
+
+TListItemPtr gMakeElementListItem(const ElementRec* e)
+{
+    auto item = std::make_unique<CVerifListItemData>();
+    const NetlistSide side = gElementSide(e);
+    const RunFileRec& runFile = gRunFileOfSide(side);
+    item->probe.target = side == kSideLayout ? ProbeTargetLayout : ProbeTargetSchematic;
+    item->probe.kind = ProbeDevice;
+    item->probe.context = runFile.cellName.empty() ? gGetFileTitle(CStringU(runFile.path.c_str()))
+                                                   : CStringU(runFile.cellName.c_str());
+    item->probe.name = CStringU(e->name);
+    return item;
+}
 
 void gDescribeElement(const ElementRec* e, char* buffer, std::size_t size)
 {
@@ -121,5 +131,5 @@ void gDumpClassDetail(const ElementRec* e, int a, int b, int c, int mask)
         gFormatParameterList(gElementParams(e), text, sizeof text);
         gFormatOutput(mask, false, "%s", text);
     }
-    gEndDetailLine(e, mask);
+    gOutputMessageItem(CStringU(), mask, true, gMakeElementListItem(e));
 }

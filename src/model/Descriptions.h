@@ -7,6 +7,7 @@
 // cut a text that does not fit and warn; names themselves are never cut before that.
 #pragma once
 
+#include "context/ListItem.h"
 #include "model/ModelFwd.h"
 
 #include <cstddef>
@@ -20,6 +21,10 @@ inline constexpr std::size_t kDetailParamsSize = 1000;
 // The bit of gDumpClassDetail's mask that adds the element's parameters to the line.
 inline constexpr int kDetailWithParams = 0x80;
 
+// A new result-list item that probes the element in the layout or schematic tool: target by
+// its side, kind device, its name, and as context the cell name given for that side on the
+// command line or, without one, the netlist file's title (no folder, no last extension).
+TListItemPtr gMakeElementListItem(const ElementRec* e);
 // "%s: %s:" with the side's netlist path (as written on the command line) and the element's
 // name, followed directly by its parameter list (gFormatParameterList, at most 500 bytes);
 // all within size bytes. A chain element has no parameters here.
@@ -37,5 +42,6 @@ NameNumberRec* gElementTerminalFanouts(const ElementRec* e);
 // Writes the detailed listing line of the element with the given mask: the position
 // "%d.%d.%d:" (or "%d.%d:" when c is 0; none when a or b is 0) in "%-7s ", then
 // "%-13s %-20s fanout: " with the netlist path and the name, then the fanouts (runs of equal
-// names as "name =  n" or "name (  n,   m)"), then with kDetailWithParams the parameters.
+// names as "name =  n" or "name (  n,   m)"), then with kDetailWithParams the parameters;
+// the line carries the element's list item.
 void gDumpClassDetail(const ElementRec* e, int a, int b, int c, int mask);

@@ -26,14 +26,16 @@ class DescriptionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_saved = {gRunFiles[kRunFileLayout].path, gRunFiles[kRunFileSchematic].path};
+        m_saved = {gRunFiles[kRunFileLayout], gRunFiles[kRunFileSchematic]};
+        gRunFiles[kRunFileLayout] = RunFileRec{};
+        gRunFiles[kRunFileSchematic] = RunFileRec{};
         gRunFiles[kRunFileLayout].path = "lay.sp";
         gRunFiles[kRunFileSchematic].path = "sch.sp";
     }
     void TearDown() override
     {
-        gRunFiles[kRunFileLayout].path = m_saved.first;
-        gRunFiles[kRunFileSchematic].path = m_saved.second;
+        gRunFiles[kRunFileLayout] = m_saved.first;
+        gRunFiles[kRunFileSchematic] = m_saved.second;
     }
 
     // A MOSFET M1 whose drain, source, gate and bulk nodes have 3, 5, 2 and 10 pins.
@@ -58,7 +60,25 @@ protected:
     TCircuitBuilder circuit;
 
 private:
-    std::pair<CStringA, CStringA> m_saved;
+    std::pair<RunFileRec, RunFileRec> m_saved;
+};
+
+// Recording output that also keeps the items lines carry.
+class TItemRecordingOutput : public TRecordingOutput
+{
+public:
+    TItemRecordingOutput() : m_guard(this) {}
+
+    void OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item) override
+    {
+        OutputMessage(mask, flush, text);
+        items.push_back(std::move(item));
+    }
+
+    std::vector<TListItemPtr> items; // every item, in order
+
+private:
+    TOutputServicesGuard m_guard;
 };
 
 std::string gDescribed(const ElementRec* e, std::size_t size = 1000)
@@ -128,6 +148,39 @@ TEST_F(DescriptionsTest, DetailLineListsTerminalFanoutsByName)
                                             "BULK =  9   D/S (  2,   4)   G =  1   "}))
             << c.a << c.b << c.c;
     }
+}
+
+TEST_F(DescriptionsTest, ListItemsProbeTheElementInItsTool)
+{
+    circuit.Define("|| d R A B ;");
+    circuit.Device(kSideLayout, "R", "R1(X1)", {"a", "b"})
+        .Device(kSideSchematic, "R", "R\xC3\xA9", {"a", "b"});
+    circuit.Build();
+    gRunFiles[kRunFileLayout].path = "/work/chip/top.layout.sp";
+    gRunFiles[kRunFileSchematic].cellName = "TOP_CELL";
+
+    const TListItemPtr layout = gMakeElementListItem(circuit.Element(kSideLayout, "R1(X1)"));
+    EXPECT_EQ(layout->probe.target, ProbeTargetLayout);
+    EXPECT_EQ(layout->probe.kind, ProbeDevice);
+    EXPECT_EQ(layout->probe.context.GetRaw(), "top.layout");
+    EXPECT_EQ(layout->probe.name.GetRaw(), "R1(X1)");
+    EXPECT_EQ(layout->colour, kListColourDefault);
+    EXPECT_EQ(layout->probe.fileNumber, -1);
+
+    const TListItemPtr schematic = gMakeElementListItem(circuit.Element(kSideSchematic, "R\xC3\xA9"));
+    EXPECT_EQ(schematic->probe.target, ProbeTargetSchematic);
+    EXPECT_EQ(schematic->probe.context.GetRaw(), "TOP_CELL");
+    EXPECT_TRUE(schematic->probe.name.IsUtf8());
+    EXPECT_EQ(schematic->probe.name.ToWide(), u"R\u00e9");
+
+    // The detailed listing line carries the element's item on its last piece.
+    gCollectAllTerminalNames();
+    TItemRecordingOutput output;
+    gDumpClassDetail(circuit.Element(kSideLayout, "R1(X1)"), 1, 2, 0, kFragmentMask);
+    ASSERT_EQ(output.items.size(), 1u);
+    EXPECT_EQ(output.items[0]->probe.name.GetRaw(), "R1(X1)");
+    EXPECT_TRUE(output.deliveries.back().flush);
+    EXPECT_TRUE(output.deliveries.back().text.IsEmpty());
 }
 
 TEST_F(DescriptionsTest, DetailLineCanCarryTheParameters)

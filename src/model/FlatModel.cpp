@@ -201,6 +201,10 @@ TerminalRec* gBindTerminal(const ElementDefRec* def, std::uint32_t i, ElementRec
 
 void gSetElementParam(int which, ElementRec* e, const char* name, double value)
 {
+    // A chain element's params slot holds its members; its parameters live on them.
+    assert(!(e->flags & kElementChain));
+    if (e->flags & kElementChain)
+        return;
     gAddParameter(&e->params, which, name, value);
 }
 

@@ -217,7 +217,8 @@ ElementRec* gCloneElement(const ElementRec* e);
 // Binds terminal i of e to node with the code of def's i-th terminal and returns the entry;
 // null (nothing set) when def has no such terminal, its code is -1, or e has no terminal i.
 TerminalRec* gBindTerminal(const ElementDefRec* def, std::uint32_t i, ElementRec* e, NodeRec* node);
-// gAddParameter on e's list of kind which (kParamGeometric or kParamValue).
+// gAddParameter on e's list of kind which (kParamGeometric or kParamValue); a chain element
+// takes none (its params slot holds its members).
 void gSetElementParam(int which, ElementRec* e, const char* name, double value);
 // Releases e (not null) and lowers gElementCount by one: its name, its parameter lists, and
 // for a chain element its member elements (which do not count). The caller unlinks e from

@@ -153,6 +153,28 @@ TEST(FlatModelTest, TerminalIndexesAbove32767DoNotWrap)
     EXPECT_EQ(gPinTerminal(pin)->code, gGetTerminalCode(def, kTerminals - 1));
 }
 
+TEST(FlatModelTest, LongElementAndTerminalNamesStayWhole)
+{
+    TModelScope model;
+    const std::string stem(5000, 'n');
+    TCircuitBuilder circuit;
+    const std::string statement = "|| d R " + stem + "A " + stem + "B ;";
+    ElementDefRec* def = circuit.Define(statement.c_str());
+    EXPECT_EQ(def->terminalCount, 2);
+    EXPECT_EQ(std::string(def->firstTerminal->name), stem + "A");
+    circuit.Device(kSideLayout, "R", "R" + stem + "1", {"a", "b"})
+        .Device(kSideLayout, "R", "R" + stem + "2", {"a", "b"});
+    circuit.Build();
+    ElementRec* first = circuit.Element(kSideLayout, "R" + stem + "1");
+    ElementRec* second = circuit.Element(kSideLayout, "R" + stem + "2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string(second->name), "R" + stem + "2");
+    gCollectAllTerminalNames();
+    EXPECT_EQ(std::string(gFindTerminalNames(first->terminals[1].code)), stem + "B");
+}
+
 TEST(FlatModelTest, CloneCopiesNameSideTerminalsAndParametersButNoClass)
 {
     TModelScope model;

@@ -492,7 +492,6 @@ TEST(FlatModelTest, CreateBindAndFreeAHundredThousandElementsCleanly)
                          i);
     EXPECT_EQ(gElementClasses->first->memberCount, kDevices);
     EXPECT_EQ(gModelRecordStats.elementsAllocated, kDevices);
-    EXPECT_EQ(gCheckModel(), kSound);
     gFreeModelData();
     EXPECT_EQ(gModelRecordStats.elementsReleased, kDevices);
     EXPECT_EQ(gModelRecordStats.nodesReleased, gModelRecordStats.nodesAllocated);

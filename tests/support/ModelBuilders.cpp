@@ -10,7 +10,8 @@
 #include "context/Memory.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 TModelScope::TModelScope()
@@ -139,7 +140,14 @@ std::vector<std::string> gCheckModel()
         gCheckList(gNodeClasses, kNodeClasses, problems);
 
     // Every live pin stands for a terminal bound to its node, once.
-    std::map<std::pair<const ElementRec*, std::int32_t>, int> pinsSeen;
+    struct TPinHash
+    {
+        std::size_t operator()(const std::pair<const ElementRec*, std::int32_t>& pin) const
+        {
+            return std::hash<const void*>()(pin.first) * 31 + static_cast<std::size_t>(pin.second);
+        }
+    };
+    std::unordered_map<std::pair<const ElementRec*, std::int32_t>, int, TPinHash> pinsSeen;
     for (const ClassRec* cls = gNodeClasses ? gNodeClasses->first : nullptr; cls != nullptr; cls = cls->next)
     {
         for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)

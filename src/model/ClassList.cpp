@@ -548,10 +548,15 @@ void gFreeWorkLists()
 void gResetClassState()
 {
     // NOTE: the end of the previous run normally freed everything already; whatever a run
-    // left behind (one that ended before its clean-up) is freed here rather than forgotten.
+    // left behind (one that ended before its clean-up) is freed here rather than forgotten,
+    // without touching the element and node counts, which the reset sets on its own.
+    const std::int32_t elementCount = gElementCount;
+    const std::int32_t nodeCount = gNodeCount;
     gFreeWorkLists();
     gDropClassList(kElementClasses);
     gDropClassList(kNodeClasses);
+    gElementCount = elementCount;
+    gNodeCount = nodeCount;
     gReportedPercent = 0;
     gMessageCount = 0;
     gMessageLimit = kDefaultMessageLimit;

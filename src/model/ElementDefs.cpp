@@ -11,6 +11,7 @@
 #include "context/FormatReport.h"
 #include "context/Memory.h"
 #include "context/Output.h"
+#include "context/RunFiles.h"
 #include "model/FlatModel.h"
 #include "platform/Random.h"
 #include "strings/Translate.h"
@@ -184,9 +185,9 @@ void gReadElementDefinitions(RunFileRec& runFile)
             gParseElementDefinition(CStringU(statement.c_str(), kStrUtf8IfHigh, statement.size()), true);
         }
     }
-    // NOTE: clearing the stream keeps the second netlist's load from reading the file again.
-    std::fclose(runFile.file);
-    runFile.file = nullptr;
+    // NOTE: closing clears the run file's stream, which keeps the second netlist's load from
+    // reading the file again.
+    gCloseFile(runFile);
 }
 
 bool gReadDefinitionStatement(std::string& statement)

@@ -5,7 +5,12 @@
 
 // The element and node counts become 0.
 void gResetModelCounts();
-// Everything of the model at the start of a run, in the engine reset's order: element name
+// Registers the model's resets with the engine reset (context/ResetHooks.h), each at its
+// stage: element name tables, node tables, result flags, element and node counts, class
+// state, then definitions with terminal names and interned parameter names. Called once at
+// start-up by whoever runs the engine; registering again changes nothing.
+void gRegisterModelResetHooks();
+// The same resets in the same order without the rest of the engine reset: element name
 // tables and merged-name maps, node tables, result flags, counts, class state, definitions
 // (with terminal names and interned parameter names). Whatever a previous run left is freed.
 void gResetModelState();

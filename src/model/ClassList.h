@@ -207,8 +207,8 @@ void gFreeWorkLists();
 
 // ---- reset ----
 // The class state of a new run: both work lists and both class lists freed when a previous
-// run left any, gRootNodeClass null, gReportedPercent and gMessageCount 0, gMessageLimit
-// 1000, the record counts 0.
+// run left any (gElementCount and gNodeCount keep their values), gRootNodeClass null,
+// gReportedPercent and gMessageCount 0, gMessageLimit 1000, the record counts 0.
 void gResetClassState();
 // Clears the four result flags.
 void gResetClassResultFlags();

@@ -13,6 +13,9 @@
 #include "context/OutputRouter.h"
 #include "context/OutputServices.h"
 #include "context/RunFiles.h"
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+#include "model/ModelLifetime.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
 #include "strings/Format.h"
@@ -245,7 +248,21 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
 
 TRunStages& gDefaultRunStages()
 {
-    static TRunStages stages;
+    static TRunStages stages = []
+    {
+        TRunStages built;
+        built.closeNodeNameTables = []
+        {
+            for (int side = 0; side < kSideCount; ++side)
+            {
+                gCloseElementNameTable(static_cast<NetlistSide>(side));
+                gCloseNodeNameTable(static_cast<NetlistSide>(side));
+            }
+        };
+        built.classMismatchFound = [] { return gClassMismatchFound; };
+        built.freeEngineData = gFreeModelData;
+        return built;
+    }();
     return stages;
 }
 

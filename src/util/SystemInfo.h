@@ -6,7 +6,7 @@
 #include "strings/CStringU.h"
 
 // The product version, the same whatever the build date.
-inline constexpr const char16_t* kProductVersion = u"1.0.0";
+inline constexpr const char16_t* kProductVersion = u"2019.2";
 
 // The product version text (kProductVersion).
 CStringW gGetVersionString();

@@ -11,9 +11,10 @@
 // An error is thrown as a private failure record and caught at the entry, which turns it
 // into the status and the error text; an exception of the callback passes through untouched.
 // Recursion is bounded by kExpressionMaxNesting: binary operators are read by precedence
-// climbing, whose depth is bounded by the number of precedence levels, and every construct
-// that nests without bound (groups, call arguments, ?: branches, prefix operators, power
-// exponents) takes one level of the budget.
+// climbing, whose depth is bounded by the number of precedence levels, a chain of ?: in the
+// false branches is read in a loop, and every construct that nests without bound (groups,
+// call arguments, true branches of ?:, prefix operators, power exponents) takes one level
+// of the budget.
 #include "util/Expression.h"
 
 #include "strings/Format.h"
@@ -140,12 +141,12 @@ double gTruth(bool condition)
     return condition ? 1.0 : 0.0;
 }
 
-const TFunctionInfo* gFindFunction(const CStringW& name)
+const TFunctionInfo* gFindFunction(const char16_t* name, std::size_t length)
 {
     for (const TFunctionInfo& info : kFunctions)
     {
         std::size_t i = 0;
-        for (; i < name.size() && info.name[i] != '\0'; ++i)
+        for (; i < length && info.name[i] != '\0'; ++i)
         {
             char16_t ch = name[i];
             if (ch >= u'A' && ch <= u'Z')
@@ -153,7 +154,7 @@ const TFunctionInfo* gFindFunction(const CStringW& name)
             if (ch != static_cast<char16_t>(info.name[i]))
                 break;
         }
-        if (i == name.size() && info.name[i] == '\0')
+        if (i == length && info.name[i] == '\0')
             return &info;
     }
     return nullptr;
@@ -246,9 +247,7 @@ private:
         explicit TNestingLevel(TExpressionParser& parser) : m_parser(parser)
         {
             if (m_parser.m_depth >= kExpressionMaxNesting)
-                m_parser.Fail(kExpressionNestingTooDeep,
-                              gFormatWide(kExpressionErrorTooDeep, m_parser.Position(m_parser.m_p),
-                                          kExpressionMaxNesting));
+                m_parser.FailTooDeep();
             ++m_parser.m_depth;
         }
         ~TNestingLevel() { --m_parser.m_depth; }
@@ -259,7 +258,40 @@ private:
         TExpressionParser& m_parser;
     };
 
+    // The failures. NOTE: each builds its text out of line, so that the recursive parse
+    // steps keep small stack frames and deep nesting costs little stack.
     [[noreturn]] void Fail(int status, CStringW text) { throw TExpressionFailure{status, std::move(text)}; }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void FailAt(int status, const char* format, const char16_t* at)
+    {
+        Fail(status, gFormatWide(format, Position(at)));
+    }
+
+    // A format of the name or operator written at 'at' (length characters) and its position.
+    [[noreturn, gnu::noinline, gnu::cold]] void FailNamed(int status, const char* format, const char16_t* at,
+                                                          std::size_t length)
+    {
+        Fail(status, gFormatWide(format, CStringW(at, length), Position(at)));
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void FailArgumentCount(const char16_t* at, std::size_t length,
+                                                                  int expected, int given)
+    {
+        Fail(kExpressionArgumentCount,
+             gFormatWide(kExpressionErrorArgumentCount, CStringW(at, length), Position(at), expected, given));
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void FailTooDeep()
+    {
+        Fail(kExpressionNestingTooDeep,
+             gFormatWide(kExpressionErrorTooDeep, Position(m_p), kExpressionMaxNesting));
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void FailClosing(char16_t closing)
+    {
+        Fail(kExpressionSyntaxError,
+             gFormatWide(kExpressionErrorCloseExpected, Position(m_p), CStringW(1, closing)));
+    }
 
     // The 1-based character position of a point in the text; a surrogate pair counts once.
     int Position(const char16_t* at) const
@@ -281,7 +313,7 @@ private:
             ++m_p;
     }
 
-    [[noreturn]] void FailUnexpected()
+    [[noreturn, gnu::noinline, gnu::cold]] void FailUnexpected()
     {
         if (*m_p < 0x20)
             Fail(kExpressionSyntaxError,
@@ -296,8 +328,7 @@ private:
     {
         SkipSpace();
         if (Peek() != closing)
-            Fail(kExpressionSyntaxError,
-                 gFormatWide(kExpressionErrorCloseExpected, Position(m_p), CStringW(1, closing)));
+            FailClosing(closing);
         ++m_p;
     }
 
@@ -306,25 +337,36 @@ private:
     double CheckResult(double value, const char16_t* at, std::size_t length)
     {
         if (!std::isfinite(value))
-            Fail(kExpressionOutOfRange,
-                 gFormatWide(kExpressionErrorResultOutOfRange, CStringW(at, length), Position(at)));
+            FailNamed(kExpressionOutOfRange, kExpressionErrorResultOutOfRange, at, length);
         return value;
     }
 
-    // c ? a : b, right-associative.
+    // c ? a : b, right-associative. A chain in the false branches (c1 ? a : c2 ? b : d,
+    // the form of table lookups) is read in a loop and costs one nesting level in all;
+    // each true branch nests. Once a condition holds, the rest is read but not evaluated.
     double ParseTernary(bool live)
     {
         const TNestingLevel level(*this);
-        const double condition = ParseBinary(1, live);
-        SkipSpace();
-        if (Peek() != u'?')
-            return condition;
-        ++m_p;
-        const bool isTrue = condition != 0.0;
-        const double whenTrue = ParseTernary(live && isTrue);
-        Expect(u':');
-        const double whenFalse = ParseTernary(live && !isTrue);
-        return isTrue ? whenTrue : whenFalse;
+        // value: the condition last read or, at the end of the chain, the last branch.
+        double value = ParseBinary(1, live);
+        bool isDecided = !live;
+        double result = 0.0;
+        for (;;)
+        {
+            SkipSpace();
+            if (Peek() != u'?')
+                return isDecided ? result : value;
+            ++m_p;
+            const bool isTaken = !isDecided && value != 0.0;
+            const double whenTrue = ParseTernary(isTaken);
+            if (isTaken)
+            {
+                result = whenTrue;
+                isDecided = true;
+            }
+            Expect(u':');
+            value = ParseBinary(1, !isDecided);
+        }
     }
 
     TBinaryToken PeekBinary() const
@@ -412,7 +454,7 @@ private:
             return CheckResult(left * right, at, token.length);
         case kOpDivide:
             if (right == 0.0)
-                Fail(kExpressionDivisionByZero, gFormatWide(kExpressionErrorDivisionByZero, Position(at)));
+                FailAt(kExpressionDivisionByZero, kExpressionErrorDivisionByZero, at);
             return CheckResult(left / right, at, token.length);
         default:
             throw std::logic_error(kExpressionInternalError);
@@ -483,7 +525,7 @@ private:
             closing = ch;
             break;
         default:
-            Fail(kExpressionSyntaxError, gFormatWide(kExpressionErrorValueExpected, Position(m_p)));
+            FailAt(kExpressionSyntaxError, kExpressionErrorValueExpected, m_p);
         }
         ++m_p;
         const double value = ParseTernary(live);
@@ -504,7 +546,7 @@ private:
         while (m_p != m_end && gIsAsciiLetter(*m_p))
             ++m_p;
         if (!std::isfinite(value))
-            Fail(kExpressionOutOfRange, gFormatWide(kExpressionErrorNumberOutOfRange, Position(at)));
+            FailAt(kExpressionOutOfRange, kExpressionErrorNumberOutOfRange, at);
         return value;
     }
 
@@ -521,17 +563,19 @@ private:
         const char16_t* at = m_p;
         while (m_p != m_end && IsNameChar(m_p))
             ++m_p;
-        const CStringW name(at, static_cast<std::size_t>(m_p - at));
+        const std::size_t length = static_cast<std::size_t>(m_p - at);
         SkipSpace();
         if (Peek() == u'(')
-            return ParseCall(name, at, live);
+            return ParseCall(at, length, live);
         if (!live)
             return 0.0;
-        return Resolve(name, at);
+        return Resolve(at, length);
     }
 
-    double Resolve(const CStringW& name, const char16_t* at)
+    // The callback's value of the name written at 'at' (length characters).
+    [[gnu::noinline]] double Resolve(const char16_t* at, std::size_t length)
     {
+        const CStringW name(at, length);
         bool failed = false;
         CStringW error;
         double value = 0.0;
@@ -544,16 +588,17 @@ private:
                                                 ? gFormatWide(kExpressionErrorUnknownName, name, Position(at))
                                                 : std::move(error));
         if (!std::isfinite(value))
-            Fail(kExpressionOutOfRange, gFormatWide(kExpressionErrorValueNotFinite, name, Position(at)));
+            FailNamed(kExpressionOutOfRange, kExpressionErrorValueNotFinite, at, length);
         return value;
     }
 
-    double ParseCall(const CStringW& name, const char16_t* at, bool live)
+    // A call of the function whose name is written at 'at' (length characters); m_p stands
+    // on its '('.
+    double ParseCall(const char16_t* at, std::size_t length, bool live)
     {
-        const TFunctionInfo* info = gFindFunction(name);
+        const TFunctionInfo* info = gFindFunction(at, length);
         if (!info)
-            Fail(kExpressionUnknownFunction,
-                 gFormatWide(kExpressionErrorUnknownFunction, name, Position(at)));
+            FailNamed(kExpressionUnknownFunction, kExpressionErrorUnknownFunction, at, length);
         ++m_p; // '('
         double arguments[kMaxArguments] = {};
         int count = 0;
@@ -576,11 +621,10 @@ private:
             Expect(u')');
         }
         if (count != info->argumentCount)
-            Fail(kExpressionArgumentCount,
-                 gFormatWide(kExpressionErrorArgumentCount, name, Position(at), info->argumentCount, count));
+            FailArgumentCount(at, length, info->argumentCount, count);
         if (!live)
             return 0.0;
-        return CheckResult(gCallFunction(info->function, arguments), at, name.size());
+        return CheckResult(gCallFunction(info->function, arguments), at, length);
     }
 
     const char16_t* m_begin;

@@ -53,9 +53,10 @@ enum TExpressionStatus : int
     kExpressionNestingTooDeep = 7,  // groups, prefixes, powers or ?: nested beyond the limit
 };
 
-// How deeply groups, function arguments, prefix operators, power exponents and ?: branches
-// may nest within one expression. It keeps the evaluator's recursion far from the end of
-// the stack, even when the callback nests further evaluations.
+// How deeply groups, function arguments, prefix operators, power exponents and the true
+// branches of ?: may nest within one expression (the whole expression is one level; a chain
+// of ?: in the false branches is one level in all). It keeps the evaluator's recursion far
+// from the end of the stack, even when the callback nests further evaluations.
 inline constexpr int kExpressionMaxNesting = 100;
 
 // The error texts, as formats: positions count characters from 1; a position one past the

@@ -132,6 +132,8 @@ const TValueCase kValueCases[] = {
     {u"1?2:3", 2},
     {u"0?2:3", 3},
     {u"0?1:0?2:3", 3},
+    {u"0?1:1?2:3", 2},
+    {u"1?2:0?3:4", 2},
     {u"1?0?4:5:6", 5},
     {u"1 ? 2 : 3+10", 2},
     {u"0 ? 2 : 3+10", 13},
@@ -328,6 +330,14 @@ TEST(Expression, DeepNestingIsAnErrorNotAStackOverflow)
     EXPECT_EQ(Evaluate(powers, TableSymbol).status, kExpressionNestingTooDeep);
     EXPECT_EQ(Evaluate(choices + u"1", TableSymbol).status, kExpressionNestingTooDeep);
 
+    // A chain of choices in the false branches, the form of table lookups, does not nest.
+    std::u16string lookup;
+    for (int i = 0; i < 1000; ++i)
+        lookup += u"a>" + CStringU(std::to_string(i + 2)).ToWide() + u" ? 1/0 : ";
+    const TResult chain = Evaluate(lookup + u"7", TableSymbol);
+    EXPECT_EQ(chain.status, kExpressionOk) << chain.error;
+    EXPECT_EQ(chain.value, 7.0);
+
     // The whole expression is one level, so 99 groups are the most that read.
     const std::u16string limit(kExpressionMaxNesting - 1, u'(');
     const std::u16string closing(kExpressionMaxNesting - 1, u')');
@@ -463,6 +473,27 @@ TEST(Expression, ReentrantCallbackEvaluatesNamesThroughTheEvaluator)
     const TResult inner = Evaluate(u"1+bad", scope.Callback());
     EXPECT_EQ(inner.status, kExpressionUnresolvedName);
     EXPECT_EQ(inner.error, "Division by zero at position 2");
+}
+
+TEST(Expression, DeepestExpressionsNestedThroughTheCallbackFitTheStack)
+{
+    // 56 parameters, as many as the netlist reader lets nest, each at the nesting limit
+    // with every precedence level in each group: the recursion must stay far from the end
+    // of the stack, sanitizer builds included.
+    const int groups = (kExpressionMaxNesting - 1) / 2; // a group and its prefix take a level each
+    TParameterScope scope;
+    for (int i = 0; i < 56; ++i)
+    {
+        std::u16string text;
+        for (int g = 0; g < groups; ++g)
+            text += u"0||1&&1==1<1+1*-(";
+        text += u"p" + CStringU(std::to_string(i + 1)).ToWide() + std::u16string(groups, u')');
+        scope.expressions[u"p" + CStringU(std::to_string(i)).ToWide()] = text;
+    }
+    scope.expressions[u"p56"] = u"1";
+    const TResult result = Evaluate(u"p0", scope.Callback());
+    EXPECT_EQ(result.status, kExpressionOk) << result.error;
+    EXPECT_EQ(scope.deepest, 57);
 }
 
 TEST(Expression, ThrowingCallbackPassesThroughAndLeavesNothingBehind)

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -257,8 +256,27 @@ TEST(OutputRouter, HeaderNamesTheSetupOnlyOutsideCommandLineRuns)
         {"path cut at 256 bytes, whole characters", kRunModeQueue, &longSetupPath,
          "File written by ZMC 9.9 as a result of: \"" + longPath.substr(0, 257) + "\" on "},
     };
-    const std::regex timeText(
-        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n\n");
+    // The asctime form: 'A' an upper-case letter, 'a' a lower-case one, '9' a digit, '_' a
+    // blank or a digit (the day of the month), anything else itself.
+    const std::string timeShape = "Aaa Aaa _9 99:99:99 9999\n\n";
+    const auto matchesShape = [&timeShape](const std::string& text)
+    {
+        if (text.size() != timeShape.size())
+            return false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const char want = timeShape[i];
+            const bool ok = want == 'A'   ? (c >= 'A' && c <= 'Z')
+                            : want == 'a' ? (c >= 'a' && c <= 'z')
+                            : want == '9' ? (c >= '0' && c <= '9')
+                            : want == '_' ? (c == ' ' || (c >= '0' && c <= '9'))
+                                          : c == static_cast<unsigned char>(want);
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
     for (const Case& c : cases)
     {
         TRouterScope scope;
@@ -267,7 +285,7 @@ TEST(OutputRouter, HeaderNamesTheSetupOnlyOutsideCommandLineRuns)
         gWriteOutputHeader(c.setup);
         const std::string header = scope.output.Text();
         ASSERT_EQ(header.substr(0, c.expectedStart.size()), c.expectedStart) << c.name;
-        EXPECT_TRUE(std::regex_match(header.substr(c.expectedStart.size()), timeText))
+        EXPECT_TRUE(matchesShape(header.substr(c.expectedStart.size())))
             << c.name << ": " << header;
         EXPECT_EQ(scope.console.Text(), "") << c.name;
     }

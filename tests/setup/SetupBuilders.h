@@ -1,0 +1,90 @@
+// Builders shared by the setup tests: a record with every field away from its initial value,
+// and the argument vector as UTF-8 texts for readable comparisons.
+#pragma once
+
+#include "setup/Setup.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A record in which every stored field differs from its initial value: every flag on, both
+// formats set, every text non-empty (some non-ASCII), modes of all three kinds.
+inline std::unique_ptr<TSetup> gMakeFullSetup()
+{
+    auto setup = std::make_unique<TSetup>();
+    setup->path = CStringU("/work/top.vdb");
+    TSetupFiles& f = *setup->files;
+    f.prematchEnable = f.elementDescEnable = f.nodeElementListEnable = f.overwrite = 1;
+    f.layoutFormat = kFormatHspice;
+    f.schematicFormat = kFormatCdl;
+    f.outputEnable = f.flatLayoutEnable = f.flatSchematicEnable = 1;
+    f.screenFragmented = f.screenAutomorph = f.screenSeriesOrder = f.screenDetails = 1;
+    f.fileFragmented = f.fileSeriesOrder = f.fileAutomorph = f.fileDetails = 1;
+    f.layoutNetlist = CStringU("lay/top.sp");
+    f.schematicNetlist = CStringU("sch/top.cdl");
+    f.layoutCell = CStringU("TOP");
+    f.schematicCell = CStringU("top cell");
+    f.prematchFile = CStringU("in/pre.txt");
+    f.elementDescFile = CStringU("in/elem.txt");
+    f.outputFile = CStringU("out/run.out");
+    f.nodeElementList = CStringU("out/list.txt");
+    f.flatLayoutNetlist = CStringU("out/lay_flat.sp");
+    f.flatSchematicNetlist = CStringU("out/sch_flat.sp");
+    f.setupFolder = u"/work";
+
+    TSetupOptions& o = *setup->options;
+    o.considerBulk = 0;
+    o.fetSwappable = 0;
+    o.bjtSwappable = 0;
+    o.resistorsPolarized = o.capacitorsPolarized = o.inductorsPolarized = 0;
+    o.fetExceptions = u"nfet pfet";
+    o.bjtExceptions = u"npn";
+    o.resistorExceptions = u"rpoly";
+    o.capacitorExceptions = u"cmim";
+    o.inductorExceptions = u"lspiral";
+    o.findSoftConnections = 1;
+    o.softConnectionModels = u"nwell,pwell";
+
+    TSetupDeviceParams& d = *setup->deviceParams;
+    d.elementValues = d.mosLengthWidth = d.mosAreaPerimeter = d.mosSquares = 1;
+    d.deviceAreas = d.lineImpedance = d.lineDelay = d.subcircuitParams = 1;
+    d.valueTolerance = 2.5;
+    d.geometricTolerance = 0.125;
+
+    TSetupMergeDevices& m = *setup->mergeDevices;
+    for (int c = 0; c < kMergeClassCount; ++c)
+    {
+        m.mergeMode[c] = (c % 2 == 0) ? kMergeListed : kMergeAll;
+        m.modelList[c] =
+            CStringU(std::string(1, kMergeClassLetters[c]) + "mod1 " + kMergeClassLetters[c] + "mod2");
+    }
+    m.modelList[kMergeClassR] = CStringU(u"r\u03b1 rpoly");
+    m.seriesMode = kMergeListed;
+    m.seriesModels = u"nch;pch";
+    m.findSeriesDiffering = m.mergeSplitGates = m.removeShorted = m.removeDisconnected = 1;
+
+    TSetupParasitics& p = *setup->parasitics;
+    p.rminEnable = p.rmaxEnable = p.cmaxEnable = p.cminEnable = 1;
+    p.shortModelsEnable = p.removeModelsEnable = 1;
+    p.rmin = 0.001;
+    p.rmax = 1e9;
+    p.cmax = 1e-15;
+    p.cmin = 2.5e-18;
+    p.shortModels = u"rshort";
+    p.removeModels = u"cpar \u03b2";
+
+    TSetupPerformance& perf = *setup->performance;
+    perf.iterationMode = 0;
+    perf.detailedTrialMatching = perf.continueOnMismatch = 1;
+    return setup;
+}
+
+// The entries of an argument vector as UTF-8.
+inline std::vector<std::string> gArgsUtf8(const std::vector<CStringW>& args)
+{
+    std::vector<std::string> out;
+    for (const CStringW& arg : args)
+        out.push_back(gToUtf8(arg));
+    return out;
+}

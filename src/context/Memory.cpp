@@ -9,6 +9,7 @@
 #include "context/Output.h"
 #include "context/OutputServices.h"
 #include "strings/Format.h"
+#include "strings/Translate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,9 +22,9 @@ namespace
 {
 
 // User-visible texts, in their English form until the translation call wraps them here.
-const char* const kTextIllegalAllocation = "Illegal memory allocation!!! Requested size: 0";
-const char* const kTextOutOfMemory = "Out of memory in malloc. Requested size: %Id ";
-const char* const kTextPoolRequestTooLarge = "Requested Spc_MemAlloc too large (%Id)";
+const char16_t* const kTextIllegalAllocation = u"__$$Translatable$$_Illegal memory allocation!!! Requested size: 0";
+const char16_t* const kTextOutOfMemory = u"__$$Translatable$$_Out of memory in malloc. Requested size: %Id ";
+const char16_t* const kTextPoolRequestTooLarge = u"__$$Translatable$$_Requested Spc_MemAlloc too large (%Id)";
 // The trace line is a diagnostic and is not translated.
 const char* const kFormatTrace = "type %s size %ld";
 
@@ -50,7 +51,7 @@ struct TReleaseBlock
 [[noreturn]] void gFailOutOfMemory(std::size_t size)
 {
     // "%Id" reads a signed 64-bit value, so the size is handed over whole.
-    gFailAllocation(gFormat(kTextOutOfMemory, static_cast<std::int64_t>(size)));
+    gFailAllocation(gFormat(gTranslateU(kTextOutOfMemory), static_cast<std::int64_t>(size)));
 }
 
 } // namespace
@@ -60,7 +61,7 @@ struct TReleaseBlock
 void* gMemAlloc(std::size_t size)
 {
     if (size == 0)
-        gFailAllocation(CStringU(kTextIllegalAllocation));
+        gFailAllocation(gTranslateU(kTextIllegalAllocation));
     void* block = gAllocator->allocate(size);
     if (block == nullptr)
         gFailOutOfMemory(size);
@@ -132,7 +133,7 @@ void* Spc_MemAlloc(std::size_t size)
 {
     if (size > kSpcMemBlockSize)
         gReportError(CStringU(), 0, kErrorPlain,
-                     gFormat(kTextPoolRequestTooLarge, static_cast<std::int64_t>(size)));
+                     gFormat(gTranslateU(kTextPoolRequestTooLarge), static_cast<std::int64_t>(size)));
     // NOTE: the block size is a multiple of the alignment, so a rounded request still fits
     // an empty block.
     static_assert(kSpcMemBlockSize % kSpcMemAlignment == 0);

@@ -6,6 +6,7 @@
 
 #include "context/OutputServices.h"
 #include "strings/Format.h"
+#include "strings/Translate.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,10 +17,10 @@ namespace
 {
 
 // User-visible texts, in their English form until the translation call wraps them here.
-const char* const kTextOverflowPrintfChars = "String overflow in printf: first 100 chars = %s";
-const char* const kTextOverflowPrintfBytes = "String overflow in printf: first 100 bytes = %s";
-const char* const kTextOverflowChars = "String overflow: first 100 chars = %s";
-const char* const kTextOverflowBytes = "String overflow: first 100 bytes = %s";
+const char16_t* const kTextOverflowPrintfChars = u"__$$Translatable$$_String overflow in printf: first 100 chars = %s";
+const char16_t* const kTextOverflowPrintfBytes = u"__$$Translatable$$_String overflow in printf: first 100 bytes = %s";
+const char16_t* const kTextOverflowChars = u"__$$Translatable$$_String overflow: first 100 chars = %s";
+const char16_t* const kTextOverflowBytes = u"__$$Translatable$$_String overflow: first 100 bytes = %s";
 
 // How much of an over-long text an overflow warning quotes (characters or bytes).
 constexpr std::uint64_t kQuoteLength = 100;
@@ -91,7 +92,7 @@ void gReportError(const CStringU& file, int line, int kind, const CStringU& text
 int gMessage(int kind, const CStringU& text, const CStringU& file, int line)
 {
     if (text.GetLength() > kMessageLengthLimit)
-        gWarning(gFormat(kTextOverflowPrintfChars, text.Mid(0, kQuoteLength)));
+        gWarning(gFormat(gTranslateU(kTextOverflowPrintfChars), text.Mid(0, kQuoteLength)));
 
     switch (kind)
     {
@@ -149,7 +150,7 @@ void gStrCopyToBuffer(char* buffer, std::size_t size, const CStringU& text)
         buffer[n] = '\0';
     }
     if (length >= size)
-        gWarning(gFormat(kTextOverflowPrintfBytes, gCStringULeft(text, kQuoteLength)));
+        gWarning(gFormat(gTranslateU(kTextOverflowPrintfBytes), gCStringULeft(text, kQuoteLength)));
 }
 
 std::size_t gStrCopyChecked(char* destination, const char* source, std::size_t size)
@@ -166,7 +167,7 @@ std::size_t gStrCopyChecked(char* destination, const char* source, std::size_t s
         destination[copied] = '\0';
     }
     if (length >= size)
-        gWarning(gFormat(kTextOverflowChars, gQuoteBytes(destination, copied)));
+        gWarning(gFormat(gTranslateU(kTextOverflowChars), gQuoteBytes(destination, copied)));
     return length;
 }
 
@@ -185,6 +186,6 @@ std::size_t gStrCopyBytesChecked(char* destination, const char* source, std::siz
     }
     const std::size_t result = destinationLength + sourceLength;
     if (result >= size)
-        gWarning(gFormat(kTextOverflowBytes, gQuoteBytes(destination, gBoundedLength(destination, size))));
+        gWarning(gFormat(gTranslateU(kTextOverflowBytes), gQuoteBytes(destination, gBoundedLength(destination, size))));
     return result;
 }

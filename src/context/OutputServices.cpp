@@ -1,39 +1,35 @@
 // The current output services and reader position, the line prefixes of warnings and
-// errors, and the console services used until run control installs its router.
+// errors, and the minimal console services.
 //
 // The console services write each flushed run-log line once, as its UTF-8 bytes (marker
 // removed) and a line feed; they keep one pending line and nothing else.
 #include "context/OutputServices.h"
 
+#include "context/ErrorReport.h"
 #include "context/Output.h"
 #include "strings/Format.h"
+#include "strings/Translate.h"
 
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 namespace
 {
 
-// User-visible texts, in their English form until the translation call wraps them here.
-const char* const kTextWarning = "Warning: ";
-const char* const kTextError = "Error: ";
-const char* const kTextFlattenError = "Flatten Error: ";
-const char* const kTextParseError = "Parse Error: ";
-const char* const kTextExpressionParseError = "Expression Parse Error: ";
-const char* const kTextErrorNumbered = "Error ";
+// User-visible texts.
+const char16_t* const kTextWarning = u"__$$Translatable$$_Warning: ";
+const char16_t* const kTextError = u"__$$Translatable$$_Error: ";
+const char16_t* const kTextFlattenError = u"__$$Translatable$$_Flatten Error: ";
+const char16_t* const kTextParseError = u"__$$Translatable$$_Parse Error: ";
+const char16_t* const kTextExpressionParseError = u"__$$Translatable$$_Expression Parse Error: ";
+const char16_t* const kTextErrorNumbered = u"__$$Translatable$$_Error ";
 // Formats that are not translated.
 const char* const kFormatKindNumber = "%d: ";
 const char* const kFormatLineNumber = "(%d) ";
 
 TOutputServices* gInstalledServices = nullptr;
 const TReaderPosition* gRegisteredPosition = nullptr;
-
-TOutputServices& gConsoleServices()
-{
-    static TConsoleOutputServices console(std::cout);
-    return console;
-}
 
 // The position part of a line prefix: the file name and "(%d) " with the line, or nothing.
 CStringU gPositionText(const CStringU& file, int line)
@@ -70,7 +66,12 @@ template <class Emit> void gForEachLine(const CStringU& text, Emit emit)
 
 TOutputServices& gOutputServices()
 {
-    return gInstalledServices ? *gInstalledServices : gConsoleServices();
+    return gInstalledServices ? *gInstalledServices : gEngineOutput();
+}
+
+void TOutputServices::OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item)
+{
+    OutputMessage(mask, flush, text);
 }
 
 TOutputServices* gSetOutputServices(TOutputServices* services)
@@ -99,16 +100,16 @@ CStringU gErrorKindPrefix(int kind)
     switch (kind)
     {
     case kErrorPlain:
-        return CStringU(kTextError);
+        return gTranslateU(kTextError);
     case kErrorFlatten:
-        return CStringU(kTextFlattenError);
+        return gTranslateU(kTextFlattenError);
     case kErrorParse:
-        return CStringU(kTextParseError);
+        return gTranslateU(kTextParseError);
     case kErrorExpressionParse:
-        return CStringU(kTextExpressionParseError);
+        return gTranslateU(kTextExpressionParseError);
     default:
         // NOTE: any other kind is valid and named by its number.
-        return CStringU(kTextErrorNumbered) + gFormat(kFormatKindNumber, kind);
+        return gTranslateU(kTextErrorNumbered) + gFormat(kFormatKindNumber, kind);
     }
 }
 
@@ -119,7 +120,7 @@ CStringU gErrorLinePrefix(int kind, const CStringU& file, int line)
 
 CStringU gWarningLinePrefix(const CStringU& file, int line)
 {
-    return CStringU(kTextWarning) + gPositionText(file, line);
+    return gTranslateU(kTextWarning) + gPositionText(file, line);
 }
 
 // ---- console services ----

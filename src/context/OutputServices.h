@@ -2,9 +2,9 @@
 //
 // Every line, warning and fatal error of a run reaches the screen and the run log through
 // one TOutputServices object: the output router and the error reporter of run control
-// implement it, tests install a recording double, and until run control installs its own a
-// console implementation writes run-log lines to standard output. The free functions of
-// context/Output.h are the only callers; engine code never talks to the services directly.
+// implement it (context/ErrorReport.h) and are the process default, tests install a
+// recording double. The free functions of context/Output.h and gOutputMessageItem are the
+// only callers; engine code never talks to the services directly.
 //
 // The seam also carries the one thing the dispatcher needs from the netlist reader: its
 // current input position (TReaderPosition), registered by the reader while it reads, so
@@ -14,6 +14,7 @@
 // happens on the one thread that runs the engine.
 #pragma once
 
+#include "context/ListItem.h"
 #include "strings/CStringU.h"
 
 #include <iosfwd>
@@ -35,6 +36,9 @@ public:
     // pending line of its mask; with flush the pending line ending with this piece is
     // written, and every pending line is emptied.
     virtual void OutputMessage(int mask, bool flush, const CStringU& text) = 0;
+    // The same with an item for the line's list entry; the services always take the item.
+    // Services without a message list deliver the text and release the item.
+    virtual void OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item);
     // A warning, possibly of several lines; an empty file name means no position.
     virtual void WarningAt(const CStringU& file, int line, const CStringU& text) = 0;
     // A fatal error of ErrorKind kind. Must end by throwing (normally
@@ -43,10 +47,10 @@ public:
     virtual void ReportError(const CStringU& file, int line, int kind, const CStringU& text) = 0;
 };
 
-// The services in use: the last ones installed, or the console services on standard output.
+// The services in use: the last ones installed, or the engine's output services.
 TOutputServices& gOutputServices();
-// Installs services (null: the console services on standard output) and returns the ones
-// that were installed before, null when those were the console services.
+// Installs services (null: the engine's output services) and returns the ones that were
+// installed before, null when those were the engine's output services.
 TOutputServices* gSetOutputServices(TOutputServices* services);
 
 // Installs services for its own lifetime and restores the previous ones on every exit.
@@ -73,9 +77,9 @@ CStringU gErrorLinePrefix(int kind, const CStringU& file, int line);
 // not empty.
 CStringU gWarningLinePrefix(const CStringU& file, int line);
 
-// The services used until run control installs its router: run-log lines (mask 2) to a
-// stream, category lines never (the default verbosity enables none), warnings and errors
-// in the run log's form. Keeps the pending-line rule but no counters, limit or colours.
+// Minimal services on a stream: run-log lines (mask 2) to the stream, category lines never,
+// warnings and errors in the run log's form. Keeps the pending-line rule but no counters,
+// limit or colours.
 class TConsoleOutputServices : public TOutputServices
 {
 public:

@@ -1,0 +1,74 @@
+// A recording stand-in for the window services, for tests of code that writes into the
+// verification window, moves its bars, adds list lines or asks questions.
+//
+// It behaves as an open window (set hasWindow to false for none) and keeps every call in
+// order: field writes, bar positions, pumps, list lines with their items, and the questions
+// asked, which take their answers from a script (Yes when the script is empty). onPump runs
+// inside each pump, as a window event would (for instance a Stop command). Install it for a
+// test with TRecordingUiScope:
+//
+//     TRecordingUiScope ui;
+//     gSetVerificationField(CStringU("Done"), kFieldOutputStatus);
+//     EXPECT_EQ(ui.Field(kFieldOutputStatus), "Done");
+#pragma once
+
+#include "context/EngineUi.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// One line of the message list, with its item.
+struct TRecordedLine
+{
+    std::string text;  // UTF-8
+    TListItemPtr item; // never null: the list owns an item per line
+};
+
+class TRecordingUi : public TEngineUi
+{
+public:
+    bool HasWindow() const override { return hasWindow; }
+    void SetField(int controlId, const CStringW& text) override;
+    void RefreshIfAutoUpdate() override { ++refreshes; }
+    void SetOverallBar(int position) override { overallBar.push_back(position); }
+    void SetQueueBar(int position) override { queueBar.push_back(position); }
+    void SetCurrentBar(int percent) override;
+    int GetCurrentBar() const override { return currentBarPosition; }
+    bool PumpMessages() override;
+    void DispatchPaintMessages() override { ++paintDispatches; }
+    int AddListLine(const CStringW& text, TListItemPtr item) override;
+    bool AskYesNo(const CStringW& text) override;
+
+    // The last text written to a field, UTF-8; empty when never written.
+    std::string Field(int controlId) const;
+    // The texts of the list lines, in order.
+    std::vector<std::string> LineTexts() const;
+
+    bool hasWindow = true;
+    std::map<int, std::string> fields;                    // control id -> last text written
+    std::vector<std::pair<int, std::string>> fieldWrites; // every write, in order
+    int refreshes = 0;                                    // RefreshIfAutoUpdate calls
+    std::vector<int> overallBar;                          // every overall-bar position set
+    std::vector<int> queueBar;                            // every queue-bar position set
+    std::vector<int> currentBar;                          // every current-bar position set
+    int currentBarPosition = 0;                           // what GetCurrentBar reads
+    int pumps = 0;                                        // PumpMessages calls
+    int paintDispatches = 0;                              // DispatchPaintMessages calls
+    std::function<void()> onPump;                         // runs inside each pump
+    std::vector<TRecordedLine> lines;                     // the message list
+    std::deque<bool> answers;                             // scripted answers, first first
+    std::vector<std::string> questions;                   // every question asked
+};
+
+// A TRecordingUi registered as the window services for the scope's lifetime.
+class TRecordingUiScope : public TRecordingUi
+{
+public:
+    TRecordingUiScope() : m_guard(this) {}
+
+private:
+    TEngineUiGuard m_guard;
+};

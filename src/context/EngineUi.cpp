@@ -4,6 +4,7 @@
 // services used without a window keep no state.
 #include "context/EngineUi.h"
 
+#include "context/Output.h"
 #include "context/RunState.h"
 
 #include <algorithm>
@@ -198,6 +199,14 @@ bool gAskYesNo(const CStringU& text, bool fixedAnswer)
     if (gRunMode != kRunModeInteractive)
         return fixedAnswer;
     return gEngineUi().AskYesNo(text.ToWide());
+}
+
+void gShowMessage(const CStringU& text)
+{
+    if (gRunMode == kRunModeInteractive)
+        gEngineUi().ShowMessage(text.ToWide());
+    else
+        gOutputMessage(kMaskRunLog, true, text);
 }
 
 void gCancelRun()

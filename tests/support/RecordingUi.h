@@ -41,6 +41,7 @@ public:
     void DispatchPaintMessages() override { ++paintDispatches; }
     int AddListLine(const CStringW& text, TListItemPtr item) override;
     bool AskYesNo(const CStringW& text) override;
+    void ShowMessage(const CStringW& text) override { messages.push_back(gToUtf8(text)); }
 
     // The last text written to a field, UTF-8; empty when never written.
     std::string Field(int controlId) const;
@@ -61,6 +62,7 @@ public:
     std::vector<TRecordedLine> lines;                     // the message list
     std::deque<bool> answers;                             // scripted answers, first first
     std::vector<std::string> questions;                   // every question asked
+    std::vector<std::string> messages;                    // every message box shown
 };
 
 // A TRecordingUi registered as the window services for the scope's lifetime.

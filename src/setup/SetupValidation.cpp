@@ -5,7 +5,7 @@
 // which asks the file system only for the existing folders of absolute paths.
 #include "setup/SetupValidation.h"
 
-#include "setup/SetupPrompt.h"
+#include "context/EngineUi.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
@@ -244,6 +244,6 @@ bool TSetup::Validate(bool full) const
     const unsigned code = CheckFiles(full);
     if (code == kSetupValid)
         return true;
-    gSetupShowMessage(gSetupProblemText(code));
+    gShowMessage(gSetupProblemText(code));
     return false;
 }

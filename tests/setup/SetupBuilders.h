@@ -2,6 +2,7 @@
 // and the argument vector as UTF-8 texts for readable comparisons.
 #pragma once
 
+#include "context/RunState.h"
 #include "setup/Setup.h"
 
 #include <memory>
@@ -88,3 +89,16 @@ inline std::vector<std::string> gArgsUtf8(const std::vector<CStringW>& args)
         out.push_back(gToUtf8(arg));
     return out;
 }
+
+// Sets gRunMode for its lifetime.
+class TRunModeScope
+{
+public:
+    explicit TRunModeScope(int mode) : m_saved(gRunMode) { gRunMode = mode; }
+    ~TRunModeScope() { gRunMode = m_saved; }
+    TRunModeScope(const TRunModeScope&) = delete;
+    TRunModeScope& operator=(const TRunModeScope&) = delete;
+
+private:
+    int m_saved;
+};

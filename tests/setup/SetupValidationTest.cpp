@@ -2,6 +2,10 @@
 // partial check's omissions, and files that are the same under two spellings.
 #include "setup/SetupValidation.h"
 
+#include "setup/SetupBuilders.h"
+#include "support/RecordingOutput.h"
+#include "support/RecordingUi.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -208,4 +212,29 @@ TEST(SetupValidation, MessagesStartWithTheHeader)
               "characters:\n\n\t  ' # % ; / '");
     EXPECT_EQ(gSetupProblemText(kSetupUnresolvable).GetRaw(),
               "Invalid setup :\n\nUnable to resolve path.\nPlease save vdb file.");
+}
+
+TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
+{
+    TSetup setup;
+    gPrepare(setup).files->outputEnable = 1;
+    {
+        TRecordingUiScope ui;
+        EXPECT_FALSE(setup.Validate(false));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], "Invalid setup :\n\nPlease provide a valid filename.");
+    }
+    {
+        TRecordingUiScope ui;
+        TRecordingOutputScope output;
+        TRunModeScope mode(kRunModeQueue);
+        EXPECT_FALSE(setup.Validate(false));
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(output.Texts(TDelivery::kOutput),
+                  std::vector<std::string>{"Invalid setup :\n\nPlease provide a valid filename."});
+    }
+    setup.files->outputFile = CStringU("run.out");
+    TRecordingUiScope ui;
+    EXPECT_TRUE(setup.Validate(true));
+    EXPECT_TRUE(ui.messages.empty());
 }

@@ -20,11 +20,22 @@ CStringW gVersionText;
 
 void gResetRunState()
 {
+    gResetRunFiles();
+    gResetEngineOptions();
+    gResetMessageCounters();
+    gResetReportCounts();
+}
+
+void gResetRunFiles()
+{
     // Streams and paths are forgotten, not closed: the previous run's end closed them.
     for (RunFileRec& runFile : gRunFiles)
         runFile = RunFileRec();
     gRunFiles[kRunFileLog].path = kRunLogName;
+}
 
+void gResetEngineOptions()
+{
     // NOTE: the flat-netlist flags are cleared by the option parser, not by the reset; a
     // run that stops before the parser keeps them but never reaches their use.
     EngineOptions defaults;
@@ -33,9 +44,23 @@ void gResetRunState()
     gEngineOptions = defaults;
 
     gRunNoteShown = false;
-    gWarningCount = 0;
-    gErrorCount = 0;
     gVerbosity = kDefaultVerbosity;
+}
+
+void gResetMessageCounters()
+{
     gMessageLimit = kDefaultMessageLimit;
     gMessageCount = 0;
+}
+
+void gResetReportCounts()
+{
+    gWarningCount = 0;
+    gErrorCount = 0;
+}
+
+CStringW& gToWideString(const CStringU& text, CStringW& result)
+{
+    result = text.ToWide();
+    return result;
 }

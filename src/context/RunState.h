@@ -80,19 +80,20 @@ enum ConsiderParam : int
     kConsiderParamCount
 };
 
-// The ten merge model lists of -m<c>, in this order.
+// The ten merge model lists of -m<c>, in this order. The letters are the SPICE element
+// letters (B GaAsFET, Q BJT, Z MESFET), except m and s: parallel and series MOSFETs.
 enum MergeModelList : int
 {
     kMergeResistors = 0, // -mr
     kMergeInductors,     // -ml
     kMergeCapacitors,    // -mc
-    kMergeBjts,          // -mb
+    kMergeGaAsFets,      // -mb
     kMergeDiodes,        // -md
     kMergeJfets,         // -mj
-    kMergeMosfets,       // -mm
-    kMergeMesfets,       // -ms
-    kMergeGaAsFets,      // -mq
-    kMergeSubcircuits,   // -mz
+    kMergeMosfets,       // -mm, parallel MOSFETs
+    kMergeSeriesMosfets, // -ms, series (stacked) MOSFETs
+    kMergeBjts,          // -mq
+    kMergeMesfets,       // -mz
     kMergeModelListCount
 };
 
@@ -137,6 +138,9 @@ struct EngineOptions
     CStringW polarizedResistors;        // -dr
     CStringW polarizedCapacitors;       // -dc
     CStringW polarizedInductors;        // -dl
+
+    // Field by field; lets a test compare the whole record with the defaults.
+    bool operator==(const EngineOptions&) const = default;
 };
 
 extern EngineOptions gEngineOptions;
@@ -188,5 +192,21 @@ inline constexpr int kDefaultVerbosity = 0x02;
 inline constexpr int kDefaultMessageLimit = 1000;
 
 // Brings the run files, the options and the run-state globals of this layer back to their
-// defaults (the context part of the engine reset; the run driver's reset calls it).
+// defaults: the four steps below in their order.
 void gResetRunState();
+
+// The steps of gResetRunState, which the engine reset interleaves with the resets of the
+// other layers:
+// Every run file forgotten (stream and path dropped, not closed: the end of the previous run
+// closed them), the log slot's path set to kRunLogName.
+void gResetRunFiles();
+// gEngineOptions to its defaults, except writeFlatLayout and writeFlatSchematic, which the
+// option parser clears; gVerbosity 2 and gRunNoteShown cleared.
+void gResetEngineOptions();
+// gMessageCount 0 and gMessageLimit 1000.
+void gResetMessageCounters();
+// gWarningCount and gErrorCount 0.
+void gResetReportCounts();
+
+// The text as UTF-16 in result; returns result.
+CStringW& gToWideString(const CStringU& text, CStringW& result);

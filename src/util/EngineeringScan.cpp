@@ -373,3 +373,12 @@ double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* it
         },
         spiceSuffixes);
 }
+
+double gParseEngineeringNumber(const CStringW& text)
+{
+    // The error text is dropped: "Not a number" leaves the value at 0, an exponent
+    // overflow still writes its infinite or zero value.
+    double value = 0.0;
+    gScanEngineeringNumberWU(text.c_str(), &value, boost::logic::indeterminate);
+    return value;
+}

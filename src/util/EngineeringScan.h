@@ -55,3 +55,9 @@ CStringU gScanEngineeringNumberU(const CStringU& text, double* value, boost::log
 // An engineering number read from the start of a string (SPICE suffixes when
 // spiceSuffixes, else SI prefixes); the iterator, when given, is left after the number.
 double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter = nullptr);
+
+// The engine's number reader (option values, prematch entries, numeric node names): the
+// number at the start of the text, read with the suffix set of the user's number-format
+// setting. A text that does not start with a number gives 0; what follows the number is
+// ignored; an exponent beyond the double range gives an infinite value or 0.
+double gParseEngineeringNumber(const CStringW& text);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -309,6 +310,22 @@ TEST(EngineeringScan, TriboolFormsFollowTheUserSettingWhenIndeterminate)
     }
     EXPECT_EQ(gScanEngineeringNumberU(CStringU("volts"), &value, unset), CStringU("Not a number"));
     EXPECT_EQ(gScanEngineeringNumberWU(u"1e999", &value, unset), CStringU("Exponent overflow"));
+}
+
+TEST(EngineeringScan, EngineNumbersFollowTheUserSettingAndReadNothingAsZero)
+{
+    const std::pair<const char16_t*, double> spiceCases[] = {
+        {u"1f", 1e-15}, {u" 2.5MEG", 2.5e6}, {u"-3k5", -3000}, {u"10%", 0.1},
+        {u"4u7", 4e-6}, {u"abc", 0},         {u"", 0},         {u"1e999", HUGE_VAL},
+    };
+    {
+        const TUserSuffixChoice spice(false);
+        for (const auto& [text, value] : spiceCases)
+            EXPECT_DOUBLE_EQ(gParseEngineeringNumber(text), value) << CStringU(text).GetRaw();
+    }
+    const TUserSuffixChoice si(true);
+    EXPECT_DOUBLE_EQ(gParseEngineeringNumber(u"1M"), 1e6);
+    EXPECT_DOUBLE_EQ(gParseEngineeringNumber(u"1m"), 1e-3);
 }
 
 TEST(EngineeringFormatSettings, ValidSuffixChoiceResolvesTheTribool)

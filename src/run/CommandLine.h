@@ -1,0 +1,55 @@
+// The engine command line: the argument vector of a run (two netlist paths and options of
+// one or a few letters) parsed into gEngineOptions, gVerbosity and gRunFiles; the output
+// files opened; the output file's header written; the command line echoed into the run log.
+//
+// Options are tested in one fixed order and matched as case-insensitive prefixes, so the
+// order decides which option an argument is: "-help" is -h with the value "elp", "-Ofile"
+// is -O (recognised by its capital) and not -o. An option written alone takes the next
+// argument as its value when that does not begin with '-', even an option that needs no
+// value. Missing values are warnings; an unrecognised option, a missing netlist and a file
+// that cannot be opened are fatal errors (std::runtime_error("fatal error") from the error
+// reporter). Cost: each argument is tested against at most some fifty option names.
+#pragma once
+
+#include "strings/CStringU.h"
+
+#include <cstddef>
+#include <vector>
+
+// The argument vector of a run: argv[0] is the program name (echoed, not parsed).
+using TArgumentVector = std::vector<CStringW>;
+
+// What the command line needs of the setup a run was built from.
+struct TCommandLineSetup
+{
+    CStringU folder;       // the setup's base folder, against which -e and -p files are found
+    CStringU documentPath; // the setup document's path, named in the output file's header
+};
+
+// Parses the arguments (gParseCommandLineOptions), marks the output file "Writing..." in a
+// window run, writes the output file's header and echoes every argument, argv[0] included,
+// on one run-log line "Command line:" followed by each argument and a blank. Outside a
+// command-line run (gRunMode 2) each argument is released after its echo (left empty).
+// setup may be null. Throws std::runtime_error on the fatal errors of the parser.
+void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup);
+
+// Clears writeFlatLayout and writeFlatSchematic, then parses argv[1] on into the options and
+// the run files, opening the -l, -o, -t, -h files ("w+") and the -e, -p files ("r", tried as
+// written and then against the setup's folder). Ends the run on an unrecognised option, on
+// fewer than two netlist paths and on a file that cannot be opened.
+void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSetup* setup);
+
+// Does argument index start with the option name (compared upper-cased)? When it is longer
+// than the name, value receives the rest; when it is the name alone and a next argument
+// exists that does not begin with '-', value receives that argument and index moves onto
+// it; otherwise value is left as it was. No match leaves value and index unchanged.
+bool gMatchOption(const TArgumentVector& argv, std::size_t& index, const char16_t* name, CStringU& value);
+
+// gMatchOption with the list as the value: a match with a value replaces the list, a match
+// without one leaves it as it was.
+bool gMatchOptionWide(const TArgumentVector& argv, std::size_t& index, const char16_t* name, CStringW& list);
+
+// The -c groups: each digit 0-8 switches on the comparison of its parameter group in
+// considerParams (0 and 2 also set mosLengthWidthConsidered); any other character warns
+// "Ignoring parameter consideration option %c" with it.
+void gParseConsiderOption(const CStringU& value);

@@ -1,0 +1,713 @@
+// The engine command line: every option family in the parser's fixed order with its quirks
+// (prefix matching, -O and -Q by their capital, value-less options consuming the next
+// argument, the dialect argument), missing and bad values, the fatal endings, the help text
+// and the echo of the command line.
+#include "run/CommandLine.h"
+
+#include "context/RunState.h"
+#include "run/EngineReset.h"
+#include "run/RunTestSupport.h"
+#include "support/RecordingOutput.h"
+#include "support/RecordingUi.h"
+#include "support/RouterScope.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// What one parse ended with.
+struct TOutcome
+{
+    bool ended = false;                // a fatal error ended the run
+    std::string error;                 // its text
+    std::vector<std::string> warnings; // every warning, in order
+};
+
+class CommandLine : public ::testing::Test
+{
+protected:
+    void SetUp() override { gResetEngineState(); }
+    void TearDown() override
+    {
+        gCloseTestRunFiles();
+        gResetEngineState();
+    }
+
+    TOutcome Parse(std::initializer_list<std::string> arguments, const TCommandLineSetup* setup = nullptr)
+    {
+        output.deliveries.clear();
+        TOutcome outcome;
+        try
+        {
+            gParseCommandLineOptions(gTestArguments(arguments), setup);
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), "fatal error");
+            outcome.ended = true;
+        }
+        const std::vector<std::string> errors = output.Texts(TDelivery::kError);
+        EXPECT_LE(errors.size(), 1u);
+        if (!errors.empty())
+            outcome.error = errors.front();
+        outcome.warnings = output.Texts(TDelivery::kWarning);
+        return outcome;
+    }
+
+    TTempWorkFolder folder;
+    TRecordingOutputScope output;
+};
+
+const EngineOptions& o = gEngineOptions;
+
+std::string gPath(int slot)
+{
+    return gRunFiles[slot].path;
+}
+
+using TStrings = std::vector<std::string>;
+
+TEST_F(CommandLine, OptionsInTheirFixedOrder)
+{
+    struct Case
+    {
+        std::initializer_list<std::string> arguments;
+        TStrings warnings;
+        const char* error; // null: the run goes on
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {{"a.sp", "b.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gPath(kRunFileLayout), "a.sp");
+             EXPECT_EQ(gPath(kRunFileSchematic), "b.sp");
+             EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectFerrox);
+             EXPECT_FALSE(o.optimizeNetwork);
+         }},
+        // -O by its capital: no output file.
+        {{"a.sp", "b.sp", "-Ofile"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.optimizeNetwork);
+             EXPECT_EQ(gRunFiles[kRunFileOutput].file, nullptr);
+             EXPECT_FALSE(std::filesystem::exists("file"));
+         }},
+        {{"a.sp", "b.sp", "-ofile"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gPath(kRunFileOutput), "file");
+             EXPECT_NE(gRunFiles[kRunFileOutput].file, nullptr);
+             EXPECT_FALSE(o.optimizeNetwork);
+         }},
+        {{"a.sp", "b.sp", "-Qxyz"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gVerbosity, kDefaultVerbosity | kVerbosityQuiet);
+             EXPECT_FALSE(o.catchPermutedSeries);
+         }},
+        {{"a.sp", "b.sp", "-q"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gVerbosity, kDefaultVerbosity);
+             EXPECT_TRUE(o.catchPermutedSeries);
+         }},
+        // -help is -h with the value "elp".
+        {{"a.sp", "b.sp", "-help"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gPath(kRunFileFlatSchematic), "elp");
+             EXPECT_NE(gRunFiles[kRunFileFlatSchematic].file, nullptr);
+             EXPECT_TRUE(o.writeFlatSchematic);
+         }},
+        {{"a.sp", "b.sp", "-d"}, {}, "Ignoring unrecognized command line argument : -d", nullptr},
+        {{"-fhSPICE", "a.sp", "b.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectFerrox);
+             EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectHspice);
+         }},
+        {{"-xcSPICE", "a.sp", "b.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectFerrox);
+             EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectCdl);
+         }},
+        {{"-cxSPICE", "a.sp", "b.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectCdl);
+             EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectCdl);
+         }},
+        {{"-PvSpIcE", "a.sp", "b.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectPspice);
+             EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectVerilog);
+         }},
+        // A netlist named *.spice is a dialect argument ('h', 'i'), not a netlist.
+        {{"chip.spice", "a.sp", "b.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gPath(kRunFileLayout), "a.sp");
+             EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectHspice);
+             EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectHspice);
+         }},
+        // -k consumes top.sp as its ignored value: one netlist is left.
+        {{"-k", "top.sp", "sch.sp"},
+         {},
+         "zmc requires two SPICE input files",
+         []
+         {
+             EXPECT_TRUE(o.removeDisconnected);
+             EXPECT_EQ(gPath(kRunFileLayout), "sch.sp");
+         }},
+        {{"a.sp", "b.sp", "-mr", "-x"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.mergeModels[kMergeResistors].empty());
+             EXPECT_TRUE(o.optimizeNetwork);
+             EXPECT_TRUE(o.removeShorted);
+         }},
+        // A list option without a value keeps the list it had.
+        {{"a.sp", "b.sp", "-mr", "/R1/", "-mr", "-mq/Q1/", "-ms", "/M2/", "-mz/Z/"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.mergeModels[kMergeResistors], "/R1/");
+             EXPECT_EQ(o.mergeModels[kMergeBjts], "/Q1/");
+             EXPECT_EQ(o.mergeModels[kMergeSeriesMosfets], "/M2/");
+             EXPECT_EQ(o.mergeModels[kMergeMesfets], "/Z/");
+         }},
+        {{"a.sp", "b.sp", "-y"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.continueOnCountMismatch);
+             EXPECT_TRUE(o.trialMatchWithoutAsking);
+         }},
+        {{"a.sp", "b.sp", "-y12"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.continueOnCountMismatch);
+             EXPECT_TRUE(o.trialMatchWithoutAsking);
+         }},
+        {{"a.sp", "b.sp", "-y2"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_FALSE(o.continueOnCountMismatch);
+             EXPECT_TRUE(o.trialMatchWithoutAsking);
+         }},
+        {{"a.sp", "b.sp", "-y3"},
+         {"Invalid argument for -y: will ignore 3"},
+         nullptr,
+         [] { EXPECT_FALSE(o.continueOnCountMismatch || o.trialMatchWithoutAsking); }},
+        {{"a.sp", "b.sp", "-s", "rmin=10"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.rMin, 10);
+             EXPECT_TRUE(o.considerParams[kParamResistorR]);
+             EXPECT_TRUE(o.optimizeNetwork);
+         }},
+        {{"a.sp", "b.sp", "-sCMAX=2p"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_DOUBLE_EQ(o.cMax, 2e-12);
+             EXPECT_TRUE(o.considerParams[kParamCapacitorC]);
+         }},
+        {{"a.sp", "b.sp", "-s", "rmin="},
+         {"Missing parametric tolerance for Rmin"},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.rMin, -1);
+             EXPECT_FALSE(o.optimizeNetwork);
+         }},
+        {{"a.sp", "b.sp", "-s", "foo=1"},
+         {"Illegal parasitic tolerance option: foo"},
+         nullptr,
+         [] { EXPECT_FALSE(o.optimizeNetwork); }},
+        {{"a.sp", "b.sp", "-%", "150"},
+         {"Illegal granularity level 150 after -% flag. Will default to -%5"},
+         nullptr,
+         [] { EXPECT_EQ(o.granularity, 5); }},
+        {{"a.sp", "b.sp", "-%-5"},
+         {"Illegal granularity level -5 after -% flag. Will default to -%5"},
+         nullptr,
+         [] { EXPECT_EQ(o.granularity, 5); }},
+        {{"a.sp", "b.sp", "-%1e30"},
+         {"Illegal granularity level 1e30 after -% flag. Will default to -%5"},
+         nullptr,
+         [] { EXPECT_EQ(o.granularity, 5); }},
+        {{"a.sp", "b.sp", "-%", "-5"},
+         {"Missing granularity level after -%% flag. Will default to -%%5"},
+         "Ignoring unrecognized command line argument : -5",
+         nullptr},
+        {{"a.sp", "b.sp", "-%", "20"}, {}, nullptr, [] { EXPECT_EQ(o.granularity, 20); }},
+        {{"a.sp", "b.sp", "-%0"}, {}, nullptr, [] { EXPECT_EQ(o.granularity, 0); }},
+        {{"a.sp", "b.sp", "-c", "18"},
+         {},
+         nullptr,
+         []
+         {
+             for (int param = 0; param < kConsiderParamCount; ++param)
+             {
+                 const bool expected = param == kParamCapacitorC || param == kParamInductorL ||
+                                       param == kParamResistorR || param == kParamSubcircuit;
+                 EXPECT_EQ(o.considerParams[param], expected) << param;
+             }
+             EXPECT_FALSE(o.mosLengthWidthConsidered);
+         }},
+        {{"a.sp", "b.sp", "-c9"},
+         {"Ignoring parameter consideration option 9"},
+         nullptr,
+         [] { EXPECT_EQ(o.considerParams, decltype(o.considerParams){}); }},
+        {{"a.sp", "b.sp", "-c2x"},
+         {"Ignoring parameter consideration option x"},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.considerParams[kParamMosLength] && o.considerParams[kParamMosWidth]);
+             EXPECT_TRUE(o.mosLengthWidthConsidered);
+         }},
+        {{"a.sp", "b.sp", "-dv", "2", "-dg1"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_DOUBLE_EQ(o.valueTolerance, 0.02);
+             EXPECT_DOUBLE_EQ(o.geometricTolerance, 0.01);
+         }},
+        // Empty arguments anywhere are skipped; so is one that begins with a tab.
+        {{"", "a.sp", "", "b.sp", "", "\tx"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gPath(kRunFileLayout), "a.sp");
+             EXPECT_EQ(gPath(kRunFileSchematic), "b.sp");
+         }},
+        {{"a.sp", "b.sp", "c.sp"}, {}, "Ignoring unrecognized command line argument : c.sp", nullptr},
+        {{"\"my a.sp\"", "b.sp"}, {}, nullptr, [] { EXPECT_EQ(gPath(kRunFileLayout), "my a.sp"); }},
+        {{"a.sp", "b.sp", "-bx"},
+         {"The -b option does not take any arguments. Will ignore: x"},
+         nullptr,
+         [] { EXPECT_TRUE(o.excludeBulk); }},
+        {{"a.sp", "b.sp", "-i", "x.sp"},
+         {"The -i option does not take any arguments. Will ignore: x.sp"},
+         nullptr,
+         [] { EXPECT_TRUE(o.fastIteration); }},
+        {{"a.sp", "b.sp", "-n"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.nonPolarResistors && o.nonPolarCapacitors && o.nonPolarInductors);
+             EXPECT_FALSE(o.swappableBjts || o.swappableFets);
+         }},
+        {{"a.sp", "b.sp", "-nQfc"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.swappableBjts && o.swappableFets && o.nonPolarCapacitors);
+             EXPECT_FALSE(o.nonPolarResistors || o.nonPolarInductors);
+         }},
+        {{"a.sp", "b.sp", "-fAfpr", "-vFAz"},
+         {},
+         nullptr,
+         [] { EXPECT_EQ(gVerbosity, kDefaultVerbosity | 0xf00 | 0x04 | 0x10); }},
+        {{"a.sp", "b.sp", "-df", "/N/", "-dl/L/", "-db", "-dr/R/", "-dc/C/"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.polarizedFets, u"/N/");
+             EXPECT_EQ(o.polarizedInductors, u"/L/");
+             EXPECT_EQ(o.polarizedBjts, u"");
+             EXPECT_EQ(o.polarizedResistors, u"/R/");
+             EXPECT_EQ(o.polarizedCapacitors, u"/C/");
+         }},
+        {{"a.sp", "b.sp", "-rs", "/S/"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.seriesModels, "/S/");
+             EXPECT_TRUE(o.seriesMerge && o.catchPermutedSeries);
+             EXPECT_FALSE(o.optimizeNetwork);
+         }},
+        {{"a.sp", "b.sp", "-r/S/", "-g"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.seriesModels, "/S/");
+             EXPECT_TRUE(o.seriesMerge && o.mergeSplitGates);
+             EXPECT_FALSE(o.catchPermutedSeries);
+         }},
+        {{"a.sp", "b.sp", "-u/U/", "-w", "/W/", "-zALL"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(o.removeModels, "/U/");
+             EXPECT_EQ(o.softModels, "/W/");
+             EXPECT_EQ(o.shortModels, "ALL");
+             EXPECT_TRUE(o.optimizeNetwork);
+         }},
+        {{"a.sp", "b.sp", "-1", "top", "-2cell"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_EQ(gRunFiles[kRunFileLayout].cellName, "top");
+             EXPECT_EQ(gRunFiles[kRunFileSchematic].cellName, "cell");
+         }},
+        {{"a.sp", "b.sp", "-t", "flat.sp", "-p", "flat.sp"},
+         {},
+         nullptr,
+         []
+         {
+             EXPECT_TRUE(o.writeFlatLayout);
+             EXPECT_NE(gRunFiles[kRunFileFlatLayout].file, nullptr);
+             EXPECT_TRUE(o.prematchGiven);
+             EXPECT_NE(gRunFiles[kRunFilePrematch].file, nullptr);
+         }},
+        // A later -h without its file switches the flat schematic off again.
+        {{"a.sp", "b.sp", "-h", "x.sp", "-h"},
+         {"Missing Flatten schematic file after -h option. Will ignore -h flag"},
+         nullptr,
+         [] { EXPECT_FALSE(o.writeFlatSchematic); }},
+        {{"a.sp", "b.sp", "-e", "missing.elm"}, {}, "Can't open file missing.elm", nullptr},
+        {{"-?"}, {}, "zmc requires two SPICE input files", nullptr},
+    };
+
+    for (const Case& c : cases)
+    {
+        std::string trace;
+        for (const std::string& argument : c.arguments)
+            trace += "[" + argument + "] ";
+        SCOPED_TRACE(trace);
+        gCloseTestRunFiles();
+        gResetEngineState();
+
+        const TOutcome outcome = Parse(c.arguments);
+        EXPECT_EQ(outcome.warnings, c.warnings);
+        EXPECT_EQ(outcome.ended, c.error != nullptr);
+        EXPECT_EQ(outcome.error, c.error ? c.error : "");
+        if (c.check)
+            c.check();
+    }
+}
+
+TEST_F(CommandLine, MissingValuesWarnAndLeaveTheDefaults)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"-1", "Missing cell name after -1 option. Will ignore -1 flag"},
+        {"-2", "Missing cell name after -2 option. Will ignore -2 flag"},
+        {"-c", "Missing group after -c option. Will default to NO groups"},
+        // Unformatted texts keep their doubled percent signs.
+        {"-dg", "Missing value after -dg option. Will default to -dg0.01%%"},
+        {"-dv", "Missing value after -dv option. Will default to -dv5%%"},
+        {"-e", "Missing element definition file after -e option. Will ignore -e flag"},
+        {"-f", "Missing verbosity spec. after -f option."},
+        {"-h", "Missing Flatten schematic file after -h option. Will ignore -h flag"},
+        {"-l", "Missing Element list after -l option. Will ignore -l flag"},
+        {"-o", "Missing output file after -o option. Will ignore -o flag"},
+        {"-p", "Missing prematch file after -p option. will ignore -p flag"},
+        {"-s", "Missing parasitic tolerance after -s option."},
+        {"-t", "Missing Flatten layout file after -t option. Will ignore -t flag"},
+        {"-v", "Missing verbosity spec. after -v option."},
+        {"-%", "Missing granularity level after -%% flag. Will default to -%%5"},
+    };
+    for (const auto& [option, warning] : cases)
+    {
+        SCOPED_TRACE(option);
+        gResetEngineState();
+        // Followed by an option, so the option has no value.
+        const TOutcome outcome = Parse({"a.sp", "b.sp", option, "-x"});
+        EXPECT_FALSE(outcome.ended);
+        EXPECT_EQ(outcome.warnings, TStrings{warning});
+        EXPECT_DOUBLE_EQ(o.geometricTolerance, 0.0001);
+        EXPECT_DOUBLE_EQ(o.valueTolerance, 0.05);
+        EXPECT_EQ(o.granularity, 5);
+        EXPECT_EQ(gVerbosity, kDefaultVerbosity);
+        EXPECT_FALSE(o.writeFlatLayout || o.writeFlatSchematic || o.prematchGiven);
+        for (const RunFileRec& runFile : gRunFiles)
+            EXPECT_EQ(runFile.file, nullptr);
+    }
+}
+
+// The setup writes a Ferrox schematic as 'T'; it used to take the layout's dialect.
+TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
+{
+    EXPECT_FALSE(Parse({"-HTSPICE", "a.sp", "b.sp"}).ended);
+    EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectHspice);
+    EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectFerrox);
+}
+
+// The setup quotes cell names; the quotes used to become part of the name.
+TEST_F(CommandLine, CellNamesLoseTheirQuotesLikePaths)
+{
+    EXPECT_FALSE(Parse({"a.sp", "b.sp", "-1", "\"top cell\"", "-2\"sch\""}).ended);
+    EXPECT_EQ(gRunFiles[kRunFileLayout].cellName, "top cell");
+    EXPECT_EQ(gRunFiles[kRunFileSchematic].cellName, "sch");
+}
+
+// The parasitic limits used to be read as plain numbers, so "1f" was 1 farad.
+TEST_F(CommandLine, ParasiticLimitsReadScaleSuffixes)
+{
+    EXPECT_FALSE(Parse({"a.sp", "b.sp", "-s", "cmin=1f", "-s", "rmax=2MEG"}).ended);
+    EXPECT_DOUBLE_EQ(o.cMin, 1e-15);
+    EXPECT_DOUBLE_EQ(o.rMax, 2e6);
+}
+
+TEST_F(CommandLine, InputFilesAreFoundAgainstTheSetupFolder)
+{
+    std::filesystem::create_directory("setup");
+    gWriteWholeFile("setup/defs.elm", "|| defs\n");
+    gWriteWholeFile("setup/pre.txt", "pairs\n");
+    TCommandLineSetup setup;
+    setup.folder = CStringU(folder.Under("setup").c_str());
+
+    EXPECT_FALSE(Parse({"a.sp", "b.sp", "-e", "defs.elm", "-p", "pre.txt"}, &setup).ended);
+    // The run files keep the paths as written.
+    EXPECT_EQ(gPath(kRunFileElementDefs), "defs.elm");
+    ASSERT_NE(gRunFiles[kRunFileElementDefs].file, nullptr);
+    char line[32] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, gRunFiles[kRunFileElementDefs].file), nullptr);
+    EXPECT_STREQ(line, "|| defs\n");
+    EXPECT_NE(gRunFiles[kRunFilePrematch].file, nullptr);
+
+    // Without the setup the same names are not found.
+    gCloseTestRunFiles();
+    gResetEngineState();
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs.elm"}).error, "Can't open file defs.elm");
+}
+
+TEST_F(CommandLine, FolderIsNotAnInputFile)
+{
+    std::filesystem::create_directory("defs");
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs"}).error, "Can't open file defs");
+}
+
+// An option file given twice used to leave the first stream open until the process ended.
+TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
+{
+    auto openDescriptors = []
+    { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = openDescriptors();
+    EXPECT_FALSE(Parse({"a.sp", "b.sp", "-o", "one.log", "-o", "two.log", "-l", "m1", "-l", "m2"}).ended);
+    EXPECT_EQ(gPath(kRunFileOutput), "two.log");
+    EXPECT_EQ(gPath(kRunFileMatchingResults), "m2");
+    EXPECT_TRUE(std::filesystem::exists("one.log"));
+    EXPECT_EQ(openDescriptors(), before + 2);
+}
+
+TEST_F(CommandLine, OutputFileThatCannotBeCreatedEndsTheRun)
+{
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "-o", "no/such/folder/out.log"}).error,
+              "Can't open file no/such/folder/out.log");
+}
+
+TEST_F(CommandLine, MatchOptionTakesTheRestOrTheNextArgument)
+{
+    const TArgumentVector argv = gTestArguments({"-ofile", "-o", "next", "-o", "-x", "-", "-O"});
+    struct Case
+    {
+        std::size_t index;
+        const char16_t* name;
+        bool matches;
+        const char* value;     // the value afterwards; "old" when untouched
+        std::size_t nextIndex; // the index afterwards
+    };
+    const Case cases[] = {
+        {1, u"-o", true, "file", 1}, {1, u"-O", true, "file", 1}, // case-insensitive
+        {1, u"-of", true, "ile", 1}, {2, u"-o", true, "next", 3}, // the next argument is the value
+        {4, u"-o", true, "old", 4},                               // the next begins with '-': no value
+        {6, u"-o", false, "old", 6},                              // shorter than the name
+        {7, u"-o", true, "old", 7},                               // the last argument
+        {5, u"-p", false, "old", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        std::size_t index = c.index;
+        CStringU value("old");
+        EXPECT_EQ(gMatchOption(argv, index, c.name, value), c.matches);
+        EXPECT_EQ(value.GetRaw(), c.value);
+        EXPECT_EQ(index, c.nextIndex);
+    }
+}
+
+TEST_F(CommandLine, HelpTextThenTheMissingNetlistsError)
+{
+    EXPECT_EQ(Parse({"-?"}).error, "zmc requires two SPICE input files");
+    const std::vector<std::string> lines = output.Texts(TDelivery::kOutput);
+    ASSERT_EQ(lines.size(), 43u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "Usage: zmc64 <layout_netlist> <schematic_netlist> [options]");
+    EXPECT_EQ(lines[2], "Options:");
+    EXPECT_EQ(lines[4], "\t-<layout_type><schematic_type>SPICE (where <type> = f(errox), h(spice), c(dl), "
+                        "p(spice), v(erilog))");
+    EXPECT_EQ(lines[15], "\t-x : remove shorted devices");
+    EXPECT_EQ(lines[40],
+              "\t-f <file  verbosity> : F = fragmented classes, A = automorph classes, P = permuted "
+              "series Mosfets ,  R = optimization details");
+    EXPECT_EQ(lines[42], "\t-Q : quiet mode");
+    for (const TDelivery& delivery : output.deliveries)
+    {
+        if (delivery.what == TDelivery::kOutput)
+        {
+            EXPECT_EQ(delivery.mask, 2);
+            EXPECT_TRUE(delivery.flush);
+        }
+    }
+}
+
+TEST_F(CommandLine, EchoesTheCommandLineAndReleasesBuiltArguments)
+{
+    const int savedMode = gRunMode;
+    for (int mode : {kRunModeCommandLine, kRunModeInteractive})
+    {
+        SCOPED_TRACE(mode);
+        gRunMode = mode;
+        gResetEngineState();
+        output.deliveries.clear();
+        TArgumentVector argv = gTestArguments({"a.sp", "b.sp", "-k"});
+        gProcessCommandLine(argv, nullptr);
+
+        const std::vector<TDelivery>& d = output.deliveries;
+        ASSERT_EQ(d.size(), 6u);
+        EXPECT_EQ(d[0].text.GetRaw(), "Command line:");
+        EXPECT_TRUE(d[0].flush);
+        const char* const pieces[] = {"zmc64 ", "a.sp ", "b.sp ", "-k "};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(d[1 + i].text.GetRaw(), pieces[i]);
+            EXPECT_EQ(d[1 + i].mask, 2);
+            EXPECT_FALSE(d[1 + i].flush);
+        }
+        EXPECT_EQ(d[5].text.GetRaw(), "");
+        EXPECT_TRUE(d[5].flush);
+
+        const bool kept = mode == kRunModeCommandLine;
+        EXPECT_EQ(argv[1], kept ? u"a.sp" : u"");
+        EXPECT_EQ(argv[0], kept ? u"zmc64" : u"");
+    }
+    gRunMode = savedMode;
+}
+
+TEST_F(CommandLine, OutputFileGetsItsHeaderAndTheWindowItsStatus)
+{
+    const int savedMode = gRunMode;
+    TRecordingUiScope ui;
+    TCommandLineSetup setup;
+    setup.documentPath = CStringU("/work/chip.vdb");
+    struct Case
+    {
+        int mode;
+        const char* header;      // how the output file begins
+        const char* fieldStatus; // the output file's status field afterwards
+    };
+    const Case cases[] = {
+        {kRunModeInteractive, "File written by ZMC 1.0.0 as a result of: \"/work/chip.vdb\" on ",
+         "Writing..."},
+        {kRunModeCommandLine, "File written by ZMC 1.0.0 on ", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        gRunMode = c.mode;
+        ui.fields.clear();
+        gCloseTestRunFiles();
+        gResetEngineState();
+        TArgumentVector argv = gTestArguments({"a.sp", "b.sp", "-o", "run.out"});
+        gProcessCommandLine(argv, &setup);
+        std::fflush(gRunFiles[kRunFileOutput].file);
+
+        const std::string text = gReadWholeFile("run.out");
+        EXPECT_EQ(text.rfind(c.header, 0), 0u) << text;
+        EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+        EXPECT_EQ(ui.Field(kFieldOutputStatus), c.fieldStatus);
+    }
+    gRunMode = savedMode;
+}
+
+// Through the engine's own output services, as a command-line run shows them.
+TEST(CommandLineRun, FatalEndingsAsTheConsoleShowsThem)
+{
+    TTempWorkFolder folder;
+    struct Case
+    {
+        std::initializer_list<std::string> arguments;
+        const char* lastLines; // the end of the console text
+    };
+    const Case cases[] = {
+        {{"-?"}, "\t-Q : quiet mode\nError: zmc requires two SPICE input files\n\n"},
+        {{"a.sp", "b.sp", "-d"}, "Error: Ignoring unrecognized command line argument : -d\n\n"},
+        {{"a.sp", "b.sp", "-e", "missing.elm"}, "Error: Can't open file missing.elm\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        TRouterScope scope;
+        gResetEngineState();
+        TArgumentVector argv = gTestArguments(c.arguments);
+        EXPECT_THROW(gProcessCommandLine(argv, nullptr), std::runtime_error);
+        EXPECT_EQ(gErrorCount, 1);
+        const std::string console = scope.console.Text();
+        const std::string expected = c.lastLines;
+        ASSERT_GE(console.size(), expected.size());
+        EXPECT_EQ(console.substr(console.size() - expected.size()), expected);
+        if (c.arguments.size() == 1)
+        {
+            EXPECT_EQ(
+                console.rfind("\nUsage: zmc64 <layout_netlist> <schematic_netlist> [options]\nOptions:\n", 0),
+                0u);
+        }
+    }
+}
+
+} // namespace

@@ -14,11 +14,11 @@
 // The record is complete from construction on; it is used from the one UI thread only.
 #pragma once
 
+#include "run/CommandLine.h"
 #include "strings/CStringU.h"
 
 #include <array>
 #include <memory>
-#include <vector>
 
 // Netlist formats of the files section (the engine's dialect codes).
 enum TNetlistFormat : int
@@ -206,7 +206,7 @@ public:
     // netlist paths resolved against the setup folder, then the options. False, with
     // nothing appended, when a section is missing or args would exceed
     // kCommandArgsCapacity entries.
-    bool BuildCommandArgs(std::vector<CStringW>& args) const;
+    bool BuildCommandArgs(TArgumentVector& args) const;
     // Writes the batch file's lines: "REM " and the setup's path, the "chcp" line with the
     // file's code page, and "start /w" followed by the argument vector; the last line is
     // refused with a message when it would reach kBatchLineLimit characters.

@@ -71,11 +71,11 @@ public:
             Add(option);
     }
 
-    std::vector<CStringW>& Args() { return m_args; }
+    TArgumentVector& Args() { return m_args; }
 
 private:
     CStringU m_folder;
-    std::vector<CStringW> m_args;
+    TArgumentVector m_args;
 };
 
 void gAddFiles(TArgsBuilder& b, const TSetupFiles& files)
@@ -275,7 +275,7 @@ bool TSetupPerformance::FormatContinue(CStringW& option) const
     return gFormatLetters(option, u"-y", {{continueOnMismatch, u'1'}, {detailedTrialMatching, u'2'}});
 }
 
-bool TSetup::BuildCommandArgs(std::vector<CStringW>& args) const
+bool TSetup::BuildCommandArgs(TArgumentVector& args) const
 {
     if (!HasSections())
         return false;
@@ -286,7 +286,7 @@ bool TSetup::BuildCommandArgs(std::vector<CStringW>& args) const
     gAddParasitics(b, *parasitics);
     gAddOptions(b, *this);
     gAddDeviceParamsAndPerformance(b, *this);
-    std::vector<CStringW>& built = b.Args();
+    TArgumentVector& built = b.Args();
     if (args.size() + built.size() > kCommandArgsCapacity)
         return false;
     args.insert(args.end(), built.begin(), built.end());

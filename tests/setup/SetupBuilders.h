@@ -5,6 +5,7 @@
 #include "context/RunState.h"
 #include "setup/Setup.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,3 +103,104 @@ public:
 private:
     int m_saved;
 };
+
+// Every stored field of a record, one "name=value" line each, for comparisons that show the
+// field that differs. The record's path and setup folder are not stored and not listed.
+inline std::string gDescribeSetup(const TSetup& setup)
+{
+    std::string out;
+    auto add = [&out](const char* name, const std::string& value)
+    { out += std::string(name) + "=" + value + "\n"; };
+    auto num = [](double value)
+    {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, result.ptr);
+    };
+    auto text = [](const CStringU& value) { return value.GetRaw() + (value.IsMarked() ? " (marked)" : ""); };
+    auto wide = [](const CStringW& value) { return gToUtf8(value); };
+    const TSetupFiles& f = *setup.files;
+    add("prematchEnable", num(f.prematchEnable));
+    add("elementDescEnable", num(f.elementDescEnable));
+    add("nodeElementListEnable", num(f.nodeElementListEnable));
+    add("overwrite", num(f.overwrite));
+    add("layoutFormat", num(f.layoutFormat));
+    add("schematicFormat", num(f.schematicFormat));
+    add("outputEnable", num(f.outputEnable));
+    add("flatLayoutEnable", num(f.flatLayoutEnable));
+    add("flatSchematicEnable", num(f.flatSchematicEnable));
+    add("screenFragmented", num(f.screenFragmented));
+    add("screenAutomorph", num(f.screenAutomorph));
+    add("screenSeriesOrder", num(f.screenSeriesOrder));
+    add("screenDetails", num(f.screenDetails));
+    add("fileFragmented", num(f.fileFragmented));
+    add("fileSeriesOrder", num(f.fileSeriesOrder));
+    add("fileAutomorph", num(f.fileAutomorph));
+    add("fileDetails", num(f.fileDetails));
+    add("layoutNetlist", text(f.layoutNetlist));
+    add("schematicNetlist", text(f.schematicNetlist));
+    add("layoutCell", text(f.layoutCell));
+    add("schematicCell", text(f.schematicCell));
+    add("prematchFile", text(f.prematchFile));
+    add("elementDescFile", text(f.elementDescFile));
+    add("outputFile", text(f.outputFile));
+    add("nodeElementList", text(f.nodeElementList));
+    add("flatLayoutNetlist", text(f.flatLayoutNetlist));
+    add("flatSchematicNetlist", text(f.flatSchematicNetlist));
+    const TSetupOptions& o = *setup.options;
+    add("considerBulk", num(o.considerBulk));
+    add("fetSwappable", num(o.fetSwappable));
+    add("bjtSwappable", num(o.bjtSwappable));
+    add("resistorsPolarized", num(o.resistorsPolarized));
+    add("capacitorsPolarized", num(o.capacitorsPolarized));
+    add("inductorsPolarized", num(o.inductorsPolarized));
+    add("fetExceptions", wide(o.fetExceptions));
+    add("bjtExceptions", wide(o.bjtExceptions));
+    add("resistorExceptions", wide(o.resistorExceptions));
+    add("capacitorExceptions", wide(o.capacitorExceptions));
+    add("inductorExceptions", wide(o.inductorExceptions));
+    add("findSoftConnections", num(o.findSoftConnections));
+    add("softConnectionModels", wide(o.softConnectionModels));
+    const TSetupDeviceParams& d = *setup.deviceParams;
+    add("elementValues", num(d.elementValues));
+    add("mosLengthWidth", num(d.mosLengthWidth));
+    add("mosAreaPerimeter", num(d.mosAreaPerimeter));
+    add("mosSquares", num(d.mosSquares));
+    add("deviceAreas", num(d.deviceAreas));
+    add("lineImpedance", num(d.lineImpedance));
+    add("lineDelay", num(d.lineDelay));
+    add("subcircuitParams", num(d.subcircuitParams));
+    add("valueTolerance", num(d.valueTolerance));
+    add("geometricTolerance", num(d.geometricTolerance));
+    const TSetupMergeDevices& m = *setup.mergeDevices;
+    for (int c = 0; c < kMergeClassCount; ++c)
+    {
+        const std::string letter(1, kMergeClassLetters[c]);
+        add(("mergeMode." + letter).c_str(), num(m.mergeMode[c]));
+        add(("modelList." + letter).c_str(), text(m.modelList[c]));
+    }
+    add("seriesMode", num(m.seriesMode));
+    add("seriesModels", wide(m.seriesModels));
+    add("findSeriesDiffering", num(m.findSeriesDiffering));
+    add("mergeSplitGates", num(m.mergeSplitGates));
+    add("removeShorted", num(m.removeShorted));
+    add("removeDisconnected", num(m.removeDisconnected));
+    const TSetupParasitics& p = *setup.parasitics;
+    add("rminEnable", num(p.rminEnable));
+    add("rmaxEnable", num(p.rmaxEnable));
+    add("cmaxEnable", num(p.cmaxEnable));
+    add("cminEnable", num(p.cminEnable));
+    add("shortModelsEnable", num(p.shortModelsEnable));
+    add("removeModelsEnable", num(p.removeModelsEnable));
+    add("rmin", num(p.rmin));
+    add("rmax", num(p.rmax));
+    add("cmax", num(p.cmax));
+    add("cmin", num(p.cmin));
+    add("shortModels", wide(p.shortModels));
+    add("removeModels", wide(p.removeModels));
+    const TSetupPerformance& perf = *setup.performance;
+    add("iterationMode", num(perf.iterationMode));
+    add("detailedTrialMatching", num(perf.detailedTrialMatching));
+    add("continueOnMismatch", num(perf.continueOnMismatch));
+    return out;
+}

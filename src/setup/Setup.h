@@ -185,7 +185,8 @@ struct TSetupPerformance
 
 class TTextFile;
 
-// The most entries an engine argument vector holds (the builder appends at most 76).
+// The most entries an engine argument vector holds; the builder appends at most 75 (76
+// with the batch line's "start /w").
 inline constexpr std::size_t kCommandArgsCapacity = 100;
 // A batch command line reaching this many characters is refused.
 inline constexpr std::size_t kBatchLineLimit = 2000;
@@ -201,15 +202,17 @@ public:
     // True when all six sections are present; operations refuse a record without them.
     bool HasSections() const;
 
-    // ---- argument vector and batch lines (SetupArgs.cpp) ----
+    // ---- argument vector (SetupArgs.cpp) and batch lines (SetupBatch.cpp) ----
     // Appends the engine's argument vector of this setup to args: "zmc64", the two quoted
     // netlist paths resolved against the setup folder, then the options. False, with
     // nothing appended, when a section is missing or args would exceed
     // kCommandArgsCapacity entries.
     bool BuildCommandArgs(TArgumentVector& args) const;
-    // Writes the batch file's lines: "REM " and the setup's path, the "chcp" line with the
-    // file's code page, and "start /w" followed by the argument vector; the last line is
-    // refused with a message when it would reach kBatchLineLimit characters.
+    // Writes the batch file's lines with CR LF line ends: "REM " and the setup's path (cut
+    // to fit kBatchLineLimit bytes with its line end), "chcp" with the code page the file is
+    // written in (gBatchCodePage), and "start /w" followed by the argument vector. The last
+    // line is refused with a message when it would reach kBatchLineLimit characters, and
+    // left out when the record lacks a section.
     void WriteBatchLines(TTextFile& file) const;
 
     // ---- validation (SetupValidation.cpp) ----

@@ -1,31 +1,38 @@
-// Program entry of zmc64. The comparison engine is not wired in yet: the program names
-// what it was given and ends without a verdict (exit status 2).
-#include "strings/CStringU.h"
+// Program entry of zmc64. An engine command line runs one comparison without a window and
+// exits with 0 after a verdict, 2 without one. Every start that would open the window
+// application prints the usage line and says that this build has none (exit status 2).
+//
+// NOTE: a command-line run is classified before anything looks for a running window
+// instance, so it is never refused because a window instance runs.
+#include "app/CommandLineStart.h"
 
 #include <cstdio>
-#include <fstream>
+
+namespace
+{
+
+const char* const kUsage = "Usage: %s <layout_netlist> <schematic_netlist> [options]\n";
+const char* const kNoWindow = "This build of zmc64 has no window application; give an engine command line.\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    TArgumentVector arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(CStringU(argv[i]).ToWide());
+
+    switch (gClassifyCommandLine(arguments))
     {
-        std::printf("Usage: %s <layout_netlist> <schematic_netlist> [options]\n", "zmc64");
+    case kStartCommandLine:
+        return gRunCommandLine(arguments);
+    case kStartWindow:
+    case kStartSetupFile:
+        std::printf(kUsage, "zmc64");
+        std::fputs(kNoWindow, stdout);
+        return 2;
+    default:
+        std::fputs("Internal error: unknown start kind\n", stderr);
         return 2;
     }
-    for (int i = 1; i < 3; ++i)
-    {
-        const CStringU path(argv[i]);
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in)
-        {
-            std::printf("Cannot open file %s\n", path.GetUtf8());
-            return 2;
-        }
-        long lines = 0;
-        for (std::string line; std::getline(in, line);)
-            ++lines;
-        std::printf("%s netlist: %s (%ld lines)\n", i == 1 ? "Layout" : "Schematic", path.GetUtf8(), lines);
-    }
-    std::printf("This build cannot compare netlists yet: no verdict.\n");
-    return 2;
 }

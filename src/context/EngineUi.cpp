@@ -33,6 +33,7 @@ public:
     // NOTE: without a window nobody can answer; the engine's own questions go on (Yes)
     // whenever they are not asked.
     bool AskYesNo(const CStringW&) override { return true; }
+    void ShowMessage(const CStringW&) override {}
 };
 
 TEngineUi* gRegisteredUi = nullptr;
@@ -203,10 +204,10 @@ bool gAskYesNo(const CStringU& text, bool fixedAnswer)
 
 void gShowMessage(const CStringU& text)
 {
-    if (gRunMode == kRunModeInteractive)
-        gEngineUi().ShowMessage(text.ToWide());
-    else
+    if (gRunMode != kRunModeInteractive)
         gOutputMessage(kMaskRunLog, true, text);
+    else
+        gEngineUi().ShowMessage(text.ToWide());
 }
 
 void gCancelRun()

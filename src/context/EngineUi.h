@@ -71,7 +71,7 @@ public:
     // Asks a yes/no question in a modal box; true for Yes.
     virtual bool AskYesNo(const CStringW& text) = 0;
     // Shows a message in a modal box with an OK button.
-    virtual void ShowMessage(const CStringW& /*text*/) {}
+    virtual void ShowMessage(const CStringW& text) = 0;
 };
 
 // The window services in use: the last ones registered, or the null services (no window,
@@ -144,8 +144,8 @@ int gAddListLine(const CStringW& text, TListItemPtr item);
 // Asks a yes/no question in an interactive run; queue and command-line runs never ask and
 // get fixedAnswer.
 bool gAskYesNo(const CStringU& text, bool fixedAnswer);
-// Shows a message in a box with an OK button in an interactive run; queue and command-line
-// runs never wait for one: the text becomes a line of the run output instead.
+// Shows a message box with the text and an OK button in an interactive run; queue and
+// command-line runs never wait for an answer: there the text is a line of the run output.
 void gShowMessage(const CStringU& text);
 // Stops the run in progress: sets gRunCanceled and the run status 8 (canceled). Never
 // throws; the engine's next pump, run-continue check or progress call does. Outside a run

@@ -11,6 +11,8 @@ int gRunStatus = kStatusPending;
 bool gRunNoteShown = false;
 int gWarningCount = 0;
 int gErrorCount = 0;
+bool gVerdictWritten = false;
+bool gRunFileCloseFailed = false;
 
 int gVerbosity = kDefaultVerbosity;
 int gMessageLimit = kDefaultMessageLimit;

@@ -178,6 +178,8 @@ extern int gRunStatus;        // RunStatus of the last run, for the queue; not r
 extern bool gRunNoteShown;    // the window's Note field holds this run's note
 extern int gWarningCount;     // warnings of the run
 extern int gErrorCount;       // errors of the run
+extern bool gVerdictWritten;  // the run wrote its verdict ("Circuits ..."), whatever it was
+extern bool gRunFileCloseFailed; // a file of the run could not be closed (its end may be lost)
 
 // ---- output settings of the router ----
 extern int gVerbosity;        // enabled MessageMask categories; bit 0 quiet; default 2

@@ -24,6 +24,7 @@ struct TCommandLineSetup
 {
     CStringU folder;       // the setup's base folder, against which -e and -p files are found
     CStringU documentPath; // the setup document's path, named in the output file's header
+    bool* busyFlag = nullptr; // the setup's busy flag, set while a run of it goes on; not owned
 };
 
 // Parses the arguments (gParseCommandLineOptions), marks the output file "Writing..." in a

@@ -5,11 +5,15 @@
 #include "context/OutputRouter.h"
 #include "context/ResetHooks.h"
 #include "context/RunState.h"
+#include "model/ModelLifetime.h"
 #include "platform/Random.h"
 #include "util/SystemInfo.h"
 
 void gResetEngineState()
 {
+    // The layers of this build take part in every reset; registering again changes nothing.
+    gRegisterModelResetHooks();
+
     gResetRunFiles();
 
     gRunResetHooks(kResetElementNameTables);

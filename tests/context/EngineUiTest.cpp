@@ -209,6 +209,20 @@ TEST_F(EngineUi, QuestionsAreAskedOnlyInInteractiveRuns)
     EXPECT_TRUE(ui.questions.empty());
 }
 
+TEST_F(EngineUi, MessageBoxesAreShownOnlyInInteractiveRuns)
+{
+    gShowMessage(CStringU("Saved."));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Saved."});
+    ui.hasWindow = false; // the run output's screen lines then reach the console
+    for (const int mode : {kRunModeQueue, kRunModeCommandLine})
+    {
+        gRunMode = mode;
+        gShowMessage(CStringU("Not saved."));
+    }
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(scope.console.Text(), "Not saved.\nNot saved.\n");
+}
+
 TEST(EngineUiDefault, NullServicesShowNoWindowAndAnswerYes)
 {
     TRouterScope scope;

@@ -653,9 +653,9 @@ TEST_F(CommandLine, OutputFileGetsItsHeaderAndTheWindowItsStatus)
         const char* fieldStatus; // the output file's status field afterwards
     };
     const Case cases[] = {
-        {kRunModeInteractive, "File written by ZMC 1.0.0 as a result of: \"/work/chip.vdb\" on ",
+        {kRunModeInteractive, "File written by ZMC 2019.2 as a result of: \"/work/chip.vdb\" on ",
          "Writing..."},
-        {kRunModeCommandLine, "File written by ZMC 1.0.0 on ", ""},
+        {kRunModeCommandLine, "File written by ZMC 2019.2 on ", ""},
     };
     for (const Case& c : cases)
     {

@@ -179,7 +179,7 @@ TEST(EngineReset, VersionTextIsTakenOnceAndKept)
     gVersionText.clear();
     gResetEngineState();
     EXPECT_EQ(gVersionText, gGetVersionString());
-    EXPECT_EQ(gVersionText, u"1.0.0");
+    EXPECT_EQ(gVersionText, u"2019.2");
     gVersionText = u"kept";
     gResetEngineState();
     EXPECT_EQ(gVersionText, u"kept");

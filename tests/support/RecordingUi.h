@@ -2,8 +2,9 @@
 // verification window, moves its bars, adds list lines or asks questions.
 //
 // It behaves as an open window (set hasWindow to false for none) and keeps every call in
-// order: field writes, bar positions, pumps, list lines with their items, and the questions
-// asked, which take their answers from a script (Yes when the script is empty). onPump runs
+// order: field writes, bar positions, pumps, list lines with their items, the questions
+// asked, which take their answers from a script (Yes when the script is empty), and the
+// message boxes shown. onPump runs
 // inside each pump, as a window event would (for instance a Stop command). Install it for a
 // test with TRecordingUiScope:
 //

@@ -1,0 +1,25 @@
+// How the program decides, from its arguments, between opening the window application and
+// running one comparison without a window, and the command-line run itself.
+#pragma once
+
+#include "run/CommandLine.h"
+
+// What a start with these arguments does.
+enum TStartKind : int
+{
+    kStartWindow = 0,      // no argument, "-l"/"-L", "/Embedding", a lone netlist
+    kStartSetupFile = 1,   // a setup file (vdb, vdo): opens it in the window
+    kStartCommandLine = 2, // anything else: an engine command line
+};
+
+// Classifies the arguments (argv[0] is the program) by the first argument.
+TStartKind gClassifyCommandLine(const TArgumentVector& argv);
+
+// The exit status of a command-line run: 0 when the run wrote its verdict, whatever the
+// verdict, and every file of the run was closed; 2 when it ended without a verdict (a
+// fatal error, a cancel) or lost the end of a file.
+int gCommandLineExitStatus();
+
+// Runs the comparison of an engine command line in run mode 2 with a setup record holding
+// default values whose path is the first argument; returns the process exit status.
+int gRunCommandLine(TArgumentVector& argv);

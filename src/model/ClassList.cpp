@@ -1,0 +1,597 @@
+// Class lists, work lists, class flags, the result flags and the class-name index of the
+// element class list.
+//
+// The index maps a class name (ASCII letters folded to lower case) to the first class of
+// gElementClasses with that name. Appending a class of a new name and linking new classes in
+// front keep it exact at the cost of the classes touched; removing the class the index names
+// for a name, or finding the list changed behind the index's back (its head, tail or count
+// differ from what the index last saw), makes the next lookup rebuild it with one walk of
+// the list. Lookups are therefore constant time in the flattener and the series-chain
+// builder, and never answer differently from a walk.
+#include "model/ClassList.h"
+
+#include "context/FormatReport.h"
+#include "context/Memory.h"
+#include "context/Output.h"
+#include "context/RunState.h"
+#include "strings/Utf8Iter.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+ClassListRec* gElementClasses = nullptr;
+ClassListRec* gNodeClasses = nullptr;
+WorkListRec* gElementWorkList = nullptr;
+WorkListRec* gNodeWorkList = nullptr;
+bool gClassMismatchFound = false;
+bool gParamMismatchFound = false;
+bool gSwizzleFound = false;
+bool gSoftConnectionFound = false;
+int gReportedPercent = 0;
+TClassRecordStats gClassRecordStats{};
+
+namespace
+{
+
+constexpr const char* kUnlinkWithPredecessorText = "Internal error #56";
+constexpr const char* kUnlinkFirstMemberText = "Internal error #57";
+constexpr const char* kUnknownClassKindText = "Internal error: unknown class kind %d";
+
+[[noreturn]] void gReportUnknownKind(int kind)
+{
+    gReportError(CStringU(), 0, kErrorPlain, gFormat(kUnknownClassKindText, kind));
+}
+
+std::string gFoldedName(const char* text)
+{
+    std::string key(text);
+    for (char& c : key)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    return key;
+}
+
+// The name index of gElementClasses.
+class TClassNameIndex
+{
+public:
+    ClassRec* Find(const char* name)
+    {
+        if (!m_isValid || !SeesList())
+            Rebuild();
+        const auto found = m_first.find(gFoldedName(name));
+        return found == m_first.end() ? nullptr : found->second;
+    }
+
+    // A class was appended at the tail of gElementClasses.
+    void Appended(ClassRec* cls)
+    {
+        if (m_isValid && cls->name != nullptr && cls->name->text != nullptr)
+            m_first.try_emplace(gFoldedName(cls->name->text), cls);
+        Look();
+    }
+
+    // The classes from first on (count of them) were linked in front of gElementClasses.
+    void LinkedInFront(ClassRec* first, std::int32_t count)
+    {
+        if (m_isValid)
+        {
+            std::vector<ClassRec*> linked;
+            linked.reserve(static_cast<std::size_t>(count));
+            for (ClassRec* cls = first; count-- > 0 && cls != nullptr; cls = cls->next)
+                linked.push_back(cls);
+            // Walk backwards so that the earliest class of each name is the last one written.
+            for (auto it = linked.rbegin(); it != linked.rend(); ++it)
+            {
+                if ((*it)->name != nullptr && (*it)->name->text != nullptr)
+                    m_first[gFoldedName((*it)->name->text)] = *it;
+            }
+        }
+        Look();
+    }
+
+    // A class is leaving gElementClasses (or being freed).
+    void Removing(const ClassRec* cls)
+    {
+        if (!m_isValid || cls->name == nullptr || cls->name->text == nullptr)
+            return;
+        const auto found = m_first.find(gFoldedName(cls->name->text));
+        if (found != m_first.end() && found->second == cls)
+        {
+            m_isValid = false;
+            m_first.clear();
+        }
+    }
+
+    // The list changed in a way that keeps the index right (a class no entry names left it).
+    void Look()
+    {
+        m_list = gElementClasses;
+        m_head = m_list ? m_list->first : nullptr;
+        m_tail = m_list ? m_list->last : nullptr;
+        m_count = m_list ? m_list->count : 0;
+    }
+
+    void Forget()
+    {
+        m_isValid = false;
+        m_first.clear();
+        m_list = nullptr;
+    }
+
+private:
+    bool SeesList() const
+    {
+        const ClassListRec* list = gElementClasses;
+        return list == m_list &&
+               (list == nullptr || (list->first == m_head && list->last == m_tail && list->count == m_count));
+    }
+
+    void Rebuild()
+    {
+        m_first.clear();
+        if (gElementClasses != nullptr)
+        {
+            for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+            {
+                if (cls->name != nullptr && cls->name->text != nullptr)
+                    m_first.try_emplace(gFoldedName(cls->name->text), cls);
+            }
+        }
+        m_isValid = true;
+        Look();
+    }
+
+    std::unordered_map<std::string, ClassRec*> m_first; // folded name -> first class of that name
+    bool m_isValid = false;                             // m_first reflects the list
+    const ClassListRec* m_list = nullptr;               // the list head the index last saw
+    ClassRec* m_head = nullptr;                         // its first class then
+    ClassRec* m_tail = nullptr;                         // its last class then
+    std::int32_t m_count = 0;                           // its count then
+};
+
+TClassNameIndex gClassNameIndex;
+
+// Releases a member that is still on a class being freed. Its name leaves its side's name
+// table when that table files it, so that no table keeps a freed name.
+void gFreeElementMember(ElementRec* e)
+{
+    gUnregisterAndFreeElement(e);
+}
+
+void gFreeNodeMember(NodeRec* n)
+{
+    gFreeNode(n);
+}
+
+void gFreeMembers(ClassRec* cls, int kind)
+{
+    if (kind == kElementClasses)
+    {
+        for (ElementRec* e = gFirstElement(cls); e != nullptr;)
+        {
+            ElementRec* following = e->next;
+            gFreeElementMember(e);
+            e = following;
+        }
+    }
+    else
+    {
+        for (NodeRec* n = gFirstNode(cls); n != nullptr;)
+        {
+            NodeRec* following = n->next;
+            gFreeNodeMember(n);
+            n = following;
+        }
+    }
+    cls->members = nullptr;
+    cls->memberCount = 0;
+}
+
+template <class TMember> TMember* gUnlink(ClassRec* cls, TMember* previous, TMember* member)
+{
+    if (previous != nullptr)
+    {
+        if (member == nullptr || previous->cls != cls || member->cls != cls || previous->next != member)
+            gReportError(CStringU(), 0, kErrorPlain, CStringU(kUnlinkWithPredecessorText));
+        previous->next = member->next;
+    }
+    else
+    {
+        if (member == nullptr || member->cls != cls || cls->members != member)
+            gReportError(CStringU(), 0, kErrorPlain, CStringU(kUnlinkFirstMemberText));
+        cls->members = member->next;
+    }
+    member->next = nullptr;
+    --cls->memberCount;
+    return member;
+}
+
+template <class TMember> TMember* gRemove(ClassRec* cls, TMember* member)
+{
+    TMember* previous = nullptr;
+    for (auto* current = static_cast<TMember*>(cls->members); current != nullptr; current = current->next)
+    {
+        if (current == member)
+            return gUnlink(cls, previous, member);
+        previous = current;
+    }
+    return nullptr;
+}
+
+void gCountRelease(const ClassListRec* list)
+{
+    if (list != nullptr)
+        ++gClassRecordStats.listsReleased;
+}
+
+} // namespace
+
+ClassRec* gNewClass(SharedNameRec* name, std::int32_t magic)
+{
+    auto* cls = static_cast<ClassRec*>(gMemAlloc(sizeof(ClassRec)));
+    *cls = ClassRec{nullptr, nullptr, 0, name, magic, 0};
+    gRetainSharedName(name);
+    ++gClassRecordStats.classesAllocated;
+    return cls;
+}
+
+void gAddClassMember(ClassRec* cls, ElementRec* member)
+{
+    member->next = gFirstElement(cls);
+    cls->members = member;
+    member->cls = cls;
+    ++cls->memberCount;
+}
+
+void gAddClassMember(ClassRec* cls, NodeRec* member)
+{
+    member->next = gFirstNode(cls);
+    cls->members = member;
+    member->cls = cls;
+    ++cls->memberCount;
+}
+
+ElementRec* gUnlinkFromClass(ClassRec* cls, ElementRec* previous, ElementRec* member)
+{
+    return gUnlink(cls, previous, member);
+}
+
+NodeRec* gUnlinkFromClass(ClassRec* cls, NodeRec* previous, NodeRec* member)
+{
+    return gUnlink(cls, previous, member);
+}
+
+ElementRec* gRemoveClassMember(ClassRec* cls, ElementRec* member)
+{
+    return gRemove(cls, member);
+}
+
+NodeRec* gRemoveClassMember(ClassRec* cls, NodeRec* member)
+{
+    return gRemove(cls, member);
+}
+
+ClassRec* gFindClassByName(const char* name, const ClassListRec* list)
+{
+    if (name == nullptr || list == nullptr)
+        return nullptr;
+    if (list == gElementClasses)
+        return gClassNameIndex.Find(name);
+    for (ClassRec* cls = list->first; cls != nullptr; cls = cls->next)
+    {
+        if (cls->name != nullptr && cls->name->text != nullptr && gStricmp(cls->name->text, name) == 0)
+            return cls;
+    }
+    return nullptr;
+}
+
+const char* gClassName(const ClassRec* cls)
+{
+    return (cls != nullptr && cls->name != nullptr) ? cls->name->text : nullptr;
+}
+
+void gCountClassSides(int kind, const ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
+{
+    layoutCount = 0;
+    schematicCount = 0;
+    if (kind == kElementClasses)
+    {
+        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+            ++(gElementSide(e) == kSideLayout ? layoutCount : schematicCount);
+    }
+    else
+    {
+        for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+            ++(gNodeSide(n) == kSideLayout ? layoutCount : schematicCount);
+    }
+}
+
+ClassListRec*& gClassList(int kind)
+{
+    switch (kind)
+    {
+    case kElementClasses:
+        return gElementClasses;
+    case kNodeClasses:
+        return gNodeClasses;
+    default:
+        gReportUnknownKind(kind);
+    }
+}
+
+ClassListRec* gNewClassList()
+{
+    auto* list = static_cast<ClassListRec*>(gMemAlloc(sizeof(ClassListRec)));
+    *list = ClassListRec{nullptr, nullptr, 0};
+    ++gClassRecordStats.listsAllocated;
+    return list;
+}
+
+void gFreeClassListHead(ClassListRec* list)
+{
+    gCountRelease(list);
+    std::free(list);
+}
+
+void gAppendClass(int kind, ClassRec* cls)
+{
+    ClassListRec*& list = gClassList(kind);
+    if (list == nullptr)
+        list = gNewClassList();
+    cls->next = nullptr;
+    if (list->last != nullptr)
+        list->last->next = cls;
+    else
+        list->first = cls;
+    list->last = cls;
+    ++list->count;
+    if (kind == kElementClasses)
+        gClassNameIndex.Appended(cls);
+}
+
+void gLinkNewClasses(int kind, ClassListRec* newClasses)
+{
+    if (newClasses == nullptr || newClasses->first == nullptr)
+        return;
+    ClassListRec*& list = gClassList(kind);
+    if (list == nullptr)
+        list = gNewClassList();
+    std::int32_t linked = 0;
+    ClassRec* tail = newClasses->first;
+    for (ClassRec* cls = newClasses->first; cls != nullptr; cls = cls->next)
+    {
+        tail = cls;
+        ++linked;
+    }
+    tail->next = list->first;
+    list->first = newClasses->first;
+    if (list->last == nullptr)
+        list->last = tail;
+    list->count += linked;
+    if (kind == kElementClasses)
+        gClassNameIndex.LinkedInFront(list->first, linked);
+}
+
+void gSweepEmptiedClasses(int kind)
+{
+    ClassListRec* list = gClassList(kind);
+    if (list == nullptr)
+        return;
+    ClassRec* last = nullptr;
+    for (ClassRec** link = &list->first; *link != nullptr;)
+    {
+        ClassRec* cls = *link;
+        if (gIsClassEmptied(cls))
+        {
+            *link = cls->next;
+            --list->count;
+            gFreeClass(cls, kind);
+            continue;
+        }
+        gSetClassHot(cls, false);
+        last = cls;
+        link = &cls->next;
+    }
+    list->last = last;
+    if (kind == kElementClasses)
+        gClassNameIndex.Look();
+}
+
+ClassRec* gFreeClass(ClassRec* cls, int kind)
+{
+    if (cls == nullptr)
+        return nullptr;
+    if (kind == kElementClasses)
+        gClassNameIndex.Removing(cls);
+    ClassRec* following = cls->next;
+    gFreeMembers(cls, kind);
+    gReleaseSharedName(cls->name);
+    std::free(cls);
+    ++gClassRecordStats.classesReleased;
+    return following;
+}
+
+void gFreeClassList(ClassListRec* list, int kind)
+{
+    if (list == nullptr)
+        return;
+    for (ClassRec* cls = list->first; cls != nullptr;)
+        cls = gFreeClass(cls, kind);
+    list->first = nullptr;
+    list->last = nullptr;
+    list->count = 0;
+    if (list == gElementClasses)
+        gClassNameIndex.Forget();
+    gFreeClassListHead(list);
+}
+
+void gDropClassList(int kind)
+{
+    ClassListRec*& list = gClassList(kind);
+    ClassListRec* dropped = list;
+    // NOTE: the global is cleared before the members go, so that nothing freed is reachable
+    // from it while the list is taken apart.
+    list = nullptr;
+    if (kind == kNodeClasses)
+        gRootNodeClass = nullptr;
+    gFreeClassList(dropped, kind);
+    if (kind == kElementClasses)
+        gClassNameIndex.Forget();
+}
+
+ClassRec* gClassListTail(int kind)
+{
+    ClassListRec* list = gClassList(kind);
+    if (list == nullptr)
+        gReportCorruptedDatabase();
+    return list->last;
+}
+
+void gReportCorruptedDatabase()
+{
+    gReportError(CStringU(), 0, kErrorPlain, CStringU(kCorruptedDatabaseText));
+}
+
+bool gIsClassPerfect(const ClassRec* cls)
+{
+    return gIsClassDone(cls) && !gIsClassBad(cls) && !gIsClassSwizzled(cls);
+}
+
+bool gAllClassesPerfect(int kind)
+{
+    const ClassListRec* list = gClassList(kind);
+    for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+    {
+        if (!gIsClassPerfect(cls))
+            return false;
+    }
+    return true;
+}
+
+std::int32_t gCountPerfectClasses(int kind)
+{
+    std::int32_t count = 0;
+    const ClassListRec* list = gClassList(kind);
+    for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+    {
+        if (gIsClassPerfect(cls))
+            ++count;
+    }
+    return count;
+}
+
+void gSetClassBad(ClassRec* cls, bool on)
+{
+    gSetClassFlag(cls, BAD, on);
+    if (on)
+        gClassMismatchFound = true;
+}
+
+void gSetClassSwizzled(ClassRec* cls, bool on)
+{
+    gSetClassFlag(cls, SWIZZLED, on);
+    if (on)
+        gSwizzleFound = true;
+}
+
+WorkListRec*& gWorkList(int kind)
+{
+    switch (kind)
+    {
+    case kElementClasses:
+        return gElementWorkList;
+    case kNodeClasses:
+        return gNodeWorkList;
+    default:
+        gReportUnknownKind(kind);
+    }
+}
+
+void gQueueClass(int kind, ClassRec* cls)
+{
+    if ((cls->flags & (HOT | BAD)) != 0)
+        return;
+    WorkListRec*& list = gWorkList(kind);
+    auto* entry = static_cast<WorkListRec*>(gMemAlloc(sizeof(WorkListRec)));
+    *entry = WorkListRec{list, cls};
+    list = entry;
+    gSetClassHot(cls, true);
+    ++gClassRecordStats.workEntriesAllocated;
+}
+
+void gFreeWorkList(int kind)
+{
+    WorkListRec*& list = gWorkList(kind);
+    for (WorkListRec* entry = list; entry != nullptr;)
+    {
+        WorkListRec* following = entry->next;
+        gSetClassHot(entry->cls, false);
+        std::free(entry);
+        ++gClassRecordStats.workEntriesReleased;
+        entry = following;
+    }
+    list = nullptr;
+}
+
+void gFreeWorkLists()
+{
+    gFreeWorkList(kNodeClasses);
+    gFreeWorkList(kElementClasses);
+}
+
+void gResetClassState()
+{
+    // NOTE: the end of the previous run normally freed everything already; whatever a run
+    // left behind (one that ended before its clean-up) is freed here rather than forgotten,
+    // without touching the element and node counts, which the reset sets on its own.
+    const std::int32_t elementCount = gElementCount;
+    const std::int32_t nodeCount = gNodeCount;
+    gFreeWorkLists();
+    gDropClassList(kElementClasses);
+    gDropClassList(kNodeClasses);
+    gElementCount = elementCount;
+    gNodeCount = nodeCount;
+    gReportedPercent = 0;
+    gMessageCount = 0;
+    gMessageLimit = kDefaultMessageLimit;
+    gClassRecordStats = TClassRecordStats{};
+    gModelRecordStats = TModelRecordStats{};
+}
+
+void gResetClassResultFlags()
+{
+    gClassMismatchFound = false;
+    gParamMismatchFound = false;
+    gSwizzleFound = false;
+    gSoftConnectionFound = false;
+}
+
+bool gClassNameIndexAgreesWithList()
+{
+    if (gElementClasses == nullptr)
+        return true;
+    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        const char* name = gClassName(cls);
+        if (name == nullptr)
+            continue;
+        ClassRec* walked = nullptr;
+        for (ClassRec* other = gElementClasses->first; other != nullptr; other = other->next)
+        {
+            if (gClassName(other) != nullptr && gStricmp(gClassName(other), name) == 0)
+            {
+                walked = other;
+                break;
+            }
+        }
+        if (gFindClassByName(name, gElementClasses) != walked)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,511 @@
+// The flat model's records: elements, nodes, pins, shared names, the name tables of both
+// sides and the classes the flat model creates.
+//
+// Pin arrays and holes. gRemoveElementPin finds the pin through the terminal's pin hint (one
+// probe, a scan only when the hint is stale) and turns it into a hole; holes are squeezed
+// out in one pass once they outnumber the live pins, or before any read by index. Every
+// pass that moves pins rewrites the hints of the pins it moved, so hints stay right as long
+// as pins are written through these functions.
+#include "model/FlatModel.h"
+
+#include "context/FormatReport.h"
+#include "context/Memory.h"
+#include "context/Output.h"
+#include "model/ClassList.h"
+#include "model/ElementDefs.h"
+#include "model/ParamList.h"
+#include "model/SymbolTable.h"
+
+#include <cassert>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+ClassRec* gRootNodeClass = nullptr;
+std::array<SymbolTable*, kSideCount> gElementNameTable{};
+std::array<SymbolTable*, kSideCount> gNodeNameTable{};
+std::array<MergedNameMap, kSideCount> gMergedNameMaps;
+std::int32_t gElementCount = 0;
+std::int32_t gNodeCount = 0;
+TModelRecordStats gModelRecordStats{};
+
+namespace
+{
+
+constexpr const char* kInstancingClassText = "Instancing class %s";
+constexpr const char* kRootNodeClassName = "CGA";
+constexpr std::int32_t kRootNodeClassMagic = 3178;
+constexpr int kInstancingClassMask = 0x40;
+
+std::size_t gElementSize(std::uint32_t terminalCount)
+{
+    return offsetof(ElementRec, terminals) + std::size_t{terminalCount} * sizeof(TerminalRec);
+}
+
+ElementRec* gAllocElement(std::uint32_t terminalCount)
+{
+    auto* e = static_cast<ElementRec*>(gMemAlloc(gElementSize(terminalCount)));
+    e->next = nullptr;
+    e->name = nullptr;
+    e->cls = nullptr;
+    e->hash = 0;
+    e->params = nullptr;
+    e->flags = 0;
+    e->terminalCount = terminalCount;
+    for (std::uint32_t i = 0; i < terminalCount; ++i)
+        e->terminals[i] = TerminalRec{0, 0, nullptr};
+    ++gModelRecordStats.elementsAllocated;
+    return e;
+}
+
+// Releases an element without touching gElementCount.
+void gReleaseElement(ElementRec* e)
+{
+    std::free(e->name);
+    if (e->flags & kElementChain)
+    {
+        for (ElementRec* member = e->members; member != nullptr;)
+        {
+            ElementRec* following = member->next;
+            gReleaseElement(member);
+            member = following;
+        }
+    }
+    else
+    {
+        gFreeParameterList(e->params);
+    }
+    std::free(e);
+    ++gModelRecordStats.elementsReleased;
+}
+
+// Removes the table's record of the name when it files this record (a duplicate name stays
+// filed for the record that holds it).
+void gUnfileOwnName(SymbolTable* table, const char* name, const void* record)
+{
+    if (name == nullptr)
+        return;
+    const SymbolRec* filed = gSymbolFind(table, name);
+    if (filed != nullptr && filed->data == record)
+        gSymbolRemove(table, name);
+}
+
+void gSetPinHint(const PinRec& pin, std::int32_t slot)
+{
+    if (pin.element != nullptr && pin.terminal >= 0 &&
+        static_cast<std::uint32_t>(pin.terminal) < pin.element->terminalCount)
+        pin.element->terminals[pin.terminal].pinSlot = static_cast<std::uint32_t>(slot);
+}
+
+std::int32_t gPhysicalPinCount(const NodeRec* n)
+{
+    return n->pinCount + n->pinHoles;
+}
+
+bool gPinIs(const PinRec& pin, const ElementRec* e, std::uint32_t t)
+{
+    return pin.element == e && pin.terminal >= 0 && static_cast<std::uint32_t>(pin.terminal) == t;
+}
+
+// The physical index of the first pin {e, t} of the node, trying the hint first; -1.
+std::int32_t gLocatePin(const NodeRec* n, const ElementRec* e, std::uint32_t t)
+{
+    if (n->pins == nullptr)
+        return -1;
+    const std::int32_t length = gPhysicalPinCount(n);
+    const std::uint32_t hint = e->terminals[t].pinSlot;
+    if (hint < static_cast<std::uint32_t>(length) && gPinIs(n->pins[hint], e, t))
+        return static_cast<std::int32_t>(hint);
+    for (std::int32_t i = 0; i < length; ++i)
+    {
+        if (gPinIs(n->pins[i], e, t))
+            return i;
+    }
+    return -1;
+}
+
+NodeRec* gBoundNode(const ElementRec* e, std::uint32_t t)
+{
+    return t < e->terminalCount ? e->terminals[t].node : nullptr;
+}
+
+} // namespace
+
+// ---- shared names ----
+
+SharedNameRec* gNewSharedName(const char* text, std::int32_t refCount)
+{
+    auto* name = static_cast<SharedNameRec*>(gMemAlloc(sizeof(SharedNameRec)));
+    *name = SharedNameRec{gStrDup(text), refCount};
+    return name;
+}
+
+void gRetainSharedName(SharedNameRec* name)
+{
+    if (name != nullptr)
+        ++name->refCount;
+}
+
+void gReleaseSharedName(SharedNameRec* name)
+{
+    if (name == nullptr)
+        return;
+    if (name->refCount < 2)
+    {
+        std::free(name->text);
+        std::free(name);
+        return;
+    }
+    --name->refCount;
+}
+
+// ---- elements ----
+
+ElementRec* gCreateElement(ElementDefRec* def, ClassRec* cls, NetlistSide side, const char* name)
+{
+    assert(cls != nullptr);
+    const std::uint32_t terminalCount =
+        (def != nullptr && def->terminalCount > 0) ? static_cast<std::uint32_t>(def->terminalCount) : 0;
+    ElementRec* e = gAllocElement(terminalCount);
+    e->name = gStrDup(name);
+    e->flags = side == kSideSchematic ? kElementSchematic : 0;
+    gAddClassMember(cls, e);
+    if (def != nullptr)
+        ++def->instanceCount;
+    gCreateElementNameTables();
+    gSymbolInsert(gElementNameTable[side], ELEMENT_SYM, e->name, e);
+    return e;
+}
+
+ElementRec* gCloneElement(const ElementRec* e)
+{
+    ElementRec* clone = gAllocElement(e->terminalCount);
+    clone->name = e->name ? gStrDup(e->name) : nullptr;
+    clone->flags = e->flags & kElementSchematic;
+    for (std::uint32_t i = 0; i < e->terminalCount; ++i)
+        clone->terminals[i] = e->terminals[i];
+    // NOTE: a chain element's params slot holds its members, which a clone does not take.
+    clone->params = (e->flags & kElementChain) ? nullptr : gCopyParameterLists(e->params);
+    return clone;
+}
+
+TerminalRec* gBindTerminal(const ElementDefRec* def, std::uint32_t i, ElementRec* e, NodeRec* node)
+{
+    const TerminalDefRec* terminal = gGetTerminalDef(def, i);
+    if (terminal == nullptr || terminal->code == -1 || i >= e->terminalCount)
+        return nullptr;
+    e->terminals[i].code = terminal->code;
+    e->terminals[i].node = node;
+    return &e->terminals[i];
+}
+
+void gSetElementParam(int which, ElementRec* e, const char* name, double value)
+{
+    // A chain element's params slot holds its members; its parameters live on them.
+    assert(!(e->flags & kElementChain));
+    if (e->flags & kElementChain)
+        return;
+    gAddParameter(&e->params, which, name, value);
+}
+
+void gFreeElement(ElementRec* e)
+{
+    assert(e != nullptr);
+    gReleaseElement(e);
+    --gElementCount;
+}
+
+void gUnregisterAndFreeElement(ElementRec* e)
+{
+    gUnfileOwnName(gElementNameTable[gElementSide(e)], e->name, e);
+    gFreeElement(e);
+}
+
+bool gAllTerminalsOnOneNode(const ElementRec* e, NodeRec*& node)
+{
+    node = e->terminalCount > 0 ? e->terminals[0].node : nullptr;
+    for (std::uint32_t i = 1; i < e->terminalCount; ++i)
+    {
+        if (e->terminals[i].node != node)
+            return false;
+    }
+    return true;
+}
+
+// ---- element name tables ----
+
+void gCreateElementNameTables()
+{
+    for (SymbolTable*& table : gElementNameTable)
+    {
+        if (table == nullptr)
+            table = gSymbolTableNew();
+    }
+}
+
+void gResetElementNameTables()
+{
+    for (int side = 0; side < kSideCount; ++side)
+        gCloseElementNameTable(static_cast<NetlistSide>(side));
+    gCreateElementNameTables();
+}
+
+void gCloseElementNameTable(NetlistSide side)
+{
+    gSymbolTableFree(gElementNameTable[side]);
+    gElementNameTable[side] = nullptr;
+    gMergedNameMaps[side].clear();
+}
+
+ElementRec* gFindElementByName(const char* name, NetlistSide side)
+{
+    return static_cast<ElementRec*>(gSymbolData(gSymbolFind(gElementNameTable[side], name)));
+}
+
+// ---- nodes ----
+
+NodeRec* gCreateNode(const char* name, NetlistSide side)
+{
+    if (gRootNodeClass == nullptr)
+        gCreateRootNodeClass();
+    assert(gRootNodeClass != nullptr);
+    auto* n = static_cast<NodeRec*>(gMemAlloc(sizeof(NodeRec)));
+    *n = NodeRec{nullptr, gStrDup(name), nullptr, nullptr, 0, 0, 0};
+    n->flags = side == kSideSchematic ? kNodeSchematic : 0;
+    gAddClassMember(gRootNodeClass, n);
+    ++gModelRecordStats.nodesAllocated;
+    gCreateNodeNameTables();
+    gSymbolInsert(gNodeNameTable[side], NODE_SYM, n->name, n);
+    return n;
+}
+
+void gFreeNode(NodeRec* n)
+{
+    gUnfileOwnName(gNodeNameTable[gNodeSide(n)], n->name, n);
+    gFreeNodeRecord(n);
+}
+
+void gFreeNodeRecord(NodeRec* n)
+{
+    std::free(n->name);
+    std::free(n->pins);
+    std::free(n);
+    ++gModelRecordStats.nodesReleased;
+    --gNodeCount;
+}
+
+SymbolRec* gRefileNode(NodeRec* n)
+{
+    SymbolTable*& table = gNodeNameTable[gNodeSide(n)];
+    gSymbolRemove(table, n->name);
+    return gSymbolInsert(table, NODE_SYM, n->name, n);
+}
+
+void gCreateNodeNameTables()
+{
+    for (SymbolTable*& table : gNodeNameTable)
+    {
+        if (table == nullptr)
+            table = gSymbolTableNew();
+    }
+}
+
+void gResetNodeTables()
+{
+    for (int side = 0; side < kSideCount; ++side)
+        gCloseNodeNameTable(static_cast<NetlistSide>(side));
+    gCreateNodeNameTables();
+}
+
+void gCloseNodeNameTable(NetlistSide side)
+{
+    gSymbolTableFree(gNodeNameTable[side]);
+    gNodeNameTable[side] = nullptr;
+}
+
+NodeRec* gFindNodeByName(const char* name, NetlistSide side)
+{
+    return static_cast<NodeRec*>(gSymbolData(gSymbolFind(gNodeNameTable[side], name)));
+}
+
+// ---- pins ----
+
+void gAppendPin(NodeRec* n, ElementRec* e, std::int32_t t)
+{
+    assert(n->pins != nullptr);
+    gSettlePins(n);
+    n->pins[n->pinCount] = PinRec{e, t};
+    gSetPinHint(n->pins[n->pinCount], n->pinCount);
+    ++n->pinCount;
+}
+
+void gRemovePinAt(NodeRec* n, std::int32_t i)
+{
+    gSettlePins(n);
+    if (i < 0 || i >= n->pinCount || n->pinCount == 0)
+        return;
+    for (std::int32_t j = i; j + 1 < n->pinCount; ++j)
+    {
+        n->pins[j] = n->pins[j + 1];
+        gSetPinHint(n->pins[j], j);
+    }
+    --n->pinCount;
+}
+
+bool gRemoveElementPin(ElementRec* e, std::uint32_t t)
+{
+    NodeRec* n = gBoundNode(e, t);
+    if (n == nullptr)
+        return false;
+    const std::int32_t slot = gLocatePin(n, e, t);
+    if (slot < 0)
+        return false;
+    n->pins[slot].element = nullptr;
+    --n->pinCount;
+    ++n->pinHoles;
+    // NOTE: squeezing the holes out only when they outnumber the live pins keeps a removal
+    // constant time on average, however many pins a power net has.
+    if (n->pinHoles > n->pinCount)
+        gSettlePins(n);
+    return true;
+}
+
+PinRec* gFindPin(ElementRec* e, std::uint32_t t, std::int32_t& index)
+{
+    NodeRec* n = gBoundNode(e, t);
+    if (n == nullptr)
+        return nullptr;
+    gSettlePins(n);
+    // NOTE: a node holds one pin per bound terminal, so the pin the hint names is the first.
+    const std::int32_t slot = gLocatePin(n, e, t);
+    if (slot < 0)
+        return nullptr;
+    index = slot;
+    return &n->pins[slot];
+}
+
+TerminalRec* gPinTerminal(const PinRec* p)
+{
+    if (p == nullptr || p->element == nullptr || p->terminal < 0 ||
+        static_cast<std::uint32_t>(p->terminal) >= p->element->terminalCount)
+        return nullptr;
+    return &p->element->terminals[p->terminal];
+}
+
+void gCompactPins(NodeRec* n, bool& empty)
+{
+    const std::int32_t length = gPhysicalPinCount(n);
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < length; ++i)
+    {
+        if (n->pins[i].element != nullptr && !gElementDeleted(n->pins[i].element))
+            ++kept;
+    }
+    PinRec* pins = nullptr;
+    if (kept > 0)
+    {
+        pins = static_cast<PinRec*>(gMemAlloc(std::size_t(kept) * sizeof(PinRec)));
+        std::int32_t j = 0;
+        for (std::int32_t i = 0; i < length; ++i)
+        {
+            if (n->pins[i].element != nullptr && !gElementDeleted(n->pins[i].element))
+            {
+                pins[j] = n->pins[i];
+                gSetPinHint(pins[j], j);
+                ++j;
+            }
+        }
+    }
+    std::free(n->pins);
+    n->pins = pins;
+    n->pinCount = kept;
+    n->pinHoles = 0;
+    empty = kept == 0;
+    gSetNodePinsToCompact(n, false);
+}
+
+void gSettlePins(NodeRec* n)
+{
+    if (n->pinHoles == 0)
+        return;
+    const std::int32_t length = gPhysicalPinCount(n);
+    std::int32_t j = 0;
+    for (std::int32_t i = 0; i < length; ++i)
+    {
+        if (n->pins[i].element == nullptr)
+            continue;
+        if (j != i)
+        {
+            n->pins[j] = n->pins[i];
+            gSetPinHint(n->pins[j], j);
+        }
+        ++j;
+    }
+    assert(j == n->pinCount);
+    n->pinHoles = 0;
+}
+
+PinRec* gNodePins(NodeRec* n)
+{
+    gSettlePins(n);
+    return n->pins;
+}
+
+PinRec* gNodePinAt(NodeRec* n, std::int32_t i)
+{
+    gSettlePins(n);
+    return (i >= 0 && i < n->pinCount) ? &n->pins[i] : nullptr;
+}
+
+void gSetNodePin(NodeRec* n, std::int32_t i, ElementRec* e, std::int32_t t)
+{
+    gSettlePins(n);
+    if (i < 0 || i >= n->pinCount)
+        return;
+    n->pins[i] = PinRec{e, t};
+    gSetPinHint(n->pins[i], i);
+}
+
+std::int32_t gPinArraySignature(const PinRec* pins, std::int32_t count)
+{
+    std::uint32_t sum = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const TerminalRec* terminal = gPinTerminal(&pins[i]);
+        const ClassRec* cls = pins[i].element ? pins[i].element->cls : nullptr;
+        if (terminal == nullptr || cls == nullptr || (cls->flags & BAD))
+            continue;
+        sum += static_cast<std::uint32_t>(terminal->code ^ cls->magic);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+// ---- classes of the flat model ----
+
+std::int32_t gNameByteSum(const char* name)
+{
+    std::uint32_t sum = 0;
+    for (const char* p = name ? name : ""; *p != 0; ++p)
+        sum += static_cast<std::uint32_t>(std::int32_t{static_cast<signed char>(*p)});
+    return static_cast<std::int32_t>(sum);
+}
+
+ClassRec* gGetOrCreateElementClass(ElementDefRec* def)
+{
+    const char* name = def->name->text;
+    if (ClassRec* existing = gFindClassByName(name, gElementClasses))
+        return existing;
+    gFormatOutput(kInstancingClassMask, true, kInstancingClassText, name);
+    ClassRec* cls = gNewClass(def->name, gNameByteSum(name));
+    gAppendClass(kElementClasses, cls);
+    return cls;
+}
+
+void gCreateRootNodeClass()
+{
+    if (gNodeClasses != nullptr)
+        return;
+    ClassRec* cls = gNewClass(gNewSharedName(kRootNodeClassName, 0), kRootNodeClassMagic);
+    gRootNodeClass = cls;
+    gAppendClass(kNodeClasses, cls);
+}

@@ -1,0 +1,348 @@
+// Parameter lists: interning, list operations, the tolerant comparisons with the source and
+// drain group, and the parameter texts of the reports.
+#include "model/ParamList.h"
+
+#include "context/FormatReport.h"
+#include "context/Memory.h"
+#include "context/Output.h"
+#include "context/RunState.h"
+#include "strings/Utf8Iter.h"
+#include "util/EngineeringFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+namespace
+{
+
+// Upper-cased name (ASCII letters) -> interned text, owned.
+std::unordered_map<std::string, char*> gParameterNames;
+
+constexpr std::array<const char*, 6> kSourceDrainNames = {"AS", "AD", "PS", "PD", "NRS", "NRD"};
+
+std::string gUpperKey(const char* name)
+{
+    std::string key(name ? name : "");
+    for (char& c : key)
+    {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    }
+    return key;
+}
+
+ParamRec*& gListHead(ParamListRec* list, int kind)
+{
+    return kind == kParamGeometric ? list->geometric : list->values;
+}
+
+ParamRec* gListFirst(const ParamListRec* list, int kind)
+{
+    if (list == nullptr)
+        return nullptr;
+    return kind == kParamGeometric ? list->geometric : list->values;
+}
+
+double gTolerance(int kind)
+{
+    return kind == kParamGeometric ? gEngineOptions.geometricTolerance : gEngineOptions.valueTolerance;
+}
+
+// The list a parameter of the source and drain group lives in.
+int gSourceDrainKind(const char* name)
+{
+    return (gStricmp(name, "NRS") == 0 || gStricmp(name, "NRD") == 0) ? kParamValue : kParamGeometric;
+}
+
+ParamRec* gCopyList(const ParamRec* source)
+{
+    ParamRec* head = nullptr;
+    ParamRec** tail = &head;
+    for (const ParamRec* p = source; p != nullptr; p = p->next)
+    {
+        auto* copy = static_cast<ParamRec*>(gMemAlloc(sizeof(ParamRec)));
+        *copy = ParamRec{nullptr, gInternParameterName(p->name), p->value};
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+void gFreeList(ParamRec* p)
+{
+    while (p != nullptr)
+    {
+        ParamRec* following = p->next;
+        std::free(p);
+        p = following;
+    }
+}
+
+double gGroupValue(const ParamRec* p)
+{
+    return p ? p->value : kMissingParameterValue;
+}
+
+int gPresent(const ParamRec* first, const ParamRec* second)
+{
+    return (first ? 1 : 0) + (second ? 1 : 0);
+}
+
+bool gGroupEqual(const ParamRec* a, const ParamRec* b, double tol)
+{
+    return gCompareWithTolerance(gGroupValue(a), gGroupValue(b), tol) == 0;
+}
+
+} // namespace
+
+const char* gInternParameterName(const char* name)
+{
+    auto [entry, isNew] = gParameterNames.try_emplace(gUpperKey(name), nullptr);
+    if (isNew)
+        entry->second = gStrDup(name);
+    return entry->second;
+}
+
+void gFreeParameterNames()
+{
+    for (auto& [key, text] : gParameterNames)
+        std::free(text);
+    gParameterNames.clear();
+}
+
+void gAddParameter(ParamListRec** list, int kind, const char* name, double value)
+{
+    if (*list == nullptr)
+    {
+        *list = static_cast<ParamListRec*>(gMemAlloc(sizeof(ParamListRec)));
+        **list = ParamListRec{nullptr, nullptr};
+    }
+    auto* record = static_cast<ParamRec*>(gMemAlloc(sizeof(ParamRec)));
+    *record = ParamRec{nullptr, gInternParameterName(name), value};
+    ParamRec** link = &gListHead(*list, kind);
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = record;
+}
+
+ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name)
+{
+    for (ParamRec* p = gListFirst(list, kind); p != nullptr; p = p->next)
+    {
+        if (gStricmp(p->name, name) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+ParamListRec* gCopyParameterLists(const ParamListRec* list)
+{
+    if (list == nullptr || (list->geometric == nullptr && list->values == nullptr))
+        return nullptr;
+    auto* copy = static_cast<ParamListRec*>(gMemAlloc(sizeof(ParamListRec)));
+    *copy = ParamListRec{gCopyList(list->geometric), gCopyList(list->values)};
+    return copy;
+}
+
+void gFreeParameterList(ParamListRec* list)
+{
+    if (list == nullptr)
+        return;
+    gFreeList(list->geometric);
+    gFreeList(list->values);
+    std::free(list);
+}
+
+void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind)
+{
+    if (list == nullptr || record == nullptr)
+        return;
+    for (ParamRec** link = &gListHead(list, kind); *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == record)
+        {
+            *link = record->next;
+            std::free(record);
+            return;
+        }
+    }
+}
+
+int gCompareWithTolerance(double a, double b, double tol)
+{
+    if (tol == 0)
+        tol = kZeroToleranceReplacement;
+    const double difference = std::fabs(a - b);
+    const double largest = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+    if (largest * tol >= difference)
+        return 0;
+    return a < b ? -1 : 1;
+}
+
+int gCompareParameter(const ParamRec* a, const ParamRec* b, int kind)
+{
+    if (a == nullptr)
+        return 1;
+    if (b == nullptr)
+        return -1;
+    return gCompareWithTolerance(a->value, b->value, gTolerance(kind));
+}
+
+bool gIsSourceDrainParameter(const char* name)
+{
+    return std::any_of(kSourceDrainNames.begin(), kSourceDrainNames.end(),
+                       [name](const char* member) { return gStricmp(name, member) == 0; });
+}
+
+TSourceDrainGroup gFindSourceDrainGroup(const ParamListRec* list)
+{
+    return TSourceDrainGroup{
+        gFindParameter(list, kParamGeometric, "AS"), gFindParameter(list, kParamGeometric, "AD"),
+        gFindParameter(list, kParamGeometric, "PS"), gFindParameter(list, kParamGeometric, "PD"),
+        gFindParameter(list, kParamValue, "NRS"),    gFindParameter(list, kParamValue, "NRD")};
+}
+
+int gCompareSourceDrainGroup(const TSourceDrainGroup& a, const TSourceDrainGroup& b)
+{
+    const double tol = gEngineOptions.geometricTolerance;
+    const std::array<int, 3> presence = {gPresent(a.as, a.ad) - gPresent(b.as, b.ad),
+                                         gPresent(a.ps, a.pd) - gPresent(b.ps, b.pd),
+                                         gPresent(a.nrs, a.nrd) - gPresent(b.nrs, b.nrd)};
+    for (const int n : presence)
+    {
+        if (n != 0)
+            return -n;
+    }
+    if (gGroupEqual(a.as, b.as, tol) && gGroupEqual(a.ad, b.ad, tol) && gGroupEqual(a.ps, b.ps, tol) &&
+        gGroupEqual(a.pd, b.pd, tol) && gGroupEqual(a.nrs, b.nrs, tol) && gGroupEqual(a.nrd, b.nrd, tol))
+        return 0;
+    if (gGroupEqual(a.as, b.ad, tol) && gGroupEqual(a.ad, b.as, tol) && gGroupEqual(a.ps, b.pd, tol) &&
+        gGroupEqual(a.pd, b.ps, tol) && gGroupEqual(a.nrs, b.nrd, tol) && gGroupEqual(a.nrd, b.nrs, tol))
+        return 0;
+    const std::array<int, 3> sums = {gCompareWithTolerance(gGroupValue(a.ad) + gGroupValue(a.as),
+                                                           gGroupValue(b.ad) + gGroupValue(b.as), tol),
+                                     gCompareWithTolerance(gGroupValue(a.pd) + gGroupValue(a.ps),
+                                                           gGroupValue(b.pd) + gGroupValue(b.ps), tol),
+                                     gCompareWithTolerance(gGroupValue(a.nrd) + gGroupValue(a.nrs),
+                                                           gGroupValue(b.nrd) + gGroupValue(b.nrs), tol)};
+    for (const int r : sums)
+    {
+        if (r != 0)
+            return r;
+    }
+    return -1;
+}
+
+int gCompareParameterLists(const ParamListRec* a, const ParamListRec* b, int kind)
+{
+    for (const ParamRec* p = gListFirst(a, kind); p != nullptr; p = p->next)
+    {
+        int result = 0;
+        if (!gIsSourceDrainParameter(p->name))
+        {
+            const ParamRec* counterpart = gFindParameter(b, kind, p->name);
+            if (counterpart == nullptr)
+                return -1;
+            result = gCompareParameter(p, counterpart, kind);
+        }
+        else
+        {
+            result = gCompareSourceDrainGroup(gFindSourceDrainGroup(a), gFindSourceDrainGroup(b));
+        }
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int gCompareParameterListsBoth(const ParamListRec* a, const ParamListRec* b, int kind)
+{
+    const int result = gCompareParameterLists(a, b, kind);
+    return result != 0 ? result : -gCompareParameterLists(b, a, kind);
+}
+
+int gCompareAllParameters(const ParamListRec* a, const ParamListRec* b)
+{
+    const int result = gCompareParameterListsBoth(a, b, kParamGeometric);
+    return result != 0 ? result : gCompareParameterListsBoth(a, b, kParamValue);
+}
+
+void gFormatParameterValue(char* buffer, std::size_t size, double value)
+{
+    gFormatToBuffer(buffer, std::min(size, kParamItemSize), "%s", gFormatEngineeringDefault(value));
+}
+
+void gFormatParameterList(const ParamListRec* list, char* buffer, std::size_t size)
+{
+    if (list == nullptr)
+        return;
+    for (const int kind : {kParamGeometric, kParamValue})
+    {
+        for (const ParamRec* p = gListFirst(list, kind); p != nullptr; p = p->next)
+        {
+            char value[kParamItemSize];
+            gFormatParameterValue(value, sizeof value, p->value);
+            char item[kParamItemSize];
+            gFormatToBuffer(item, sizeof item, "%s=%s ", p->name, value);
+            gStrAppendChecked(buffer, item, size);
+        }
+    }
+}
+
+void gFormatDifferingParameters(const ParamListRec* a, char* bufferA, const ParamListRec* b, char* bufferB,
+                                std::size_t size)
+{
+    if (size == 0)
+        return;
+    bufferA[0] = 0;
+    bufferB[0] = 0;
+    ParamListRec* p = gCopyParameterLists(a);
+    ParamListRec* q = gCopyParameterLists(b);
+    if (a != nullptr && b != nullptr)
+    {
+        // Element values one by one; NRS and NRD belong to the source and drain group below.
+        for (ParamRec* r = gListFirst(p, kParamValue); r != nullptr;)
+        {
+            ParamRec* following = r->next;
+            ParamRec* counterpart =
+                gIsSourceDrainParameter(r->name) ? nullptr : gFindParameter(q, kParamValue, r->name);
+            if (counterpart != nullptr &&
+                gCompareWithTolerance(r->value, counterpart->value, gEngineOptions.valueTolerance) == 0)
+            {
+                gRemoveParameter(p, r, kParamValue);
+                gRemoveParameter(q, counterpart, kParamValue);
+            }
+            r = following;
+        }
+        if (gCompareSourceDrainGroup(gFindSourceDrainGroup(p), gFindSourceDrainGroup(q)) == 0)
+        {
+            for (const char* name : kSourceDrainNames)
+            {
+                const int kind = gSourceDrainKind(name);
+                gRemoveParameter(p, gFindParameter(p, kind, name), kind);
+                gRemoveParameter(q, gFindParameter(q, kind, name), kind);
+            }
+        }
+        for (ParamRec* h = gListFirst(p, kParamGeometric); h != nullptr;)
+        {
+            ParamRec* following = h->next;
+            ParamRec* counterpart =
+                gIsSourceDrainParameter(h->name) ? nullptr : gFindParameter(q, kParamGeometric, h->name);
+            if (counterpart != nullptr &&
+                gCompareWithTolerance(h->value, counterpart->value, gEngineOptions.geometricTolerance) == 0)
+            {
+                gRemoveParameter(p, h, kParamGeometric);
+                gRemoveParameter(q, counterpart, kParamGeometric);
+            }
+            h = following;
+        }
+    }
+    gFormatParameterList(p, bufferA, size);
+    gFormatParameterList(q, bufferB, size);
+    gFreeParameterList(p);
+    gFreeParameterList(q);
+}

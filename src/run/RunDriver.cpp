@@ -1,0 +1,461 @@
+// The run driver: the stages of one run in their fixed order inside one handler, the two
+// questions a run may put to the user, and the end-of-run clean-up that every run goes
+// through. Every early stop of a run is an exception: std::runtime_error from the error
+// reporter ("fatal error"), from a cancel ("user canceled") or from the driver itself
+// (dead networks, count mismatch, fanout error); anything else (an exhausted heap, a length
+// error) is written as one error line. In all cases the common end follows.
+#include "run/RunDriver.h"
+
+#include "context/EngineUi.h"
+#include "context/ErrorReport.h"
+#include "context/Memory.h"
+#include "context/Output.h"
+#include "context/OutputRouter.h"
+#include "context/OutputServices.h"
+#include "context/RunFiles.h"
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+#include "model/ModelLifetime.h"
+#include "run/ConfigReport.h"
+#include "run/EngineReset.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+
+namespace
+{
+
+const char16_t kTextDetailedBanner[] =
+    u"__$$Translatable$$_****************** DETAILED PROCESSING INFORMATION ******************";
+const char16_t kTextIterating[] = u"__$$Translatable$$_Iterating...";
+const char16_t kTextCountMismatch[] = u"__$$Translatable$$_Element and/or node count mismatch";
+const char16_t kTextRunTime[] = u"__$$Translatable$$_Run time: %d:%02d (min:sec)";
+const char16_t kTextPostIteration[] = u"__$$Translatable$$_POST ITERATION MATCHING";
+const char* const kBannerFormat = "********************* %s ***********************";
+const char16_t kTextAutomorphQuestion[] =
+    u"__$$Translatable$$_%s found automorphic element/node classes.\n\nWould you like to do Detailed "
+    u"Trial Matching in an effort\nto match the elements/nodes of automorphic classes?";
+const char16_t kTextCountsDontMatch[] =
+    u"__$$Translatable$$_Element and/or node counts don't match for the two input files.";
+const char16_t kTextContinueQuestion[] = u"__$$Translatable$$_Would you like to continue? ";
+const char16_t kTextMismatchNote[] = u"__$$Translatable$$_Element and/or Node mismatch";
+const char16_t kTextCanceled[] = u"__$$Translatable$$_Process execution canceled by user";
+const char16_t kTextClosed[] = u"__$$Translatable$$_Closed";
+const char16_t kTextDone[] = u"__$$Translatable$$_Done";
+const char* const kTotalsFormat = "%ld %s, %ld %s";
+const char16_t kTextError[] = u"__$$Translatable$$_error";
+const char16_t kTextErrors[] = u"__$$Translatable$$_errors";
+const char16_t kTextWarning[] = u"__$$Translatable$$_warning";
+const char16_t kTextWarnings[] = u"__$$Translatable$$_warnings";
+const char16_t kTextNoteTotals[] = u"__$$Translatable$$_%ld error(s), %ld warning(s)";
+const char16_t kTextUnexpected[] = u"__$$Translatable$$_Internal error: %s";
+const char16_t kTextCantClose[] = u"__$$Translatable$$_Can't close file %s";
+
+// The exception texts of the driver's own stops.
+const char* const kDeadNetworksText = "dead_networks found";
+const char* const kCountMismatchText = "Element and/or node count mismatch";
+const char* const kFanoutErrorText = "fanout error";
+
+// The product name the automorph question names.
+const char* const kProductName = "ZMC";
+
+long long gCalendarSeconds()
+{
+    return static_cast<long long>(std::time(nullptr));
+}
+
+TRunClock gRunClock = gCalendarSeconds;
+
+void gRunLogLine(const CStringU& text)
+{
+    gOutputMessage(kMaskRunLog, true, text);
+}
+
+// Repaint and pump between stages.
+void gBetweenStages()
+{
+    gRunContinueCheck();
+    gPumpRunMessages();
+}
+
+// Writes one error line for an exception the engine does not throw itself, and counts it.
+void gReportForeignException(const char* what)
+{
+    gSetMessageHighlight(kHighlightRed);
+    gRunLogLine(gErrorKindPrefix(kErrorPlain) + gFormat(gTranslateU(kTextUnexpected), what));
+    ++gErrorCount;
+}
+
+// Closes one run file's stream with a plain close: the run is over, so a failure is written
+// and counted (and makes the command-line status a failure) instead of being thrown.
+void gCloseAtEnd(RunFileRec& runFile)
+{
+    if (runFile.file && std::fclose(runFile.file) != 0)
+    {
+        runFile.file = nullptr;
+        gRunFileCloseFailed = true;
+        gSetMessageHighlight(kHighlightRed);
+        gRunLogLine(gErrorKindPrefix(kErrorPlain) +
+                    gFormat(gTranslateU(kTextCantClose), CStringU(runFile.path.c_str())));
+        ++gErrorCount;
+    }
+    runFile.file = nullptr;
+    runFile.path.clear();
+}
+
+void gPostIterationMatching(const TRunStages& stages, bool& trialDone)
+{
+    bool doTrial = true;
+    bool skip = false;
+    gAskDetailedTrialMatching(stages, doTrial, skip);
+    if (skip)
+    {
+        trialDone = false;
+        return;
+    }
+    if (doTrial)
+    {
+        gOutputMessage(kMaskScreenDetails | kMaskFileDetails, true,
+                       gFormat(kBannerFormat, gTranslateU(kTextPostIteration)));
+        if (stages.detailedTrialMatching)
+            stages.detailedTrialMatching(trialDone);
+    }
+}
+
+void gReportVerdict(const TRunStages& stages, bool postIteration)
+{
+    if (!stages.reportFinalResult)
+        return;
+    stages.reportFinalResult(postIteration);
+    gVerdictWritten = true;
+}
+
+// Stages 3 to 21 of a run.
+void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
+                long long startSeconds)
+{
+    gBetweenStages();
+    gProcessCommandLine(argv, setup);
+    gReportEngineConfiguration();
+    gUpdateVerificationWindow();
+
+    gBetweenStages();
+    if (!stages.loadNetlists)
+        gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextNoNetlistReader));
+    stages.loadNetlists(setup);
+
+    gBetweenStages();
+    if (stages.reportMergeModels)
+        stages.reportMergeModels();
+
+    const EngineOptions& options = gEngineOptions;
+    bool countsOk = true;
+    if ((options.optimizeNetwork || options.seriesMerge) && stages.reportTotals)
+        stages.reportTotals(countsOk, true);
+    if (stages.shortSoftConnections)
+        stages.shortSoftConnections();
+    bool deadNetworks = false;
+    if (options.optimizeNetwork && stages.mergeDevices)
+        stages.mergeDevices(deadNetworks);
+    if (gEngineOptions.writeFlatLayout && stages.writeFlatNetlist)
+        stages.writeFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]);
+    if (gEngineOptions.writeFlatSchematic && stages.writeFlatNetlist)
+        stages.writeFlatNetlist(gRunFiles[kRunFileSchematic], gRunFiles[kRunFileFlatSchematic]);
+    if (!deadNetworks && options.seriesMerge && stages.mergeSeriesMosfets)
+        stages.mergeSeriesMosfets();
+    if (stages.reportTotals)
+        stages.reportTotals(countsOk, false);
+
+    if (deadNetworks)
+    {
+        if (stages.reportAllOptimizedAway)
+            stages.reportAllOptimizedAway();
+        gReportVerdict(stages, false);
+        throw std::runtime_error(kDeadNetworksText);
+    }
+    if (!countsOk)
+    {
+        gRunLogLine(gTranslateU(kTextCountMismatch));
+        gReportVerdict(stages, false);
+        throw std::runtime_error(kCountMismatchText);
+    }
+
+    gBetweenStages();
+    if (options.fastIteration)
+    {
+        if (stages.splitNodeClassesByFanout)
+            stages.splitNodeClassesByFanout();
+        gRunContinueCheck();
+        if (stages.reportBadClasses)
+            stages.reportBadClasses(countsOk);
+        if (!countsOk)
+            throw std::runtime_error(kFanoutErrorText);
+    }
+
+    gBetweenStages();
+    const int details = kMaskScreenDetails | kMaskFileDetails;
+    gOutputMessage(details, true, CStringU());
+    gOutputMessage(details, true, gTranslateU(kTextDetailedBanner));
+    gOutputMessage(details, true, CStringU());
+
+    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
+        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
+    if (stages.beginIteration)
+        stages.beginIteration();
+    if (stages.closeNodeNameTables)
+        stages.closeNodeNameTables();
+
+    gRunLogLine(CStringU());
+    gRunLogLine(gTranslateU(kTextIterating));
+
+    bool summaryDone = true;
+    if (stages.iterateUntilStable)
+        stages.iterateUntilStable();
+    if (stages.classifyAllClasses)
+        stages.classifyAllClasses();
+    if (stages.reportClassSummary)
+        stages.reportClassSummary(summaryDone, false);
+    if (stages.writeMatchingResults)
+        stages.writeMatchingResults(1);
+
+    gRunContinueCheck();
+    bool postIteration = false;
+    if (!summaryDone)
+    {
+        postIteration = true;
+        bool trialDone = false;
+        gPostIterationMatching(stages, trialDone);
+        if (trialDone)
+        {
+            if (stages.reportClassSummary)
+                stages.reportClassSummary(summaryDone, true);
+            if (stages.writeMatchingResults)
+                stages.writeMatchingResults(2);
+            if (!summaryDone && stages.reportUnconnectedAutomorphism)
+                stages.reportUnconnectedAutomorphism();
+        }
+    }
+    gReportVerdict(stages, postIteration);
+
+    gRunContinueCheck();
+    gRunLogLine(gFormatRunTime(gRunClock() - startSeconds));
+}
+
+} // namespace
+
+TRunStages& gDefaultRunStages()
+{
+    static TRunStages stages = []
+    {
+        TRunStages built;
+        built.closeNodeNameTables = []
+        {
+            for (int side = 0; side < kSideCount; ++side)
+            {
+                gCloseElementNameTable(static_cast<NetlistSide>(side));
+                gCloseNodeNameTable(static_cast<NetlistSide>(side));
+            }
+        };
+        built.classMismatchFound = [] { return gClassMismatchFound; };
+        built.freeEngineData = gFreeModelData;
+        return built;
+    }();
+    return stages;
+}
+
+int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup)
+{
+    return gRunVerificationWith(argv, setup, gDefaultRunStages());
+}
+
+int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages)
+{
+    const long long startSeconds = gRunClock();
+    gRunNoteShown = false;
+    gRunInProgress = true;
+    gRunCanceled = false;
+    gVerdictWritten = false;
+    gRunFileCloseFailed = false;
+    if (setup && setup->busyFlag)
+        *setup->busyFlag = true;
+    gMessageHighlight = 0;
+
+    try
+    {
+        gRunContinueCheck();
+        gResetEngineState();
+        gRunStages(argv, setup, stages, startSeconds);
+    }
+    catch (const std::runtime_error&)
+    {
+        // Every stop of the engine's own: the text was written (or the cancel recorded)
+        // before the throw; the common end below reports the rest.
+    }
+    catch (const std::exception& e)
+    {
+        // NOTE: an exhausted heap or a library error is no stop of the engine's own; it is
+        // still reported and the run still ends through the common end, so that the run's
+        // files are closed and gRunInProgress is cleared.
+        gReportForeignException(e.what());
+    }
+    catch (...)
+    {
+        gReportForeignException("unknown exception");
+    }
+
+    gRunInProgress = false;
+    if (setup && setup->busyFlag)
+        *setup->busyFlag = false;
+    gFinishRun(stages);
+    return 0;
+}
+
+void gFinishRun(const TRunStages& stages)
+{
+    if (gRunCanceled)
+    {
+        gSetVerificationField(gTranslateU(kTextCanceled), kFieldResult);
+        gRunLogLine(CStringU());
+        gRunLogLine(CStringU());
+        gSetMessageHighlight(kHighlightBlue);
+        gRunLogLine(gTranslateU(kTextCanceled));
+        if (gRunFiles[kRunFileOutput].file)
+            gSetVerificationField(gTranslateU(kTextClosed), kFieldOutputStatus);
+        if (gRunFiles[kRunFileMatchingResults].file)
+            gSetVerificationField(gTranslateU(kTextClosed), kFieldMatchingResultsStatus);
+        if (stages.closeNodeNameTables)
+            stages.closeNodeNameTables();
+    }
+    else
+    {
+        if (gErrorCount != 0 || gWarningCount != 0)
+        {
+            gRunLogLine(CStringU());
+            gRunLogLine(gFormat(kTotalsFormat, gErrorCount,
+                                gTranslateU(gErrorCount == 1 ? kTextError : kTextErrors), gWarningCount,
+                                gTranslateU(gWarningCount == 1 ? kTextWarning : kTextWarnings)));
+        }
+        if (gRunMode != kRunModeCommandLine)
+        {
+            if (gRunFiles[kRunFileOutput].file)
+                gSetVerificationField(gTranslateU(kTextDone), kFieldOutputStatus);
+            if (gRunFiles[kRunFileMatchingResults].file)
+                gSetVerificationField(gTranslateU(kTextDone), kFieldMatchingResultsStatus);
+            if (!gRunNoteShown && gCanWriteWindow())
+            {
+                gSetVerificationField(gFormat(gTranslateU(kTextNoteTotals), gErrorCount, gWarningCount),
+                                      kFieldNote);
+                gRunNoteShown = true;
+            }
+        }
+    }
+
+    gCloseRunFiles(stages);
+    gSpcMemFreeAll();
+    if (stages.freeEngineData)
+        stages.freeEngineData();
+    EngineOptions& options = gEngineOptions;
+    for (CStringA& list : options.mergeModels)
+        list.clear();
+    options.seriesModels.clear();
+    options.removeModels.clear();
+    options.shortModels.clear();
+    options.softModels.clear();
+    options.polarizedFets.clear();
+    options.polarizedBjts.clear();
+    options.polarizedResistors.clear();
+    options.polarizedCapacitors.clear();
+    options.polarizedInductors.clear();
+
+    gSetOverallProgress(kOverallProgressEnd);
+    if (gCanWriteWindow())
+    {
+        gSetCurrentProgress(100);
+        gPumpMessages();
+    }
+}
+
+void gCloseRunFiles(const TRunStages& stages)
+{
+    gCloseAtEnd(gRunFiles[kRunFileLayout]);
+    gCloseAtEnd(gRunFiles[kRunFileSchematic]);
+    for (int slot : {kRunFileOutput, kRunFileMatchingResults, kRunFilePrematch, kRunFileElementDefs,
+                     kRunFileFlatLayout, kRunFileFlatSchematic})
+        gCloseAtEnd(gRunFiles[slot]);
+    if (stages.closeReaderInputs)
+        stages.closeReaderInputs();
+    gRunFiles[kRunFileLog].path.clear();
+}
+
+void gPumpRunMessages()
+{
+    if (gRunMode == kRunModeCommandLine)
+        return;
+    gPumpMessages();
+}
+
+bool gAskContinueOnCountMismatch()
+{
+    if (gEngineOptions.continueOnCountMismatch || gRunMode != kRunModeInteractive)
+        return true;
+    const CStringU text = gTranslateU(kTextCountsDontMatch) + "\r\n\r\n" + gTranslateU(kTextContinueQuestion);
+    if (gCanWriteWindow())
+    {
+        gRunNoteShown = true;
+        gSetVerificationField(gTranslateU(kTextMismatchNote), kFieldNote);
+    }
+    const bool yes = gAskYesNo(text, true);
+    if (yes)
+        gEngineOptions.continueOnCountMismatch = true;
+    return yes;
+}
+
+void gAskDetailedTrialMatching(const TRunStages& stages, bool& doTrial, bool& skip)
+{
+    if (stages.classMismatchFound && stages.classMismatchFound())
+    {
+        skip = true;
+        return;
+    }
+    if (gEngineOptions.trialMatchWithoutAsking || gRunMode != kRunModeInteractive)
+    {
+        doTrial = true;
+        skip = false;
+        return;
+    }
+    const CStringU text = gFormat(gTranslateU(kTextAutomorphQuestion), kProductName) + "\n";
+    if (gAskYesNo(text, true))
+    {
+        doTrial = true;
+        skip = false;
+    }
+    else
+        skip = true;
+}
+
+bool gIsRunInProgress()
+{
+    return gRunInProgress;
+}
+
+bool gWasRunCanceled()
+{
+    return gRunCanceled;
+}
+
+CStringU gFormatRunTime(long long seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    return gFormat(gTranslateU(kTextRunTime), static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+}
+
+TRunClock gSetRunClock(TRunClock clock)
+{
+    const TRunClock previous = gRunClock;
+    gRunClock = clock ? clock : gCalendarSeconds;
+    return previous;
+}

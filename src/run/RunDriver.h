@@ -1,0 +1,85 @@
+// The run driver: the one entry into the comparison engine. gRunVerification walks the
+// fixed sequence of a run (reset, options, reading both netlists, reduction, totals,
+// iteration, classification, reports, post-iteration matching, verdict, run time) and
+// always ends with the end-of-run clean-up gFinishRun, whether the run reached its verdict,
+// stopped on a fatal error or a mismatch, or was canceled.
+//
+// The stages that belong to the reader, the reduction passes, the iteration and the
+// reports are reached through TRunStages, so that tests can run the driver with fakes and
+// so that a stage not yet present in this build is simply absent. gDefaultRunStages holds
+// the stages of this build.
+#pragma once
+
+#include "context/RunState.h"
+#include "run/CommandLine.h"
+
+#include <functional>
+
+// The stages of a run that live in other parts of the engine, in the order the driver calls
+// them. An empty stage is skipped, except loadNetlists: without a reader a run cannot go on.
+struct TRunStages
+{
+    std::function<void(const TCommandLineSetup*)> loadNetlists;   // read and flatten both netlists
+    std::function<void()> reportMergeModels;                      // the merge model lists
+    std::function<void(bool& countsOk, bool first)> reportTotals; // totals before/after reduction
+    std::function<void()> shortSoftConnections;
+    std::function<void(bool& deadNetworks)> mergeDevices;         // the reduction passes
+    std::function<void(const RunFileRec& netlist, const RunFileRec& flat)> writeFlatNetlist;
+    std::function<void()> mergeSeriesMosfets;
+    std::function<void()> reportAllOptimizedAway;
+    std::function<void(bool postIteration)> reportFinalResult;    // the verdict
+    std::function<void()> splitNodeClassesByFanout;
+    std::function<void(bool& countsOk)> reportBadClasses;
+    std::function<void(const RunFileRec& prematch)> readPrematchFile;
+    std::function<void()> beginIteration;
+    std::function<void()> closeNodeNameTables;
+    std::function<void()> iterateUntilStable;
+    std::function<void()> classifyAllClasses;
+    std::function<void(bool& summaryDone, bool second)> reportClassSummary;
+    std::function<void(int section)> writeMatchingResults;
+    std::function<void(bool& trialDone)> detailedTrialMatching;
+    std::function<void()> reportUnconnectedAutomorphism;
+    std::function<bool()> classMismatchFound;                     // a class that cannot match exists
+    std::function<void()> closeReaderInputs;                      // the reader's input-file stack
+    std::function<void()> freeEngineData;                         // classes, definitions, names
+};
+
+// The stages of this build.
+TRunStages& gDefaultRunStages();
+
+// The text of the fatal error that stops a run when this build has no netlist reader.
+inline constexpr char16_t kTextNoNetlistReader[] =
+    u"__$$Translatable$$_This build of zmc64 cannot read netlists yet.";
+
+// Runs one comparison with the default stages. setup may be null. Returns 0 in every case:
+// the outcome is in the log, the window, gRunStatus and gVerdictWritten.
+int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup);
+// The same with the given stages.
+int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages);
+
+// The end-of-run clean-up: the canceled or the totals lines, the window's file statuses and
+// Note, then every file of the run closed and all engine data freed.
+void gFinishRun(const TRunStages& stages);
+// Closes every open file of the run and forgets the run files' paths.
+void gCloseRunFiles(const TRunStages& stages);
+
+// Lets a waiting window event run between stages (nothing in a command-line run); throws
+// "user canceled" when the Stop command arrived.
+void gPumpRunMessages();
+
+// The count-mismatch question: true (go on) at once when continueOnCountMismatch is set or
+// the run is not interactive; otherwise asks, and a Yes also sets continueOnCountMismatch.
+bool gAskContinueOnCountMismatch();
+// The automorph question: skip when a class that cannot match exists; otherwise trial
+// matching without asking when trialMatchWithoutAsking is set or the run is not interactive.
+void gAskDetailedTrialMatching(const TRunStages& stages, bool& doTrial, bool& skip);
+
+bool gIsRunInProgress();
+bool gWasRunCanceled();
+
+// "Run time: %d:%02d (min:sec)" of a whole number of seconds.
+CStringU gFormatRunTime(long long seconds);
+
+// The calendar clock of the run time, in whole seconds; tests replace it.
+using TRunClock = long long (*)();
+TRunClock gSetRunClock(TRunClock clock);

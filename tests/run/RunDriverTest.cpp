@@ -1,0 +1,334 @@
+// The run driver with fake stages: the order of the stages, every way a run stops and what
+// the common end then writes, the run time, and the exit status of a command-line run.
+#include "app/CommandLineStart.h"
+#include "context/EngineUi.h"
+#include "context/Output.h"
+#include "run/RunDriver.h"
+#include "run/RunTestSupport.h"
+#include "support/RouterScope.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Fake stages that record the order of their calls; each test adjusts what it needs.
+struct TFakeRun
+{
+    std::vector<std::string> calls;
+    TRunStages stages;
+
+    TFakeRun()
+    {
+        stages.loadNetlists = [this](const TCommandLineSetup*) { calls.push_back("load"); };
+        stages.reportTotals = [this](bool&, bool first) { calls.push_back(first ? "totals1" : "totals2"); };
+        stages.shortSoftConnections = [this] { calls.push_back("soft"); };
+        stages.mergeDevices = [this](bool&) { calls.push_back("merge"); };
+        stages.writeFlatNetlist = [this](const RunFileRec& netlist, const RunFileRec&)
+        { calls.push_back("flat:" + netlist.path); };
+        stages.mergeSeriesMosfets = [this] { calls.push_back("series"); };
+        stages.reportFinalResult = [this](bool post)
+        {
+            calls.push_back(post ? "verdict:post" : "verdict");
+            gOutputMessage(kMaskRunLog, true, CStringU("Circuits are equal."));
+        };
+        stages.beginIteration = [this] { calls.push_back("begin"); };
+        stages.iterateUntilStable = [this] { calls.push_back("iterate"); };
+        stages.classifyAllClasses = [this] { calls.push_back("classify"); };
+        stages.reportClassSummary = [this](bool&, bool second) { calls.push_back(second ? "summary2" : "summary1"); };
+        stages.writeMatchingResults = [this](int section) { calls.push_back("lst" + std::to_string(section)); };
+        stages.freeEngineData = [this] { calls.push_back("free"); };
+    }
+
+    int Run(std::initializer_list<std::string> arguments)
+    {
+        TArgumentVector argv = gTestArguments(arguments);
+        gRunVerificationWith(argv, nullptr, stages);
+        return gCommandLineExitStatus();
+    }
+};
+
+long long gClockValue = 0;
+long long gFakeClock()
+{
+    return gClockValue;
+}
+
+class RunDriver : public ::testing::Test
+{
+protected:
+    TTempWorkFolder folder;
+    TRouterScope router;
+    TRunClock previousClock = gSetRunClock(gFakeClock);
+
+    void SetUp() override
+    {
+        gClockValue = 0;
+        gWriteWholeFile(folder.Under("a.sp"), "* a\n");
+        gWriteWholeFile(folder.Under("b.sp"), "* b\n");
+    }
+    // NOTE: no run files to close here: the driver's common end closes every one of them.
+    void TearDown() override { gSetRunClock(previousClock); }
+};
+
+bool gContains(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+TEST_F(RunDriver, StagesRunInTheirFixedOrder)
+{
+    TFakeRun run;
+    EXPECT_EQ(run.Run({"a.sp", "b.sp", "-O", "-r", "nmos", "-t", "flat_a.sp", "-h", "flat_b.sp"}), 0);
+    const std::vector<std::string> expected = {"load",     "totals1",  "soft",     "merge",    "flat:a.sp",
+                                               "flat:b.sp", "series",   "totals2",  "begin",    "iterate",
+                                               "classify", "summary1", "lst1",     "verdict",  "free"};
+    EXPECT_EQ(run.calls, expected);
+    EXPECT_FALSE(gRunInProgress);
+    EXPECT_TRUE(gVerdictWritten);
+}
+
+TEST_F(RunDriver, TotalsAreReportedOnceWithoutReduction)
+{
+    TFakeRun run;
+    run.Run({"a.sp", "b.sp"});
+    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "totals1"), 0);
+    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "totals2"), 1);
+}
+
+TEST_F(RunDriver, RunTimeIsMinutesAndTwoDigitSeconds)
+{
+    TFakeRun run;
+    gClockValue = 1000;
+    run.stages.classifyAllClasses = [] { gClockValue = 1125; };
+    run.Run({"a.sp", "b.sp"});
+    EXPECT_TRUE(gContains(router.console.Text(), "Run time: 2:05 (min:sec)\n"));
+    EXPECT_EQ(gFormatRunTime(0).Stored(), "Run time: 0:00 (min:sec)");
+}
+
+// One row per way a run ends: what the stages do, what the log then shows and what a
+// command-line run returns.
+struct StopCase
+{
+    const char* name;
+    std::vector<std::string> options;
+    void (*setUp)(TFakeRun&);
+    const char* expectedLine;  // a line the log must hold
+    const char* forbiddenLine; // a line it must not hold ("" for none)
+    bool verdict;
+    int exitStatus;
+};
+
+const StopCase kStopCases[] = {
+    {"fatal error",
+     {},
+     [](TFakeRun& run)
+     {
+         run.stages.loadNetlists = [](const TCommandLineSetup*)
+         { gMessageNoFile(kMsgErrorNoFile, CStringU("cannot read")); };
+     },
+     "Error: cannot read\n\n\n1 error, 0 warnings\n", "Run time:", false, 2},
+    {"user canceled",
+     {},
+     [](TFakeRun& run)
+     {
+         run.stages.loadNetlists = [](const TCommandLineSetup*)
+         {
+             gWarning(CStringU("a warning before the stop"));
+             gCancelRun();
+             gRunContinueCheck();
+         };
+     },
+     "\n\nProcess execution canceled by user\n", "1 warning", false, 2},
+    {"dead networks",
+     {"-O"},
+     [](TFakeRun& run)
+     {
+         run.stages.mergeDevices = [&run](bool& dead)
+         {
+             run.calls.push_back("merge");
+             dead = true;
+         };
+         run.stages.reportAllOptimizedAway = [] { gOutputMessage(kMaskRunLog, true, CStringU("all gone")); };
+     },
+     "all gone\nCircuits are equal.\n", "Iterating...", true, 0},
+    {"count mismatch",
+     {},
+     [](TFakeRun& run) { run.stages.reportTotals = [](bool& countsOk, bool) { countsOk = false; }; },
+     "Element and/or node count mismatch\nCircuits are equal.\n", "Iterating...", true, 0},
+    {"fanout error",
+     {"-i"},
+     [](TFakeRun& run) { run.stages.reportBadClasses = [](bool& countsOk) { countsOk = false; }; },
+     "", "Iterating...", false, 2},
+    {"foreign exception",
+     {},
+     [](TFakeRun& run) { run.stages.loadNetlists = [](const TCommandLineSetup*) { throw std::bad_alloc(); }; },
+     "Error: Internal error: std::bad_alloc\n\n1 error, 0 warnings\n", "Run time:", false, 2},
+};
+
+TEST_F(RunDriver, EveryStopEndsThroughTheCommonEnd)
+{
+    for (const StopCase& c : kStopCases)
+    {
+        // Each case reads its own log: the fixture's console is emptied by a fresh router scope.
+        TRouterScope scope;
+        TFakeRun run;
+        c.setUp(run);
+        TArgumentVector argv = gTestArguments({"a.sp", "b.sp"});
+        for (const std::string& option : c.options)
+            argv.push_back(CStringU(option.c_str()).ToWide());
+        gRunVerificationWith(argv, nullptr, run.stages);
+        const std::string log = scope.console.Text();
+        EXPECT_TRUE(gContains(log, c.expectedLine)) << c.name << "\n" << log;
+        if (*c.forbiddenLine)
+        {
+            EXPECT_FALSE(gContains(log, c.forbiddenLine)) << c.name << "\n" << log;
+        }
+        EXPECT_EQ(gVerdictWritten, c.verdict) << c.name;
+        EXPECT_EQ(gCommandLineExitStatus(), c.exitStatus) << c.name;
+        EXPECT_FALSE(gRunInProgress) << c.name;
+        EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "free"), 1) << c.name;
+        for (const RunFileRec& runFile : gRunFiles)
+            EXPECT_EQ(runFile.file, nullptr) << c.name;
+    }
+}
+
+TEST_F(RunDriver, CommandLineRunsNeverAskAndGoOnAfterAMismatch)
+{
+    TFakeRun run;
+    bool asked = false;
+    run.stages.reportTotals = [&](bool& countsOk, bool) { countsOk = gAskContinueOnCountMismatch(); };
+    run.stages.reportClassSummary = [&](bool& summaryDone, bool second)
+    {
+        run.calls.push_back(second ? "summary2" : "summary1");
+        summaryDone = second;
+    };
+    run.stages.detailedTrialMatching = [&](bool& trialDone)
+    {
+        asked = true;
+        trialDone = true;
+    };
+    EXPECT_EQ(run.Run({"a.sp", "b.sp"}), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "summary2"), run.calls.end());
+    EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "verdict:post"), run.calls.end());
+}
+
+TEST_F(RunDriver, AClassMismatchSkipsTrialMatching)
+{
+    TFakeRun run;
+    bool trial = false;
+    run.stages.reportClassSummary = [](bool& summaryDone, bool) { summaryDone = false; };
+    run.stages.classMismatchFound = [] { return true; };
+    run.stages.detailedTrialMatching = [&](bool&) { trial = true; };
+    run.Run({"a.sp", "b.sp"});
+    EXPECT_FALSE(trial);
+}
+
+TEST_F(RunDriver, ABuildWithoutAReaderEndsWithAClearError)
+{
+    TFakeRun run;
+    run.stages.loadNetlists = nullptr;
+    EXPECT_EQ(run.Run({"a.sp", "b.sp"}), 2);
+    EXPECT_TRUE(gContains(router.console.Text(), "Error: This build of zmc64 cannot read netlists yet.\n"));
+}
+
+TEST(CommandLineStart, ClassifiesTheFirstArgument)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        TStartKind kind;
+    };
+    const Case cases[] = {
+        {{}, kStartWindow},
+        {{"-l"}, kStartWindow},
+        {{"-L"}, kStartWindow},
+        {{"-lx"}, kStartCommandLine},
+        {{"/EMBEDDING"}, kStartWindow},
+        {{"-Embedding"}, kStartWindow},
+        {{"setup.VDB", "extra"}, kStartSetupFile},
+        {{"setup.vdo"}, kStartSetupFile},
+        {{"net.sp"}, kStartWindow},
+        {{"net.SPC"}, kStartWindow},
+        {{"net.sp", "other.sp"}, kStartCommandLine},
+        {{"net.cdl"}, kStartCommandLine},
+        {{"-?"}, kStartCommandLine},
+    };
+    for (const Case& c : cases)
+    {
+        TArgumentVector argv{u"zmc64"};
+        for (const std::string& argument : c.arguments)
+            argv.push_back(CStringU(argument.c_str()).ToWide());
+        EXPECT_EQ(gClassifyCommandLine(argv), c.kind) << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+}
+
+// The program itself, as a user or a script starts it.
+struct ProgramResult
+{
+    int status;
+    std::string output;
+};
+
+ProgramResult gRunProgram(const std::string& arguments)
+{
+    const std::string command = std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
+    ProgramResult result{-1, std::string()};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+TEST(Program, HelpThenTheMissingNetlistsError)
+{
+    TTempWorkFolder folder;
+    const ProgramResult result = gRunProgram("-?");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output.rfind("\nUsage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
+    EXPECT_TRUE(gContains(result.output, "\nError: zmc requires two SPICE input files\n"));
+}
+
+TEST(Program, FailuresEndWithStatusTwo)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile(folder.Under("a.sp"), "* a\n");
+    gWriteWholeFile(folder.Under("b.sp"), "* b\n");
+
+    ProgramResult result = gRunProgram("a.sp b.sp -d");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(gContains(result.output, "Error: Ignoring unrecognized command line argument : -d\n"));
+    EXPECT_TRUE(gContains(result.output, "\n1 error, 0 warnings\n"));
+
+    result = gRunProgram("a.sp b.sp -e missing.elm");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(gContains(result.output, "Error: Can't open file " + folder.Under("missing.elm")));
+
+    result = gRunProgram("-o run.out a.sp b.sp");
+    EXPECT_EQ(result.status, 2);
+    const std::string log = gReadWholeFile(folder.Under("run.out"));
+    EXPECT_EQ(log.rfind("File written by ZMC ", 0), 0u);
+    EXPECT_TRUE(gContains(log, "\n\nCommand line:\n"));
+    EXPECT_TRUE(gContains(log, " -o run.out a.sp b.sp \n"));
+}
+
+TEST(Program, WindowStartsSayThereIsNoWindowApplication)
+{
+    const ProgramResult result = gRunProgram("");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output.rfind("Usage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
+    EXPECT_TRUE(gContains(result.output, "no window application"));
+}
+
+} // namespace

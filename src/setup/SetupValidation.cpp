@@ -1,0 +1,249 @@
+// TSetup::CheckFiles and TSetup::Validate: the file names of a setup checked in a fixed
+// order, the first failure deciding the problem code. Each name is resolved once against
+// the setup folder (textually, then with the links of its existing part followed), and the
+// duplicate tests compare those resolved forms exactly. Costs: one resolution per name,
+// which asks the file system only for the existing folders of absolute paths.
+#include "setup/SetupValidation.h"
+
+#include "context/EngineUi.h"
+#include "strings/Translate.h"
+#include "util/Path.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <system_error>
+
+namespace
+{
+
+constexpr char16_t kHeaderText[] = u"__$$Translatable$$_Invalid setup :\n\n";
+constexpr char16_t kNetlistMissingText[] =
+    u"__$$Translatable$$_Please provide both of the following required "
+    u"files:\n\n\tLayout Netlist...\n\tSchematic Netlist...\n";
+constexpr char16_t kOutputIsLayoutText[] =
+    u"__$$Translatable$$_Output file name is the same as the Layout netlist name.";
+constexpr char16_t kOutputIsSchematicText[] =
+    u"__$$Translatable$$_Output file name is the same as the Schematic netlist name.";
+constexpr char16_t kPrematchUsedText[] =
+    u"__$$Translatable$$_Prematch filename is already used for something else.";
+constexpr char16_t kElementDescUsedText[] =
+    u"__$$Translatable$$_Element Description filename is already used for something else.";
+constexpr char16_t kNodeListUsedText[] =
+    u"__$$Translatable$$_Node and Element list name is already used for something else.";
+constexpr char16_t kInvalidCharText[] = u"__$$Translatable$$_Invalid character found in filename.\n\n";
+constexpr char16_t kAvoidCharsText[] = u"__$$Translatable$$_Please avoid using the following characters:";
+// Shown untranslated: the characters themselves.
+constexpr char kCharListText[] = "\n\n\t  ' # % ; / '";
+constexpr char16_t kNameMissingText[] = u"__$$Translatable$$_Please provide a valid filename.";
+constexpr char16_t kFlatLayoutUsedText[] =
+    u"__$$Translatable$$_Flattened layout netlist file is already used for something else.";
+constexpr char16_t kUnresolvableText[] = u"__$$Translatable$$_Unable to resolve path.\nPlease save vdb file.";
+constexpr char16_t kFlatSchematicUsedText[] =
+    u"__$$Translatable$$_Flattened schematic netlist file is already used for something else.";
+constexpr char16_t kNewNameText[] = u"__$$Translatable$$_\n\nPlease enter new filename.";
+
+// Characters that break a command line or a batch file wherever they stand in a path.
+bool gIsBatchBreaking(unsigned char c)
+{
+    return c == '#' || c == '%' || c == ';';
+}
+
+// One file name of the setup: as stored and resolved.
+struct TName
+{
+    const CStringU& stored;
+    std::string resolved; // canonical bytes without marker; empty for an empty name
+
+    bool IsEmpty() const { return stored.IsEmpty(); }
+    bool IsBad() const { return gHasInvalidNameChar(stored); }
+};
+
+// The canonical form of the stored path against the setup folder. For an absolute Unix path
+// the links of its existing part are followed too, so that two spellings of one file (or a
+// link to it) resolve to the same text; drive-letter and UNC texts of old setups and
+// relative paths without a folder stay textual.
+std::string gResolveName(const CStringU& folder, const CStringU& stored)
+{
+    if (stored.IsEmpty())
+        return {};
+    const CStringA resolved = gResolvePath(folder, stored).GetRaw();
+    if (resolved.empty() || resolved[0] != '/')
+        return resolved;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(resolved, error);
+    return error ? resolved : canonical.string();
+}
+
+// True when the name is one of the others; an empty name is never the same as anything.
+bool gIsUsed(const TName& name, std::initializer_list<const TName*> others)
+{
+    if (name.resolved.empty())
+        return false;
+    for (const TName* other : others)
+    {
+        if (other->resolved == name.resolved)
+            return true;
+    }
+    return false;
+}
+
+// The checks of one enabled optional file: a name, good characters, no clash.
+unsigned gCheckEnabled(const TName& name, std::initializer_list<const TName*> others, unsigned clashCode)
+{
+    if (name.IsEmpty())
+        return kSetupNameMissing;
+    if (name.IsBad())
+        return kSetupInvalidChar;
+    return gIsUsed(name, others) ? clashCode : kSetupValid;
+}
+
+} // namespace
+
+std::int64_t gFindInvalidNameChar(const CStringU& name)
+{
+    // NOTE: the four characters are ASCII, and no byte of a UTF-8 sequence is ASCII, so a
+    // byte scan finds the same first character as a walk over code points.
+    const char* text = name.GetUtf8();
+    const std::int64_t length = name.GetByteLength();
+    for (std::int64_t i = 0; i < length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (gIsBatchBreaking(c) || c == '/')
+            return i;
+    }
+    return length;
+}
+
+bool gHasInvalidNameChar(const CStringU& path)
+{
+    const char* text = path.GetUtf8();
+    for (std::int64_t i = 0; i < path.GetByteLength(); ++i)
+    {
+        if (gIsBatchBreaking(static_cast<unsigned char>(text[i])))
+            return true;
+    }
+    const CStringU name = gGetFileName(path);
+    return gFindInvalidNameChar(name) < name.GetByteLength();
+}
+
+CStringU gSetupProblemText(unsigned code)
+{
+    CStringU text = gTranslateU(kHeaderText);
+    switch (code)
+    {
+    case kSetupNetlistMissing:
+        text += gTranslateU(kNetlistMissingText);
+        break;
+    case kSetupOutputIsLayout:
+        text += gTranslateU(kOutputIsLayoutText);
+        break;
+    case kSetupOutputIsSchematic:
+        text += gTranslateU(kOutputIsSchematicText);
+        break;
+    case kSetupPrematchUsed:
+        text += gTranslateU(kPrematchUsedText) + gTranslateU(kNewNameText);
+        break;
+    case kSetupElementDescUsed:
+        text += gTranslateU(kElementDescUsedText) + gTranslateU(kNewNameText);
+        break;
+    case kSetupNodeListUsed:
+        text += gTranslateU(kNodeListUsedText) + gTranslateU(kNewNameText);
+        break;
+    case kSetupInvalidChar:
+        text += gTranslateU(kInvalidCharText) + gTranslateU(kAvoidCharsText) + CStringU(kCharListText);
+        break;
+    case kSetupNameMissing:
+        text += gTranslateU(kNameMissingText);
+        break;
+    case kSetupFlatLayoutUsed:
+        text += gTranslateU(kFlatLayoutUsedText) + gTranslateU(kNewNameText);
+        break;
+    case kSetupUnresolvable:
+        text += gTranslateU(kUnresolvableText);
+        break;
+    case kSetupFlatSchematicUsed:
+        text += gTranslateU(kFlatSchematicUsedText) + gTranslateU(kNewNameText);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+unsigned TSetup::CheckFiles(bool full) const
+{
+    if (!files)
+        return kSetupNetlistMissing;
+    const TSetupFiles& f = *files;
+    const CStringU folder(f.setupFolder);
+    auto name = [&folder](const CStringU& stored) { return TName{stored, gResolveName(folder, stored)}; };
+    const TName layout = name(f.layoutNetlist);
+    const TName schematic = name(f.schematicNetlist);
+    const TName prematch = name(f.prematchFile);
+    const TName elementDesc = name(f.elementDescFile);
+    const TName output = name(f.outputFile);
+    const TName nodeList = name(f.nodeElementList);
+    const TName flatLayout = name(f.flatLayoutNetlist);
+    const TName flatSchematic = name(f.flatSchematicNetlist);
+
+    if (full && folder.IsEmpty())
+    {
+        for (const TName* n :
+             {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList, &flatLayout, &flatSchematic})
+        {
+            if (!n->IsEmpty() && !gIsAbsolutePath(n->stored))
+                return kSetupUnresolvable;
+        }
+    }
+    if (full)
+    {
+        for (const TName* n : {&layout, &schematic})
+        {
+            if (n->IsEmpty())
+                return kSetupNetlistMissing;
+            if (n->IsBad())
+                return kSetupInvalidChar;
+        }
+    }
+    if (f.outputEnable)
+    {
+        if (output.IsEmpty())
+            return kSetupNameMissing;
+        if (output.IsBad())
+            return kSetupInvalidChar;
+        if (full && gIsUsed(output, {&layout}))
+            return kSetupOutputIsLayout;
+        if (full && gIsUsed(output, {&schematic}))
+            return kSetupOutputIsSchematic;
+    }
+    const std::pair<int, unsigned> checks[] = {
+        {f.prematchEnable, gCheckEnabled(prematch, {&layout, &schematic, &output}, kSetupPrematchUsed)},
+        {f.elementDescEnable,
+         gCheckEnabled(elementDesc, {&layout, &schematic, &output, &prematch}, kSetupElementDescUsed)},
+        {f.nodeElementListEnable,
+         gCheckEnabled(nodeList, {&layout, &schematic, &output, &prematch, &elementDesc},
+                       kSetupNodeListUsed)},
+        {f.flatLayoutEnable,
+         gCheckEnabled(flatLayout, {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList},
+                       kSetupFlatLayoutUsed)},
+        {f.flatSchematicEnable,
+         gCheckEnabled(flatSchematic,
+                       {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList, &flatLayout},
+                       kSetupFlatSchematicUsed)},
+    };
+    for (const auto& [enabled, code] : checks)
+    {
+        if (enabled && code != kSetupValid)
+            return code;
+    }
+    return kSetupValid;
+}
+
+bool TSetup::Validate(bool full) const
+{
+    const unsigned code = CheckFiles(full);
+    if (code == kSetupValid)
+        return true;
+    gShowMessage(gSetupProblemText(code));
+    return false;
+}

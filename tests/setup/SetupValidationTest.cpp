@@ -1,0 +1,240 @@
+// The file-name checks of a setup: every problem code in the order the checks run, the
+// partial check's omissions, and files that are the same under two spellings.
+#include "setup/SetupValidation.h"
+
+#include "setup/SetupBuilders.h"
+#include "support/RecordingOutput.h"
+#include "support/RecordingUi.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <unistd.h>
+
+namespace
+{
+
+// A saved setup in /w with both netlists named.
+TSetup& gPrepare(TSetup& setup)
+{
+    setup.files->setupFolder = u"/w";
+    setup.files->layoutNetlist = CStringU("lay.sp");
+    setup.files->schematicNetlist = CStringU("sch.sp");
+    return setup;
+}
+
+struct TCase
+{
+    const char* name;
+    std::function<void(TSetupFiles&)> edit;
+    unsigned full;
+    unsigned partial;
+};
+
+} // namespace
+
+TEST(SetupValidation, ProblemCodesInCheckOrder)
+{
+    const TCase cases[] = {
+        {"nothing enabled", [](TSetupFiles&) {}, kSetupValid, kSetupValid},
+        {"unsaved with absolute netlists",
+         [](TSetupFiles& f)
+         {
+             f.setupFolder.clear();
+             f.layoutNetlist = CStringU("/a/lay.sp");
+             f.schematicNetlist = CStringU("/a/sch.sp");
+         },
+         kSetupValid, kSetupValid},
+        {"unsaved with a relative netlist, before anything else",
+         [](TSetupFiles& f)
+         {
+             f.setupFolder.clear();
+             f.schematicNetlist = CStringU("/a/sch.sp");
+             f.outputEnable = 1;
+         },
+         kSetupUnresolvable, kSetupNameMissing},
+        {"unsaved with a relative disabled output",
+         [](TSetupFiles& f)
+         {
+             f.setupFolder.clear();
+             f.layoutNetlist = CStringU("/a/lay.sp");
+             f.schematicNetlist = CStringU("/a/sch.sp");
+             f.outputFile = CStringU("run.out");
+         },
+         kSetupUnresolvable, kSetupValid},
+        {"netlists empty, output without name",
+         [](TSetupFiles& f)
+         {
+             f.layoutNetlist.Empty();
+             f.schematicNetlist.Empty();
+             f.outputEnable = 1;
+         },
+         kSetupNetlistMissing, kSetupNameMissing},
+        {"schematic empty", [](TSetupFiles& f) { f.schematicNetlist.Empty(); }, kSetupNetlistMissing,
+         kSetupValid},
+        {"layout with '#'", [](TSetupFiles& f) { f.layoutNetlist = CStringU("lay#1.sp"); }, kSetupInvalidChar,
+         kSetupValid},
+        {"'%' in a folder of the output",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("out%x/run.out");
+         },
+         kSetupInvalidChar, kSetupInvalidChar},
+        {"output is the layout netlist",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("lay.sp");
+         },
+         kSetupOutputIsLayout, kSetupValid},
+        {"output is the schematic netlist",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("/w/sch.sp");
+         },
+         kSetupOutputIsSchematic, kSetupValid},
+        {"prematch named like a disabled output",
+         [](TSetupFiles& f)
+         {
+             f.outputFile = CStringU("x.txt");
+             f.prematchEnable = 1;
+             f.prematchFile = CStringU("x.txt");
+         },
+         kSetupPrematchUsed, kSetupPrematchUsed},
+        {"element description is the prematch file",
+         [](TSetupFiles& f)
+         {
+             f.prematchFile = CStringU("x.txt");
+             f.elementDescEnable = 1;
+             f.elementDescFile = CStringU("x.txt");
+         },
+         kSetupElementDescUsed, kSetupElementDescUsed},
+        {"list is the element description",
+         [](TSetupFiles& f)
+         {
+             f.elementDescFile = CStringU("x.txt");
+             f.nodeElementListEnable = 1;
+             f.nodeElementList = CStringU("x.txt");
+         },
+         kSetupNodeListUsed, kSetupNodeListUsed},
+        {"flat layout is the list",
+         [](TSetupFiles& f)
+         {
+             f.nodeElementList = CStringU("x.txt");
+             f.flatLayoutEnable = 1;
+             f.flatLayoutNetlist = CStringU("x.txt");
+         },
+         kSetupFlatLayoutUsed, kSetupFlatLayoutUsed},
+        {"flat schematic named like a disabled flat layout",
+         [](TSetupFiles& f)
+         {
+             f.flatLayoutNetlist = CStringU("flat.sp");
+             f.flatSchematicEnable = 1;
+             f.flatSchematicNetlist = CStringU("flat.sp");
+         },
+         kSetupFlatSchematicUsed, kSetupFlatSchematicUsed},
+        {"enabled flat schematic without name", [](TSetupFiles& f) { f.flatSchematicEnable = 1; },
+         kSetupNameMissing, kSetupNameMissing},
+        {"an empty disabled name matches nothing",
+         [](TSetupFiles& f)
+         {
+             f.prematchEnable = 1;
+             f.prematchFile = CStringU("pre.txt");
+         },
+         kSetupValid, kSetupValid},
+    };
+    for (const TCase& c : cases)
+    {
+        TSetup setup;
+        c.edit(*gPrepare(setup).files);
+        EXPECT_EQ(setup.CheckFiles(true), c.full) << c.name;
+        EXPECT_EQ(setup.CheckFiles(false), c.partial) << c.name;
+    }
+}
+
+TEST(SetupValidation, SlashIsASeparatorNotAnInvalidCharacter)
+{
+    TSetup setup;
+    gPrepare(setup).files->layoutNetlist = CStringU("/home/user/nets/lay.sp");
+    EXPECT_EQ(setup.CheckFiles(true), kSetupValid);
+    EXPECT_EQ(gFindInvalidNameChar(CStringU("a/b")), 1);
+    EXPECT_EQ(gFindInvalidNameChar(CStringU(u"\u00e9t\u00e9;x")), 5);
+    EXPECT_EQ(gFindInvalidNameChar(CStringU("plain")), 5);
+}
+
+TEST(SetupValidation, NamesDifferingOnlyInLetterCaseAreDifferentFiles)
+{
+    TSetup setup;
+    gPrepare(setup).files->outputEnable = 1;
+    setup.files->outputFile = CStringU("LAY.sp");
+    EXPECT_EQ(setup.CheckFiles(true), kSetupValid);
+}
+
+TEST(SetupValidation, OutputUnderAnotherSpellingOfAnInputIsCaught)
+{
+    const char* spellings[] = {"./lay.sp", "sub/../lay.sp", "/w//lay.sp", "..\\w\\lay.sp"};
+    for (const char* spelling : spellings)
+    {
+        TSetup setup;
+        gPrepare(setup).files->outputEnable = 1;
+        setup.files->outputFile = CStringU(spelling);
+        EXPECT_EQ(setup.CheckFiles(true), kSetupOutputIsLayout) << spelling;
+    }
+}
+
+TEST(SetupValidation, OutputThroughALinkToAnInputIsCaught)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zmc_validation_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "nets");
+    fs::create_directory_symlink(dir / "nets", dir / "alias");
+    TSetup setup;
+    setup.files->setupFolder = CStringU(dir.string()).ToWide();
+    setup.files->layoutNetlist = CStringU("nets/lay.sp");
+    setup.files->schematicNetlist = CStringU("nets/sch.sp");
+    setup.files->outputEnable = 1;
+    setup.files->outputFile = CStringU("alias/lay.sp");
+    EXPECT_EQ(setup.CheckFiles(true), kSetupOutputIsLayout);
+    fs::remove_all(dir);
+}
+
+TEST(SetupValidation, MessagesStartWithTheHeader)
+{
+    EXPECT_EQ(gSetupProblemText(kSetupPrematchUsed).GetRaw(),
+              "Invalid setup :\n\nPrematch filename is already used for something else.\n\nPlease enter new "
+              "filename.");
+    EXPECT_EQ(gSetupProblemText(kSetupInvalidChar).GetRaw(),
+              "Invalid setup :\n\nInvalid character found in filename.\n\nPlease avoid using the following "
+              "characters:\n\n\t  ' # % ; / '");
+    EXPECT_EQ(gSetupProblemText(kSetupUnresolvable).GetRaw(),
+              "Invalid setup :\n\nUnable to resolve path.\nPlease save vdb file.");
+}
+
+TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
+{
+    TSetup setup;
+    gPrepare(setup).files->outputEnable = 1;
+    {
+        TRecordingUiScope ui;
+        EXPECT_FALSE(setup.Validate(false));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], "Invalid setup :\n\nPlease provide a valid filename.");
+    }
+    {
+        TRecordingUiScope ui;
+        TRecordingOutputScope output;
+        TRunModeScope mode(kRunModeQueue);
+        EXPECT_FALSE(setup.Validate(false));
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(output.Texts(TDelivery::kOutput),
+                  std::vector<std::string>{"Invalid setup :\n\nPlease provide a valid filename."});
+    }
+    setup.files->outputFile = CStringU("run.out");
+    TRecordingUiScope ui;
+    EXPECT_TRUE(setup.Validate(true));
+    EXPECT_TRUE(ui.messages.empty());
+}

@@ -25,7 +25,8 @@ public:
 
 TEngineScope::TEngineScope(bool isRecording)
     : m_savedNetlists{gRunFiles[kRunFileLayout], gRunFiles[kRunFileSchematic]}, m_savedOptions(gEngineOptions),
-      m_savedProgressCount(gProgressCount), m_savedRunMode(gRunMode)
+      m_savedProgressCount(gProgressCount), m_savedRunMode(gRunMode), m_savedWarningCount(gWarningCount),
+      m_savedErrorCount(gErrorCount), m_savedMessageLimit(gMessageLimit)
 {
     if (isRecording)
         m_output = std::make_unique<TRecordingOutputScope>();
@@ -41,6 +42,9 @@ TEngineScope::TEngineScope(bool isRecording)
     gEngineOptions = EngineOptions{};
     gRunMode = kRunModeCommandLine;
     gProgressCount = 0;
+    gWarningCount = 0;
+    gErrorCount = 0;
+    gMessageLimit = kDefaultMessageLimit;
 }
 
 TEngineScope::~TEngineScope()
@@ -50,6 +54,9 @@ TEngineScope::~TEngineScope()
     gEngineOptions = m_savedOptions;
     gProgressCount = m_savedProgressCount;
     gRunMode = m_savedRunMode;
+    gWarningCount = m_savedWarningCount;
+    gErrorCount = m_savedErrorCount;
+    gMessageLimit = m_savedMessageLimit;
 }
 
 void TEngineScope::Param(NetlistSide side, const std::string& device, int kind, const char* name, double value)

@@ -1,7 +1,8 @@
 // Circuits and a state text for tests (and benchmarks) of the comparison engine.
 //
 // TEngineScope is a fresh model with the netlist paths "layout.sp" and "schematic.sp", the
-// default engine options and a recording of everything the engine writes. The circuit
+// default engine options, a command-line run with no warnings or errors counted yet, and a
+// recording of everything the engine writes. The circuit
 // helpers add devices to a TCircuitBuilder on one side: inverter chains with anonymous
 // internal nets, arrays of independent inverters, and random circuits whose schematic copy
 // lists the devices in another order under other net names, with an optional fault.
@@ -69,6 +70,9 @@ private:
     EngineOptions m_savedOptions;
     int m_savedProgressCount;
     int m_savedRunMode;
+    int m_savedWarningCount;
+    int m_savedErrorCount;
+    int m_savedMessageLimit;
     int m_devices = 0;
 };
 

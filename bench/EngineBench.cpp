@@ -1,9 +1,11 @@
 // Time per stage of the comparison engine on synthetic flat circuits made with the model
 // builders: inverter chains (every internal net anonymous: one refinement step per stage)
 // and arrays of independent inverters (every inverter automorphic: one forced pair each).
+// Random logic (gates of inverters, NAND2 and NOR2 on recent nets) is the irregular case.
 // Each benchmark builds the pair of circuits, then times the iteration, the classification
-// and, where classes stay open, trial matching; the counters give each stage's seconds and
-// the process's peak memory.
+// and, where classes stay open, trial matching; the reported time is the sum of those, the
+// counters give each stage's seconds and the process's peak memory (which includes the
+// builders' own descriptions of the circuits).
 //
 //     build/bench/zmc_bench --benchmark_filter=Chain
 #include "engine/Classification.h"
@@ -39,9 +41,7 @@ double gPeakMegabytes()
 // Builds with addSide for each side, then runs and times the stages.
 void gRunStages(benchmark::State& state, const std::function<void(TEngineScope&, NetlistSide, const char*)>& addSide)
 {
-    const bool sessions = state.range(1) != 0;
-    const bool previous = gRefinementSessionsOn();
-    gSetRefinementSessions(sessions);
+    const TSessionModeGuard mode(static_cast<TSessionMode>(state.range(1)));
     double build = 0, iterate = 0, classify = 0, trial = 0;
     for (auto _ : state)
     {
@@ -69,7 +69,6 @@ void gRunStages(benchmark::State& state, const std::function<void(TEngineScope&,
         const double engineTime = iterateStage + classifyStage + trialStage;
         state.SetIterationTime(engineTime);
     }
-    gSetRefinementSessions(previous);
     const double runs = static_cast<double>(state.iterations());
     state.counters["build_s"] = build / runs;
     state.counters["iterate_s"] = iterate / runs;
@@ -94,19 +93,37 @@ void BM_InverterArray(benchmark::State& state)
     });
 }
 
+// A random logic circuit; both sides alike, the schematic listed in another order.
+void BM_RandomLogic(benchmark::State& state)
+{
+    const int mosfets = static_cast<int>(state.range(0));
+    const TRandomCircuit circuit = gRandomLogic(7, mosfets);
+    gRunStages(state, [&](TEngineScope& engine, NetlistSide side, const char*) {
+        // Both sides at once: the pair helper lists the schematic in another order.
+        if (side == kSideLayout)
+            gAddCircuitPair(engine, circuit, 11, TFault::kNone);
+    });
+}
+
 } // namespace
 
-// Arguments: size, sessions (1) or the record walk (0).
+// Arguments: size, and when the refinement runs in a session: 0 never (the record walk),
+// 1 as the engine asks (the default), 2 always.
 BENCHMARK(BM_InverterChain)
     ->ArgsProduct({{1000, 10000, 100000}, {1}})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
+    ->ArgsProduct({{10000}, {0, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_InverterArray)
     ->ArgsProduct({{1000, 10000, 100000}, {1}})
-    ->Args({1000, 0})
+    ->ArgsProduct({{10000}, {0, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_RandomLogic)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1}})
+    ->ArgsProduct({{100000}, {0, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

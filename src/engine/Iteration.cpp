@@ -47,7 +47,7 @@ void gIterateUntilStable()
         gSetVerificationField(gTranslateU(kProcessRunningText), kFieldResult);
         gUpdateVerificationWindow();
     }
-    TRefinementScope session;
+    TRefinementScope session(TRefinementScope::kWhenSparse);
     gRefineUntilUnchanged();
     gFreeWorkLists();
     gQueueAllElementClasses();

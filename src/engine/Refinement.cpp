@@ -20,6 +20,10 @@
 namespace
 {
 
+// What the record walk's splits of the current step visited and changed.
+std::int64_t gStepVisited = 0;
+std::int64_t gStepChanged = 0;
+
 // The signature of each member of a class, in member order; computed before any member
 // moves, so that an error leaves the class as it was.
 std::vector<std::int32_t> gMemberSignatures(ClassRec* cls, int kind)
@@ -87,25 +91,45 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     ClassListRec* temporary = gNewClassList();
     std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
     {
+        // NOTE: a few signatures are found by a look through the new classes; the table
+        // takes over from the ninth, so that no split allocates a map for a handful.
         ClassTable table;
         std::size_t n = 0;
         for (void* member = cls->members; member != nullptr; ++n)
         {
             void* following = gNextMember(kind, member);
             const std::int32_t signature = signatures[n];
-            ClassRec* target = table.Lookup(signature);
+            ClassRec* target = nullptr;
+            if (temporary->count <= 8)
+            {
+                for (ClassRec* c = temporary->first; c != nullptr && target == nullptr; c = c->next)
+                    target = c->magic == signature ? c : nullptr;
+            }
+            else
+                target = table.Lookup(signature);
             if (target == nullptr)
             {
                 target = gNewClass(cls->name, signature);
                 target->flags = cls->flags & SERIES;
                 gAppendToTemporary(temporary, target);
-                table.Insert(signature, target);
+                if (temporary->count == 9)
+                {
+                    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+                        table.Insert(c->magic, c);
+                }
+                else if (temporary->count > 9)
+                    table.Insert(signature, target);
                 firstAppearance.push_back(static_cast<std::int32_t>(n));
             }
             gPushMember(kind, target, member);
             member = following;
         }
     }
+    gStepVisited += static_cast<std::int64_t>(signatures.size());
+    std::int64_t largest = 0;
+    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+        largest = std::max<std::int64_t>(largest, c->memberCount);
+    gStepChanged += static_cast<std::int64_t>(signatures.size()) - largest + 1;
     cls->members = nullptr;
     cls->memberCount = 0;
     gMarkClassEmptied(kind, cls);
@@ -159,6 +183,7 @@ std::int32_t gComputeMagicNumber(ElementRec* e)
 {
     if (e == nullptr)
         return gRandomMagic();
+    TRefinementSession* session = gRefinementSession();
     std::uint32_t sum = 0;
     for (std::uint32_t i = 0; i < e->terminalCount; ++i)
     {
@@ -172,25 +197,28 @@ std::int32_t gComputeMagicNumber(ElementRec* e)
         ClassRec* cls = terminal.node->cls;
         if (cls == nullptr || gIsClassBad(cls))
             continue;
-        sum += static_cast<std::uint32_t>(terminal.code ^ gClassMagic(cls, kNodeClasses));
+        const std::int32_t magic = session ? session->ClassMagic(cls, kNodeClasses) : cls->magic;
+        sum += static_cast<std::uint32_t>(terminal.code ^ magic);
     }
     return static_cast<std::int32_t>(sum);
 }
 
 std::int32_t gComputeNodeSignature(NodeRec* n)
 {
+    TRefinementSession* session = gRefinementSession();
     std::uint32_t sum = 0;
+    const PinRec* pins = n->pins;
     const std::int32_t slots = n->pinCount + n->pinHoles;
     for (std::int32_t i = 0; i < slots; ++i)
     {
-        const PinRec& pin = n->pins[i];
-        if (pin.element == nullptr)
+        const ElementRec* element = pins[i].element;
+        if (element == nullptr)
             continue; // a hole left by a removed pin
-        ClassRec* cls = pin.element->cls;
+        ClassRec* cls = element->cls;
         if (cls == nullptr || gIsClassBad(cls))
             continue;
-        const TerminalRec* terminal = gPinTerminal(&pin);
-        sum += static_cast<std::uint32_t>(terminal->code ^ gClassMagic(cls, kElementClasses));
+        const std::int32_t magic = session ? session->ClassMagic(cls, kElementClasses) : cls->magic;
+        sum += static_cast<std::uint32_t>(element->terminals[pins[i].terminal].code ^ magic);
     }
     return static_cast<std::int32_t>(sum);
 }
@@ -216,6 +244,9 @@ void gRefineStep(bool& changed)
         gFreeWorkLists();
         return;
     }
+    const bool isRecordWalk = gRefinementSession() == nullptr;
+    gStepVisited = 0;
+    gStepChanged = 0;
     gGiveRandomMagics(1 - kind);
     // Classification during the splits queues classes of the other kind only, so the list
     // being walked does not change under the walk.
@@ -223,6 +254,11 @@ void gRefineStep(bool& changed)
         gSplitClass(entry->cls, kind, changed);
     gFreeWorkList(kind);
     gSweepClasses(kind);
+    if (isRecordWalk)
+    {
+        const ClassListRec* other = gClassList(1 - kind);
+        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0), gStepChanged);
+    }
 }
 
 void gQueueNeighbourClasses(int kind, ClassRec* cls)

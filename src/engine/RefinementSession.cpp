@@ -24,6 +24,7 @@
 #include "engine/RefinementSession.h"
 
 #include "context/EngineUi.h"
+#include "engine/AddressMap.h"
 #include "engine/Classification.h"
 #include "engine/Connectivity.h"
 #include "engine/Refinement.h"
@@ -44,8 +45,8 @@ namespace
 
 constexpr std::int32_t kNone = -1;
 
-TRefinementSession* gOpenSession = nullptr;
-bool gSessionsOn = true;
+TRefinementSession* gOpenSession = nullptr; // the session engine code works through, or null
+TSessionMode gSessionMode = TSessionMode::kAsAsked;
 
 // Counts over the indices 1, 2, ...; grows as larger indices are added.
 class TCountTree
@@ -107,7 +108,8 @@ struct TMembers
     std::vector<std::int64_t> adjacencyStart; // first neighbour of each member; one more entry at the end
     std::vector<std::int32_t> neighbour;    // the neighbour's number in the other kind
     std::vector<std::int32_t> code;         // the terminal code of that connection
-    std::unordered_map<const void*, std::int32_t> numberOf;
+    TAddressMap numberOf;                   // record -> number; made on first use
+    bool isMapped = false;                  // numberOf holds every member
 
     std::int32_t Count() const { return static_cast<std::int32_t>(record.size()); }
 };
@@ -126,14 +128,16 @@ struct TClassSlot
     ClassRec* listPrev = nullptr;  // the class before it on the list
     std::int64_t placeKey = 0;     // negative: entered at the front; positive: at the tail
     std::uint32_t magicStep = 0;   // the magic step of the kind at which cls->magic was last set
-    std::vector<std::int32_t> groups; // its groups (some may have become empty)
+    std::int32_t firstGroup = kNone; // its non-empty groups, linked through TGroup::classNext
 };
 
 struct TGroup
 {
-    std::int32_t slot = kNone; // the class's slot
+    std::int32_t slot = kNone;      // the class's slot; kNone once the group is empty
     std::int32_t size = 0;
-    std::int32_t head = kNone; // first member of the group's member list (any order)
+    std::int32_t head = kNone;      // first member of the group's member list (any order)
+    std::int32_t classPrev = kNone; // neighbours in the class's group list
+    std::int32_t classNext = kNone;
 };
 
 // The fresh magics of one kind: when they were last given out and the places of that moment.
@@ -167,6 +171,34 @@ struct TMagicSteps
     }
 };
 
+// Gives every element its number in its hash field for the guard's lifetime, and puts the
+// hash values back on every exit.
+class TElementNumbers
+{
+public:
+    explicit TElementNumbers(const std::vector<void*>& elements) : m_elements(elements)
+    {
+        m_saved.reserve(elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i)
+        {
+            auto* e = static_cast<ElementRec*>(elements[i]);
+            m_saved.push_back(e->hash);
+            e->hash = static_cast<std::int32_t>(i);
+        }
+    }
+    ~TElementNumbers()
+    {
+        for (std::size_t i = 0; i < m_elements.size(); ++i)
+            static_cast<ElementRec*>(m_elements[i])->hash = m_saved[i];
+    }
+    TElementNumbers(const TElementNumbers&) = delete;
+    TElementNumbers& operator=(const TElementNumbers&) = delete;
+
+private:
+    const std::vector<void*>& m_elements;
+    std::vector<std::int32_t> m_saved;
+};
+
 void* gRecordNext(int kind, void* record)
 {
     return kind == kElementClasses ? static_cast<void*>(static_cast<ElementRec*>(record)->next)
@@ -180,7 +212,7 @@ struct TRefinementSession::TState
     TMembers members[2];
     std::vector<TClassSlot> slots;
     std::vector<std::int32_t> freeSlots;
-    std::unordered_map<const ClassRec*, std::int32_t> slotOf;
+    TAddressMap slotOf;
     std::vector<TGroup> groups[2];
     TMagicSteps magic[2];
     std::set<std::pair<std::int64_t, std::int32_t>> openClasses[2]; // by place key; may hold closed ones
@@ -188,8 +220,6 @@ struct TRefinementSession::TState
 
     // Scratch of the splits and the group divisions.
     std::vector<std::int32_t> groupPart[2]; // part of each group during one split
-    std::vector<std::uint32_t> groupSeen[2]; // stamp per group for duplicates
-    std::uint32_t seenStamp = 0;
 
     // ---- records ----
     void SetRecordNext(int kind, std::int32_t member, std::int32_t following)
@@ -216,15 +246,23 @@ struct TRefinementSession::TState
 
     std::int32_t SlotOf(const ClassRec* cls) const
     {
-        const auto found = slotOf.find(cls);
-        assert(found != slotOf.end());
-        return found->second;
+        const std::int32_t s = slotOf.Find(cls);
+        assert(s >= 0);
+        return s;
     }
-    std::int32_t NumberOf(int kind, const void* record) const
+    std::int32_t NumberOf(int kind, const void* record)
     {
-        const auto found = members[kind].numberOf.find(record);
-        assert(found != members[kind].numberOf.end());
-        return found->second;
+        TMembers& t = members[kind];
+        if (!t.isMapped)
+        {
+            t.numberOf.Reserve(t.record.size());
+            for (std::int32_t m = 0; m < t.Count(); ++m)
+                t.numberOf.Set(t.record[m], m);
+            t.isMapped = true;
+        }
+        const std::int32_t m = t.numberOf.Find(record);
+        assert(m >= 0);
+        return m;
     }
 
     std::int32_t NewSlot(int kind, ClassRec* cls)
@@ -244,12 +282,12 @@ struct TRefinementSession::TState
         slots[s].cls = cls;
         slots[s].kind = kind;
         slots[s].magicStep = magic[kind].step;
-        slotOf[cls] = s;
+        slotOf.Set(cls, s);
         return s;
     }
     void FreeSlot(std::int32_t s)
     {
-        slotOf.erase(slots[s].cls);
+        slotOf.Erase(slots[s].cls);
         slots[s] = TClassSlot{};
         freeSlots.push_back(s);
     }
@@ -414,9 +452,34 @@ struct TRefinementSession::TState
     std::int32_t NewGroup(int kind, std::int32_t s)
     {
         const std::int32_t g = static_cast<std::int32_t>(groups[kind].size());
-        groups[kind].push_back(TGroup{s, 0, kNone});
-        slots[s].groups.push_back(g);
+        groups[kind].push_back(TGroup{});
+        AttachGroup(kind, g, s);
         return g;
+    }
+    // Puts the group on the class's group list.
+    void AttachGroup(int kind, std::int32_t g, std::int32_t s)
+    {
+        TGroup& group = groups[kind][g];
+        group.slot = s;
+        group.classPrev = kNone;
+        group.classNext = slots[s].firstGroup;
+        if (group.classNext != kNone)
+            groups[kind][group.classNext].classPrev = g;
+        slots[s].firstGroup = g;
+    }
+    // Takes the group off its class's group list.
+    void DetachGroup(int kind, std::int32_t g)
+    {
+        TGroup& group = groups[kind][g];
+        if (group.classPrev != kNone)
+            groups[kind][group.classPrev].classNext = group.classNext;
+        else
+            slots[group.slot].firstGroup = group.classNext;
+        if (group.classNext != kNone)
+            groups[kind][group.classNext].classPrev = group.classPrev;
+        group.slot = kNone;
+        group.classPrev = kNone;
+        group.classNext = kNone;
     }
     void LeaveGroup(int kind, std::int32_t m)
     {
@@ -428,7 +491,9 @@ struct TRefinementSession::TState
             group.head = t.groupNext[m];
         if (t.groupNext[m] != kNone)
             t.groupPrev[t.groupNext[m]] = t.groupPrev[m];
-        --group.size;
+        const std::int32_t g = t.group[m];
+        if (--group.size == 0)
+            DetachGroup(kind, g);
         t.group[m] = kNone;
         t.groupPrev[m] = kNone;
         t.groupNext[m] = kNone;
@@ -445,26 +510,15 @@ struct TRefinementSession::TState
         group.head = m;
         ++group.size;
     }
-    // The class's non-empty groups; drops the empty and departed ones from its list.
+    // The class's groups.
+    std::vector<std::int32_t> liveGroups;
     const std::vector<std::int32_t>& LiveGroups(std::int32_t s)
     {
-        TClassSlot& slot = slots[s];
-        std::vector<TGroup>& all = groups[slot.kind];
-        std::vector<std::uint32_t>& seen = groupSeen[slot.kind];
-        if (seen.size() < all.size())
-            seen.resize(all.size(), 0);
-        ++seenStamp;
-        std::size_t kept = 0;
-        for (std::int32_t g : slot.groups)
-        {
-            if (all[g].slot == s && all[g].size > 0 && seen[g] != seenStamp)
-            {
-                seen[g] = seenStamp;
-                slot.groups[kept++] = g;
-            }
-        }
-        slot.groups.resize(kept);
-        return slot.groups;
+        liveGroups.clear();
+        const std::vector<TGroup>& all = groups[slots[s].kind];
+        for (std::int32_t g = slots[s].firstGroup; g != kNone; g = all[g].classNext)
+            liveGroups.push_back(g);
+        return liveGroups;
     }
 
     // ---- magics ----
@@ -561,16 +615,16 @@ struct TRefinementSession::TState
     // ---- group division ----
     struct TTouch
     {
-        std::int32_t member; // the neighbour that is told
-        std::int32_t code;   // the code of the connection
-        std::int32_t part;   // which new class the connection now leads into
+        std::int32_t code;  // the code of the connection
+        std::int32_t part;  // which new class the connection now leads into
+        std::int32_t next;  // the member's previous touch, or kNone
     };
-    std::vector<TTouch> touches;
     struct TTold
     {
         std::int32_t member;
         std::int32_t group;
-        std::size_t begin; // its counts in tally
+        std::uint64_t hash; // of its counts
+        std::size_t begin;  // its counts in tally
         std::size_t end;
     };
     struct TTally
@@ -584,6 +638,12 @@ struct TRefinementSession::TState
             return code != o.code ? code < o.code : part != o.part ? part < o.part : count < o.count;
         }
     };
+    std::vector<TTouch> touches;
+    std::vector<std::int32_t> toldMembers;
+    std::vector<std::uint32_t> touchStamp[2]; // per member: the division that touched it last
+    std::vector<std::int32_t> lastTouch[2];   // per member: its latest touch in that division
+    std::uint32_t division = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs; // one member's (code, part) pairs
     std::vector<TTally> tally;
     std::vector<TTold> told;
 
@@ -593,49 +653,73 @@ struct TRefinementSession::TState
     {
         const int other = 1 - kind;
         const TMembers& t = members[kind];
+        const TMembers& o = members[other];
+        std::vector<std::uint32_t>& stamp = touchStamp[other];
+        std::vector<std::int32_t>& latest = lastTouch[other];
+        if (stamp.size() < static_cast<std::size_t>(o.Count()))
+        {
+            stamp.resize(static_cast<std::size_t>(o.Count()), 0);
+            latest.resize(static_cast<std::size_t>(o.Count()), kNone);
+        }
+        ++division;
         touches.clear();
+        toldMembers.clear();
         for (std::size_t part = 0; part < partSlots.size(); ++part)
         {
             for (std::int32_t y = slots[partSlots[part]].head; y != kNone; y = t.next[y])
             {
                 for (std::int64_t a = t.adjacencyStart[y]; a < t.adjacencyStart[y + 1]; ++a)
-                    touches.push_back(TTouch{t.neighbour[a], t.code[a], static_cast<std::int32_t>(part)});
+                {
+                    const std::int32_t x = t.neighbour[a];
+                    if (stamp[x] != division)
+                    {
+                        stamp[x] = division;
+                        latest[x] = kNone;
+                        toldMembers.push_back(x);
+                    }
+                    touches.push_back(TTouch{t.code[a], static_cast<std::int32_t>(part), latest[x]});
+                    latest[x] = static_cast<std::int32_t>(touches.size() - 1);
+                }
             }
         }
-        if (touches.empty())
+        if (toldMembers.empty())
             return;
-        std::sort(touches.begin(), touches.end(), [](const TTouch& a, const TTouch& b) {
-            return a.member != b.member ? a.member < b.member
-                   : a.code != b.code   ? a.code < b.code
-                                        : a.part < b.part;
-        });
+        // What each member was told: its (code, part) counts, sorted.
         tally.clear();
         told.clear();
-        const TMembers& o = members[other];
-        for (std::size_t i = 0; i < touches.size();)
+        for (std::int32_t x : toldMembers)
         {
-            const std::int32_t x = touches[i].member;
+            pairs.clear();
+            for (std::int32_t i = latest[x]; i != kNone; i = touches[static_cast<std::size_t>(i)].next)
+                pairs.push_back({touches[static_cast<std::size_t>(i)].code, touches[static_cast<std::size_t>(i)].part});
+            std::sort(pairs.begin(), pairs.end());
             const std::size_t begin = tally.size();
-            while (i < touches.size() && touches[i].member == x)
+            std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+            for (std::size_t i = 0; i < pairs.size();)
             {
                 std::size_t j = i;
-                while (j < touches.size() && touches[j].member == x && touches[j].code == touches[i].code &&
-                       touches[j].part == touches[i].part)
+                while (j < pairs.size() && pairs[j] == pairs[i])
                     ++j;
-                tally.push_back(TTally{touches[i].code, touches[i].part, static_cast<std::int32_t>(j - i)});
+                tally.push_back(TTally{pairs[i].first, pairs[i].second, static_cast<std::int32_t>(j - i)});
+                const std::uint64_t entry = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pairs[i].first)) << 32) ^
+                                            (static_cast<std::uint64_t>(pairs[i].second) << 8) ^ (j - i);
+                hash = (hash ^ entry) * 0xff51afd7ed558ccdull;
+                hash ^= hash >> 29;
                 i = j;
             }
-            told.push_back(TTold{x, o.group[x], begin, tally.size()});
+            told.push_back(TTold{x, o.group[x], hash, begin, tally.size()});
         }
+        // NOTE: sorted by the hash of the counts; members with equal counts are neighbours, and
+        // should two different counts share a hash, each run only becomes a group of its own:
+        // a group need not hold every member with its neighbourhood, only members that share it.
         auto sameCounts = [this](const TTold& a, const TTold& b) {
-            return std::equal(tally.begin() + a.begin, tally.begin() + a.end, tally.begin() + b.begin,
-                              tally.begin() + b.end);
+            return a.hash == b.hash && std::equal(tally.begin() + static_cast<std::ptrdiff_t>(a.begin),
+                              tally.begin() + static_cast<std::ptrdiff_t>(a.end),
+                              tally.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                              tally.begin() + static_cast<std::ptrdiff_t>(b.end));
         };
-        std::sort(told.begin(), told.end(), [this](const TTold& a, const TTold& b) {
-            if (a.group != b.group)
-                return a.group < b.group;
-            return std::lexicographical_compare(tally.begin() + a.begin, tally.begin() + a.end,
-                                                tally.begin() + b.begin, tally.begin() + b.end);
+        std::sort(told.begin(), told.end(), [](const TTold& a, const TTold& b) {
+            return a.group != b.group ? a.group < b.group : a.hash < b.hash;
         });
         for (std::size_t i = 0; i < told.size();)
         {
@@ -713,7 +797,68 @@ struct TRefinementSession::TState
                   [this, s](const auto& a, const auto& b) { return LogicalBefore(s, a.second, b.second); });
     }
 
+    // ---- the scratch of one split ----
+    struct TPart
+    {
+        std::int32_t signature = 0;
+        std::int64_t size = 0;
+        std::int32_t first = kNone; // its first member in the class's order
+        std::int32_t slot = kNone;
+        std::int64_t place = 0;     // members before its first member (estimated past the largest's)
+    };
+    struct TSplit
+    {
+        std::vector<std::int32_t> live;   // the class's groups
+        std::vector<TPart> parts;
+        std::unordered_map<std::int32_t, std::int32_t> partOf; // signature -> part, for many parts
+        std::vector<std::int32_t> others; // members outside the largest part
+        std::vector<std::int32_t> order;  // parts by first appearance
+        std::vector<std::int32_t> batch;  // their slots in that order
+
+        void Clear()
+        {
+            live.clear();
+            parts.clear();
+            partOf.clear();
+            others.clear();
+            order.clear();
+            batch.clear();
+        }
+        // The part of a signature, made when new.
+        std::int32_t PartOf(std::int32_t signature)
+        {
+            if (parts.size() <= 8)
+            {
+                for (std::size_t i = 0; i < parts.size(); ++i)
+                {
+                    if (parts[i].signature == signature)
+                        return static_cast<std::int32_t>(i);
+                }
+                if (parts.size() == 8)
+                {
+                    for (std::size_t i = 0; i < parts.size(); ++i)
+                        partOf.emplace(parts[i].signature, static_cast<std::int32_t>(i));
+                }
+                else
+                {
+                    parts.push_back(TPart{});
+                    parts.back().signature = signature;
+                    return static_cast<std::int32_t>(parts.size() - 1);
+                }
+            }
+            const auto [found, isNew] = partOf.emplace(signature, static_cast<std::int32_t>(parts.size()));
+            if (isNew)
+            {
+                parts.push_back(TPart{});
+                parts.back().signature = signature;
+            }
+            return found->second;
+        }
+    };
+    TSplit split;
+
     // ---- building ----
+    std::vector<std::int32_t> builtSlots[2]; // the slots of each kind's classes in list order, while building
     bool Build();
     void BuildGroups(int kind);
     void Settle();
@@ -725,6 +870,20 @@ bool TRefinementSession::TState::Build()
 {
     if (gElementClasses == nullptr || gNodeClasses == nullptr)
         return false;
+    slotOf.Reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
+    slots.reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
+    for (int kind : {kElementClasses, kNodeClasses})
+    {
+        std::size_t count = 0;
+        for (const ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+            count += static_cast<std::size_t>(std::max(cls->memberCount, 0));
+        TMembers& t = members[kind];
+        for (auto* numbers : {&t.prev, &t.next, &t.slot, &t.group, &t.groupPrev, &t.groupNext, &t.sidePrev, &t.sideNext})
+            numbers->reserve(count);
+        t.record.reserve(count);
+        t.label.reserve(count);
+        t.isSchematic.reserve(count);
+    }
     for (int kind : {kElementClasses, kNodeClasses})
     {
         TMembers& t = members[kind];
@@ -732,6 +891,7 @@ bool TRefinementSession::TState::Build()
         for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
         {
             const std::int32_t s = NewSlot(kind, cls);
+            builtSlots[kind].push_back(s);
             TClassSlot& slot = slots[s];
             slot.isOnList = true;
             if (gIsClassEmptied(cls))
@@ -745,11 +905,11 @@ bool TRefinementSession::TState::Build()
             {
                 const ClassRec* owner = kind == kElementClasses ? static_cast<ElementRec*>(record)->cls
                                                                 : static_cast<NodeRec*>(record)->cls;
-                if (owner != cls)
+                // NOTE: a member of another class, or a list that runs into a loop, leaves the
+                // session to the record walk.
+                if (owner != cls || counted >= cls->memberCount)
                     return false;
                 const std::int32_t m = t.Count();
-                if (!t.numberOf.emplace(record, m).second)
-                    return false;
                 t.record.push_back(record);
                 t.prev.push_back(previous);
                 t.next.push_back(kNone);
@@ -785,56 +945,72 @@ bool TRefinementSession::TState::Build()
         }
         // The list predecessors.
         ClassRec* before = nullptr;
-        for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        for (std::int32_t s : builtSlots[kind])
         {
-            slots[SlotOf(cls)].listPrev = before;
-            before = cls;
+            slots[s].listPrev = before;
+            before = slots[s].cls;
         }
     }
 
-    // Neighbours: an element's nodes in terminal order, a node's elements in pin order.
+    // Neighbours: an element's nodes in terminal order, a node's elements in pin order. Both
+    // are filled from the pins; every terminal must then have found its node, and the node
+    // must be the one it is bound to. The pins reach their elements' numbers through the
+    // elements' hash fields, which hold the numbers while the index is built.
     TMembers& elements = members[kElementClasses];
     TMembers& nodes = members[kNodeClasses];
+    TElementNumbers numbers(elements.record);
     elements.adjacencyStart.reserve(elements.record.size() + 1);
+    std::int64_t terminals = 0;
     for (void* record : elements.record)
     {
-        elements.adjacencyStart.push_back(static_cast<std::int64_t>(elements.neighbour.size()));
-        auto* e = static_cast<ElementRec*>(record);
-        for (std::uint32_t i = 0; i < e->terminalCount; ++i)
-        {
-            if (e->terminals[i].node == nullptr)
-                return false; // the record walk reports the unbound terminal
-            const auto found = nodes.numberOf.find(e->terminals[i].node);
-            if (found == nodes.numberOf.end())
-                return false;
-            elements.neighbour.push_back(found->second);
-            elements.code.push_back(e->terminals[i].code);
-        }
+        elements.adjacencyStart.push_back(terminals);
+        terminals += static_cast<ElementRec*>(record)->terminalCount;
     }
-    elements.adjacencyStart.push_back(static_cast<std::int64_t>(elements.neighbour.size()));
+    elements.adjacencyStart.push_back(terminals);
+    elements.neighbour.assign(static_cast<std::size_t>(terminals), kNone);
+    elements.code.assign(static_cast<std::size_t>(terminals), 0);
     nodes.adjacencyStart.reserve(nodes.record.size() + 1);
-    for (void* record : nodes.record)
+    nodes.neighbour.reserve(static_cast<std::size_t>(terminals));
+    nodes.code.reserve(static_cast<std::size_t>(terminals));
+    const std::int32_t elementCount = elements.Count();
+    for (std::int32_t n = 0; n < nodes.Count(); ++n)
     {
         nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
-        auto* n = static_cast<NodeRec*>(record);
-        const std::int32_t entries = n->pinCount + n->pinHoles;
+        auto* node = static_cast<NodeRec*>(nodes.record[n]);
+        const std::int32_t entries = node->pinCount + node->pinHoles;
         for (std::int32_t i = 0; i < entries; ++i)
         {
-            const PinRec& pin = n->pins[i];
-            if (pin.element == nullptr)
+            const PinRec& pin = node->pins[i];
+            const ElementRec* e = pin.element;
+            if (e == nullptr)
                 continue;
-            const auto found = elements.numberOf.find(pin.element);
-            if (found == elements.numberOf.end() || pin.terminal < 0 ||
-                static_cast<std::uint32_t>(pin.terminal) >= pin.element->terminalCount)
+            const std::int32_t x = e->hash;
+            if (x < 0 || x >= elementCount || elements.record[x] != e || pin.terminal < 0 ||
+                static_cast<std::uint32_t>(pin.terminal) >= e->terminalCount || e->terminals[pin.terminal].node != node)
                 return false;
-            nodes.neighbour.push_back(found->second);
-            nodes.code.push_back(pin.element->terminals[pin.terminal].code);
+            const std::int32_t code = e->terminals[pin.terminal].code;
+            const std::size_t slot = static_cast<std::size_t>(elements.adjacencyStart[x] + pin.terminal);
+            if (elements.neighbour[slot] != kNone)
+                return false; // two pins for one terminal
+            elements.neighbour[slot] = n;
+            elements.code[slot] = code;
+            nodes.neighbour.push_back(x);
+            nodes.code.push_back(code);
         }
     }
     nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
+    // NOTE: a terminal bound to no node (the record walk reports it), or bound to a node
+    // whose pins do not name it, leaves the session to the record walk.
+    for (std::int32_t neighbour : elements.neighbour)
+    {
+        if (neighbour == kNone)
+            return false;
+    }
 
     BuildGroups(kElementClasses);
     BuildGroups(kNodeClasses);
+    for (std::vector<std::int32_t>& built : builtSlots)
+        std::vector<std::int32_t>().swap(built);
     for (std::int32_t s = 0; s < static_cast<std::int32_t>(slots.size()); ++s)
         NoteOpen(s);
     return true;
@@ -849,9 +1025,15 @@ void TRefinementSession::TState::BuildGroups(int kind)
     std::vector<std::size_t> keyStart;    // where each member's neighbourhood begins in keys
     std::vector<std::pair<std::uint64_t, std::int32_t>> order; // (hash, index in the class)
     std::vector<std::int32_t> classMembers;
-    for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+    for (std::int32_t s : builtSlots[kind])
     {
-        const std::int32_t s = SlotOf(cls);
+        if (slots[s].head == kNone)
+            continue;
+        if (slots[s].head == slots[s].tail)
+        {
+            JoinGroup(kind, slots[s].head, NewGroup(kind, s)); // one member: one group
+            continue;
+        }
         keys.clear();
         keyStart.clear();
         order.clear();
@@ -929,8 +1111,8 @@ void TRefinementSession::Close()
 
 std::int32_t TRefinementSession::ClassMagic(ClassRec* cls, int kind)
 {
-    const auto found = m_state->slotOf.find(cls);
-    return found == m_state->slotOf.end() ? cls->magic : m_state->MagicOf(found->second);
+    const std::int32_t s = m_state->slotOf.Find(cls);
+    return s < 0 ? cls->magic : m_state->MagicOf(s);
 }
 
 void TRefinementSession::GiveRandomMagics(int kind)
@@ -969,62 +1151,20 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
     }
 
     // One signature per group; the groups of one signature make one new class (a part).
-    struct TPart
-    {
-        std::int32_t signature = 0;
-        std::int64_t size = 0;
-        std::vector<std::int32_t> groups;
-        std::int32_t first = kNone;  // its first member in the class's order
-        std::int32_t slot = kNone;
-        std::int64_t place = 0;      // number of members before its first member (estimated past the largest)
-    };
-    auto gNewPart = [](std::int32_t signature) {
-        TPart part;
-        part.signature = signature;
-        return part;
-    };
-    std::vector<TPart> parts;
-    std::unordered_map<std::int32_t, std::size_t> partOf;
-    const std::vector<std::int32_t> live = st.LiveGroups(s);
+    TState::TSplit& split = st.split;
+    split.Clear();
+    split.live = st.LiveGroups(s);
     std::vector<std::int32_t>& groupPart = st.groupPart[kind];
     if (groupPart.size() < st.groups[kind].size())
         groupPart.resize(st.groups[kind].size(), kNone);
-    for (std::int32_t g : live)
+    for (std::int32_t g : split.live)
     {
         const std::int32_t signature = st.Signature(kind, st.groups[kind][g].head);
-        std::size_t p;
-        if (parts.size() < 8 && partOf.empty())
-        {
-            p = parts.size();
-            for (std::size_t i = 0; i < parts.size(); ++i)
-            {
-                if (parts[i].signature == signature)
-                {
-                    p = i;
-                    break;
-                }
-            }
-            if (p == parts.size())
-            {
-                parts.push_back(gNewPart(signature));
-                if (parts.size() == 8)
-                {
-                    for (std::size_t i = 0; i < parts.size(); ++i)
-                        partOf.emplace(parts[i].signature, i);
-                }
-            }
-        }
-        else
-        {
-            const auto [found, isNew] = partOf.emplace(signature, parts.size());
-            if (isNew)
-                parts.push_back(gNewPart(signature));
-            p = found->second;
-        }
-        parts[p].groups.push_back(g);
-        parts[p].size += st.groups[kind][g].size;
-        groupPart[g] = static_cast<std::int32_t>(p);
+        const std::int32_t p = split.PartOf(signature);
+        split.parts[static_cast<std::size_t>(p)].size += st.groups[kind][g].size;
+        groupPart[g] = p;
     }
+    std::vector<TState::TPart>& parts = split.parts;
     std::size_t largest = 0;
     for (std::size_t p = 1; p < parts.size(); ++p)
     {
@@ -1034,16 +1174,13 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
 
     // The members outside the largest part, in the class's order; the largest part's first
     // member is found by walking the class from its first member past them.
-    std::vector<std::int32_t> others;
-    for (std::size_t p = 0; p < parts.size(); ++p)
+    std::vector<std::int32_t>& others = split.others;
+    for (std::int32_t g : split.live)
     {
-        if (p == largest)
+        if (groupPart[g] == static_cast<std::int32_t>(largest))
             continue;
-        for (std::int32_t g : parts[p].groups)
-        {
-            for (std::int32_t m = st.groups[kind][g].head; m != kNone; m = t.groupNext[m])
-                others.push_back(m);
-        }
+        for (std::int32_t m = st.groups[kind][g].head; m != kNone; m = t.groupNext[m])
+            others.push_back(m);
     }
     std::sort(others.begin(), others.end(),
               [&st, s](std::int32_t a, std::int32_t b) { return st.LogicalBefore(s, a, b); });
@@ -1058,7 +1195,7 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
     parts[largest].place = largestPlace;
     for (std::size_t i = 0; i < others.size(); ++i)
     {
-        TPart& part = parts[static_cast<std::size_t>(groupPart[t.group[others[i]]])];
+        TState::TPart& part = parts[static_cast<std::size_t>(groupPart[t.group[others[i]]])];
         if (part.first == kNone)
         {
             part.first = others[i];
@@ -1067,11 +1204,11 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
                                                                      : static_cast<std::int64_t>(i) + 1;
         }
     }
-    std::vector<std::size_t> order(parts.size());
+    std::vector<std::int32_t>& order = split.order;
     for (std::size_t p = 0; p < parts.size(); ++p)
-        order[p] = p;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return st.LogicalBefore(s, parts[a].first, parts[b].first);
+        order.push_back(static_cast<std::int32_t>(p));
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return st.LogicalBefore(s, parts[static_cast<std::size_t>(a)].first, parts[static_cast<std::size_t>(b)].first);
     });
 
     // The new classes. The largest takes over the old record: the members of the others
@@ -1090,19 +1227,17 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
         st.Unlink(s, m);
         st.PushRecordFront(target, m); // members arrive in the old order: the list ends reversed
     }
-    for (std::size_t p = 0; p < parts.size(); ++p)
+    for (std::int32_t g : split.live)
     {
-        if (p == largest)
-            continue;
-        for (std::int32_t g : parts[p].groups)
+        const std::size_t p = static_cast<std::size_t>(groupPart[g]);
+        if (p != largest)
         {
-            st.groups[kind][g].slot = parts[p].slot;
-            st.slots[parts[p].slot].groups.push_back(g);
+            st.DetachGroup(kind, g);
+            st.AttachGroup(kind, g, parts[p].slot);
         }
     }
     {
         TClassSlot& slot = st.slots[s];
-        slot.groups = parts[largest].groups;
         slot.isReversed = !slot.isReversed;
         cls->magic = parts[largest].signature;
         cls->flags &= SERIES;
@@ -1112,31 +1247,33 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
     }
 
     st.ListUnlink(s);
-    std::vector<std::int32_t> batch;
-    for (std::size_t p : order)
-        batch.push_back(parts[p].slot);
+    std::vector<std::int32_t>& batch = split.batch;
+    for (std::int32_t p : order)
+        batch.push_back(parts[static_cast<std::size_t>(p)].slot);
     st.LinkInFront(kind, batch);
 
     // NOTE: the classes are on the list before the progress bar moves and before they are
     // classified, so that an exception of either leaves every class where the end of the run
     // frees it. The progress positions past the largest class's first member are estimates.
-    for (std::size_t p : order)
-        gSetCurrentProgress(gProgressPercent(static_cast<double>(parts[p].place), gProgressCount));
-    if (parts.size() >= 2)
-    {
-        changed = true;
-        for (std::int32_t made : batch)
-            gClassifyClass(kind, st.slots[made].cls);
-    }
-    for (std::int32_t made : batch)
-        st.NoteOpen(made);
-
+    for (std::int32_t p : order)
+        gSetCurrentProgress(gProgressPercent(static_cast<double>(parts[static_cast<std::size_t>(p)].place), gProgressCount));
+    // NOTE: classification may split nothing here but can run the series-chain check, which
+    // calls back into the session: the split's scratch is copied out before.
+    std::vector<std::int32_t> made(batch);
     std::vector<std::int32_t> told;
     for (std::size_t p = 0; p < parts.size(); ++p)
     {
         if (p != largest)
             told.push_back(parts[p].slot);
     }
+    if (parts.size() >= 2)
+    {
+        changed = true;
+        for (std::int32_t slot : made)
+            gClassifyClass(kind, st.slots[slot].cls);
+    }
+    for (std::int32_t slot : made)
+        st.NoteOpen(slot);
     if (!told.empty())
         st.DivideNeighbourGroups(kind, told);
 }
@@ -1160,9 +1297,9 @@ void TRefinementSession::QueueNeighbours(int kind, ClassRec* cls)
 
 void TRefinementSession::NoteEmptied(int kind, ClassRec* cls)
 {
-    const auto found = m_state->slotOf.find(cls);
-    if (found != m_state->slotOf.end())
-        m_state->emptied[kind].push_back(found->second);
+    const std::int32_t s = m_state->slotOf.Find(cls);
+    if (s >= 0)
+        m_state->emptied[kind].push_back(s);
 }
 
 void TRefinementSession::Sweep(int kind)
@@ -1202,8 +1339,8 @@ void TRefinementSession::Sweep(int kind)
 void TRefinementSession::Append(int kind, ClassRec* cls)
 {
     TState& st = *m_state;
-    const auto found = st.slotOf.find(cls);
-    const std::int32_t s = found != st.slotOf.end() ? found->second : st.NewSlot(kind, cls);
+    const std::int32_t known = st.slotOf.Find(cls);
+    const std::int32_t s = known >= 0 ? known : st.NewSlot(kind, cls);
     ClassListRec* list = gClassList(kind);
     st.slots[s].listPrev = list ? list->last : nullptr;
     gAppendClass(kind, cls);
@@ -1362,32 +1499,90 @@ TRefinementSession* gRefinementSession()
     return gOpenSession;
 }
 
-TRefinementScope::TRefinementScope()
+namespace
 {
-    if (gOpenSession != nullptr || !gSessionsOn)
+
+std::unique_ptr<TRefinementSession> gOwnedSession; // the open session, owned by the outermost scope
+int gScopeDepth = 0;
+// The record walk's spending on sparse work under the outermost scope, and what opening a
+// session would cost, in visited records.
+std::int64_t gSparseSpent = 0;
+std::int64_t gSessionCost = 0;
+
+// Opening a session costs about this many record visits of a sparse step per member.
+constexpr std::int64_t kSessionCostPerMember = 4;
+// A step is sparse when what it changed, times this, stays below what it visited.
+constexpr std::int64_t kSparseRatio = 16;
+
+void gOpenOwnedSession()
+{
+    if (gOwnedSession || gSessionMode == TSessionMode::kNever)
         return;
-    m_opened = TRefinementSession::Open();
-    gOpenSession = m_opened.get();
+    gOwnedSession = TRefinementSession::Open();
+    gOpenSession = gOwnedSession.get();
+}
+
+std::int64_t gMemberTotal()
+{
+    std::int64_t members = 0;
+    for (int kind : {kElementClasses, kNodeClasses})
+    {
+        const ClassListRec* list = gClassList(kind);
+        for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+            members += cls->memberCount;
+    }
+    return members;
+}
+
+} // namespace
+
+TRefinementScope::TRefinementScope(TWhen when) : m_isOutermost(gScopeDepth == 0)
+{
+    ++gScopeDepth;
+    if (m_isOutermost)
+    {
+        gSparseSpent = 0;
+        gSessionCost = -1; // counted when first needed
+    }
+    if (when == kNow || gSessionMode == TSessionMode::kAlways)
+        gOpenOwnedSession();
 }
 
 TRefinementScope::~TRefinementScope()
 {
-    if (!m_opened)
+    --gScopeDepth;
+    if (!m_isOutermost || !gOwnedSession)
         return;
+    std::unique_ptr<TRefinementSession> session = std::move(gOwnedSession);
     gOpenSession = nullptr;
     // NOTE: also when an exception passes: the records are sound throughout, and settling
     // them only turns lists round and fills in magic numbers.
-    m_opened->Close();
+    session->Close();
 }
 
-void gSetRefinementSessions(bool on)
+void gNoteRecordWalkWork(std::int64_t visited, std::int64_t changed)
 {
-    gSessionsOn = on;
+    if (gScopeDepth == 0 || gOwnedSession || gSessionMode != TSessionMode::kAsAsked)
+        return;
+    if (changed * kSparseRatio >= visited)
+        return; // the walk does this work as cheaply as a session would
+    gSparseSpent += visited;
+    if (gSessionCost < 0)
+        gSessionCost = kSessionCostPerMember * gMemberTotal();
+    // NOTE: once the walk has spent on sparse work what opening the session costs, the
+    // session is opened: never more than twice the better of the two.
+    if (gSparseSpent >= gSessionCost)
+        gOpenOwnedSession();
 }
 
-bool gRefinementSessionsOn()
+void gSetRefinementSessionMode(TSessionMode mode)
 {
-    return gSessionsOn;
+    gSessionMode = mode;
+}
+
+TSessionMode gRefinementSessionMode()
+{
+    return gSessionMode;
 }
 
 void gForEachMember(ClassRec* cls, int kind, const std::function<bool(void*)>& visit)

@@ -87,24 +87,49 @@ private:
 // The open session, or null.
 TRefinementSession* gRefinementSession();
 
-// Opens a session for its lifetime when none is open and sessions are switched on; the scope
-// that opened it closes it. On every exit the records are sound; on a normal exit they are
-// settled.
+// Refinement under a session for the scope's lifetime. The outermost scope owns the session
+// and closes it; on every exit the records are sound, on a normal exit they are settled.
+//
+// A scope opened with kNow opens the session at once (when none is open and sessions are
+// switched on). One opened with kWhenSparse first lets the record walk run: the walk is
+// cheaper while steps change most of what they visit, as early steps on irregular circuits
+// do. Its sparse work (steps that visit far more than they change, searches through the
+// class list) is added up, and once it reaches what opening a session costs (about four
+// record visits per member), the session is opened before the next step: the whole never
+// costs more than twice the cheaper of walking to the end and opening at once.
 class TRefinementScope
 {
 public:
-    TRefinementScope();
+    enum TWhen
+    {
+        kNow,
+        kWhenSparse,
+    };
+    explicit TRefinementScope(TWhen when = kNow);
     ~TRefinementScope();
     TRefinementScope(const TRefinementScope&) = delete;
     TRefinementScope& operator=(const TRefinementScope&) = delete;
 
 private:
-    std::unique_ptr<TRefinementSession> m_opened;
+    bool m_isOutermost;
 };
 
-// Sessions are switched on by default; tests switch them off to run the record walk.
-void gSetRefinementSessions(bool on);
-bool gRefinementSessionsOn();
+// Work of the record walk under a kWhenSparse scope: the records it visited and how many of
+// them it changed (a step: the members of the classes it split and of the other kind's
+// classes that took fresh magics, and the members that left the largest class of their
+// split; a search: the classes passed). Sparse work counts towards opening the session.
+void gNoteRecordWalkWork(std::int64_t visited, std::int64_t changed);
+
+// When sessions are used: never (the record walk throughout), as the scopes ask (the
+// default), or from the start of every scope. Tests and benchmarks compare the three.
+enum class TSessionMode
+{
+    kNever,
+    kAsAsked,
+    kAlways,
+};
+void gSetRefinementSessionMode(TSessionMode mode);
+TSessionMode gRefinementSessionMode();
 
 // Visits the class's members in order until visit returns false, through the open session
 // when there is one; visit must not change the class.

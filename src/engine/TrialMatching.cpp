@@ -52,12 +52,12 @@ ClassRec* gFirstOpenClass(int kind)
     if (TRefinementSession* session = gRefinementSession())
         return session->FirstOpenClass(kind);
     const ClassListRec* list = gClassList(kind);
-    for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
-    {
-        if (gIsOpen(cls))
-            return cls;
-    }
-    return nullptr;
+    std::int64_t passed = 0;
+    ClassRec* cls = list ? list->first : nullptr;
+    for (; cls != nullptr && !gIsOpen(cls); cls = cls->next)
+        ++passed;
+    gNoteRecordWalkWork(passed, 0);
+    return cls;
 }
 
 // Whether the class can give a pair: two members or more, from both netlists.
@@ -191,7 +191,7 @@ void gPairParallelTwins(ClassRec* cls, ElementRec* a, ElementRec* b)
 // Step 2 of trial matching; returns when it ends.
 void gRandomMatches(bool& changed)
 {
-    TRefinementScope session;
+    TRefinementScope session(TRefinementScope::kWhenSparse);
     for (;;)
     {
         gFreeWorkLists();
@@ -399,6 +399,10 @@ void gDetailedTrialMatching(bool& changed)
     changed = false;
     gOutputMessage(kMaskRunLog, true, gTranslateU(kTrialStep1Text));
     gMatchByParametersAll(changed);
+    // One session for the iteration after step 1 and the random matches of step 2: the
+    // iteration queues every class and step 2 refines around each forced pair, both of which
+    // a session does in time proportional to what changes.
+    TRefinementScope session(TRefinementScope::kNow);
     gBeginIteration();
     gIterateUntilStable();
     if (gClassMismatchFound)

@@ -52,8 +52,7 @@ std::vector<const ClassRec*> gWorkClasses(int kind)
 class RefinementTest : public ::testing::TestWithParam<bool>
 {
 protected:
-    RefinementTest() : m_previous(gRefinementSessionsOn()) { gSetRefinementSessions(GetParam()); }
-    ~RefinementTest() override { gSetRefinementSessions(m_previous); }
+    RefinementTest() : m_mode(GetParam() ? TSessionMode::kAlways : TSessionMode::kNever) {}
 
     // A session for the calls that follow, when the test runs with sessions; End closes it.
     void Begin()
@@ -69,7 +68,7 @@ protected:
     TEngineScope engine;
 
 private:
-    bool m_previous;
+    TSessionModeGuard m_mode;
     std::unique_ptr<TRefinementScope> m_scope;
 };
 

@@ -1,6 +1,7 @@
 // The refinement session against the record walk: the same circuits iterated, classified and
-// trial-matched both ways must leave the same classes, member orders, magic numbers, flags,
-// work lists, generator state and output, line for line.
+// trial-matched on the record walk, in a session from the start, and with the session opened
+// when the steps become sparse must leave the same classes, member orders, magic numbers,
+// flags, work lists, generator state and output, line for line.
 #include "engine/Classification.h"
 #include "engine/Iteration.h"
 #include "engine/RefinementSession.h"
@@ -17,24 +18,13 @@
 namespace
 {
 
-// Sessions on or off for one run, restored afterwards.
-class TSessionSwitch
-{
-public:
-    explicit TSessionSwitch(bool on) : m_previous(gRefinementSessionsOn()) { gSetRefinementSessions(on); }
-    ~TSessionSwitch() { gSetRefinementSessions(m_previous); }
-
-private:
-    bool m_previous;
-};
-
 using TBuild = std::function<void(TEngineScope&)>;
 
 // Iterates, classifies and, when classes stay open, trial-matches; returns the state text and
 // everything written.
-std::string gRunEngine(bool sessions, const TBuild& build, bool trialMatching)
+std::string gRunEngine(TSessionMode mode, const TBuild& build, bool trialMatching)
 {
-    TSessionSwitch sessionSwitch(sessions);
+    TSessionModeGuard sessionMode(mode);
     TEngineScope engine;
     gDefineDevices(engine.circuit);
     build(engine);
@@ -61,9 +51,9 @@ std::string gRunEngine(bool sessions, const TBuild& build, bool trialMatching)
 
 void gExpectSameBothWays(const TBuild& build, bool trialMatching, const std::string& what)
 {
-    const std::string walked = gRunEngine(false, build, trialMatching);
-    const std::string indexed = gRunEngine(true, build, trialMatching);
-    EXPECT_EQ(walked, indexed) << what;
+    const std::string walked = gRunEngine(TSessionMode::kNever, build, trialMatching);
+    EXPECT_EQ(walked, gRunEngine(TSessionMode::kAlways, build, trialMatching)) << what;
+    EXPECT_EQ(walked, gRunEngine(TSessionMode::kAsAsked, build, trialMatching)) << what;
 }
 
 TEST(SessionEquivalenceTest, InverterChainsOfEveryLength)

@@ -174,6 +174,57 @@ TRandomCircuit gRepeatedCell(std::uint32_t seed, int cellDevices, int cellNets, 
     return circuit;
 }
 
+TRandomCircuit gRandomLogic(std::uint32_t seed, int mosfets)
+{
+    std::mt19937 random(seed);
+    TRandomCircuit circuit;
+    const int inputs = std::max(4, mosfets / 50);
+    circuit.nets = 2 + inputs;
+    auto mosfet = [&circuit](const char* definition, int d, int g, int s) {
+        const int bulk = definition[1] == 'N' ? 0 : 1;
+        circuit.devices.push_back(TRandomCircuit::TDevice{definition, {d, g, s, bulk}, 1.0});
+    };
+    while (static_cast<int>(circuit.devices.size()) < mosfets)
+    {
+        // Inputs from the recent nets mostly, so that the depth stays moderate.
+        auto pick = [&]() {
+            const int recent = std::min(circuit.nets - 2, 2000);
+            return circuit.nets - 1 - static_cast<int>(random() % static_cast<unsigned>(recent));
+        };
+        const int a = pick();
+        int b = pick();
+        while (b == a)
+            b = pick(); // two different inputs, as synthesised gates have
+        const int y = circuit.nets++;
+        switch (random() % 3)
+        {
+        case 0: // inverter
+            mosfet("MP", y, a, 1);
+            mosfet("MN", y, a, 0);
+            break;
+        case 1: // NAND2
+        {
+            const int x = circuit.nets++;
+            mosfet("MP", y, a, 1);
+            mosfet("MP", y, b, 1);
+            mosfet("MN", y, a, x);
+            mosfet("MN", x, b, 0);
+            break;
+        }
+        default: // NOR2
+        {
+            const int x = circuit.nets++;
+            mosfet("MP", x, a, 1);
+            mosfet("MP", y, b, x);
+            mosfet("MN", y, a, 0);
+            mosfet("MN", y, b, 0);
+            break;
+        }
+        }
+    }
+    return circuit;
+}
+
 void gAddCircuitPair(TEngineScope& engine, const TRandomCircuit& circuit, std::uint32_t seed, TFault fault)
 {
     std::mt19937 random(seed);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "context/RunState.h"
+#include "engine/RefinementSession.h"
 #include "model/ModelFwd.h"
 #include "support/ModelBuilders.h"
 #include "support/RecordingOutput.h"
@@ -32,6 +33,22 @@
 #include <vector>
 
 class TSilentOutput;
+
+// A refinement session mode for the guard's lifetime.
+class TSessionModeGuard
+{
+public:
+    explicit TSessionModeGuard(TSessionMode mode) : m_previous(gRefinementSessionMode())
+    {
+        gSetRefinementSessionMode(mode);
+    }
+    ~TSessionModeGuard() { gSetRefinementSessionMode(m_previous); }
+    TSessionModeGuard(const TSessionModeGuard&) = delete;
+    TSessionModeGuard& operator=(const TSessionModeGuard&) = delete;
+
+private:
+    TSessionMode m_previous;
+};
 
 class TEngineScope
 {
@@ -105,6 +122,11 @@ struct TRandomCircuit
 // symmetric copies repeat a small random cell copies times on shared supply nets.
 TRandomCircuit gRandomCircuit(std::uint32_t seed, int count, int nets);
 TRandomCircuit gRepeatedCell(std::uint32_t seed, int cellDevices, int cellNets, int copies);
+// A random gate-level circuit of static CMOS cells (inverters, two-input NAND and NOR gates)
+// of about the given number of MOSFETs: each gate takes its inputs from earlier nets and
+// drives a new one; nets 0 and 1 are the supplies. Irregular: refinement settles it in few
+// steps.
+TRandomCircuit gRandomLogic(std::uint32_t seed, int mosfets);
 // Faults applied to the schematic copy.
 enum class TFault
 {

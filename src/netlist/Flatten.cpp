@@ -1,0 +1,366 @@
+// Subcircuit flattening. See Flatten.h.
+//
+// The walk keeps one frame per subcircuit being expanded, from the top circuit to the
+// innermost instance, on an explicit stack. A frame walks its subcircuit's element lists;
+// at a call it expands the copies one after another by pushing the called subcircuit's
+// frame, and finishes the copy when that frame is popped. Port bindings of the instances
+// in progress sit on a second stack; a port's link field holds the index (plus one) of its
+// binding while its subcircuit is expanded.
+#include "netlist/Flatten.h"
+
+#include "context/EngineUi.h"
+#include "context/Output.h"
+#include "model/ElementDefs.h"
+#include "model/FlatModel.h"
+#include "netlist/DeviceCreation.h"
+#include "netlist/SubcktDevice.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+std::string gInstancePath;
+std::int32_t gFlattenStepCount = 0;
+
+namespace
+{
+
+// What a port of an instance stands for: a node of an enclosing level, named with the
+// instance path as it was when that level was entered (length 0: the name alone).
+struct TNodeBinding
+{
+    const SpiceNodeRec* node; // a local or global node of an enclosing level, or a top port
+    std::size_t pathLength;   // the decoration of a local node; 0 for the others
+};
+
+// One subcircuit being expanded.
+struct TFrame
+{
+    SubcktRec* subckt;        // the subcircuit
+    std::size_t pathLength;   // gInstancePath's length when it was entered
+    ElementListRec* list;     // the element list being walked
+    SpiceElementRec* element; // the element of it being handled; null when the list is done
+    // A call whose copies are being expanded (null when none):
+    SpiceCallRec* call;
+    std::int32_t copy;         // the copy in progress, from 0
+    std::int32_t copies;       // the number of copies
+    std::size_t pathBefore;    // gInstancePath's length before the copy's component
+    std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
+};
+
+struct TWalk
+{
+    std::vector<TFrame> frames;
+    std::vector<TNodeBinding> bindings;
+};
+
+TWalk gWalk;
+std::string gNodeNameBuffer;
+
+// The binding of a port while its subcircuit is expanded, or null.
+const TNodeBinding* gPortBinding(const SpiceNodeRec* port)
+{
+    const auto index = reinterpret_cast<std::uintptr_t>(port->link);
+    return index == 0 ? nullptr : &gWalk.bindings[index - 1];
+}
+
+// name, or "%s(%s)" of the name and the first pathLength bytes of the instance path.
+void gDecoratedName(const char* name, std::size_t pathLength, std::string& out)
+{
+    out.assign(name);
+    if (pathLength == 0)
+        return;
+    out += '(';
+    out.append(gInstancePath, 0, pathLength);
+    out += ')';
+}
+
+// What a node of the subcircuit entered at localPathLength stands for.
+TNodeBinding gResolveNode(const SpiceNodeRec* node, std::size_t localPathLength)
+{
+    switch (node->kind)
+    {
+    case kSpiceNodePort:
+        if (const TNodeBinding* binding = gPortBinding(node))
+            return *binding;
+        return TNodeBinding{node, 0}; // a port of the top circuit
+    case kSpiceNodeGlobal:
+        return TNodeBinding{node, 0};
+    default:
+        return TNodeBinding{node, localPathLength};
+    }
+}
+
+CStringU gFileOf(const SpiceElementRec* element)
+{
+    return CStringU(element->file);
+}
+
+// The call's copy count, or a fatal error.
+std::int32_t gInstanceCopies(const SpiceCallRec* call)
+{
+    if (call->multiplicity == nullptr)
+        return 1;
+    bool failed = true;
+    double value = 0;
+    const char* text = call->multiplicity->expression;
+    if (text != nullptr && *text != '\0')
+        value = gFlattenEvaluate(text, call->file, call->line, gInstancePath, failed);
+    // NOTE: a value beyond the 32-bit range cannot be counted; it is refused like an
+    // unreadable one instead of wrapping into a small or negative count.
+    if (failed || std::isnan(value) || value >= kMaxMultiplicityCopies + 1.0)
+        gReportError(gFileOf(call), call->line, kErrorPlain, gTranslateU(kTextIllegalInstanceMultiplicity));
+    if (value <= 0)
+        return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+// Binds the called subcircuit's ports to the call's actual nodes, in order.
+void gMapCallNodes(const TFrame& caller, SpiceCallRec* call, SubcktRec* called)
+{
+    SpiceNodeLinkRec* actual = call->firstNode;
+    PortMapRec* port = called->firstPort;
+    for (; actual != nullptr && port != nullptr; actual = actual->next, port = port->next)
+    {
+        gWalk.bindings.push_back(gResolveNode(actual->node, caller.pathLength));
+        port->mapped = const_cast<SpiceNodeRec*>(gWalk.bindings.back().node);
+        port->port->link = reinterpret_cast<void*>(static_cast<std::uintptr_t>(gWalk.bindings.size()));
+    }
+    if (port != nullptr)
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextTooFewNodes), call->name, called->name, port->port->name));
+    if (actual != nullptr)
+    {
+        // The node's own current name: a port of the caller is named by itself here.
+        const SpiceNodeRec* surplus = actual->node;
+        std::string name;
+        gDecoratedName(surplus->name, surplus->kind == kSpiceNodeLocal ? caller.pathLength : 0, name);
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextTooManyNodes), call->name, called->name, name));
+    }
+}
+
+// Drops the bindings of the called subcircuit's ports.
+void gUnmapCallNodes(SubcktRec* called, std::size_t bindingsBefore)
+{
+    for (PortMapRec* port = called->firstPort; port != nullptr; port = port->next)
+    {
+        port->mapped = nullptr;
+        port->port->link = nullptr;
+    }
+    gWalk.bindings.resize(bindingsBefore);
+}
+
+// Pushes the frame of a subcircuit with element lines; nothing for one without.
+void gEnterSubckt(SubcktRec* subckt)
+{
+    if (subckt == nullptr || subckt->elementLists == nullptr)
+        return;
+    subckt->busy = 1;
+    gEvalSubckt = subckt;
+    TFrame frame{};
+    frame.subckt = subckt;
+    frame.pathLength = gInstancePath.size();
+    frame.list = subckt->elementLists;
+    frame.element = frame.list->head;
+    gWalk.frames.push_back(frame);
+}
+
+// Starts copy frame.copy of the frame's call: its path component, its port bindings and
+// the called subcircuit's frame. frame is invalid afterwards (the stack may grow).
+void gStartCopy(std::size_t frameIndex)
+{
+    TFrame& frame = gWalk.frames[frameIndex];
+    SpiceCallRec* call = frame.call;
+    SubcktRec* called = call->subckt;
+    if (frame.copies == 1)
+        gInstancePath += gFormatRaw("%c%s/", call->letter, call->name);
+    else
+        gInstancePath += gFormatRaw("%c%s<%d>/", call->letter, call->name, frame.copy);
+    gMapCallNodes(frame, call, called);
+    called->currentCall = call;
+    called->caller = frame.subckt;
+    gEnterSubckt(called);
+}
+
+// Ends the copy in progress of the frame's call (its subcircuit's frame has been popped);
+// starts the next copy, or ends the call and moves to the next element.
+void gFinishCopy(std::size_t frameIndex)
+{
+    TFrame& frame = gWalk.frames[frameIndex];
+    SubcktRec* called = frame.call->subckt;
+    called->currentCall = nullptr;
+    gUnmapCallNodes(called, frame.bindingsBefore);
+    gInstancePath.resize(frame.pathBefore);
+    if (++frame.copy < frame.copies)
+    {
+        gStartCopy(frameIndex);
+        return;
+    }
+    frame.call = nullptr;
+    gEvalSubckt = frame.subckt;
+    frame.element = frame.element->next;
+}
+
+// Handles one call of the frame's X list: a device, nothing, or the start of its copies.
+void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
+{
+    TFrame& frame = gWalk.frames[frameIndex];
+    auto* call = static_cast<SpiceCallRec*>(frame.element);
+    SubcktRec* called = call->subckt;
+    if (called != nullptr && called->busy)
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextRecursiveCall), called->name));
+    if (gSubcktCallIsDevice(call))
+    {
+        gCreateSubcktDevice(pass, call, gInstancePathForNames(), frame.subckt, side);
+        frame.element = frame.element->next;
+        return;
+    }
+    const std::int32_t copies = gInstanceCopies(call);
+    if (called == nullptr || called->elementLists == nullptr)
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextEmptySubckt), called != nullptr ? called->name : ""));
+    if (copies <= 0)
+    {
+        frame.element = frame.element->next;
+        return;
+    }
+    frame.call = call;
+    frame.copy = 0;
+    frame.copies = copies;
+    frame.pathBefore = gInstancePath.size();
+    frame.bindingsBefore = gWalk.bindings.size();
+    gStartCopy(frameIndex);
+}
+
+// Undoes what the frames still on the stack changed, innermost first; the walk is empty
+// and the path at the top level afterwards. Runs after a complete walk too (with nothing
+// left to undo).
+class TWalkGuard
+{
+public:
+    TWalkGuard()
+    {
+        gWalk.frames.clear();
+        gWalk.bindings.clear();
+        gInstancePath.clear();
+    }
+    ~TWalkGuard()
+    {
+        while (!gWalk.frames.empty())
+        {
+            TFrame& frame = gWalk.frames.back();
+            if (frame.call != nullptr && frame.call->subckt != nullptr)
+            {
+                frame.call->subckt->currentCall = nullptr;
+                gUnmapCallNodes(frame.call->subckt, frame.bindingsBefore);
+            }
+            frame.subckt->busy = 0;
+            gWalk.frames.pop_back();
+        }
+        gWalk.bindings.clear();
+        gInstancePath.clear();
+    }
+    TWalkGuard(const TWalkGuard&) = delete;
+    TWalkGuard& operator=(const TWalkGuard&) = delete;
+};
+
+} // namespace
+
+void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
+{
+    TWalkGuard guard;
+    gEnterSubckt(top);
+    while (!gWalk.frames.empty())
+    {
+        const std::size_t index = gWalk.frames.size() - 1;
+        TFrame& frame = gWalk.frames[index];
+        // NOTE: a frame whose call is set has just had a copy's subcircuit popped.
+        if (frame.call != nullptr)
+        {
+            gFinishCopy(index);
+            continue;
+        }
+        while (frame.element == nullptr && frame.list != nullptr)
+        {
+            frame.list = frame.list->next;
+            frame.element = frame.list != nullptr ? frame.list->head : nullptr;
+        }
+        if (frame.list == nullptr)
+        {
+            frame.subckt->busy = 0;
+            gWalk.frames.pop_back();
+            continue;
+        }
+        if (frame.list->letter == 'X')
+        {
+            gHandleCall(index, pass, side);
+            continue;
+        }
+        SpiceElementRec* element = frame.element;
+        frame.element = element->next;
+        gCreateDevice(pass, frame.list, element, frame.subckt, side);
+    }
+}
+
+const std::string& gFlatNodeName(const SpiceNodeRec* node)
+{
+    const TNodeBinding binding = gResolveNode(node, gInstancePath.size());
+    gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
+    return gNodeNameBuffer;
+}
+
+void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const TerminalDefRec* terminal,
+                         ElementRec* element, std::uint32_t index, NetlistSide side)
+{
+    const std::string& name = gFlatNodeName(node);
+    NodeRec* flat = gFindNodeByName(name.c_str(), side);
+    if (pass == 0)
+    {
+        if (flat == nullptr)
+            flat = gCreateNode(name.c_str(), side);
+        ++flat->pinCount;
+        return;
+    }
+    if (pass != 1)
+        return;
+    if (flat == nullptr || (flat->pins == nullptr && flat->pinCount <= 0))
+        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, name));
+    if (flat->pins == nullptr)
+    {
+        flat->pins = static_cast<PinRec*>(gMemAlloc(sizeof(PinRec) * static_cast<std::size_t>(flat->pinCount)));
+        flat->pinCount = 0;
+    }
+    assert(element != nullptr && index < element->terminalCount);
+    if (terminal != nullptr && terminal->code != -1)
+    {
+        element->terminals[index].code = terminal->code;
+        element->terminals[index].node = flat;
+    }
+    gAppendPin(flat, element, static_cast<std::int32_t>(index));
+}
+
+std::string gInstancePathForNames()
+{
+    if (gInstancePath.empty())
+        return std::string();
+    return gInstancePath.substr(0, gInstancePath.size() - 1);
+}
+
+void gFlattenProgressStep()
+{
+    ++gFlattenStepCount;
+    if (gFlattenStepCount % 1000 != 0)
+        return;
+    if (gFlattenStepCount % 100000 == 0)
+        gOutputMessage(kMaskRunLog, true,
+                       gFormat("\t%8ld ", gFlattenStepCount) + gTranslateU(kTextFlattenedElements));
+    // NOTE: a zero progress count (nothing counted yet) leaves the bar alone rather than
+    // dividing by it.
+    if (gProgressCount > 0)
+        gSetCurrentProgress(static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
+}

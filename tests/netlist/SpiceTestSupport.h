@@ -10,6 +10,7 @@
 #pragma once
 
 #include "context/RunState.h"
+#include "netlist/SpiceRecords.h"
 #include "support/RecordingOutput.h"
 
 #include <filesystem>
@@ -42,6 +43,15 @@ public:
     std::vector<std::string> Warnings() const { return output.Texts(TDelivery::kWarning); }
     std::vector<std::string> Errors() const { return output.Texts(TDelivery::kError); }
     std::vector<std::string> Lines() const { return output.Texts(TDelivery::kOutput); }
+
+    // The element lines of a subcircuit (the root when null), one line each in the order the
+    // flattener walks them: "<letter><name> <nodes> [model=<m>] [<param>=<text>...]", an X line
+    // "X<name> <nodes> -> <subckt> [<param>=<text>...]"; a line of a list whose letter differs
+    // from the record's (a zero-volt source) starts with "[<list letter>]". Global nodes are
+    // written "<name>:g", ports "<name>:p".
+    static std::vector<std::string> Elements(const SubcktRec* subckt = nullptr);
+    // A subcircuit's header: "<name> ports: ... defaults: ... params: ...".
+    static std::string Header(const SubcktRec* subckt);
 
     TRecordingOutputScope output;
     std::filesystem::path dir;

@@ -13,6 +13,7 @@
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
 #include "netlist/DeviceCreation.h"
+#include "netlist/SpiceParams.h"
 #include "netlist/SubcktDevice.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -363,4 +364,9 @@ void gFlattenProgressStep()
     // dividing by it.
     if (gProgressCount > 0)
         gSetCurrentProgress(static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
+}
+
+double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed)
+{
+    return gEvaluateExpression(CStringU(text != nullptr ? text : ""), file, line, CStringU(device), failed);
 }

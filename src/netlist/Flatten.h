@@ -90,7 +90,8 @@ std::string gInstancePathForNames();
 // writes the count with "elements" to the run log.
 void gFlattenProgressStep();
 
-// Evaluates a parameter text of a flattened element in the scope of gEvalSubckt: the value,
-// or failed set when the text is empty or cannot be evaluated. device names the element in
-// expression messages. An expression that does not parse is a fatal expression parse error.
+// Evaluates a parameter text of a flattened element in the scope of gEvalSubckt (the
+// reader's gEvaluateExpression): the value, or failed set when the text is empty or nests
+// too deeply. device names the element in expression messages. An expression that does not
+// parse is a fatal expression parse error.
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed);

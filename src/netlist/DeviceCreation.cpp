@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -474,6 +476,68 @@ double gDeviceMultiplicity(char letter, const TDeviceDesc& desc, const SpiceElem
     return m;
 }
 
+// The definition of a line's device type, its class, and whether the letter's merge list
+// names that class: the same for every line of one letter and model, so found once per walk.
+struct TDeviceType
+{
+    ElementDefRec* def;
+    ClassRec* cls;
+    bool merged;
+};
+
+struct TDeviceTypeKeyHash
+{
+    std::size_t operator()(const std::pair<const ModelRec*, int>& key) const
+    {
+        return std::hash<const void*>()(key.first) ^ static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15ull;
+    }
+};
+
+std::unordered_map<std::pair<const ModelRec*, int>, TDeviceType, TDeviceTypeKeyHash> gDeviceTypes;
+std::string gFlatNameBuffer;
+
+// "%c%s" of the letter and name, with "(%s)" of the instance path without its trailing '/'
+// inside an instance.
+void gAppendFlatName(char letter, const char* name, std::string& out)
+{
+    out += letter;
+    out += name;
+    if (!gInstancePath.empty())
+    {
+        out += '(';
+        out.append(gInstancePath, 0, gInstancePath.size() - 1);
+        out += ')';
+    }
+}
+
+// The device type of a line (definition "%c_%s" of its letter and model, or "%c"), with
+// the flatten errors of a missing definition and of a terminal-count mismatch.
+const TDeviceType& gFindDeviceType(const SpiceElementRec* element, char listLetter, const ModelRec* model,
+                                   const TDeviceDesc& desc)
+{
+    const std::pair<const ModelRec*, int> key{model, (listLetter << 8) | static_cast<unsigned char>(element->letter)};
+    auto found = gDeviceTypes.find(key);
+    if (found == gDeviceTypes.end())
+    {
+        const std::string definitionName = model != nullptr ? gFormatRaw("%c_%s", element->letter, model->name)
+                                                            : gFormatRaw("%c", element->letter);
+        ElementDefRec* def = gFindElementDefinition(CStringU(definitionName));
+        if (def == nullptr)
+            gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
+                       gTranslateU(kTextCannotCreateDevice));
+        ClassRec* cls = gGetOrCreateElementClass(def);
+        const bool merged = desc.mergeList >= 0 &&
+                            gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[desc.mergeList]);
+        found = gDeviceTypes.emplace(key, TDeviceType{def, cls, merged}).first;
+    }
+    const TDeviceType& type = found->second;
+    if (type.def->terminalCount < 0 || desc.nodeCount != static_cast<std::uint32_t>(type.def->terminalCount))
+        gReportTerminalCountMismatch(element->letter, element->name,
+                                     model != nullptr ? model->name : gClassName(type.cls), desc.nodeCount,
+                                     type.def->terminalCount, element->file, element->line);
+    return type;
+}
+
 } // namespace
 
 void gReportTerminalCountMismatch(char letter, const std::string& name, const char* detail, std::int64_t actual,
@@ -486,52 +550,68 @@ void gReportTerminalCountMismatch(char letter, const std::string& name, const ch
     throw std::runtime_error(kFatalErrorText); // not reached: the flatten error throws
 }
 
+void gClearDeviceTypeCache()
+{
+    gDeviceTypes.clear();
+}
+
 void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt, NetlistSide side)
 {
-    const std::string path = gInstancePathForNames();
-    std::string flatName = path.empty() ? gFormatRaw("%c%s", element->letter, element->name)
-                                        : gFormatRaw("%c%s(%s)", element->letter, element->name, path);
     TDeviceDesc desc;
     if (!gDescribeDevice(list->letter, element, desc))
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextNoSuchElement));
     const bool isLine = list->letter == 'T';
+    const ModelRec* model = isLine ? nullptr : desc.model;
+
+    // NOTE: the flat name is needed in pass 1, and in pass 0 only to name the device in the
+    // messages of its multiplicity.
+    std::string& flatName = gFlatNameBuffer;
+    flatName.clear();
+    if (pass == 1 || desc.multiplicity != nullptr)
+        gAppendFlatName(element->letter, element->name, flatName);
     const double m = gDeviceMultiplicity(list->letter, desc, element, flatName);
 
-    const ModelRec* model = isLine ? nullptr : desc.model;
-    const std::string definitionName =
-        model != nullptr ? gFormatRaw("%c_%s", element->letter, model->name) : gFormatRaw("%c", element->letter);
-    ElementDefRec* def = gFindElementDefinition(CStringU(definitionName));
-    if (def == nullptr)
-        gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextCannotCreateDevice));
-    ClassRec* cls = gGetOrCreateElementClass(def);
-    if (def->terminalCount < 0 || desc.nodeCount != static_cast<std::uint32_t>(def->terminalCount))
-        gReportTerminalCountMismatch(element->letter, element->name,
-                                     model != nullptr ? model->name : definitionName.c_str(), desc.nodeCount,
-                                     def->terminalCount, element->file, element->line);
+    const TDeviceType& type = gFindDeviceType(element, list->letter, model, desc);
+    ElementDefRec* def = type.def;
+    ClassRec* cls = type.cls;
 
     bool single = m == 1.0;
     if (!isLine)
-        single = single || !gIsWholeCount(m) ||
-                 gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[desc.mergeList]);
+        single = single || !gIsWholeCount(m) || type.merged;
     // NOTE: a T line copies for a fractional multiplicity too; one that no 32-bit counter
     // holds (or NaN) would never end its loop, so it is refused.
     if (!single && !(m - 1 < kMaxMultiplicityCopies))
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextIllegalMultiplicity));
+
+    // The flat nodes first, each fetched ahead of its use: the records of a large netlist
+    // are far apart in memory, and the terminals of a device do not depend on each other.
+    std::array<NodeRec*, 4> flats{};
+    for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
+        __builtin_prefetch(desc.nodes[i]);
+    for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
+    {
+        flats[i] = gFindFlatNode(pass, desc.nodes[i], side);
+        __builtin_prefetch(flats[i], 1);
+    }
 
     for (std::int64_t copy = 0;; ++copy)
     {
         ElementRec* made = nullptr;
         if (pass == 1)
         {
-            const std::string name = single ? flatName : gFormatRaw("%s_%I64d", flatName, copy + 1);
-            if (gFindElementByName(name.c_str(), side) != nullptr)
+            const std::string copyName = single ? std::string() : gFormatRaw("%s_%I64d", flatName, copy + 1);
+            const char* name = single ? flatName.c_str() : copyName.c_str();
+            // NOTE: the name table keeps the first element of a name, so a name already
+            // taken leaves its count unchanged: one lookup instead of two.
+            const std::uint64_t filed = gSymbolCount(gElementNameTable[side]);
+            made = gCreateElement(def, cls, side, name);
+            if (gSymbolCount(gElementNameTable[side]) == filed)
                 gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
                            gFormat(gTranslateU(kTextMultipleDevices), name));
-            made = gCreateElement(def, cls, side, name.c_str());
         }
         const TerminalDefRec* terminal = def->firstTerminal;
         for (std::uint32_t i = 0; i < desc.nodeCount; ++i, terminal = terminal != nullptr ? terminal->next : nullptr)
-            gBindDeviceTerminal(pass, subckt, desc.nodes[i], terminal, made, i, side);
+            gAddTerminalPin(pass, flats[i], terminal, made, i);
         if (pass == 1)
         {
             const TParamContext context{made, element, &flatName, single, m};

@@ -48,6 +48,10 @@ inline constexpr const char16_t* kTextTooFewTerminals =
 // terminals on device" / "Too few terminals on device", in pass 0 already).
 void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt, NetlistSide side);
 
+// Forgets the device types found so far (their definitions and classes); the flattener
+// calls it at the start and the end of every pass.
+void gClearDeviceTypeCache();
+
 // The flatten error of a terminal-count mismatch: the "Too many" text when actual exceeds
 // the definition's count, else the "Too few" one, naming the device "%c%s (%s)" by letter,
 // name and detail (its model or called subcircuit). Never returns.

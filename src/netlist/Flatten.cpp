@@ -4,8 +4,16 @@
 // innermost instance, on an explicit stack. A frame walks its subcircuit's element lists;
 // at a call it expands the copies one after another by pushing the called subcircuit's
 // frame, and finishes the copy when that frame is popped. Port bindings of the instances
-// in progress sit on a second stack; a port's link field holds the index (plus one) of its
-// binding while its subcircuit is expanded.
+// in progress sit on a second stack.
+//
+// A node's link field serves two uses that never meet: a port of an instance holds the
+// index of its binding, tagged with the low bit; any other node holds its flat NodeRec once
+// found, so that a name is looked up once instead of once per terminal. A node whose flat
+// name does not depend on the instance (a global node, or any node of the top circuit,
+// whose ports are never bound) keeps it from pass 0 through pass 1; a local node of an
+// instance keeps it while its instance is expanded (every frame clears what was cached
+// while it was innermost, which is never later than the end of the cached node's own
+// instance).
 #include "netlist/Flatten.h"
 
 #include "context/EngineUi.h"
@@ -21,6 +29,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 std::string gInstancePath;
@@ -42,6 +51,7 @@ struct TFrame
 {
     SubcktRec* subckt;        // the subcircuit
     std::size_t pathLength;   // gInstancePath's length when it was entered
+    std::size_t cacheBase;    // the size of gWalk.frameCached when it was entered
     ElementListRec* list;     // the element list being walked
     SpiceElementRec* element; // the element of it being handled; null when the list is done
     // A call whose copies are being expanded (null when none):
@@ -56,16 +66,46 @@ struct TWalk
 {
     std::vector<TFrame> frames;
     std::vector<TNodeBinding> bindings;
+    std::vector<SpiceNodeRec*> walkCached;  // context-free nodes whose link holds their flat node
+    std::vector<SpiceNodeRec*> frameCached; // instance-local nodes whose link holds it
 };
 
 TWalk gWalk;
 std::string gNodeNameBuffer;
 
+// The tagged link of a port bound to binding index.
+void* gBindingLink(std::size_t index)
+{
+    return reinterpret_cast<void*>((static_cast<std::uintptr_t>(index) << 1) | 1u);
+}
+
 // The binding of a port while its subcircuit is expanded, or null.
 const TNodeBinding* gPortBinding(const SpiceNodeRec* port)
 {
-    const auto index = reinterpret_cast<std::uintptr_t>(port->link);
-    return index == 0 ? nullptr : &gWalk.bindings[index - 1];
+    const auto value = reinterpret_cast<std::uintptr_t>(port->link);
+    return (value & 1u) == 0 ? nullptr : &gWalk.bindings[value >> 1];
+}
+
+// The flat node cached in a node's link, or null.
+NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(node->link);
+    return (value & 1u) == 0 ? static_cast<NodeRec*>(node->link) : nullptr;
+}
+
+void gCacheFlatNode(const SpiceNodeRec* node, NodeRec* flat, bool contextFree)
+{
+    auto* writable = const_cast<SpiceNodeRec*>(node);
+    writable->link = flat;
+    (contextFree ? gWalk.walkCached : gWalk.frameCached).push_back(writable);
+}
+
+// Clears the cached links of list from index from on.
+void gClearCachedLinks(std::vector<SpiceNodeRec*>& list, std::size_t from)
+{
+    for (std::size_t i = from; i < list.size(); ++i)
+        list[i]->link = nullptr;
+    list.resize(from);
 }
 
 // name, or "%s(%s)" of the name and the first pathLength bytes of the instance path.
@@ -128,7 +168,7 @@ void gMapCallNodes(const TFrame& caller, SpiceCallRec* call, SubcktRec* called)
     {
         gWalk.bindings.push_back(gResolveNode(actual->node, caller.pathLength));
         port->mapped = const_cast<SpiceNodeRec*>(gWalk.bindings.back().node);
-        port->port->link = reinterpret_cast<void*>(static_cast<std::uintptr_t>(gWalk.bindings.size()));
+        port->port->link = gBindingLink(gWalk.bindings.size() - 1);
     }
     if (port != nullptr)
         gReportError(gFileOf(call), call->line, kErrorPlain,
@@ -165,6 +205,7 @@ void gEnterSubckt(SubcktRec* subckt)
     TFrame frame{};
     frame.subckt = subckt;
     frame.pathLength = gInstancePath.size();
+    frame.cacheBase = gWalk.frameCached.size();
     frame.list = subckt->elementLists;
     frame.element = frame.list->head;
     gWalk.frames.push_back(frame);
@@ -244,10 +285,14 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
 class TWalkGuard
 {
 public:
-    TWalkGuard()
+    explicit TWalkGuard(int pass) : m_pass(pass), m_exceptions(std::uncaught_exceptions())
     {
         gWalk.frames.clear();
         gWalk.bindings.clear();
+        gClearCachedLinks(gWalk.frameCached, 0);
+        if (pass == 0)
+            gClearCachedLinks(gWalk.walkCached, 0);
+        gClearDeviceTypeCache();
         gInstancePath.clear();
     }
     ~TWalkGuard()
@@ -264,17 +309,26 @@ public:
             gWalk.frames.pop_back();
         }
         gWalk.bindings.clear();
+        gClearCachedLinks(gWalk.frameCached, 0);
+        // NOTE: the context-free nodes keep their flat nodes from pass 0 into pass 1.
+        if (m_pass != 0 || std::uncaught_exceptions() > m_exceptions)
+            gClearCachedLinks(gWalk.walkCached, 0);
+        gClearDeviceTypeCache();
         gInstancePath.clear();
     }
     TWalkGuard(const TWalkGuard&) = delete;
     TWalkGuard& operator=(const TWalkGuard&) = delete;
+
+private:
+    int m_pass;
+    int m_exceptions;
 };
 
 } // namespace
 
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
-    TWalkGuard guard;
+    TWalkGuard guard(pass);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
     {
@@ -294,6 +348,7 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         if (frame.list == nullptr)
         {
             frame.subckt->busy = 0;
+            gClearCachedLinks(gWalk.frameCached, frame.cacheBase);
             gWalk.frames.pop_back();
             continue;
         }
@@ -315,22 +370,31 @@ const std::string& gFlatNodeName(const SpiceNodeRec* node)
     return gNodeNameBuffer;
 }
 
-void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const TerminalDefRec* terminal,
-                         ElementRec* element, std::uint32_t index, NetlistSide side)
+NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
 {
-    const std::string& name = gFlatNodeName(node);
-    NodeRec* flat = gFindNodeByName(name.c_str(), side);
+    const TNodeBinding binding = gResolveNode(node, gInstancePath.size());
+    NodeRec* flat = gCachedFlatNode(binding.node);
+    if (flat != nullptr)
+        return flat;
+    gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
+    flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
+    if (flat == nullptr && pass == 0)
+        flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+    if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
+        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+    // NOTE: a binding without decoration is a global node or a node of the top circuit.
+    gCacheFlatNode(binding.node, flat, binding.pathLength == 0);
+    return flat;
+}
+
+void gAddTerminalPin(int pass, NodeRec* flat, const TerminalDefRec* terminal, ElementRec* element,
+                     std::uint32_t index)
+{
     if (pass == 0)
     {
-        if (flat == nullptr)
-            flat = gCreateNode(name.c_str(), side);
         ++flat->pinCount;
         return;
     }
-    if (pass != 1)
-        return;
-    if (flat == nullptr || (flat->pins == nullptr && flat->pinCount <= 0))
-        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, name));
     if (flat->pins == nullptr)
     {
         flat->pins = static_cast<PinRec*>(gMemAlloc(sizeof(PinRec) * static_cast<std::size_t>(flat->pinCount)));
@@ -343,6 +407,14 @@ void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const 
         element->terminals[index].node = flat;
     }
     gAppendPin(flat, element, static_cast<std::int32_t>(index));
+}
+
+void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const TerminalDefRec* terminal,
+                         ElementRec* element, std::uint32_t index, NetlistSide side)
+{
+    if (pass != 0 && pass != 1)
+        return;
+    gAddTerminalPin(pass, gFindFlatNode(pass, node, side), terminal, element, index);
 }
 
 std::string gInstancePathForNames()

@@ -78,6 +78,13 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side);
 void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const TerminalDefRec* terminal,
                          ElementRec* element, std::uint32_t index, NetlistSide side);
 
+// The two halves of gBindDeviceTerminal, for callers that resolve all terminals of a device
+// before they bind any: the flat node of a node of the subcircuit being expanded (pass 0
+// creates it when new), and the pin of terminal index on it (pass 0 counts it).
+NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side);
+void gAddTerminalPin(int pass, NodeRec* flat, const TerminalDefRec* terminal, ElementRec* element,
+                     std::uint32_t index);
+
 // The flat name a node of subckt, the subcircuit being expanded, has right now.
 const std::string& gFlatNodeName(const SpiceNodeRec* node);
 

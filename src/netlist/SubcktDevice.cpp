@@ -112,11 +112,11 @@ void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, 
         ElementRec* element = nullptr;
         if (pass == 1)
         {
-            const SymbolRec* filed = gSymbolFind(gElementNameTable[side], flatName.c_str());
-            if (filed != nullptr && filed->data != nullptr)
+            const std::uint64_t filed = gSymbolCount(gElementNameTable[side]);
+            element = gCreateElement(def, cls, side, flatName.c_str());
+            if (gSymbolCount(gElementNameTable[side]) == filed)
                 gMessageAt(kMsgFlattenError, call->line, file,
                            gFormat(gTranslateU(kTextMultipleSubcktCalls), flatName));
-            element = gCreateElement(def, cls, side, flatName.c_str());
         }
         const std::int64_t actual = gActualNodeCount(call);
         if (actual != def->terminalCount)

@@ -16,6 +16,7 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ModelLifetime.h"
+#include "netlist/SpiceReader.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
 #include "strings/Format.h"
@@ -261,6 +262,7 @@ TRunStages& gDefaultRunStages()
         };
         built.classMismatchFound = [] { return gClassMismatchFound; };
         built.freeEngineData = gFreeModelData;
+        built.closeReaderInputs = gSpiceCloseReaderInputs;
         return built;
     }();
     return stages;

@@ -8,6 +8,7 @@
 #include "netlist/SpiceReader.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
+#include "run/EngineReset.h"
 
 #include "SpiceTestSupport.h"
 
@@ -198,7 +199,7 @@ TEST(SpiceParams, EngineResetClearsTheEvaluationState)
     TSpiceFixture fixture;
     gExprContext.depth = 40;
     gExprContext.currentText = CStringU("left over");
-    gSpiceResetReaderState();
+    gResetEngineState();
     EXPECT_EQ(gExprContext.depth, 0);
     EXPECT_TRUE(gExprContext.currentText.IsEmpty());
     fixture.Write("ok.sp", gChain(56));

@@ -29,9 +29,9 @@ fs::path gCorpusFolder()
     if (const char* folder = std::getenv("ZMC_CORPUS_DIR"))
         return folder;
     const fs::path repository = fs::path(ZMC_TEST_DATA_DIR).parent_path().parent_path();
-    for (const fs::path& candidate : {repository.parent_path() / "shared" / "corpus",
-                                      repository.parent_path().parent_path() / "shared" / "corpus",
-                                      fs::path("/work/shared/corpus")})
+    for (const fs::path& candidate :
+         {repository.parent_path() / "shared" / "corpus",
+          repository.parent_path().parent_path() / "shared" / "corpus", fs::path("/work/shared/corpus")})
         if (fs::is_directory(candidate))
             return candidate;
     return {};

@@ -2,8 +2,8 @@
 // a netlist leaves for the flattener, the "* Cell Name:" scan, and a generated cell library of
 // 100,000 subcircuits read through both passes (a size check, not a timing: the time is
 // printed for the reader of the log).
-#include "context/Memory.h"
 #include "netlist/SpiceReader.h"
+#include "context/Memory.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
 
@@ -176,12 +176,13 @@ TEST(SpiceReader, HundredThousandCellLibrary)
     {
         const std::string cell = "cell_" + std::to_string(i);
         text += ".subckt " + cell + " a b y\n";
-        text += "MP1 y a vdd vdd pch w=2u l=0.1u\nMN1 y a n1 vss nch w=1u l=0.1u\nMN2 n1 b vss vss nch w=1u l=0.1u\n";
+        text += "MP1 y a vdd vdd pch w=2u l=0.1u\nMN1 y a n1 vss nch w=1u l=0.1u\nMN2 n1 b vss vss nch w=1u "
+                "l=0.1u\n";
         text += "C1 y vss 1f\n.ends\n";
     }
     for (int i = 0; i < kCells; i += 1000)
-        text += "X" + std::to_string(i) + " in" + std::to_string(i) + " in2 out" + std::to_string(i) + " cell_" +
-                std::to_string(i) + "\n";
+        text += "X" + std::to_string(i) + " in" + std::to_string(i) + " in2 out" + std::to_string(i) +
+                " cell_" + std::to_string(i) + "\n";
     fixture.Write("library.sp", text);
 
     const auto start = std::chrono::steady_clock::now();
@@ -193,7 +194,8 @@ TEST(SpiceReader, HundredThousandCellLibrary)
     EXPECT_EQ(gSubcktMap.size(), static_cast<std::size_t>(kCells) + 1);
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("CELL_99999")),
               (TTexts{"C1 y:p vss:g value=1f", "MP1 y:p a:p vdd:g vdd:g model=pch l=0.1u w=2u",
-                      "MN1 y:p a:p n1 vss:g model=nch l=0.1u w=1u", "MN2 n1 b:p vss:g vss:g model=nch l=0.1u w=1u"}));
+                      "MN1 y:p a:p n1 vss:g model=nch l=0.1u w=1u",
+                      "MN2 n1 b:p vss:g vss:g model=nch l=0.1u w=1u"}));
     EXPECT_EQ(TSpiceFixture::Elements().size(), static_cast<std::size_t>(kCells / 1000));
     EXPECT_EQ(fixture.Warnings(), TTexts{});
 }

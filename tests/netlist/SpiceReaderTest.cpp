@@ -4,6 +4,7 @@
 // printed for the reader of the log).
 #include "netlist/SpiceReader.h"
 #include "context/Memory.h"
+#include "model/ElementDefs.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
 
@@ -147,6 +148,31 @@ TEST(SpiceReader, ReleaseClearsTheNodeNamesForTheFlattener)
     gSpiceReleaseNetlist();
     EXPECT_TRUE(gSubcktMap.empty());
     EXPECT_EQ(gSpiceCurrentInput, nullptr);
+}
+
+TEST(SpiceReader, LongPathsAndNamesAreKeptWhole)
+{
+    TSpiceFixture fixture;
+    // A folder path of well over 1023 bytes, names of several hundred bytes that differ only
+    // at their ends: a cut would merge the nodes and the device types.
+    std::string folder;
+    for (int i = 0; i < 6; ++i)
+        folder += std::string(200, static_cast<char>('a' + i)) + "/";
+    const std::string node(300, 'n');
+    const std::string model(300, 'm');
+    const std::string cell(300, 'c');
+    fixture.Write(folder + "deep.sp", "R1 " + node + "1 " + node + "2 1\n.include near.sp\n");
+    fixture.Write(folder + "near.sp", "M1 d g s b " + model + "1\nM2 d g s b " + model + "2\n.subckt " + cell +
+                                          "1 a\n.ends\n.subckt " + cell + "2 a\n.ends\n");
+    fixture.Write("main.sp", ".include " + folder + "deep.sp\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(),
+              (TTexts{"M1 d g s b model=" + model + "1", "M2 d g s b model=" + model + "2",
+                      "R1 " + node + "1 " + node + "2 value=1"}));
+    EXPECT_NE(gFindElementDefinition(CStringU(("M_" + model + "1").c_str())), nullptr);
+    EXPECT_NE(gFindElementDefinition(CStringU(("M_" + model + "2").c_str())), nullptr);
+    EXPECT_NE(gSpiceFindSubckt(cell + "1"), gSpiceFindSubckt(cell + "2"));
+    EXPECT_EQ(fixture.Lines().back(), "Including file " + fixture.dir.string() + "/" + folder + "near.sp");
 }
 
 TEST(SpiceReader, CellNameCommentLastLineWins)

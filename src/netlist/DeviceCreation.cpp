@@ -124,7 +124,7 @@ struct TDeviceDesc
     ModelRec* model = nullptr;
     const SpiceParamRec* multiplicity = nullptr;
     int mergeList = -1;                   // MergeModelList entry; -1 for T
-    std::array<TParamSpec, 10> params{};
+    std::array<TParamSpec, 10> params; // the first paramCount are set (left uninitialised for speed)
     int paramCount = 0;
     TValueRule rule = kRuleNone;
     const SpiceTwoTerminalRec* twoTerminal = nullptr; // C, R and V lines: value, length, width
@@ -584,7 +584,7 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextIllegalMultiplicity));
 
     // The flat nodes first, each fetched ahead of its use: the records of a large netlist
-    // are far apart in memory, and the terminals of a device do not depend on each other.
+    // lie far apart in memory, and the terminals of a device do not wait for each other.
     std::array<NodeRec*, 4> flats{};
     for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
         __builtin_prefetch(desc.nodes[i]);

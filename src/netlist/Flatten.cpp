@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 std::string gInstancePath;
@@ -68,6 +70,7 @@ struct TWalk
     std::vector<TNodeBinding> bindings;
     std::vector<SpiceNodeRec*> walkCached;  // context-free nodes whose link holds their flat node
     std::vector<SpiceNodeRec*> frameCached; // instance-local nodes whose link holds it
+    std::unordered_map<const SubcktRec*, bool> deviceCalls; // called subcircuit -> its calls are devices
 };
 
 TWalk gWalk;
@@ -218,10 +221,16 @@ void gStartCopy(std::size_t frameIndex)
     TFrame& frame = gWalk.frames[frameIndex];
     SpiceCallRec* call = frame.call;
     SubcktRec* called = call->subckt;
-    if (frame.copies == 1)
-        gInstancePath += gFormatRaw("%c%s/", call->letter, call->name);
-    else
-        gInstancePath += gFormatRaw("%c%s<%d>/", call->letter, call->name, frame.copy);
+    // "%c%s/", or "%c%s<%d>/" with the copy index when the call has several copies.
+    gInstancePath += call->letter;
+    gInstancePath += call->name;
+    if (frame.copies != 1)
+    {
+        gInstancePath += '<';
+        gInstancePath += std::to_string(frame.copy);
+        gInstancePath += '>';
+    }
+    gInstancePath += '/';
     gMapCallNodes(frame, call, called);
     called->currentCall = call;
     called->caller = frame.subckt;
@@ -247,6 +256,19 @@ void gFinishCopy(std::size_t frameIndex)
     frame.element = frame.element->next;
 }
 
+// gSubcktCallIsDevice, asked once per called subcircuit and walk: the answer stays the same
+// for every call of a subcircuit (the first call that makes an implicit definition answers
+// true, as every later one would).
+bool gIsDeviceCall(SpiceCallRec* call)
+{
+    auto found = gWalk.deviceCalls.find(call->subckt);
+    if (found != gWalk.deviceCalls.end())
+        return found->second;
+    const bool isDevice = gSubcktCallIsDevice(call);
+    gWalk.deviceCalls.emplace(call->subckt, isDevice);
+    return isDevice;
+}
+
 // Handles one call of the frame's X list: a device, nothing, or the start of its copies.
 void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
 {
@@ -256,7 +278,7 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
     if (called != nullptr && called->busy)
         gReportError(gFileOf(call), call->line, kErrorPlain,
                      gFormat(gTranslateU(kTextRecursiveCall), called->name));
-    if (gSubcktCallIsDevice(call))
+    if (gIsDeviceCall(call))
     {
         gCreateSubcktDevice(pass, call, gInstancePathForNames(), frame.subckt, side);
         frame.element = frame.element->next;
@@ -293,6 +315,7 @@ public:
         if (pass == 0)
             gClearCachedLinks(gWalk.walkCached, 0);
         gClearDeviceTypeCache();
+        gWalk.deviceCalls.clear();
         gInstancePath.clear();
     }
     ~TWalkGuard()
@@ -314,6 +337,7 @@ public:
         if (m_pass != 0 || std::uncaught_exceptions() > m_exceptions)
             gClearCachedLinks(gWalk.walkCached, 0);
         gClearDeviceTypeCache();
+        gWalk.deviceCalls.clear();
         gInstancePath.clear();
     }
     TWalkGuard(const TWalkGuard&) = delete;

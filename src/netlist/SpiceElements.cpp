@@ -71,7 +71,8 @@ bool gApplySlot(std::initializer_list<TParamSlot> slots, std::string_view name, 
             if (*slot.field != nullptr)
                 gWarnText(slot.duplicateText);
             else
-                *slot.field = gSpiceNewParam(slot.storedName != nullptr ? std::string_view(slot.storedName) : name, value);
+                *slot.field = gSpiceNewParam(
+                    slot.storedName != nullptr ? std::string_view(slot.storedName) : name, value);
             return true;
         }
     }
@@ -79,7 +80,8 @@ bool gApplySlot(std::initializer_list<TParamSlot> slots, std::string_view name, 
 }
 
 // A bare value stored under name, or the duplicate warning.
-void gSetValue(SpiceParamRec*& field, std::string_view storedName, std::string_view value, const char16_t* duplicateText)
+void gSetValue(SpiceParamRec*& field, std::string_view storedName, std::string_view value,
+               const char16_t* duplicateText)
 {
     if (field != nullptr)
         gWarnText(duplicateText);
@@ -182,8 +184,8 @@ bool gIsNonPolarized(char letter, const std::string& definitionName)
 
 struct TFetWords
 {
-    const char16_t* missing[3]; // the missing-terminal texts of the three nodes
-    const char* device;         // the word of the implicit-model warning
+    const char16_t* missing[3];  // the missing-terminal texts of the three nodes
+    const char* device;          // the word of the implicit-model warning
     const char16_t* missingBulk; // the text for a missing bulk against a 4-terminal type
 };
 
@@ -206,7 +208,8 @@ TFetWords gFetWords(char letter)
         words.missingBulk = kTextMosfetMissingBulk;
         break;
     case 'Q':
-        words = {{kTextMissingCollector, kTextMissingBase, kTextMissingEmitter}, "bjt", kTextBjtMissingSubstrate};
+        words = {
+            {kTextMissingCollector, kTextMissingBase, kTextMissingEmitter}, "bjt", kTextBjtMissingSubstrate};
         break;
     default:
         words.device = "mesfet";
@@ -318,7 +321,8 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
         if (!excludeBulk)
         {
             if (hasBulk && def->terminalCount == 3)
-                gFail(gFormat("%s\n%s", gTranslateU(kTextInconsistentBulk), gTranslateU(kTextBulkOptionHint)));
+                gFail(
+                    gFormat("%s\n%s", gTranslateU(kTextInconsistentBulk), gTranslateU(kTextBulkOptionHint)));
             if (!hasBulk && def->terminalCount == 4)
                 gFail(gFormat("%s\n%s", gTranslateU(words.missingBulk), gTranslateU(kTextBulkOptionHint)));
         }
@@ -328,9 +332,11 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
         const bool isNonPolarized = gIsNonPolarized(letter, definitionName);
         const bool withBulk = hasBulk && !excludeBulk;
         if (letter == 'Q')
-            gDefine(gFormat("|| d %s C B E %s%s ;", definitionName, withBulk ? "SUB " : "", isNonPolarized ? "(C=E)" : ""));
+            gDefine(gFormat("|| d %s C B E %s%s ;", definitionName, withBulk ? "SUB " : "",
+                            isNonPolarized ? "(C=E)" : ""));
         else
-            gDefine(gFormat("|| d %s D G S %s%s ;", definitionName, withBulk ? "BULK " : "", isNonPolarized ? "(D=S)" : ""));
+            gDefine(gFormat("|| d %s D G S %s%s ;", definitionName, withBulk ? "BULK " : "",
+                            isNonPolarized ? "(D=S)" : ""));
     }
 
     switch (letter)
@@ -435,15 +441,15 @@ SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* fi
         {
             const std::string_view name = token.substr(0, equals);
             const std::string_view text = token.substr(equals + 1);
-            const bool isKnown =
-                letter == 'L' ? gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
-                                            {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                                           name, text)
-                              : gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
-                                            {{"L"}, &length, "L", kTextMultipleL},
-                                            {{"W"}, &width, "W", kTextMultipleW},
-                                            {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                                           name, text);
+            const bool isKnown = letter == 'L'
+                                     ? gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
+                                                   {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                                                  name, text)
+                                     : gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
+                                                   {{"L"}, &length, "L", kTextMultipleL},
+                                                   {{"W"}, &width, "W", kTextMultipleW},
+                                                   {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                                                  name, text);
             if (!isKnown)
                 gSpiceIgnoreParameter(letter, name);
             continue;
@@ -614,7 +620,8 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
     else if (t.size() <= valueIndex)
         gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
     const std::string value = t.size() > valueIndex ? std::string(t[valueIndex]) : std::string();
-    const bool isZeroVolts = !value.empty() && value[0] == '0' && gParseDouble(CStringU(value.c_str())) == 0.0;
+    const bool isZeroVolts =
+        !value.empty() && value[0] == '0' && gParseDouble(CStringU(value.c_str())) == 0.0;
     if (!isZeroVolts)
     {
         gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
@@ -682,7 +689,8 @@ SpiceElementRec* gParseCall(const TTokens& t, const char* file, int line)
         const std::string_view current = operands[i];
         const bool hasLookAhead = i + 1 < operands.size();
         const bool isCurrentAssignment = current.find('=') != std::string_view::npos;
-        const bool isLookAheadAssignment = hasLookAhead && operands[i + 1].find('=') != std::string_view::npos;
+        const bool isLookAheadAssignment =
+            hasLookAhead && operands[i + 1].find('=') != std::string_view::npos;
         if (hasLookAhead && !isCurrentAssignment && !isLookAheadAssignment)
         {
             auto* link = gSpcNew<SpiceNodeLinkRec>();

@@ -42,8 +42,9 @@ void gSpiceExecuteInclude(const std::string& statement, int pass)
     gRequireName(name, statement);
     gSpiceOpenInclude(name, nameAsWritten);
     if (pass == 0)
-        gOutputMessage(kMaskRunLog, true,
-                       gFormat(CStringU("%s") + gTranslateU(kTextIncludingFile) + " %s", "", gSpiceCurrentInput->name));
+        gOutputMessage(
+            kMaskRunLog, true,
+            gFormat(CStringU("%s") + gTranslateU(kTextIncludingFile) + " %s", "", gSpiceCurrentInput->name));
 }
 
 bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
@@ -53,7 +54,8 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
     CStringU nameAsWritten;
     gIncludeNames(statement, name, &label, nameAsWritten);
     gRequireName(name, statement);
-    const CStringU statementFile = gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
+    const CStringU statementFile =
+        gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
     const int statementLine = gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
 
     gSpiceOpenInclude(name, nameAsWritten);
@@ -97,7 +99,8 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
         std::string_view section;
         split.Next(kSpiceKeywordDelimiters, keyword);
         split.Next(kSpiceKeywordDelimiters, section);
-        if (gSpiceEqualsNoCase(keyword, ".LIB") && CStringU(std::string(section).c_str()).CompareNoCase(label) == 0)
+        if (gSpiceEqualsNoCase(keyword, ".LIB") &&
+            CStringU(std::string(section).c_str()).CompareNoCase(label) == 0)
             return false;
     }
 }

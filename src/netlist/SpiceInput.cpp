@@ -269,12 +269,14 @@ void gReaderPushBack(BufferedReaderRec* reader, int value)
     {
         std::int32_t* grown = nullptr;
         if (reader->ungetCapacity <= std::numeric_limits<std::int32_t>::max() / 2)
-            grown = static_cast<std::int32_t*>(std::realloc(
-                reader->ungetStack, static_cast<std::size_t>(reader->ungetCapacity) * 2 * sizeof(std::int32_t)));
+            grown = static_cast<std::int32_t*>(
+                std::realloc(reader->ungetStack,
+                             static_cast<std::size_t>(reader->ungetCapacity) * 2 * sizeof(std::int32_t)));
         if (grown == nullptr)
         {
             const int line = gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
-            const CStringU file = gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
+            const CStringU file =
+                gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
             gMessage(kMsgParseError, CStringU(kTextUngetOverflow), file, line);
         }
         reader->ungetStack = grown;
@@ -295,12 +297,14 @@ void gFreeBufferedReader(BufferedReaderRec* reader)
 int gSpiceInputPercent()
 {
     const InputFileRec* input = gSpiceCurrentInput;
-    if (input == nullptr || input->reader == nullptr || input->reader->fileSize <= 0 || input->file == nullptr)
+    if (input == nullptr || input->reader == nullptr || input->reader->fileSize <= 0 ||
+        input->file == nullptr)
         return 0;
     const off_t position = ftello(input->file);
     if (position < 0)
         return 0;
-    return static_cast<int>(static_cast<double>(position) / static_cast<double>(input->reader->fileSize) * 100.0);
+    return static_cast<int>(static_cast<double>(position) / static_cast<double>(input->reader->fileSize) *
+                            100.0);
 }
 
 // ---- operands ----
@@ -353,7 +357,8 @@ std::string gSpiceExpandOperandReferences(const std::string& operand)
     return text;
 }
 
-void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second, CStringU* third)
+void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second,
+                                CStringU* third)
 {
     name.Empty();
     if (second != nullptr)
@@ -374,7 +379,8 @@ void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CS
     while (!operands.empty() && gSpiceIsSpace(operands.back()))
         operands.remove_suffix(1);
 
-    const char quote = !operands.empty() && (operands.front() == '\'' || operands.front() == '"') ? operands.front() : ' ';
+    const char quote =
+        !operands.empty() && (operands.front() == '\'' || operands.front() == '"') ? operands.front() : ' ';
     const TSpiceDelimiters quoteDelimiter(std::string_view(&quote, 1), false);
     TSpiceTokenizer operandSplit(operands);
     std::string_view fileName;

@@ -84,7 +84,8 @@ int gSpiceInputPercent();
 // Splits the operands of .INCLUDE, .LIB or .HDL: the name (quoted with ' or " to hold
 // blanks; environment references $NAME, %NAME% replaced), then the next two tokens (blank
 // and tab). second and third may be null.
-void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second, CStringU* third);
+void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second,
+                                CStringU* third);
 // Replaces the environment references of an include operand ($NAME up to the next '/' or
 // '\', %NAME% up to the next '%').
 std::string gSpiceExpandOperandReferences(const std::string& operand);

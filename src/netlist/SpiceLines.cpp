@@ -288,7 +288,8 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
         if (c >= '0' && c <= '9')
         {
             const CStringU name = input != nullptr ? CStringU(input->name) : CStringU();
-            gMessage(kMsgParseError, gTranslateU(kTextSyntaxError), name, input != nullptr ? input->line - 1 : 0);
+            gMessage(kMsgParseError, gTranslateU(kTextSyntaxError), name,
+                     input != nullptr ? input->line - 1 : 0);
         }
         gSpiceUngetChar(c);
         return true;

@@ -57,7 +57,8 @@ ModelRec* gSpiceGetModel(std::string_view name)
     if (ModelRec* model = gSpiceFindModel(name))
         return model;
     if (!gIsValidModelName(name))
-        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextInvalidModelName), std::string(name)), CStringU(), 0);
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextInvalidModelName), std::string(name)),
+                 CStringU(), 0);
     const std::string created = gResolveAlias(name);
     auto* model = gSpcNew<ModelRec>();
     model->name = gSpcStrDup(created.c_str());
@@ -74,7 +75,8 @@ void gSpiceDefineModel(std::string_view name, const std::string& statement)
     ModelRec* model = gSpiceGetModel(name);
     if (model->parameters != nullptr)
     {
-        gMessage(kMsgWarningHere, gFormat(gTranslateU(kTextMultipleModels), std::string(name)), CStringU(), 0);
+        gMessage(kMsgWarningHere, gFormat(gTranslateU(kTextMultipleModels), std::string(name)), CStringU(),
+                 0);
         return;
     }
     model->kind = '?';

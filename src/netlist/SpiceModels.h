@@ -16,7 +16,8 @@
 #include <string_view>
 
 // ---- messages ----
-inline constexpr const char16_t* kTextMissingModelName = u"__$$Translatable$$_Missing model name in .MODEL statement";
+inline constexpr const char16_t* kTextMissingModelName =
+    u"__$$Translatable$$_Missing model name in .MODEL statement";
 inline constexpr const char16_t* kTextInvalidModelName =
     u"__$$Translatable$$_Model name: %s contains invalid characters";
 inline constexpr const char16_t* kTextMultipleModels =

@@ -88,7 +88,8 @@ void gSpiceParseParam()
         const std::size_t equals = token.find('=');
         if (equals == std::string_view::npos)
         {
-            gMessage(kMsgWarningHere, gFormat(gTranslateU(kTextIncompleteParameter), std::string(token)), CStringU(), 0);
+            gMessage(kMsgWarningHere, gFormat(gTranslateU(kTextIncompleteParameter), std::string(token)),
+                     CStringU(), 0);
             continue;
         }
         const std::string name(token.substr(0, equals));
@@ -157,16 +158,16 @@ double gSpiceEvaluateParam(const SpiceParamRec* parameter)
     if (!failed)
         return value;
     const ExprContext& context = gExprContext;
-    const CStringU text =
-        context.outerLine == context.line
-            ? gFormat(gTranslateU(kTextParseErrorEvaluating), context.outerText)
-            : gFormat(gTranslateU(kTextParseErrorEvaluatingCalled), parameter->name, parameter->expression,
-                      context.outerLine, context.outerText);
+    const CStringU text = context.outerLine == context.line
+                              ? gFormat(gTranslateU(kTextParseErrorEvaluating), context.outerText)
+                              : gFormat(gTranslateU(kTextParseErrorEvaluatingCalled), parameter->name,
+                                        parameter->expression, context.outerLine, context.outerText);
     gMessage(kMsgError, text, context.file, context.line);
     throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
 }
 
-double gEvaluateExpression(const CStringU& text, const char* file, int line, const CStringU& device, bool& failed)
+double gEvaluateExpression(const CStringU& text, const char* file, int line, const CStringU& device,
+                           bool& failed)
 {
     ExprContext& context = gExprContext;
     failed = true;
@@ -196,11 +197,12 @@ double gEvaluateExpression(const CStringU& text, const char* file, int line, con
     const double value = gParseExpression(text.ToWide(), status, error, gResolveSymbol);
     if (status != 0)
     {
-        const CStringU devicePart =
-            context.device.IsEmpty() ? CStringU() : gFormat(gTranslateU(kTextExpressionDevice), context.device);
+        const CStringU devicePart = context.device.IsEmpty()
+                                        ? CStringU()
+                                        : gFormat(gTranslateU(kTextExpressionDevice), context.device);
         gMessage(kMsgExpressionError,
-                 gFormat(gTranslateU(kTextExpressionError), error, context.currentText, devicePart, context.outerLine,
-                         context.outerText),
+                 gFormat(gTranslateU(kTextExpressionError), error, context.currentText, devicePart,
+                         context.outerLine, context.outerText),
                  context.file, context.line);
     }
     context.result = value;

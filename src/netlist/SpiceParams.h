@@ -24,8 +24,10 @@
 #include <string_view>
 
 // ---- messages ----
-inline constexpr const char16_t* kTextIncompleteParameter = u"__$$Translatable$$_Incomplete parameter statement, %s, ";
-inline constexpr const char16_t* kTextIllegalParameterAssignment = u"__$$Translatable$$_Illegal parameter assignment";
+inline constexpr const char16_t* kTextIncompleteParameter =
+    u"__$$Translatable$$_Incomplete parameter statement, %s, ";
+inline constexpr const char16_t* kTextIllegalParameterAssignment =
+    u"__$$Translatable$$_Illegal parameter assignment";
 inline constexpr const char16_t* kTextParseErrorEvaluating = u"__$$Translatable$$_Parse error evaluating: %s";
 inline constexpr const char16_t* kTextParseErrorEvaluatingCalled =
     u"__$$Translatable$$_Parse error evaluating: %s=%s\n\tCalled from line %d, expression: %s";
@@ -55,7 +57,8 @@ double gSpiceEvaluateParam(const SpiceParamRec* parameter);
 // messages. failed is set for an empty text or an evaluation nested too deeply (with the
 // red line "Maximum stack depth exceeded (recursive parameter?)"); a text the evaluator
 // rejects is a fatal expression parse error.
-double gEvaluateExpression(const CStringU& text, const char* file, int line, const CStringU& device, bool& failed);
+double gEvaluateExpression(const CStringU& text, const char* file, int line, const CStringU& device,
+                           bool& failed);
 // The evaluator's symbol callback: the value of the parameter the name denotes from
 // gEvalSubckt; failed with "Unknown symbolic reference %s" when none.
 double gResolveSymbol(const CStringW& name, bool& failed, CStringW& error);

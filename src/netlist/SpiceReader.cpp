@@ -73,7 +73,8 @@ void gSpiceReadStatementPass(const RunFileRec& runFile, int pass)
     gCurrentSubckt = gRootSubckt;
 }
 
-void gSpiceReadNetlist(const RunFileRec& runFile, const CStringU& folder, const std::function<void(int pass)>& afterPass)
+void gSpiceReadNetlist(const RunFileRec& runFile, const CStringU& folder,
+                       const std::function<void(int pass)>& afterPass)
 {
     gSpiceResetReader(runFile, folder);
     for (int pass = 0; pass < 2; ++pass)

@@ -18,6 +18,17 @@ namespace
 
 const char16_t* const kTextRecordTooLarge = u"__$$Translatable$$_Requested Spc_MemAlloc too large (%Id)";
 
+// The release of the allocator behind gMemAlloc, so that chunks go back through the
+// allocator that made them, as the reader pool's do (a test allocator sees both ends).
+using TRelease = void (*)(void*);
+TRelease gCurrentRelease()
+{
+    // gSetMemAllocator answers null for the C library's allocator.
+    const TMemAllocator* current = gSetMemAllocator(nullptr);
+    gSetMemAllocator(current);
+    return current != nullptr ? current->release : &std::free;
+}
+
 } // namespace
 
 int gSpiceDialect = 0;
@@ -74,7 +85,7 @@ void* gSpiceRecordAlloc(std::size_t size)
         }
         catch (...)
         {
-            std::free(chunk);
+            gCurrentRelease()(chunk);
             throw;
         }
         chunk->cursor = chunk->base;
@@ -95,11 +106,14 @@ void* gSpiceRecordAlloc(std::size_t size)
 void gSpiceRecordPoolFree()
 {
     TSpiceRecordPool& pool = gSpiceRecordPool;
+    if (pool.head == nullptr)
+        return;
+    const TRelease release = gCurrentRelease();
     for (SpcMemBlockRec* chunk = pool.head; chunk != nullptr;)
     {
         SpcMemBlockRec* next = chunk->next;
-        std::free(chunk->base);
-        std::free(chunk);
+        release(chunk->base);
+        release(chunk);
         chunk = next;
     }
     pool = {nullptr, nullptr, 0};

@@ -64,15 +64,15 @@ struct BufferedReaderRec
 // One open input file of the reader: the netlist itself or an included file.
 struct InputFileRec
 {
-    InputFileRec* parent;       // the file that included this one; null for the netlist file
-    std::FILE* file;            // the open stream; an included file's stream is owned and closed
-                                // when the file ends, the netlist's belongs to its run file
-    char* name;                 // the netlist's run-file path (its file name by then) or the full
-                                // path that opened an included file; reader-pool copy
-    std::int32_t line;          // line number of the byte being read, from 1
-    BufferedReaderRec* reader;  // the file's byte source; heap, owned
-    CStringU* folder;           // the folder relative includes of this file start from; heap,
-                                // owned; restored as the current folder when an include ends
+    InputFileRec* parent;      // the file that included this one; null for the netlist file
+    std::FILE* file;           // the open stream; an included file's stream is owned and closed
+                               // when the file ends, the netlist's belongs to its run file
+    char* name;                // the netlist's run-file path (its file name by then) or the full
+                               // path that opened an included file; reader-pool copy
+    std::int32_t line;         // line number of the byte being read, from 1
+    BufferedReaderRec* reader; // the file's byte source; heap, owned
+    CStringU* folder;          // the folder relative includes of this file start from; heap,
+                               // owned; restored as the current folder when an include ends
 };
 
 // ======================================================================================
@@ -115,8 +115,8 @@ struct SpiceNodeLinkRec
 // One formal port of a subcircuit.
 struct PortMapRec
 {
-    PortMapRec* next;    // next port, in header order
-    SpiceNodeRec* port;  // the formal node (kind kSpiceNodePort)
+    PortMapRec* next;     // next port, in header order
+    SpiceNodeRec* port;   // the formal node (kind kSpiceNodePort)
     SpiceNodeRec* mapped; // the caller's node while an instance is expanded, else null
 };
 
@@ -168,13 +168,13 @@ struct SpiceElementRec
 // B (GaAsFET) and J (JFET).
 struct SpiceFetRec : SpiceElementRec
 {
-    SpiceNodeRec* drain;
+    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* gate;
     SpiceNodeRec* source;
-    SpiceNodeRec* bulk;           // null without a bulk token, or when bulk terminals are excluded
-    ModelRec* model;
-    SpiceParamRec* area;          // stored as "AREA"
-    SpiceParamRec* multiplicity;  // name as written
+    SpiceNodeRec* bulk;          // null without a bulk token, or when bulk terminals are excluded
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* area;         // stored as "AREA"
+    SpiceParamRec* multiplicity; // name as written
 };
 using SpiceGaAsFetRec = SpiceFetRec;
 using SpiceJfetRec = SpiceFetRec;
@@ -182,12 +182,12 @@ using SpiceJfetRec = SpiceFetRec;
 // M (MOSFET); parameter names as written.
 struct SpiceMosfetRec : SpiceElementRec
 {
-    SpiceNodeRec* drain;
+    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* gate;
     SpiceNodeRec* source;
     SpiceNodeRec* bulk; // null without a bulk token, or when bulk terminals are excluded
-    ModelRec* model;
-    SpiceParamRec* L;
+    ModelRec* model;    // the bound model (after .MALIAS), or null
+    SpiceParamRec* L;   // each parameter an unevaluated text, null when not given
     SpiceParamRec* W;
     SpiceParamRec* AD;
     SpiceParamRec* AS;
@@ -203,11 +203,11 @@ struct SpiceMosfetRec : SpiceElementRec
 // Q (bipolar transistor).
 struct SpiceBjtRec : SpiceElementRec
 {
-    SpiceNodeRec* collector;
+    SpiceNodeRec* collector; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* base;
     SpiceNodeRec* emitter;
     SpiceNodeRec* substrate;     // null without a substrate token, or when bulk terminals are excluded
-    ModelRec* model;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
     SpiceParamRec* area;         // stored as "AREA"
     SpiceParamRec* multiplicity; // name as written
 };
@@ -215,11 +215,11 @@ struct SpiceBjtRec : SpiceElementRec
 // Z (MESFET).
 struct SpiceMesfetRec : SpiceElementRec
 {
-    SpiceNodeRec* drain;
+    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* gate;
     SpiceNodeRec* source;
     SpiceNodeRec* bulk;          // null without a bulk token, or when bulk terminals are excluded
-    ModelRec* model;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
     SpiceParamRec* area;         // stored as "AREA"
     SpiceParamRec* multiplicity; // name as written
     SpiceParamRec* length;       // name as written
@@ -229,9 +229,9 @@ struct SpiceMesfetRec : SpiceElementRec
 // C (capacitor) and R (resistor, also a zero-volt source turned into a short).
 struct SpiceTwoTerminalRec : SpiceElementRec
 {
-    SpiceNodeRec* plus;
+    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* minus;
-    ModelRec* model;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
     SpiceParamRec* value;        // stored as "value"
     SpiceParamRec* length;       // stored as "L"
     SpiceParamRec* width;        // stored as "W"
@@ -243,9 +243,9 @@ using SpiceResistorRec = SpiceTwoTerminalRec;
 // L (inductor).
 struct SpiceInductorRec : SpiceElementRec
 {
-    SpiceNodeRec* plus;
+    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* minus;
-    ModelRec* model;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
     SpiceParamRec* value;        // stored as "value"
     SpiceParamRec* multiplicity; // name as written
 };
@@ -253,9 +253,9 @@ struct SpiceInductorRec : SpiceElementRec
 // D (diode).
 struct SpiceDiodeRec : SpiceElementRec
 {
-    SpiceNodeRec* plus;
+    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* minus;
-    ModelRec* model;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
     SpiceParamRec* area;         // stored as "AREA"
     SpiceParamRec* perimeter;    // stored as "PJ"
     SpiceParamRec* multiplicity; // name as written
@@ -264,11 +264,11 @@ struct SpiceDiodeRec : SpiceElementRec
 // T (transmission line); parameter names as written.
 struct SpiceTlineRec : SpiceElementRec
 {
-    SpiceNodeRec* aPlus;
+    SpiceNodeRec* aPlus; // terminal nodes, interned in the enclosing subcircuit
     SpiceNodeRec* aMinus;
     SpiceNodeRec* bPlus;
     SpiceNodeRec* bMinus;
-    SpiceParamRec* Z0;
+    SpiceParamRec* Z0; // each parameter an unevaluated text, null when not given
     SpiceParamRec* TD;
     SpiceParamRec* F;
     SpiceParamRec* NL;
@@ -303,8 +303,8 @@ struct ElementListRec
 // undefined name, or the root "ROOT_OF_SPICE_FILE".
 struct SubcktRec
 {
-    char* name;                    // reader-pool copy
-    PortMapRec* firstPort;         // the formal ports, in header order
+    char* name;            // reader-pool copy
+    PortMapRec* firstPort; // the formal ports, in header order
     PortMapRec* lastPort;
     SpiceNodeLinkRec* globalNodes; // global nodes used here, newest first
     SpiceNodeLinkRec* localNodes;  // local nodes used here, newest first
@@ -338,9 +338,9 @@ struct GlobalNodeRec
 // A bump pool over chunks of kSpcMemBlockSize bytes (gMemAlloc), chained from head to tail.
 struct TSpiceRecordPool
 {
-    SpcMemBlockRec* head;      // first chunk; null when the pool is empty
-    SpcMemBlockRec* tail;      // the chunk requests are served from
-    std::uint32_t chunkCount;  // chunks held
+    SpcMemBlockRec* head;     // first chunk; null when the pool is empty
+    SpcMemBlockRec* tail;     // the chunk requests are served from
+    std::uint32_t chunkCount; // chunks held
 };
 
 // ======================================================================================
@@ -350,14 +350,14 @@ struct TSpiceRecordPool
 // The state of the expression evaluations in progress.
 struct ExprContext
 {
-    std::int32_t depth;   // evaluations in progress (nesting); held by a guard per evaluation
-    CStringU outerText;   // the expression of the outermost evaluation in progress
+    std::int32_t depth;     // evaluations in progress (nesting); held by a guard per evaluation
+    CStringU outerText;     // the expression of the outermost evaluation in progress
     std::int32_t outerLine; // and its line
-    CStringU currentText; // the expression being evaluated; empty between evaluations
-    CStringU file;        // file, line and device name of the outermost caller that gave a file
+    CStringU currentText;   // the expression being evaluated; empty between evaluations
+    CStringU file;          // file, line and device name of the outermost caller that gave a file
     std::int32_t line;
     CStringU device;
-    double result;        // the last value the evaluator returned
+    double result; // the last value the evaluator returned
 };
 
 // ======================================================================================
@@ -369,46 +369,46 @@ struct ExprContext
 extern int gSpiceDialect;
 
 // ---- input files ----
-extern InputFileRec* gSpiceCurrentInput; // the file being read; null when none is open
-extern CStringU gSpiceCurrentFolder;     // folder of the file being read (any length)
+extern InputFileRec* gSpiceCurrentInput;       // the file being read; null when none is open
+extern CStringU gSpiceCurrentFolder;           // folder of the file being read (any length)
 extern std::vector<CStringW> gSpiceSearchDirs; // .OPTION SEARCH folders, absolute, in order
 extern TSpiceRecordPool gSpiceRecordPool;
 
 // ---- statements ----
-extern std::string gSpiceLineBuffer;  // the statement of the main statement loop; kept for the run
-extern int gSpiceConnectCount;        // numbers the sources made from .CONNECT; process-wide
+extern std::string gSpiceLineBuffer; // the statement of the main statement loop; kept for the run
+extern int gSpiceConnectCount;       // numbers the sources made from .CONNECT; process-wide
 // The CDL statement last read, as written before the CDL rewrite upper-cased it (empty in
 // the other dialects); lets an include be tried under the name the file gives.
 extern std::string gSpiceStatementAsWritten;
-extern int gStatementPass;            // 0 or 1
-extern bool gSkipSubcktBody;          // element lines are not dispatched in pass 1 while set
+extern int gStatementPass;              // 0 or 1
+extern bool gSkipSubcktBody;            // element lines are not dispatched in pass 1 while set
 extern std::string gSpiceStatementCopy; // the dot statement being executed; empty between them
 extern GlobalNodeRec* gGlobalNodeList;  // .GLOBAL names, newest first
-extern double gSpiceScale;            // SCALE of the netlist; 1.0 outside a netlist
-extern double gSpiceScaleSquared;     // its square
+extern double gSpiceScale;              // SCALE of the netlist; 1.0 outside a netlist
+extern double gSpiceScaleSquared;       // its square
 
 // ---- element lines ----
 // A (letter, parameter name) pair reported as unrecognizable; names ignore case.
 using TIgnoredParameter = std::pair<char, CStringIU>;
 extern std::set<TIgnoredParameter> gIgnoredParameters; // reported once per netlist
-extern bool gZeroVoltNotePending;    // the zero-volt note is still to be given in this netlist
+extern bool gZeroVoltNotePending; // the zero-volt note is still to be given in this netlist
 
 // ---- models ----
-extern ModelRec* gModelList;         // newest first
+extern ModelRec* gModelList;                                        // newest first
 extern std::unordered_map<std::string, std::string> gModelAliasMap; // alias -> model, exact bytes
 
 // ---- subcircuits and nodes ----
-extern SubcktRec* gCurrentSubckt;    // the subcircuit being read
-extern SubcktRec* gRootSubckt;       // "ROOT_OF_SPICE_FILE"
+extern SubcktRec* gCurrentSubckt;                  // the subcircuit being read
+extern SubcktRec* gRootSubckt;                     // "ROOT_OF_SPICE_FILE"
 extern std::map<CStringIU, SubcktRec*> gSubcktMap; // by name, case ignored
-extern int gIllegalNodeCounter;      // numbers ILLEGAL_NODE_%d; process-wide, from 1
-extern bool gGndNotePending;         // the once-per-netlist notes of the ground aliases
+extern int gIllegalNodeCounter;                    // numbers ILLEGAL_NODE_%d; process-wide, from 1
+extern bool gGndNotePending;                       // the once-per-netlist notes of the ground aliases
 extern bool gGndBangNotePending;
 extern bool gZeroGroundNotePending;
 
 // ---- parameters ----
-extern int gParHierMode;             // 0 local, 1 global
-extern SubcktRec* gEvalSubckt;       // the scope that resolves symbols while flattening
+extern int gParHierMode;       // 0 local, 1 global
+extern SubcktRec* gEvalSubckt; // the scope that resolves symbols while flattening
 extern ExprContext gExprContext;
 
 // ======================================================================================

@@ -31,11 +31,24 @@ struct TDotKeyword
 };
 
 constexpr std::array<TDotKeyword, 18> kDotKeywords = {{
-    {".END", kDotEnd},          {".ENDL", kDotEndl},     {".ENDS", kDotEnds},     {".EOM", kDotEnds},
-    {".GLOBAL", kDotGlobal},    {".HDL", kDotHdl},       {".INC", kDotInclude},   {".INCLUDE", kDotInclude},
-    {".LIB", kDotLib},          {".MALIAS", kDotMalias}, {".MODEL", kDotModel},   {".OPTION", kDotOption},
-    {".OPTIONS", kDotOption},   {".PARAM", kDotParam},   {".SUBCKT", kDotSubckt}, {".MACRO", kDotSubckt},
-    {".DATA", kDotIgnored},     {".ENDDATA", kDotIgnored},
+    {".END", kDotEnd},
+    {".ENDL", kDotEndl},
+    {".ENDS", kDotEnds},
+    {".EOM", kDotEnds},
+    {".GLOBAL", kDotGlobal},
+    {".HDL", kDotHdl},
+    {".INC", kDotInclude},
+    {".INCLUDE", kDotInclude},
+    {".LIB", kDotLib},
+    {".MALIAS", kDotMalias},
+    {".MODEL", kDotModel},
+    {".OPTION", kDotOption},
+    {".OPTIONS", kDotOption},
+    {".PARAM", kDotParam},
+    {".SUBCKT", kDotSubckt},
+    {".MACRO", kDotSubckt},
+    {".DATA", kDotIgnored},
+    {".ENDDATA", kDotIgnored},
 }};
 
 // Empties the statement copy on every exit of the interpreter.
@@ -129,7 +142,8 @@ void gExecuteSubckt(TSpiceTokenizer& split, int pass)
         gParseErrorHere(gTranslateU(kTextNestedSubckt));
     std::string_view name;
     split.Next(kSpiceKeywordDelimiters, name);
-    gCurrentSubckt = gSpiceParseSubckt(name, gSpiceStatementCopy, gCurrentFileName(), gCurrentStatementLine());
+    gCurrentSubckt =
+        gSpiceParseSubckt(name, gSpiceStatementCopy, gCurrentFileName(), gCurrentStatementLine());
 }
 
 // .HDL names a Verilog netlist, which this build cannot read: the run ends with a clear error.
@@ -166,7 +180,8 @@ void gAddSearchFolders(std::string_view value)
         if (to > from)
         {
             const std::string entry(value.substr(from, to - from));
-            gSpiceSearchDirs.push_back(gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())).ToWide());
+            gSpiceSearchDirs.push_back(
+                gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())).ToWide());
         }
         from = to + 1;
     }

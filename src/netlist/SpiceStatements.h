@@ -32,7 +32,8 @@ inline constexpr const char16_t* kTextEndsOutsideSubckt =
 inline constexpr const char16_t* kTextNestedSubckt =
     u"__$$Translatable$$_Missing .ENDS before .SUBCKT (Nested subckts not allowed)";
 inline constexpr const char16_t* kTextMissingEnds = u"__$$Translatable$$_Missing '.ENDS' before end of file";
-inline constexpr const char16_t* kTextMissingScale = u"__$$Translatable$$_Missing SCALE value in .OPTION statement";
+inline constexpr const char16_t* kTextMissingScale =
+    u"__$$Translatable$$_Missing SCALE value in .OPTION statement";
 inline constexpr const char16_t* kTextMissingParhier =
     u"__$$Translatable$$_Missing PARHIER value in .OPTION statement";
 inline constexpr const char16_t* kTextIllegalParhier =
@@ -45,20 +46,20 @@ inline constexpr const char16_t* kTextHdlNotAvailable =
 // The statement codes of the dot keywords.
 enum TSpiceDotCode : int
 {
-    kDotScale = 0,    // .SCALE in CDL
-    kDotIgnored = 1,  // .DATA, .ENDDATA and every keyword not listed
-    kDotEnd = 2,      // .END
-    kDotEndl = 3,     // .ENDL
-    kDotEnds = 4,     // .ENDS, .EOM
-    kDotGlobal = 5,   // .GLOBAL
-    kDotHdl = 6,      // .HDL
-    kDotInclude = 7,  // .INC, .INCLUDE
-    kDotLib = 8,      // .LIB
-    kDotMalias = 9,   // .MALIAS
-    kDotModel = 10,   // .MODEL
-    kDotOption = 11,  // .OPTION, .OPTIONS
-    kDotParam = 12,   // .PARAM
-    kDotSubckt = 13,  // .SUBCKT, .MACRO
+    kDotScale = 0,   // .SCALE in CDL
+    kDotIgnored = 1, // .DATA, .ENDDATA and every keyword not listed
+    kDotEnd = 2,     // .END
+    kDotEndl = 3,    // .ENDL
+    kDotEnds = 4,    // .ENDS, .EOM
+    kDotGlobal = 5,  // .GLOBAL
+    kDotHdl = 6,     // .HDL
+    kDotInclude = 7, // .INC, .INCLUDE
+    kDotLib = 8,     // .LIB
+    kDotMalias = 9,  // .MALIAS
+    kDotModel = 10,  // .MODEL
+    kDotOption = 11, // .OPTION, .OPTIONS
+    kDotParam = 12,  // .PARAM
+    kDotSubckt = 13, // .SUBCKT, .MACRO
 };
 
 // The element letters, upper case.

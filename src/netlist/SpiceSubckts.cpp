@@ -31,7 +31,8 @@ std::uint32_t gNodeHash(std::string_view name)
 {
     std::uint32_t h = 0;
     for (char c : name)
-        h = h * 33u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gFoldUpper(c))));
+        h = h * 33u +
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gFoldUpper(c))));
     return h;
 }
 
@@ -139,7 +140,8 @@ void gNoteGround(bool& pending, std::string_view given)
 
 bool gIsGroundAlias(std::string_view name)
 {
-    return gSpiceEqualsNoCase(name, "GND") || gSpiceEqualsNoCase(name, "GND!") || gSpiceEqualsNoCase(name, "GROUND");
+    return gSpiceEqualsNoCase(name, "GND") || gSpiceEqualsNoCase(name, "GND!") ||
+           gSpiceEqualsNoCase(name, "GROUND");
 }
 
 // The ground note of a ground alias renamed to GROUND; GROUND itself gives none.

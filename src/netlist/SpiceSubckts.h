@@ -30,7 +30,8 @@
 
 // ---- messages ----
 inline constexpr const char16_t* kTextMissingSubcktName = u"__$$Translatable$$_Missing subcircuit name";
-inline constexpr const char16_t* kTextDuplicateSubckt = u"__$$Translatable$$_Ignored duplicate subckt definition %s.";
+inline constexpr const char16_t* kTextDuplicateSubckt =
+    u"__$$Translatable$$_Ignored duplicate subckt definition %s.";
 inline constexpr const char16_t* kTextFormalNodeInUse =
     u"__$$Translatable$$_Formal node name %s already in use in .SUBCKT definition";
 inline constexpr const char16_t* kTextImplicitEmptySubckt =

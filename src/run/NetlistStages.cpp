@@ -7,7 +7,6 @@
 
 void gAddNetlistStages(TRunStages& stages)
 {
-    gRegisterReaderResetHooks();
     gRegisterLoaderResetHooks();
     stages.loadNetlists = [](const TCommandLineSetup* setup) { gLoadNetlists(setup != nullptr ? setup->folder : CStringU()); };
     stages.writeFlatNetlist = gWriteFlatNetlist;

@@ -4,6 +4,6 @@
 
 #include "run/RunDriver.h"
 
-// Fills the netlist stages of the stages and registers the reader's and the loader's parts
-// of the engine reset.
+// Fills the netlist stages of the stages and registers the loader's part of the engine
+// reset (the reader's registers itself with the engine reset).
 void gAddNetlistStages(TRunStages& stages);

@@ -3,9 +3,9 @@
 // around '=' and inside quotes, .CONNECT), line numbers with and without a last line end,
 // CR LF read like LF, the "Syntax Error" line, the push-back stack, 64-bit file sizes and the
 // operands of include statements with their environment references.
+#include "netlist/SpiceLines.h"
 #include "context/Output.h"
 #include "netlist/SpiceInput.h"
-#include "netlist/SpiceLines.h"
 #include "netlist/SpiceRecords.h"
 
 #include "SpiceTestSupport.h"
@@ -30,26 +30,42 @@ struct TLinesCase
 };
 
 const TLinesCase kLinesCases[] = {
-    {"HspiceCommentCuts", kDialectHspice,
+    {"HspiceCommentCuts",
+     kDialectHspice,
      "R1 A B 1K $ note\nR2 A B '2 * 3'\nR3 A B 2 * 3\nX$Y A B SUB\n$ whole line\n* star line\n",
      {{"R1 A B 1K", 1}, {"R2 A B '2 * 3'", 2}, {"R3 A B 2", 3}, {"X$Y A B SUB", 4}}},
     {"FerroxDollarInsideQuotesStillCuts", kDialectFerrox, "R1 A B '1 $2'\n", {{"R1 A B '1", 1}}},
-    {"ContinuationAcrossCommentAndBlankLines", kDialectHspice,
-     "R1 A B\n* note\n\n   \n   + 1K\nR2 A B 2K\n", {{"R1 A B  1K", 5}, {"R2 A B 2K", 6}}},
-    {"DollarLineSwallowsItsContinuation", kDialectHspice, "R1 A B\n$ note\n+ 1K\nR2 A B 2K\n",
+    {"ContinuationAcrossCommentAndBlankLines",
+     kDialectHspice,
+     "R1 A B\n* note\n\n   \n   + 1K\nR2 A B 2K\n",
+     {{"R1 A B  1K", 5}, {"R2 A B 2K", 6}}},
+    {"DollarLineSwallowsItsContinuation",
+     kDialectHspice,
+     "R1 A B\n$ note\n+ 1K\nR2 A B 2K\n",
      {{"R1 A B", 1}, {"R2 A B 2K", 4}}},
     {"HspiceContinuationCutsTrailingComment", kDialectHspice, "R1 A B $ x\n+ 1K\n", {{"R1 A B  1K", 2}}},
-    {"LastLineWithoutLineEnd", kDialectHspice, "R1 A B 1K\nR2 A B\n+ 2K", {{"R1 A B 1K", 1}, {"R2 A B  2K", 3}}},
-    {"LastLineWithLineEnd", kDialectHspice, "R1 A B 1K\nR2 A B\n+ 2K\n", {{"R1 A B 1K", 1}, {"R2 A B  2K", 3}}},
+    {"LastLineWithoutLineEnd",
+     kDialectHspice,
+     "R1 A B 1K\nR2 A B\n+ 2K",
+     {{"R1 A B 1K", 1}, {"R2 A B  2K", 3}}},
+    {"LastLineWithLineEnd",
+     kDialectHspice,
+     "R1 A B 1K\nR2 A B\n+ 2K\n",
+     {{"R1 A B 1K", 1}, {"R2 A B  2K", 3}}},
     {"LoneCarriageReturnIsABlank", kDialectHspice, "R1 A\rB 1K\n", {{"R1 A B 1K", 1}}},
     {"ByteFFInACommentIsData", kDialectHspice, "* \xff end?\nR1 A B 1K\n", {{"R1 A B 1K", 2}}},
     {"DigitOnTheFirstLineIsNoError", kDialectHspice, "1 A B\n", {{"1 A B", 1}}},
-    {"PspiceComments", kDialectPspice, "R1 A B 1K ; note\nR2 A$B C 1K\nR3 A B 1K $ note\n$R4 A B\n",
+    {"PspiceComments",
+     kDialectPspice,
+     "R1 A B 1K ; note\nR2 A$B C 1K\nR3 A B 1K $ note\n$R4 A B\n",
      {{"R1 A B 1K", 1}, {"R2 A$B C 1K", 2}, {"R3 A B 1K", 3}, {"$R4 A B", 4}}},
     {"PspiceContinuationCutsAtSemicolon", kDialectPspice, "R1 A B ; c $ d\n+ 1K\n", {{"R1 A B   1K", 2}}},
-    {"AssignmentsAndQuotes", kDialectHspice, "R1 A B R = '1K + 2K'\nR2 A B '1K + 2K'\nX1 A S W={ 2*L }\n",
+    {"AssignmentsAndQuotes",
+     kDialectHspice,
+     "R1 A B R = '1K + 2K'\nR2 A B '1K + 2K'\nX1 A S W={ 2*L }\n",
      {{"R1 A B R='1K+2K'", 1}, {"R2 A B '1K + 2K'", 2}, {"X1 A S W={2*L}", 3}}},
-    {"CdlRewrite", kDialectCdl,
+    {"CdlRewrite",
+     kDialectCdl,
      "*.GLOBAL FIRST\nC1 a b 10p $[cmod]\n*.GLOBAL vdd vss\n*.GLOBALS VDD\nX1 A B / inv\n"
      "R1 A B 1K $SUB=VSS $[RP]\nD1 A K $EA=2P $.MODEL=DN\nM1 D G S B NCH W=1 $X=2 $note\n"
      "R2 A B 5 $ comment\n.include sub.sp\n",
@@ -61,7 +77,10 @@ const TLinesCase kLinesCases[] = {
       {"M1 D G S B NCH W=1 X=2", 8},
       {"R2 A B 5", 9},
       {".INCLUDE SUB.SP", 10}}},
-    {"CdlScaleComment", kDialectCdl, "R1 A B 1\n*.SCALE METER\n*.PININFO A:I\n", {{"R1 A B 1", 1}, {".SCALE METER", 3}}},
+    {"CdlScaleComment",
+     kDialectCdl,
+     "R1 A B 1\n*.SCALE METER\n*.PININFO A:I\n",
+     {{"R1 A B 1", 1}, {".SCALE METER", 3}}},
     {"CdlContinuationKeepsDollarTokens", kDialectCdl, "C1 A B\n+ 1P $[CM]\n", {{"C1 A B CM C=1P", 2}}},
 };
 
@@ -81,7 +100,8 @@ TEST_P(SpiceLines, StatementsAndLineNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SpiceLines, testing::ValuesIn(kLinesCases),
-                         [](const testing::TestParamInfo<TLinesCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TLinesCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(SpiceLinesFile, CrLfReadsExactlyLikeLf)
 {

@@ -49,9 +49,8 @@ TEST(SpiceModels, AliasesAreExactAndNamesIgnoreCase)
     fixture.Write("main.sp", ".model NCH nmos\n.model rm r\n.malias nch nch2 n3\n.malias rm rm2\n"
                              "M1 d g s nch2\nM2 d g s n3\nM3 d g s nch\nR1 a b rm2\nR2 a b RM2\n");
     fixture.Read("main.sp", kDialectFerrox);
-    EXPECT_EQ(TSpiceFixture::Elements(),
-              (TTexts{"R1 a b model=rm", "R2 a b model=RM2", "M1 d g s model=NCH", "M2 d g s model=NCH",
-                      "M3 d g s model=NCH"}));
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b model=rm", "R2 a b model=RM2", "M1 d g s model=NCH",
+                                                 "M2 d g s model=NCH", "M3 d g s model=NCH"}));
     EXPECT_EQ(fixture.Warnings(), (TTexts{"Implicit resistor .model definition RM2"}));
 }
 

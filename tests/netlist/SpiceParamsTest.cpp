@@ -2,12 +2,13 @@
 // chain of instances, evaluation with suffixes and quotes, the depth-56 failure with its red
 // line and messages, the expression parse error with its device and outer expression, and the
 // nesting depth restored on every exit and cleared by the engine reset.
+#include "netlist/SpiceParams.h"
 #include "context/Output.h"
 #include "context/RunState.h"
-#include "netlist/SpiceParams.h"
 #include "netlist/SpiceReader.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
+#include "run/EngineReset.h"
 
 #include "SpiceTestSupport.h"
 
@@ -45,9 +46,11 @@ void gEnter(SubcktRec* caller, SubcktRec* called)
 TEST(SpiceParams, ParamStatements)
 {
     TSpiceFixture fixture;
-    fixture.Write("main.sp", ".param w=1 l=2u\n.PARAM W=2 q a='w*l'\n.subckt s x\n.param w=5\n.ends\n.param e=\n");
+    fixture.Write("main.sp",
+                  ".param w=1 l=2u\n.PARAM W=2 q a='w*l'\n.subckt s x\n.param w=5\n.ends\n.param e=\n");
     fixture.Read("main.sp", kDialectHspice);
-    EXPECT_EQ(TSpiceFixture::Header(gRootSubckt), "ROOT_OF_SPICE_FILE ports: defaults: params: e= a='w*l' l=2u w=2");
+    EXPECT_EQ(TSpiceFixture::Header(gRootSubckt),
+              "ROOT_OF_SPICE_FILE ports: defaults: params: e= a='w*l' l=2u w=2");
     EXPECT_EQ(TSpiceFixture::Header(gSpiceFindSubckt("s")), "s ports: x:p defaults: params: w=5");
     EXPECT_EQ(fixture.Warnings(), (TTexts{"Incomplete parameter statement, q, "}));
     EXPECT_DOUBLE_EQ(gValue(gRootSubckt, "A"), 4e-6);
@@ -159,12 +162,15 @@ TEST(SpiceParams, EvaluationErrors)
     };
     const TCase cases[] = {
         {"a+x", kErrorExpressionParse,
-         "Unknown symbolic reference x while resolving expr: a+x Device: R1\n\t\tCalled from line 5, expression: a+x"},
+         "Unknown symbolic reference x while resolving expr: a+x Device: R1\n\t\tCalled from line 5, "
+         "expression: a+x"},
         {"a+foo(1)", kErrorExpressionParse,
-         "Unknown function 'foo' at position 3 while resolving expr: a+foo(1) Device: R1\n\t\tCalled from line 5, "
+         "Unknown function 'foo' at position 3 while resolving expr: a+foo(1) Device: R1\n\t\tCalled from "
+         "line 5, "
          "expression: a+foo(1)"},
         {"2*u", kErrorExpressionParse,
-         "Unknown symbolic reference k while resolving expr: 'k+1' Device: R1\n\t\tCalled from line 5, expression: 2*u"},
+         "Unknown symbolic reference k while resolving expr: 'k+1' Device: R1\n\t\tCalled from line 5, "
+         "expression: 2*u"},
         {"e", kErrorPlain, "Parse error evaluating: e"},
         {"1/(a-1)", kErrorExpressionParse,
          "Division by zero at position 2 while resolving expr: 1/(a-1) Device: R1\n\t\tCalled from line 5, "
@@ -198,7 +204,7 @@ TEST(SpiceParams, EngineResetClearsTheEvaluationState)
     TSpiceFixture fixture;
     gExprContext.depth = 40;
     gExprContext.currentText = CStringU("left over");
-    gSpiceResetReaderState();
+    gResetEngineState();
     EXPECT_EQ(gExprContext.depth, 0);
     EXPECT_TRUE(gExprContext.currentText.IsEmpty());
     fixture.Write("ok.sp", gChain(56));

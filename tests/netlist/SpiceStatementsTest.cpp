@@ -33,7 +33,8 @@ TEST(SpiceStatements, ElementListsByLetterInReverseOrderOfFirstUse)
 TEST(SpiceStatements, UnknownStatementsAreWarnedAboutInPassOneOnly)
 {
     TSpiceFixture fixture;
-    fixture.Write("main.sp", ".TRAN 1n 10n\n.print v(a)\nR1 a b 1\nW1 a b\n.DATA x\nR2 a b 2\n.ENDDATA\nR3 a b 3\n");
+    fixture.Write("main.sp",
+                  ".TRAN 1n 10n\n.print v(a)\nR1 a b 1\nW1 a b\n.DATA x\nR2 a b 2\n.ENDDATA\nR3 a b 3\n");
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(fixture.Warnings(), (TTexts{"Did not recognize and will ignore Spice statement: .TRAN",
                                           "Did not recognize and will ignore Spice statement: .print",
@@ -46,10 +47,12 @@ TEST(SpiceStatements, UnknownStatementsAreWarnedAboutInPassOneOnly)
 TEST(SpiceStatements, SubcircuitsMayBeUsedBeforeTheirDefinition)
 {
     TSpiceFixture fixture;
-    fixture.Write("main.sp", "X1 a b inv w=2\n.subckt inv in out\nM1 out in 0 0 nch\n.ends\n.model nch nmos\n");
+    fixture.Write("main.sp",
+                  "X1 a b inv w=2\n.subckt inv in out\nM1 out in 0 0 nch\n.ends\n.model nch nmos\n");
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"X1 a b -> inv w=2"}));
-    EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("INV")), (TTexts{"M1 out:p in:p GROUND:g GROUND:g model=nch"}));
+    EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("INV")),
+              (TTexts{"M1 out:p in:p GROUND:g GROUND:g model=nch"}));
     EXPECT_EQ(fixture.Warnings(), (TTexts{"Node 0 aliased to GROUND"}));
 }
 
@@ -113,9 +116,18 @@ TEST(SpiceStatements, Options)
         {".OPTION SCALE=2\n.OPTION SCALE\n", 1, 1, 1, {}, {"Missing SCALE value in .OPTION statement"}},
         {".OPTION PARHIER=local\n", 1, 1, 0, {}, {}},
         {".OPTION PARHIER=local\n.OPTION PARHIER=ferrox\n", 1, 1, 1, {}, {}},
-        {".OPTION PARHIER=local\n.OPTION PARHIER=deep\n", 1, 1, 0, {},
+        {".OPTION PARHIER=local\n.OPTION PARHIER=deep\n",
+         1,
+         1,
+         0,
+         {},
          {"Illegal .OPTION PARHIER=deep (local, global or ferrox expected)"}},
-        {".OPTION PARHIER=local\n.OPTION PARHIER\n", 1, 1, 1, {}, {"Missing PARHIER value in .OPTION statement"}},
+        {".OPTION PARHIER=local\n.OPTION PARHIER\n",
+         1,
+         1,
+         1,
+         {},
+         {"Missing PARHIER value in .OPTION statement"}},
         {".OPTION SEARCH='lib;;models' PARHIER=local\n", 1, 1, 0, {"lib", "models"}, {}},
         {".OPTION SEARCH = ' lib ; x' PARHIER=local\n", 1, 1, 0, {"lib", "x"}, {}},
         {".OPTION SEARCH=lib PARHIER=local\n", 1, 1, 1, {"lib PARHIER=local"}, {}},
@@ -200,8 +212,9 @@ TEST(SpiceIncludes, RelativeToTheIncludingFile)
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R2 a b value=2", "R3 a b value=3",
                                                  "R4 a b value=4", "R9 a b value=9", "R5 a b value=5"}));
     const std::string dir = fixture.dir.string();
-    EXPECT_EQ(fixture.Lines(), (TTexts{"Including file " + dir + "/sub/one.sp", "Including file " + dir + "/sub/two.sp",
-                                       "Including file " + dir + "/two.sp"}));
+    EXPECT_EQ(fixture.Lines(),
+              (TTexts{"Including file " + dir + "/sub/one.sp", "Including file " + dir + "/sub/two.sp",
+                      "Including file " + dir + "/two.sp"}));
     EXPECT_EQ(gSpiceCurrentInput, nullptr);
 }
 
@@ -271,7 +284,8 @@ TEST(SpiceLibraries, SectionFoundByItsLabelFirstOccurrenceWins)
     fixture.Write("main.sp", ".lib 'lib.sp' tt\nR5 a b 5\n");
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R5 a b value=5"}));
-    EXPECT_EQ(fixture.Lines(), (TTexts{"Reading library file " + fixture.dir.string() + "/lib.sp label: tt"}));
+    EXPECT_EQ(fixture.Lines(),
+              (TTexts{"Reading library file " + fixture.dir.string() + "/lib.sp label: tt"}));
     EXPECT_EQ(fixture.Warnings(), TTexts{});
 }
 
@@ -283,12 +297,10 @@ TEST(SpiceLibraries, MissingLabelWarnsOnceAndTheNextStatementIsStillRead)
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R0 a b value=0", "R5 a b value=5"}));
     ASSERT_EQ(fixture.output.deliveries.size(), 4u);
-    EXPECT_EQ(fixture.Warnings(), (TTexts{"Failed to find library label: nope", "Failed to find library label: gone"}));
+    EXPECT_EQ(fixture.Warnings(),
+              (TTexts{"Failed to find library label: nope", "Failed to find library label: gone"}));
     for (const TDelivery& delivery : fixture.output.deliveries)
-    {
-        if (delivery.what == TDelivery::kWarning)
-            EXPECT_EQ(delivery.file.GetRaw(), "main.sp");
-    }
+        EXPECT_TRUE(delivery.what != TDelivery::kWarning || delivery.file.GetRaw() == "main.sp");
     EXPECT_EQ(gSpiceCurrentInput, nullptr);
 }
 

@@ -2,17 +2,17 @@
 // netlist notes, globals, HSPICE numeric names including those beyond 32 bits, illegal first
 // characters), ports that keep their names, duplicate definitions in both passes, header
 // defaults, implicit empty subcircuits, and node tables that grow.
+#include "netlist/SpiceSubckts.h"
 #include "model/ElementDefs.h"
 #include "netlist/SpiceRecords.h"
-#include "netlist/SpiceSubckts.h"
 
 #include "SpiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -43,26 +43,39 @@ struct TNodeCase
 };
 
 const TNodeCase kNodeCases[] = {
-    {"Hspice", kDialectHspice,
-     "R1 007 1k 1\nR2 0.4 gnd 1\nR3 -a GND! 1\nR4 GND ground 1\nR5 0 n1 1\nR6 99999999999 5G 1\nR7 ? 12 1\nR8 007 a!b 1\n",
+    {"Hspice",
+     kDialectHspice,
+     "R1 007 1k 1\nR2 0.4 gnd 1\nR3 -a GND! 1\nR4 GND ground 1\nR5 0 n1 1\nR6 99999999999 5G 1\nR7 ? 12 "
+     "1\nR8 007 a!b 1\n",
      {"R1 7 1000 value=1", "R2 GROUND:g GROUND:g value=1", "R3 ILLEGAL_NODE_#1 GROUND:g value=1",
       "R4 GROUND:g GROUND:g value=1", "R5 GROUND:g n1 value=1", "R6 99999999999 5G value=1",
       "R7 ILLEGAL_NODE_#2 12 value=1", "R8 7 a!b value=1"},
-     {"Node 007 aliased to 7", "Node 1k aliased to 1000", "Node 0.4 aliased to GROUND", "Node gnd aliased to GROUND",
-      "Illegal node name: -a in netlist assigned name ILLEGAL_NODE_#1", "Node GND! aliased to GROUND",
-      "Node 99999999999 is too large for a node number and keeps its name",
+     {"Node 007 aliased to 7", "Node 1k aliased to 1000", "Node 0.4 aliased to GROUND",
+      "Node gnd aliased to GROUND", "Illegal node name: -a in netlist assigned name ILLEGAL_NODE_#1",
+      "Node GND! aliased to GROUND", "Node 99999999999 is too large for a node number and keeps its name",
       "Node 5G is too large for a node number and keeps its name",
       "Illegal node name: ? in netlist assigned name ILLEGAL_NODE_#2", "Node 007 aliased to 7"}},
-    {"Ferrox", kDialectFerrox, "R1 00 gnd 1\nR2 0 GND! 1\nR3 vdd x 1\nR4 -a ground 1\n.global VDD\n",
-     {"R1 00 GROUND:g value=1", "R2 GROUND:g GROUND:g value=1", "R3 vdd:g x value=1", "R4 -a GROUND:g value=1"},
+    {"Ferrox",
+     kDialectFerrox,
+     "R1 00 gnd 1\nR2 0 GND! 1\nR3 vdd x 1\nR4 -a ground 1\n.global VDD\n",
+     {"R1 00 GROUND:g value=1", "R2 GROUND:g GROUND:g value=1", "R3 vdd:g x value=1",
+      "R4 -a GROUND:g value=1"},
      {"Node gnd aliased to GROUND", "Node 0 aliased to GROUND", "Node GND! aliased to GROUND"}},
-    {"Pspice", kDialectPspice, "R1 $G_VDD vdd 1\nR2 GND 0 1\nR3 $g_x ? 1\n.global vdd\n",
+    {"Pspice",
+     kDialectPspice,
+     "R1 $G_VDD vdd 1\nR2 GND 0 1\nR3 $g_x ? 1\n.global vdd\n",
      {"R1 $G_VDD:g vdd value=1", "R2 GND 0:g value=1", "R3 $g_x:g ILLEGAL_NODE_#1 value=1"},
      {"Illegal node name: ? in netlist assigned name ILLEGAL_NODE_#1"}},
-    {"Cdl", kDialectCdl, "R1 GND 0 1\nR2 VDD X 1\n*.GLOBAL VDD\n",
-     {"R1 GND 0:g value=1", "R2 VDD:g X value=1"}, {}},
-    {"PortsKeepTheirNames", kDialectHspice, ".subckt s GND 0 a\nR1 GND a 1\nR2 0 b 1\n.ends\nX1 1 2 3 s\n",
-     {"X1 1 2 3 -> s"}, {}},
+    {"Cdl",
+     kDialectCdl,
+     "R1 GND 0 1\nR2 VDD X 1\n*.GLOBAL VDD\n",
+     {"R1 GND 0:g value=1", "R2 VDD:g X value=1"},
+     {}},
+    {"PortsKeepTheirNames",
+     kDialectHspice,
+     ".subckt s GND 0 a\nR1 GND a 1\nR2 0 b 1\n.ends\nX1 1 2 3 s\n",
+     {"X1 1 2 3 -> s"},
+     {}},
 };
 
 class SpiceNodeNames : public testing::TestWithParam<TNodeCase>
@@ -81,12 +94,14 @@ TEST_P(SpiceNodeNames, PerDialect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SpiceNodeNames, testing::ValuesIn(kNodeCases),
-                         [](const testing::TestParamInfo<TNodeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TNodeCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(SpiceSubckts, PortsAreNeverGroundOrGlobal)
 {
     TSpiceFixture fixture;
-    fixture.Write("main.sp", ".global vdd\n.subckt s GND 0 vdd a\nR1 GND a 1\nR2 0 vdd 1\nR3 gnd! x 1\n.ends\n");
+    fixture.Write("main.sp",
+                  ".global vdd\n.subckt s GND 0 vdd a\nR1 GND a 1\nR2 0 vdd 1\nR3 gnd! x 1\n.ends\n");
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("S")),
               (TTexts{"R1 GND:p a:p value=1", "R2 0:p vdd:p value=1", "R3 GROUND:g x value=1"}));
@@ -95,8 +110,9 @@ TEST(SpiceSubckts, PortsAreNeverGroundOrGlobal)
 TEST(SpiceSubckts, DuplicateDefinitionsInBothPasses)
 {
     TSpiceFixture fixture;
-    fixture.Write("main.sp", ".subckt s a\n.param w=1\nR1 a b 1\n.ends\n.SUBCKT S a\n.param v=2\nR2 a b 2\n.ends s\n"
-                             "R3 x y 3\n");
+    fixture.Write("main.sp",
+                  ".subckt s a\n.param w=1\nR1 a b 1\n.ends\n.SUBCKT S a\n.param v=2\nR2 a b 2\n.ends s\n"
+                  "R3 x y 3\n");
     fixture.Read("main.sp", kDialectFerrox);
     const SubcktRec* s = gSpiceFindSubckt("s");
     ASSERT_NE(s, nullptr);

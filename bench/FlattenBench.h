@@ -31,9 +31,9 @@
 #include "util/Path.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,9 +48,9 @@ struct TFlattenBenchOptions
     std::string circuit = "logic"; // a circuit of gen_netlists.py
     std::string devices = "1e6";   // its --devices
     std::string seed = "1";
-    std::string outdir;            // where the pair is written (generated netlists never go
-                                   // into the repository)
-    std::string generator;         // gen_netlists.py; empty: found by gFindNetlistGenerator
+    std::string outdir;                     // where the pair is written (generated netlists never go
+                                            // into the repository)
+    std::string generator;                  // gen_netlists.py; empty: found by gFindNetlistGenerator
     std::vector<std::string> engineOptions; // command-line options of the run, e.g. "-c", "2"
 };
 
@@ -160,11 +160,12 @@ inline void gCloseBenchRun()
 
 // Runs the benchmark and prints one line per stage; returns the stages (empty when the
 // pair could not be generated). Errors of the run are printed and end the benchmark.
-inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptions& options, const std::string& sourceDir,
-                                                        std::ostream& out)
+inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptions& options,
+                                                        const std::string& sourceDir, std::ostream& out)
 {
     std::vector<TFlattenBenchStage> stages;
-    const std::string generator = options.generator.empty() ? gFindNetlistGenerator(sourceDir) : options.generator;
+    const std::string generator =
+        options.generator.empty() ? gFindNetlistGenerator(sourceDir) : options.generator;
     if (generator.empty())
     {
         out << "gen_netlists.py not found (set ZMC_SHARED_DIR)\n";

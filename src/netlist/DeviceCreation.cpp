@@ -52,7 +52,8 @@ const char16_t kTextCapValueAndSize[] =
     u"__$$Translatable$$_Capacitor has value AND length or width. L and W ignored.";
 const char16_t kTextCapLengthMissing[] = u"__$$Translatable$$_Capacitor length parameter missing.";
 const char16_t kTextCapWidthMissing[] = u"__$$Translatable$$_Capacitor width parameter missing.";
-const char16_t kTextCapModelMissing[] = u"__$$Translatable$$_Capacitor model or capacitance parameter missing.";
+const char16_t kTextCapModelMissing[] =
+    u"__$$Translatable$$_Capacitor model or capacitance parameter missing.";
 const char16_t kTextBadCapLength[] = u"__$$Translatable$$_Incomplete or illegal capacitor L parameter.";
 const char16_t kTextBadCapWidth[] = u"__$$Translatable$$_Incomplete or illegal capacitor W parameter.";
 const char16_t kTextBadCox[] =
@@ -61,8 +62,10 @@ const char16_t kTextBadCapsw[] =
     u"__$$Translatable$$_Incomplete or illegal perimeter capacitance parameter (capsw) in model.";
 const char16_t kTextCapModelParamsMissing[] =
     u"__$$Translatable$$_Missing capacitor model parameters: cox or capsw required.";
-const char16_t kTextCapDefaultMissing[] = u"__$$Translatable$$_Missing capacitor model default capacitance value.";
-const char16_t kTextBadModelCapacitance[] = u"__$$Translatable$$_Incomplete or illegal capacitance value in model.";
+const char16_t kTextCapDefaultMissing[] =
+    u"__$$Translatable$$_Missing capacitor model default capacitance value.";
+const char16_t kTextBadModelCapacitance[] =
+    u"__$$Translatable$$_Incomplete or illegal capacitance value in model.";
 
 // ---- resistor rules ----
 const char16_t kTextBadResistance[] = u"__$$Translatable$$_Incomplete or illegal resistance parameter.";
@@ -70,14 +73,18 @@ const char16_t kTextResValueAndSize[] =
     u"__$$Translatable$$_Resistor has value AND length or width. L and W ignored.";
 const char16_t kTextResLengthMissing[] = u"__$$Translatable$$_Resistor length parameter missing.";
 const char16_t kTextResWidthMissing[] = u"__$$Translatable$$_Resistor width parameter missing.";
-const char16_t kTextResModelMissing[] = u"__$$Translatable$$_Resistor model or resistivity parameter missing.";
+const char16_t kTextResModelMissing[] =
+    u"__$$Translatable$$_Resistor model or resistivity parameter missing.";
 const char16_t kTextBadResLength[] = u"__$$Translatable$$_Incomplete or illegal resistor L parameter.";
 const char16_t kTextBadResWidth[] = u"__$$Translatable$$_Incomplete or illegal resistor R parameter.";
 const char16_t kTextRshMissing[] = u"__$$Translatable$$_Missing resistor model resistivity parameter.";
 const char16_t kTextBadRsh[] = u"__$$Translatable$$_Incomplete or illegal resistivity parameter in model.";
-const char16_t kTextResModelResMissing[] = u"__$$Translatable$$_Resistor model or resistance parameter missing.";
-const char16_t kTextResDefaultMissing[] = u"__$$Translatable$$_Missing resistor model default resistance value.";
-const char16_t kTextBadModelResistance[] = u"__$$Translatable$$_Incomplete or illegal resistance value in model.";
+const char16_t kTextResModelResMissing[] =
+    u"__$$Translatable$$_Resistor model or resistance parameter missing.";
+const char16_t kTextResDefaultMissing[] =
+    u"__$$Translatable$$_Missing resistor model default resistance value.";
+const char16_t kTextBadModelResistance[] =
+    u"__$$Translatable$$_Incomplete or illegal resistance value in model.";
 
 // How the multiplicity acts on a parameter of a single element.
 enum TFactor : int
@@ -91,8 +98,8 @@ enum TFactor : int
 enum TScale : int
 {
     kScaleNone = 0,
-    kScaleLength = 1,  // gSpiceScale
-    kScaleArea = 2,    // gSpiceScaleSquared
+    kScaleLength = 1, // gSpiceScale
+    kScaleArea = 2,   // gSpiceScaleSquared
 };
 
 // One parameter of a letter's table.
@@ -104,8 +111,8 @@ struct TParamSpec
     int consider;               // its entry of considerParams
     TFactor factor;
     TScale scale;
-    const char16_t* warning;    // given when it cannot be evaluated
-    bool zeroOnFailure;         // added as 0 after the warning (T lines)
+    const char16_t* warning; // given when it cannot be evaluated
+    bool zeroOnFailure;      // added as 0 after the warning (T lines)
 };
 
 // The value rule of a letter beyond its table.
@@ -123,7 +130,7 @@ struct TDeviceDesc
     std::uint32_t nodeCount = 0;          // the terminals bound
     ModelRec* model = nullptr;
     const SpiceParamRec* multiplicity = nullptr;
-    int mergeList = -1;                   // MergeModelList entry; -1 for T
+    int mergeList = -1;                // MergeModelList entry; -1 for T
     std::array<TParamSpec, 10> params; // the first paramCount are set (left uninitialised for speed)
     int paramCount = 0;
     TValueRule rule = kRuleNone;
@@ -146,7 +153,8 @@ void gAddOptionalNode(TDeviceDesc& desc, SpiceNodeRec* node)
 void gAddParam(TDeviceDesc& desc, const SpiceParamRec* field, const char* name, int list, int consider,
                TFactor factor, TScale scale, const char16_t* warning, bool zeroOnFailure = false)
 {
-    desc.params[desc.paramCount++] = TParamSpec{field, name, list, consider, factor, scale, warning, zeroOnFailure};
+    desc.params[desc.paramCount++] =
+        TParamSpec{field, name, list, consider, factor, scale, warning, zeroOnFailure};
 }
 
 // Describes the line by its list's letter; false for a letter without devices.
@@ -165,8 +173,8 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         desc.model = fet->model;
         desc.multiplicity = fet->multiplicity;
         desc.mergeList = letter == 'B' ? kMergeGaAsFets : kMergeJfets;
-        gAddParam(desc, fet->area, "AREA", kParamGeometric, letter == 'B' ? kParamGaAsFetArea : kParamJfetArea,
-                  kFactorTimes, kScaleArea, kTextBadArea);
+        gAddParam(desc, fet->area, "AREA", kParamGeometric,
+                  letter == 'B' ? kParamGaAsFetArea : kParamJfetArea, kFactorTimes, kScaleArea, kTextBadArea);
         return true;
     }
     case 'C':
@@ -191,7 +199,8 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         desc.model = diode->model;
         desc.multiplicity = diode->multiplicity;
         desc.mergeList = kMergeDiodes;
-        gAddParam(desc, diode->area, "AREA", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleArea, kTextBadArea);
+        gAddParam(desc, diode->area, "AREA", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleArea,
+                  kTextBadArea);
         gAddParam(desc, diode->perimeter, "PJ", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleLength,
                   kTextBadPerimeter);
         return true;
@@ -218,10 +227,14 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         desc.model = mos->model;
         desc.multiplicity = mos->multiplicity;
         desc.mergeList = kMergeMosfets;
-        gAddParam(desc, mos->L, "L", kParamGeometric, kParamMosLength, kFactorNone, kScaleLength, kTextBadLength);
-        gAddParam(desc, mos->W, "W", kParamGeometric, kParamMosWidth, kFactorTimes, kScaleLength, kTextBadWidth);
-        gAddParam(desc, mos->AS, "AS", kParamGeometric, kParamMosSourceArea, kFactorTimes, kScaleArea, kTextBadAs);
-        gAddParam(desc, mos->AD, "AD", kParamGeometric, kParamMosDrainArea, kFactorTimes, kScaleArea, kTextBadAd);
+        gAddParam(desc, mos->L, "L", kParamGeometric, kParamMosLength, kFactorNone, kScaleLength,
+                  kTextBadLength);
+        gAddParam(desc, mos->W, "W", kParamGeometric, kParamMosWidth, kFactorTimes, kScaleLength,
+                  kTextBadWidth);
+        gAddParam(desc, mos->AS, "AS", kParamGeometric, kParamMosSourceArea, kFactorTimes, kScaleArea,
+                  kTextBadAs);
+        gAddParam(desc, mos->AD, "AD", kParamGeometric, kParamMosDrainArea, kFactorTimes, kScaleArea,
+                  kTextBadAd);
         gAddParam(desc, mos->PD, "PD", kParamGeometric, kParamMosDrainPerimeter, kFactorTimes, kScaleLength,
                   kTextBadPd);
         gAddParam(desc, mos->PS, "PS", kParamGeometric, kParamMosSourcePerimeter, kFactorTimes, kScaleLength,
@@ -242,7 +255,8 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         desc.model = bjt->model;
         desc.multiplicity = bjt->multiplicity;
         desc.mergeList = kMergeBjts;
-        gAddParam(desc, bjt->area, "AREA", kParamGeometric, kParamBjtArea, kFactorTimes, kScaleArea, kTextBadArea);
+        gAddParam(desc, bjt->area, "AREA", kParamGeometric, kParamBjtArea, kFactorTimes, kScaleArea,
+                  kTextBadArea);
         return true;
     }
     case 'T':
@@ -253,10 +267,13 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddNode(desc, line->bPlus);
         gAddNode(desc, line->bMinus);
         desc.multiplicity = line->multiplicity;
-        gAddParam(desc, line->Z0, "Z0", kParamValue, kParamTlineZ0, kFactorNone, kScaleNone, kTextBadZ0, true);
-        gAddParam(desc, line->TD, "TD", kParamValue, kParamTlineTD, kFactorNone, kScaleNone, kTextBadTd, true);
+        gAddParam(desc, line->Z0, "Z0", kParamValue, kParamTlineZ0, kFactorNone, kScaleNone, kTextBadZ0,
+                  true);
+        gAddParam(desc, line->TD, "TD", kParamValue, kParamTlineTD, kFactorNone, kScaleNone, kTextBadTd,
+                  true);
         gAddParam(desc, line->F, "F", kParamValue, kParamTlineF, kFactorNone, kScaleNone, kTextBadF, true);
-        gAddParam(desc, line->NL, "NL", kParamValue, kParamTlineNL, kFactorNone, kScaleNone, kTextBadNl, true);
+        gAddParam(desc, line->NL, "NL", kParamValue, kParamTlineNL, kFactorNone, kScaleNone, kTextBadNl,
+                  true);
         return true;
     }
     case 'Z':
@@ -489,7 +506,8 @@ struct TDeviceTypeKeyHash
 {
     std::size_t operator()(const std::pair<const ModelRec*, int>& key) const
     {
-        return std::hash<const void*>()(key.first) ^ static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15ull;
+        return std::hash<const void*>()(key.first) ^
+               static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15ull;
     }
 };
 
@@ -515,12 +533,14 @@ void gAppendFlatName(char letter, const char* name, std::string& out)
 const TDeviceType& gFindDeviceType(const SpiceElementRec* element, char listLetter, const ModelRec* model,
                                    const TDeviceDesc& desc)
 {
-    const std::pair<const ModelRec*, int> key{model, (listLetter << 8) | static_cast<unsigned char>(element->letter)};
+    const std::pair<const ModelRec*, int> key{model, (listLetter << 8) |
+                                                         static_cast<unsigned char>(element->letter)};
     auto found = gDeviceTypes.find(key);
     if (found == gDeviceTypes.end())
     {
-        const std::string definitionName = model != nullptr ? gFormatRaw("%c_%s", element->letter, model->name)
-                                                            : gFormatRaw("%c", element->letter);
+        const std::string definitionName = model != nullptr
+                                               ? gFormatRaw("%c_%s", element->letter, model->name)
+                                               : gFormatRaw("%c", element->letter);
         ElementDefRec* def = gFindElementDefinition(CStringU(definitionName));
         if (def == nullptr)
             gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
@@ -540,11 +560,12 @@ const TDeviceType& gFindDeviceType(const SpiceElementRec* element, char listLett
 
 } // namespace
 
-void gReportTerminalCountMismatch(char letter, const std::string& name, const char* detail, std::int64_t actual,
-                                  std::int64_t modelCount, const char* file, int line)
+void gReportTerminalCountMismatch(char letter, const std::string& name, const char* detail,
+                                  std::int64_t actual, std::int64_t modelCount, const char* file, int line)
 {
-    const CStringU format = gFormat(gTranslateU(actual > modelCount ? kTextTooManyTerminals : kTextTooFewTerminals),
-                                    "%c%s (%s)", "%I64d", "%I64d");
+    const CStringU format =
+        gFormat(gTranslateU(actual > modelCount ? kTextTooManyTerminals : kTextTooFewTerminals), "%c%s (%s)",
+                "%I64d", "%I64d");
     gMessageAt(kMsgFlattenError, line, CStringU(file),
                gFormat(format, letter, name, detail != nullptr ? detail : "", actual, modelCount));
     throw std::runtime_error(kFatalErrorText); // not reached: the flatten error throws
@@ -555,7 +576,8 @@ void gClearDeviceTypeCache()
     gDeviceTypes.clear();
 }
 
-void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt, NetlistSide side)
+void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt,
+                   NetlistSide side)
 {
     TDeviceDesc desc;
     if (!gDescribeDevice(list->letter, element, desc))
@@ -581,7 +603,8 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
     // NOTE: a T line copies for a fractional multiplicity too; one that no 32-bit counter
     // holds (or NaN) would never end its loop, so it is refused.
     if (!single && !(m - 1 < kMaxMultiplicityCopies))
-        gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextIllegalMultiplicity));
+        gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
+                   gTranslateU(kTextIllegalMultiplicity));
 
     // The flat nodes first, each fetched ahead of its use: the records of a large netlist
     // lie far apart in memory, and the terminals of a device do not wait for each other.
@@ -610,7 +633,8 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
                            gFormat(gTranslateU(kTextMultipleDevices), name));
         }
         const TerminalDefRec* terminal = def->firstTerminal;
-        for (std::uint32_t i = 0; i < desc.nodeCount; ++i, terminal = terminal != nullptr ? terminal->next : nullptr)
+        for (std::uint32_t i = 0; i < desc.nodeCount;
+             ++i, terminal = terminal != nullptr ? terminal->next : nullptr)
             gAddTerminalPin(pass, flats[i], terminal, made, i);
         if (pass == 1)
         {

@@ -26,17 +26,21 @@
 #include <string>
 
 // ---- messages ----
-inline constexpr const char16_t* kTextNoSuchElement = u"__$$Translatable$$_INTERNAL FLATENER ERROR: no such element";
+inline constexpr const char16_t* kTextNoSuchElement =
+    u"__$$Translatable$$_INTERNAL FLATENER ERROR: no such element";
 inline constexpr const char16_t* kTextIllegalMultiplicity =
     u"__$$Translatable$$_Incomplete or illegal multiplicity parameter.";
 inline constexpr const char16_t* kTextIllegalResistorMultiplicity =
     u"__$$Translatable$$_Incomplete or illegal multiplicty parameter.";
-inline constexpr const char16_t* kTextMultipleDevices = u"__$$Translatable$$_Multiple instances of device %s found.";
+inline constexpr const char16_t* kTextMultipleDevices =
+    u"__$$Translatable$$_Multiple instances of device %s found.";
 inline constexpr const char16_t* kTextCannotCreateDevice = u"__$$Translatable$$_Can not create this device.";
 inline constexpr const char16_t* kTextTooManyTerminals =
-    u"__$$Translatable$$_Too many terminals on device: %s. Actual terminal count = %s, model terminal count = %s";
+    u"__$$Translatable$$_Too many terminals on device: %s. Actual terminal count = %s, model terminal count "
+    u"= %s";
 inline constexpr const char16_t* kTextTooFewTerminals =
-    u"__$$Translatable$$_Too few terminals on device: %s. Actual terminal count = %s, model terminal count = %s.";
+    u"__$$Translatable$$_Too few terminals on device: %s. Actual terminal count = %s, model terminal count = "
+    u"%s.";
 
 // Makes the element or elements of one element line of subckt in pass 0 (nodes and pin
 // counts only) or pass 1 (elements, terminals, parameters). list is the line's element
@@ -46,7 +50,8 @@ inline constexpr const char16_t* kTextTooFewTerminals =
 // element of the same flat name, a missing definition ("Can not create this device."), and a
 // definition whose terminal count differs from the terminals the line binds ("Too many
 // terminals on device" / "Too few terminals on device", in pass 0 already).
-void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt, NetlistSide side);
+void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt,
+                   NetlistSide side);
 
 // Forgets the device types found so far (their definitions and classes); the flattener
 // calls it at the start and the end of every pass.

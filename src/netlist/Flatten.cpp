@@ -58,9 +58,9 @@ struct TFrame
     SpiceElementRec* element; // the element of it being handled; null when the list is done
     // A call whose copies are being expanded (null when none):
     SpiceCallRec* call;
-    std::int32_t copy;         // the copy in progress, from 0
-    std::int32_t copies;       // the number of copies
-    std::size_t pathBefore;    // gInstancePath's length before the copy's component
+    std::int32_t copy;          // the copy in progress, from 0
+    std::int32_t copies;        // the number of copies
+    std::size_t pathBefore;     // gInstancePath's length before the copy's component
     std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
 };
 
@@ -387,13 +387,6 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
     }
 }
 
-const std::string& gFlatNodeName(const SpiceNodeRec* node)
-{
-    const TNodeBinding binding = gResolveNode(node, gInstancePath.size());
-    gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
-    return gNodeNameBuffer;
-}
-
 NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
 {
     const TNodeBinding binding = gResolveNode(node, gInstancePath.size());
@@ -421,7 +414,8 @@ void gAddTerminalPin(int pass, NodeRec* flat, const TerminalDefRec* terminal, El
     }
     if (flat->pins == nullptr)
     {
-        flat->pins = static_cast<PinRec*>(gMemAlloc(sizeof(PinRec) * static_cast<std::size_t>(flat->pinCount)));
+        flat->pins =
+            static_cast<PinRec*>(gMemAlloc(sizeof(PinRec) * static_cast<std::size_t>(flat->pinCount)));
         flat->pinCount = 0;
     }
     assert(element != nullptr && index < element->terminalCount);
@@ -459,7 +453,8 @@ void gFlattenProgressStep()
     // NOTE: a zero progress count (nothing counted yet) leaves the bar alone rather than
     // dividing by it.
     if (gProgressCount > 0)
-        gSetCurrentProgress(static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
+        gSetCurrentProgress(
+            static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
 }
 
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed)

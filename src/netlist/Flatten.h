@@ -47,7 +47,8 @@ inline constexpr const char16_t* kTextTooFewNodes =
 inline constexpr const char16_t* kTextTooManyNodes =
     u"__$$Translatable$$_Call %s to subckt %s with too many nodes. First surplus node in call: \"%s\"";
 inline constexpr const char16_t* kTextFlattenedElements = u"__$$Translatable$$_elements";
-inline constexpr const char* kTextNodeNotCreated = "Internal error: node %s was not created in the first pass";
+inline constexpr const char* kTextNodeNotCreated =
+    "Internal error: node %s was not created in the first pass";
 
 // The largest number of copies a multiplicity may ask for; more is an illegal multiplicity.
 inline constexpr double kMaxMultiplicityCopies = 2147483647.0;
@@ -85,9 +86,6 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side);
 void gAddTerminalPin(int pass, NodeRec* flat, const TerminalDefRec* terminal, ElementRec* element,
                      std::uint32_t index);
 
-// The flat name a node of subckt, the subcircuit being expanded, has right now.
-const std::string& gFlatNodeName(const SpiceNodeRec* node);
-
 // The instance path without its trailing '/' (empty at top level): the path part of the flat
 // names of devices.
 std::string gInstancePathForNames();
@@ -101,4 +99,5 @@ void gFlattenProgressStep();
 // reader's gEvaluateExpression): the value, or failed set when the text is empty or nests
 // too deeply. device names the element in expression messages. An expression that does not
 // parse is a fatal expression parse error.
-double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed);
+double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device,
+                        bool& failed);

@@ -28,7 +28,8 @@ inline constexpr const char16_t* kTextFlatteningNetlist = u"__$$Translatable$$_F
 inline constexpr const char16_t* kTextFlatteningSecondPass =
     u"__$$Translatable$$_Flattening netlist (second pass)...";
 inline constexpr const char16_t* kTextNoCircuit = u"__$$Translatable$$_No circuit %s to flatten.";
-inline constexpr const char16_t* kTextNoTopLevel = u"__$$Translatable$$_No relevant top-level circuitry to flatten.";
+inline constexpr const char16_t* kTextNoTopLevel =
+    u"__$$Translatable$$_No relevant top-level circuitry to flatten.";
 inline constexpr const char16_t* kTextParsedAndFlattened = u"__$$Translatable$$_Parsed and Flattened";
 inline constexpr const char16_t* kTextVerilogNotReadable =
     u"__$$Translatable$$_Verilog netlists cannot be read by this build of zmc64 yet: %s";

@@ -44,7 +44,8 @@ double gCallMultiplicity(const SpiceCallRec* call, const std::string& path)
     // NOTE: copies are counted while the index is below M; an M beyond a 32-bit count would
     // not end, and is refused like an unreadable one.
     if (failed || m >= kMaxMultiplicityCopies + 1.0)
-        gReportError(CStringU(call->file), call->line, kErrorPlain, gTranslateU(kTextIllegalInstanceMultiplicity));
+        gReportError(CStringU(call->file), call->line, kErrorPlain,
+                     gTranslateU(kTextIllegalInstanceMultiplicity));
     return m;
 }
 
@@ -68,7 +69,8 @@ void gAddCallParameters(const SpiceCallRec* call, ElementRec* element, const std
         if (param->expression != nullptr && *param->expression != '\0')
             value = gFlattenEvaluate(param->expression, call->file, call->line, flatName, failed);
         if (failed)
-            gMessageAt(kMsgFlattenError, call->line, CStringU(call->file), gTranslateU(kTextIllegalSubcktParameter));
+            gMessageAt(kMsgFlattenError, call->line, CStringU(call->file),
+                       gTranslateU(kTextIllegalSubcktParameter));
         gSetElementParam(kParamValue, element, gUpperAscii(param->name).c_str(), value);
     }
 }
@@ -95,14 +97,16 @@ bool gSubcktCallIsDevice(SpiceCallRec* call)
     return true;
 }
 
-void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, SubcktRec* caller, NetlistSide side)
+void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, SubcktRec* caller,
+                         NetlistSide side)
 {
     const double m = gCallMultiplicity(call, path);
     const std::string typeName = gDeviceTypeName(call);
     const CStringU file(call->file);
     for (std::int64_t copy = 0; static_cast<double>(copy) < m; ++copy)
     {
-        const std::string baseName = m == 1.0 ? std::string(call->name) : gFormatRaw("%s<%I64d>", call->name, copy);
+        const std::string baseName =
+            m == 1.0 ? std::string(call->name) : gFormatRaw("%s<%I64d>", call->name, copy);
         const std::string flatName = path.empty() ? gFormatRaw("%c%s", call->letter, baseName)
                                                   : gFormatRaw("%c%s(%s)", call->letter, baseName, path);
         ElementDefRec* def = gFindElementDefinition(CStringU(typeName));
@@ -120,8 +124,9 @@ void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, 
         }
         const std::int64_t actual = gActualNodeCount(call);
         if (actual != def->terminalCount)
-            gReportTerminalCountMismatch(call->letter, baseName, call->subckt != nullptr ? call->subckt->name : "",
-                                         actual, def->terminalCount, call->file, call->line);
+            gReportTerminalCountMismatch(call->letter, baseName,
+                                         call->subckt != nullptr ? call->subckt->name : "", actual,
+                                         def->terminalCount, call->file, call->line);
         std::uint32_t index = 0;
         const TerminalDefRec* terminal = def->firstTerminal;
         for (SpiceNodeLinkRec* link = call->firstNode; link != nullptr; link = link->next, ++index)

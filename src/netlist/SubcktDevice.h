@@ -15,7 +15,8 @@
 #include <string>
 
 // ---- messages ----
-inline constexpr const char16_t* kTextImplicitSubcktDefinition = u"__$$Translatable$$_Implicit Subcircuit definition: %s";
+inline constexpr const char16_t* kTextImplicitSubcktDefinition =
+    u"__$$Translatable$$_Implicit Subcircuit definition: %s";
 inline constexpr const char16_t* kTextInternalLookup = u"__$$Translatable$$_Internal error looking up '%s'";
 inline constexpr const char16_t* kTextMultipleSubcktCalls =
     u"__$$Translatable$$_Multiple instances of subckt call %s found.";
@@ -36,4 +37,5 @@ bool gSubcktCallIsDevice(SpiceCallRec* call);
 // kMaxMultiplicityCopies copies), a missing definition, a flat name already used, a
 // definition whose terminal count differs from the call's nodes, a parameter that cannot be
 // evaluated.
-void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, SubcktRec* caller, NetlistSide side);
+void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, SubcktRec* caller,
+                         NetlistSide side);

@@ -15,10 +15,13 @@
 #include <string>
 
 // ---- messages ----
-inline constexpr const char16_t* kTextWritingFlatNetlist = u"__$$Translatable$$_Writing %s to flat spice file: %s";
-inline constexpr const char16_t* kTextFlatNetlistHeader = u"__$$Translatable$$_* SPICE netlist (from %s) written by ZMC %s\n";
+inline constexpr const char16_t* kTextWritingFlatNetlist =
+    u"__$$Translatable$$_Writing %s to flat spice file: %s";
+inline constexpr const char16_t* kTextFlatNetlistHeader =
+    u"__$$Translatable$$_* SPICE netlist (from %s) written by ZMC %s\n";
 inline constexpr const char16_t* kTextFlatNetlistExplanation =
-    u"__$$Translatable$$_* This file contains the flattened input netlist, and includes only the information\n"
+    u"__$$Translatable$$_* This file contains the flattened input netlist, and includes only the "
+    u"information\n"
     u"* that ZMC will use to compare circuit descriptions. Commands, comments, and ignored\n"
     u"* devices or parameters are omitted, and parallel or series elements are replaced by\n"
     u"* equivalent devices as specified on the Options tab.\n\n";

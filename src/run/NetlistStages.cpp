@@ -8,7 +8,8 @@
 void gAddNetlistStages(TRunStages& stages)
 {
     gRegisterLoaderResetHooks();
-    stages.loadNetlists = [](const TCommandLineSetup* setup) { gLoadNetlists(setup != nullptr ? setup->folder : CStringU()); };
+    stages.loadNetlists = [](const TCommandLineSetup* setup)
+    { gLoadNetlists(setup != nullptr ? setup->folder : CStringU()); };
     stages.writeFlatNetlist = gWriteFlatNetlist;
     stages.closeReaderInputs = gSpiceCloseReaderInputs;
 }

@@ -173,8 +173,8 @@ TEST(CorpusLoad, BrokenCdlNetlistStopsWithAParseError)
         GTEST_SKIP() << "no corpus";
     TTempFolder temp;
     const std::string name = gStage(source, temp.path);
-    const std::string output =
-        gRun(temp.path, name + " " + name + " -ccSPICE -1 sky130_fd_sc_hd__a2111o_1 -2 sky130_fd_sc_hd__a2111o_1");
+    const std::string output = gRun(
+        temp.path, name + " " + name + " -ccSPICE -1 sky130_fd_sc_hd__a2111o_1 -2 sky130_fd_sc_hd__a2111o_1");
     EXPECT_NE(output.find("Parse Error: " + name + "(20)  Model name: M=1 contains invalid characters"),
               std::string::npos)
         << output;
@@ -189,8 +189,11 @@ TEST(CorpusLoad, VerilogNetlistsEndTheRunWithAClearError)
     TTempFolder temp;
     const std::string layout = gStage(folder / "user_project_wrapper.spice", temp.path);
     fs::copy_file(folder / "user_project_wrapper.v", temp.path / "user_project_wrapper.v");
-    const std::string output = gRun(temp.path, layout + " user_project_wrapper.v -hvSPICE -1 user_project_wrapper -2 user_project_wrapper");
-    EXPECT_NE(output.find("Error: Verilog netlists cannot be read by this build of zmc64 yet: "), std::string::npos)
+    const std::string output =
+        gRun(temp.path,
+             layout + " user_project_wrapper.v -hvSPICE -1 user_project_wrapper -2 user_project_wrapper");
+    EXPECT_NE(output.find("Error: Verilog netlists cannot be read by this build of zmc64 yet: "),
+              std::string::npos)
         << output;
     EXPECT_EQ(gCount(output, "Flattening netlist (second pass)..."), 1) << output;
 }

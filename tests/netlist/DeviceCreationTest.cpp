@@ -41,34 +41,44 @@ void gRunDeviceCases(const std::vector<TDeviceCase>& cases)
 TEST(DeviceCreationTest, MosfetsTakeScaledParametersAndMergeOrCopyTheirMultiplicity)
 {
     gRunDeviceCases({
-        {"scale", [](TReaderBuilder& n)
+        {"scale",
+         [](TReaderBuilder& n)
          {
              gSpiceScale = 1e-6;
              gSpiceScaleSquared = 1e-12;
-             n.Mos(n.Root(), "1", {"d", "g", "s", "b"}, "nch", {{"L", "1"}, {"W", "2"}, {"AS", "3"}, {"NRD", "4"}});
+             n.Mos(n.Root(), "1", {"d", "g", "s", "b"}, "nch",
+                   {{"L", "1"}, {"W", "2"}, {"AS", "3"}, {"NRD", "4"}});
          },
          {"M1 d g s b L=1e-06 W=2e-06 AS=3e-12 NRD=4"},
          {}},
-        {"copies", [](TReaderBuilder& n)
-         { n.Mos(n.Root(), "1", {"d", "g", "s", "b"}, "nch", {{"L", "1"}, {"W", "2"}}, "2"); },
+        {"copies",
+         [](TReaderBuilder& n) {
+             n.Mos(n.Root(), "1", {"d", "g", "s", "b"}, "nch", {{"L", "1"}, {"W", "2"}}, "2");
+         },
          {"M1_1 d g s b L=1 W=2", "M1_2 d g s b L=1 W=2"},
          {}},
-        {"merged by the list", [](TReaderBuilder& n)
+        {"merged by the list",
+         [](TReaderBuilder& n)
          {
              gEngineOptions.mergeModels[kMergeMosfets] = "/M_nch/";
              n.Mos(n.Root(), "1", {"d", "g", "s", "b"}, "nch", {{"L", "1"}, {"W", "2"}, {"NRD", "3"}}, "2");
          },
          {"M1 d g s b L=1 W=4 NRD=6"},
          {}},
-        {"fractional M merges", [](TReaderBuilder& n)
-         { n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {{"W", "2"}}, "1.5"); },
+        {"fractional M merges",
+         [](TReaderBuilder& n) {
+             n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {{"W", "2"}}, "1.5");
+         },
          {"M1 d g s W=3"},
          {}},
-        {"bad parameter", [](TReaderBuilder& n)
-         { n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {{"L", ""}, {"W", "2"}}); },
+        {"bad parameter",
+         [](TReaderBuilder& n) {
+             n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {{"L", ""}, {"W", "2"}});
+         },
          {"M1 d g s W=2"},
          {"Incomplete or illegal length parameter."}},
-        {"inside an instance", [](TReaderBuilder& n)
+        {"inside an instance",
+         [](TReaderBuilder& n)
          {
              SubcktRec* cell = n.Subckt("cell", {"a"});
              n.Mos(cell, "1", {"a", "a", "0"}, "nch", {}, "2");
@@ -82,44 +92,53 @@ TEST(DeviceCreationTest, MosfetsTakeScaledParametersAndMergeOrCopyTheirMultiplic
 TEST(DeviceCreationTest, ResistorsCapacitorsAndLinesFollowTheirRules)
 {
     gRunDeviceCases({
-        {"R with fractional M", [](TReaderBuilder& n)
-         { n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "", {{"value", "10"}}, "2.5"); },
+        {"R with fractional M",
+         [](TReaderBuilder& n) {
+             n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "", {{"value", "10"}}, "2.5");
+         },
          {"R1 1 2 R=4"},
          {}},
-        {"C with M=0 and M=1.0", [](TReaderBuilder& n)
+        {"C with M=0 and M=1.0",
+         [](TReaderBuilder& n)
          {
              n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "", {{"value", "1p"}}, "0");
              n.TwoTerminal(n.Root(), 'C', "2", {"1", "2"}, "", {{"value", "1p"}}, "1.0");
          },
          {"C1_1 1 2 C=1e-12", "C2 1 2 C=1e-12"},
          {}},
-        {"T copies", [](TReaderBuilder& n)
-         { n.Tline(n.Root(), "1", {"a", "b", "c", "d"}, {{"Z0", "50"}, {"TD", ""}}, "2.5"); },
+        {"T copies",
+         [](TReaderBuilder& n) {
+             n.Tline(n.Root(), "1", {"a", "b", "c", "d"}, {{"Z0", "50"}, {"TD", ""}}, "2.5");
+         },
          {"T1_1 a b c d Z0=50 TD=0", "T1_2 a b c d Z0=50 TD=0", "T1_3 a b c d Z0=50 TD=0"},
          {"Incomplete or illegal TD parameter.", "Incomplete or illegal TD parameter.",
           "Incomplete or illegal TD parameter."}},
-        {"C from the model's cox and capsw", [](TReaderBuilder& n)
+        {"C from the model's cox and capsw",
+         [](TReaderBuilder& n)
          {
              n.Model("cmod", 'C', {{"cox", "1"}, {"capsw", "0.5"}});
              n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "cmod", {{"L", "2"}, {"W", "3"}});
          },
          {"C1 1 2 C=11"},
          {}},
-        {"C without length", [](TReaderBuilder& n)
+        {"C without length",
+         [](TReaderBuilder& n)
          {
              n.Model("cmod", 'C', {{"cox", "1"}});
              n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "cmod", {{"W", "3"}});
          },
          {"C1 1 2"},
          {"Capacitor length parameter missing."}},
-        {"C from the model's default", [](TReaderBuilder& n)
+        {"C from the model's default",
+         [](TReaderBuilder& n)
          {
              n.Model("cdef", 'C', {{"cap", "2p"}});
              n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "cdef", {}, "3");
          },
          {"C1_1 1 2 C=2e-12", "C1_2 1 2 C=2e-12", "C1_3 1 2 C=2e-12"},
          {}},
-        {"R from rsh", [](TReaderBuilder& n)
+        {"R from rsh",
+         [](TReaderBuilder& n)
          {
              n.Model("rmod", 'R', {{"rsh", "5"}});
              n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "rmod", {{"L", "10"}, {"W", "2"}});
@@ -127,26 +146,32 @@ TEST(DeviceCreationTest, ResistorsCapacitorsAndLinesFollowTheirRules)
          },
          {"R1 1 2 R=25", "R2 1 2 R=50"},
          {}},
-        {"R with value and size in HSPICE", [](TReaderBuilder& n)
-         { n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "", {{"value", "10"}, {"L", "5"}}); },
+        {"R with value and size in HSPICE",
+         [](TReaderBuilder& n) {
+             n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "", {{"value", "10"}, {"L", "5"}});
+         },
          {"R1 1 2 R=10"},
          {"Resistor has value AND length or width. L and W ignored."}},
-        {"R with value and size in CDL", [](TReaderBuilder& n)
+        {"R with value and size in CDL",
+         [](TReaderBuilder& n)
          {
              gSpiceDialect = kDialectCdl;
              n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "", {{"value", "10"}, {"L", "5"}});
          },
          {"R1 1 2 R=10"},
          {}},
-        {"R model without res", [](TReaderBuilder& n)
+        {"R model without res",
+         [](TReaderBuilder& n)
          {
              n.Model("rm", 'R', {{"tc1", "1"}});
              n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "rm");
          },
          {"R1 1 2"},
          {"Missing resistor model default resistance value."}},
-        {"zero-volt source in the V list", [](TReaderBuilder& n)
-         { n.TwoTerminal(n.Root(), 'V', "1_tobedeleted", {"a", "b"}, "SHORTED_VSOURCE", {{"value", "0"}}); },
+        {"zero-volt source in the V list",
+         [](TReaderBuilder& n) {
+             n.TwoTerminal(n.Root(), 'V', "1_tobedeleted", {"a", "b"}, "SHORTED_VSOURCE", {{"value", "0"}});
+         },
          {"R1_tobedeleted a b R=0"},
          {}},
     });
@@ -185,7 +210,8 @@ TEST(DeviceCreationTest, FlattenErrorsNameTheDevice)
         int kind;
     };
     const TCase cases[] = {
-        {"duplicate", [](TReaderBuilder& n)
+        {"duplicate",
+         [](TReaderBuilder& n)
          {
              n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch");
              n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch");
@@ -198,8 +224,12 @@ TEST(DeviceCreationTest, FlattenErrorsNameTheDevice)
              m->multiplicity->expression[0] = '\0';
          },
          "Incomplete or illegal multiplicity parameter.", 9},
-        {"unreadable multiplicity", [](TReaderBuilder& n) { n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {}, "2 3"); },
-         "Syntax error at position 3: unexpected '3' while resolving expr: 2 3 Device: M1\n\t\tCalled from line 1, "
+        {"unreadable multiplicity",
+         [](TReaderBuilder& n) {
+             n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {}, "2 3");
+         },
+         "Syntax error at position 3: unexpected '3' while resolving expr: 2 3 Device: M1\n\t\tCalled from "
+         "line 1, "
          "expression: 2 3",
          11},
         {"resistor multiplicity",
@@ -209,19 +239,24 @@ TEST(DeviceCreationTest, FlattenErrorsNameTheDevice)
              r->multiplicity->expression[0] = '\0';
          },
          "Incomplete or illegal multiplicty parameter.", 9},
-        {"too few terminals", [](TReaderBuilder& n)
+        {"too few terminals",
+         [](TReaderBuilder& n)
          {
              gParseElementDefinition(CStringU("|| d R A B C ;"), true);
              n.TwoTerminal(n.Root(), 'R', "1", {"a", "b"}, "");
          },
          "Too few terminals on device: R1 (R). Actual terminal count = 2, model terminal count = 3.", 9},
-        {"too many terminals", [](TReaderBuilder& n)
+        {"too many terminals",
+         [](TReaderBuilder& n)
          {
              gParseElementDefinition(CStringU("|| d M_nch D G ;"), true);
              n.Mos(n.Root(), "5", {"d", "g", "s", "b"}, "nch");
          },
          "Too many terminals on device: M5 (nch). Actual terminal count = 4, model terminal count = 2", 9},
-        {"huge T multiplicity", [](TReaderBuilder& n) { n.Tline(n.Root(), "1", {"a", "b", "c", "d"}, {}, "1e12"); },
+        {"huge T multiplicity",
+         [](TReaderBuilder& n) {
+             n.Tline(n.Root(), "1", {"a", "b", "c", "d"}, {}, "1e12");
+         },
          "Incomplete or illegal multiplicity parameter.", 9},
     };
     for (const TCase& c : cases)
@@ -266,8 +301,10 @@ TEST(SubcktDeviceTest, EmptySubcircuitGetsAnImplicitDefinitionFromItsFirstCall)
 
     netlist.Call(netlist.Root(), "3", {"a", "b"}, buf);
     EXPECT_THROW(gFlattenBoth(netlist.Root(), kSideSchematic), std::runtime_error);
-    EXPECT_EQ(scope.Errors(),
-              TTexts{"Too few terminals on device: X3 (buf). Actual terminal count = 2, model terminal count = 3."});
+    EXPECT_EQ(
+        scope.Errors(),
+        TTexts{
+            "Too few terminals on device: X3 (buf). Actual terminal count = 2, model terminal count = 3."});
 }
 
 TEST(SubcktDeviceTest, CopiesAreIndexedInsideTheirInstance)

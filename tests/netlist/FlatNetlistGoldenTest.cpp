@@ -135,18 +135,23 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
         EXPECT_EQ(written, gReadFile(data / name))
             << "actual: " << (temp.path / name) << " golden: " << (data / name);
         if (written != gReadFile(data / name))
-            fs::copy_file(temp.path / name, fs::temp_directory_path() / (std::string(GetParam()) + "_" + name),
+            fs::copy_file(temp.path / name,
+                          fs::temp_directory_path() / (std::string(GetParam()) + "_" + name),
                           fs::copy_options::overwrite_existing);
     }
 
     // The flat files are netlists of the same dialect: reading them gives the same lines.
-    const TProgramRun again = gRunIn(temp.path, "flat_l.sp flat_s.sp " + args + " -t again_l.sp -h again_s.sp");
+    const TProgramRun again =
+        gRunIn(temp.path, "flat_l.sp flat_s.sp " + args + " -t again_l.sp -h again_s.sp");
     EXPECT_EQ(again.output.find("Error"), std::string::npos) << again.output;
-    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_l.sp")), gElementLines(gReadFile(temp.path / "flat_l.sp")));
-    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_s.sp")), gElementLines(gReadFile(temp.path / "flat_s.sp")));
+    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_l.sp")),
+              gElementLines(gReadFile(temp.path / "flat_l.sp")));
+    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_s.sp")),
+              gElementLines(gReadFile(temp.path / "flat_s.sp")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, FlatNetlistGolden,
-                         testing::Values("flatten_ferrox", "flatten_hspice", "flatten_pspice", "flatten_cdl"));
+                         testing::Values("flatten_ferrox", "flatten_hspice", "flatten_pspice",
+                                         "flatten_cdl"));
 
 } // namespace

@@ -1,9 +1,9 @@
 // Tests of subcircuit flattening on reader records built in the test: flat names through
 // instances, port mapping, multiplicity copies, pin arrays, the call errors, and the names
 // that no fixed buffer or rename may change.
+#include "netlist/Flatten.h"
 #include "context/EngineUi.h"
 #include "model/FlatModel.h"
-#include "netlist/Flatten.h"
 #include "netlist/FlattenTestSupport.h"
 #include "support/ModelBuilders.h"
 #include "support/RecordingUi.h"
@@ -55,9 +55,10 @@ TEST(FlattenTest, InstancesMapPortsAndNameLocalNodesWithTheirPath)
     netlist.Call(netlist.Root(), "7", {"5", "0"}, buf);
     netlist.Call(netlist.Root(), "1", {"5", "6"}, inv);
     gFlattenBoth(netlist.Root(), kSideSchematic);
-    EXPECT_EQ(gDescribeElements(kSideSchematic),
-              (TTexts{"M1(X1) 6 5 n(X1/) 0", "M1(X7/X1) mid(X7/) 5 n(X7/X1/) 0", "M1(X7/X2) 0 mid(X7/) n(X7/X2/) 0",
-                      "M2(X1) 6 5 vdd vdd", "M2(X7/X1) mid(X7/) 5 vdd vdd", "M2(X7/X2) 0 mid(X7/) vdd vdd"}));
+    EXPECT_EQ(
+        gDescribeElements(kSideSchematic),
+        (TTexts{"M1(X1) 6 5 n(X1/) 0", "M1(X7/X1) mid(X7/) 5 n(X7/X1/) 0", "M1(X7/X2) 0 mid(X7/) n(X7/X2/) 0",
+                "M2(X1) 6 5 vdd vdd", "M2(X7/X1) mid(X7/) 5 vdd vdd", "M2(X7/X2) 0 mid(X7/) vdd vdd"}));
     EXPECT_EQ(gCheckModel(), TTexts{});
     EXPECT_EQ(gInstancePath, "");
     EXPECT_EQ(inv->busy, 0);
@@ -74,7 +75,8 @@ TEST(FlattenTest, MultiplicityGivesIndexedCopiesOfAnInstance)
         TTexts elements;
     };
     const TCase cases[] = {
-        {"3", {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0", "M1(X1<2>) out in n(X1<2>/) 0"}},
+        {"3",
+         {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0", "M1(X1<2>) out in n(X1<2>/) 0"}},
         {"1", {"M1(X1) out in n(X1/) 0"}},
         {"2.9", {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0"}},
         {"0", {}},
@@ -107,8 +109,14 @@ TEST(FlattenTest, CallErrorsNameTheNodesAndTheSubcircuit)
         std::string error;
     };
     const TCase cases[] = {
-        {"few", {"p"}, "", "Call Xfew to subckt inv with too few nodes. First unmapped node in subckt definition: \"y\""},
-        {"many", {"p", "q", "r"}, "", "Call many to subckt inv with too many nodes. First surplus node in call: \"r\""},
+        {"few",
+         {"p"},
+         "",
+         "Call Xfew to subckt inv with too few nodes. First unmapped node in subckt definition: \"y\""},
+        {"many",
+         {"p", "q", "r"},
+         "",
+         "Call many to subckt inv with too many nodes. First surplus node in call: \"r\""},
         {"m", {"p", "q"}, "''", "Incomplete or illegal multiplicity parameter"},
         {"big", {"p", "q"}, "3e9", "Incomplete or illegal multiplicity parameter"},
     };

@@ -166,9 +166,9 @@ ModelRec* TReaderBuilder::Model(const std::string& name, char kind, const std::v
     return model;
 }
 
-SpiceMosfetRec* TReaderBuilder::Mos(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
-                                    const std::string& model, const std::vector<TParamText>& params,
-                                    const std::string& multiplicity)
+SpiceMosfetRec* TReaderBuilder::Mos(SubcktRec* subckt, const std::string& name,
+                                    const std::vector<std::string>& nodes, const std::string& model,
+                                    const std::vector<TParamText>& params, const std::string& multiplicity)
 {
     auto* mos = NewElement<SpiceMosfetRec>(subckt, 'M', 'M', name);
     mos->drain = Node(subckt, nodes.at(0));
@@ -197,13 +197,14 @@ SpiceMosfetRec* TReaderBuilder::Mos(SubcktRec* subckt, const std::string& name, 
         mos->multiplicity = Param("M", multiplicity);
     const std::string definition = "M_" + model;
     if (gFindElementDefinition(CStringU(definition)) == nullptr)
-        gParseElementDefinition(CStringU("|| d " + definition + (nodes.size() > 3 ? " D G S BULK ;" : " D G S ;")),
-                                false);
+        gParseElementDefinition(
+            CStringU("|| d " + definition + (nodes.size() > 3 ? " D G S BULK ;" : " D G S ;")), false);
     return mos;
 }
 
 SpiceTwoTerminalRec* TReaderBuilder::TwoTerminal(SubcktRec* subckt, char letter, const std::string& name,
-                                                 const std::vector<std::string>& nodes, const std::string& model,
+                                                 const std::vector<std::string>& nodes,
+                                                 const std::string& model,
                                                  const std::vector<TParamText>& params,
                                                  const std::string& multiplicity)
 {
@@ -216,18 +217,22 @@ SpiceTwoTerminalRec* TReaderBuilder::TwoTerminal(SubcktRec* subckt, char letter,
     for (const TParamText& param : params)
     {
         SpiceParamRec* record = Param(param.first, param.second);
-        SpiceParamRec** field = param.first == "value" ? &two->value : param.first == "L" ? &two->length : &two->width;
+        SpiceParamRec** field = param.first == "value" ? &two->value
+                                : param.first == "L"   ? &two->length
+                                                       : &two->width;
         *field = record;
     }
     if (!multiplicity.empty())
         two->multiplicity = Param("M", multiplicity);
-    const std::string definition = model.empty() ? std::string(1, recordLetter) : std::string(1, recordLetter) + "_" + model;
+    const std::string definition =
+        model.empty() ? std::string(1, recordLetter) : std::string(1, recordLetter) + "_" + model;
     if (gFindElementDefinition(CStringU(definition)) == nullptr)
         gParseElementDefinition(CStringU("|| d " + definition + " POS NEG ;"), false);
     return two;
 }
 
-SpiceTlineRec* TReaderBuilder::Tline(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
+SpiceTlineRec* TReaderBuilder::Tline(SubcktRec* subckt, const std::string& name,
+                                     const std::vector<std::string>& nodes,
                                      const std::vector<TParamText>& params, const std::string& multiplicity)
 {
     auto* line = NewElement<SpiceTlineRec>(subckt, 'T', 'T', name);
@@ -251,9 +256,9 @@ SpiceTlineRec* TReaderBuilder::Tline(SubcktRec* subckt, const std::string& name,
     return line;
 }
 
-SpiceCallRec* TReaderBuilder::Call(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
-                                   SubcktRec* called, const std::string& multiplicity,
-                                   const std::vector<TParamText>& params)
+SpiceCallRec* TReaderBuilder::Call(SubcktRec* subckt, const std::string& name,
+                                   const std::vector<std::string>& nodes, SubcktRec* called,
+                                   const std::string& multiplicity, const std::vector<TParamText>& params)
 {
     auto* call = NewElement<SpiceCallRec>(subckt, 'X', 'X', name);
     for (const std::string& nodeName : nodes)

@@ -88,7 +88,8 @@ public:
     ModelRec* Model(const std::string& name, char kind = '?', const std::vector<TParamText>& params = {});
 
 private:
-    template <class T> T* NewElement(SubcktRec* subckt, char listLetter, char letter, const std::string& name);
+    template <class T>
+    T* NewElement(SubcktRec* subckt, char listLetter, char letter, const std::string& name);
     SpiceParamRec* Param(const std::string& name, const std::string& text);
 
     std::set<std::string> m_globals;

@@ -1,12 +1,12 @@
 // Tests of netlist loading on small files: the names of the two sides, the cell-name scan,
 // the choice of the top circuit and its errors, the "no devices" warning, the progress of
 // the loading steps and the window's status fields.
+#include "netlist/NetlistLoader.h"
 #include "context/EngineUi.h"
 #include "context/Output.h"
 #include "model/FlatModel.h"
 #include "model/ModelLifetime.h"
 #include "netlist/FlattenTestSupport.h"
-#include "netlist/NetlistLoader.h"
 #include "netlist/SpiceReader.h"
 #include "run/EngineReset.h"
 #include "run/RunDriver.h"
@@ -89,15 +89,17 @@ TEST(NetlistLoader, SameFileNameOnBothSidesIsToldApart)
     EXPECT_EQ(gRunFiles[kRunFileSchematic].resolvedPath, (scope.dir / "b/top.sp").string());
     EXPECT_EQ(gDescribeElements(kSideSchematic), TTexts{"M1 y a GROUND GROUND"});
     const std::vector<std::string> log = gRecordedLines(scope.output, kMaskRunLog);
-    EXPECT_EQ(log, (std::vector<std::string>{"", "Parsing file a/top.sp...", "Flattening netlist...",
-                                             "Flattening netlist (second pass)...", "", "Parsing file b/top.sp...",
-                                             "Flattening netlist...", "Flattening netlist (second pass)..."}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"", "Parsing file a/top.sp...", "Flattening netlist...",
+                                        "Flattening netlist (second pass)...", "", "Parsing file b/top.sp...",
+                                        "Flattening netlist...", "Flattening netlist (second pass)..."}));
 }
 
 TEST(NetlistLoader, CellNameCommentNamesTheCellButTheTopLevelIsFlattened)
 {
     TLoadScope scope;
-    scope.Netlist(kRunFileLayout, "l.sp", std::string("* Cell Name:\tfirst\n* Cell Name: last\n") + kInverter);
+    scope.Netlist(kRunFileLayout, "l.sp",
+                  std::string("* Cell Name:\tfirst\n* Cell Name: last\n") + kInverter);
     scope.Netlist(kRunFileSchematic, "s.sp", kInverter);
     gRunFiles[kRunFileSchematic].cellName = "";
     scope.Load();

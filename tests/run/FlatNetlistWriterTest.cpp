@@ -1,10 +1,10 @@
 // Tests of the flat netlist writer: model words, the name edits, element lines of one side
 // with whole parameter lists, and the closing of the output.
+#include "run/FlatNetlistWriter.h"
 #include "context/Output.h"
 #include "context/RunState.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
-#include "run/FlatNetlistWriter.h"
 #include "support/ModelBuilders.h"
 #include "support/RecordingOutput.h"
 
@@ -24,9 +24,18 @@ namespace
 TEST(FlatNetlistWriter, ModelWordsFromDefinitionNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"R", ""},         {"C", ""},       {"L", ""},     {"T", "T"},       {"X", ""},
-        {"M_nch", "nch"},  {"Q_npn", "npn"}, {"Z_x", "Z_x"}, {"M_", "M_"},     {"Xinv", "inv"},
-        {"R_SHORTED_VSOURCE", "SHORTED_VSOURCE"},           {"3xSERIES_M_n", "3xSERIES_M_n"},
+        {"R", ""},
+        {"C", ""},
+        {"L", ""},
+        {"T", "T"},
+        {"X", ""},
+        {"M_nch", "nch"},
+        {"Q_npn", "npn"},
+        {"Z_x", "Z_x"},
+        {"M_", "M_"},
+        {"Xinv", "inv"},
+        {"R_SHORTED_VSOURCE", "SHORTED_VSOURCE"},
+        {"3xSERIES_M_n", "3xSERIES_M_n"},
     };
     for (const auto& [name, word] : cases)
         EXPECT_EQ(gFlatModelWord(name), word) << name;
@@ -69,7 +78,8 @@ protected:
     void SetUp() override
     {
         m_saved = gRunFiles;
-        m_path = std::filesystem::temp_directory_path() / ("zmc-flat-writer-" + std::to_string(::getpid()) + ".sp");
+        m_path = std::filesystem::temp_directory_path() /
+                 ("zmc-flat-writer-" + std::to_string(::getpid()) + ".sp");
         gRunFiles[kRunFileLayout].path = "lay.sp";
         gRunFiles[kRunFileSchematic].path = "sch.sp";
         gRunFiles[kRunFileFlatLayout].path = "flat.sp";
@@ -114,8 +124,9 @@ TEST_F(FlatNetlistWriterFile, WritesTheSidesElementsWithWholeParameterLists)
     EXPECT_EQ(gRunFiles[kRunFileFlatLayout].file, nullptr); // closed and forgotten
     const std::string text = gReadAll(m_path);
     EXPECT_EQ(text.rfind("* SPICE netlist (from lay.sp) written by ZMC 2019.2\n", 0), 0u);
-    EXPECT_EQ(gBodyLines(text), (std::vector<std::string>{"R1 a b ", "M1@X1/X2 d@X1/X2 g s b nch L=150.0n " + longTail,
-                                                          "X3 a y inv ", ".END"}));
+    EXPECT_EQ(gBodyLines(text),
+              (std::vector<std::string>{"R1 a b ", "M1@X1/X2 d@X1/X2 g s b nch L=150.0n " + longTail,
+                                        "X3 a y inv ", ".END"}));
     EXPECT_EQ(gRecordedLines(output, kMaskRunLog),
               (std::vector<std::string>{"", "Writing lay.sp to flat spice file: flat.sp"}));
 }
@@ -125,8 +136,10 @@ TEST_F(FlatNetlistWriterFile, WithoutElementClassesTheDatabaseIsCorrupted)
     TRecordingOutputScope output;
     TModelScope model;
     ASSERT_EQ(gElementClasses, nullptr);
-    EXPECT_THROW(gWriteFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]), std::runtime_error);
-    EXPECT_EQ(output.Texts(TDelivery::kError), std::vector<std::string>{"Internal Error: Corrupted Database"});
+    EXPECT_THROW(gWriteFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]),
+                 std::runtime_error);
+    EXPECT_EQ(output.Texts(TDelivery::kError),
+              std::vector<std::string>{"Internal Error: Corrupted Database"});
 }
 
 } // namespace

@@ -125,6 +125,13 @@ void gPostIterationMatching(const TRunStages& stages, bool& trialDone)
     }
 }
 
+// The prematch file, when one was given, read from a copy of its run file.
+void gRunPrematch(const TRunStages& stages)
+{
+    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
+        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
+}
+
 void gReportVerdict(const TRunStages& stages, bool postIteration)
 {
     if (!stages.reportFinalResult)
@@ -201,8 +208,7 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gOutputMessage(details, true, gTranslateU(kTextDetailedBanner));
     gOutputMessage(details, true, CStringU());
 
-    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
-        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
+    gRunPrematch(stages);
     if (stages.beginIteration)
         stages.beginIteration();
     if (stages.closeNodeNameTables)
@@ -286,6 +292,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
     try
     {
         gRunContinueCheck();
+        gRunAppIdle(0);
         gResetEngineState();
         gRunStages(argv, setup, stages, startSeconds);
     }
@@ -315,6 +322,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
 
 void gFinishRun(const TRunStages& stages)
 {
+    const TWaitCursorGuard waitCursor;
     if (gRunCanceled)
     {
         gSetVerificationField(gTranslateU(kTextCanceled), kFieldResult);

@@ -93,7 +93,7 @@ void gReportForeignException(const char* what)
 // and counted (and makes the command-line status a failure) instead of being thrown.
 void gCloseAtEnd(RunFileRec& runFile)
 {
-    if (runFile.file && std::fclose(runFile.file) != 0)
+    if (runFile.file && !gCloseStream(runFile.file))
     {
         runFile.file = nullptr;
         gRunFileCloseFailed = true;

@@ -201,6 +201,22 @@ TEST_F(RunDriver, EveryStopEndsThroughTheCommonEnd)
     }
 }
 
+// The run's files are closed after the verdict; an output file that lost its end must still
+// fail the run, and its close must not throw out of the common end.
+TEST_F(RunDriver, OutputFileThatCannotBeWrittenFailsTheRunAfterItsVerdict)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    TFakeRun run;
+    EXPECT_EQ(run.Run({"a.sp", "b.sp", "-o", "/dev/full"}), 2);
+    EXPECT_TRUE(gVerdictWritten);
+    EXPECT_TRUE(gContains(router.console.Text(), "Circuits are equal.\n"));
+    EXPECT_TRUE(gContains(router.console.Text(), "\nError: Can't close file /dev/full\n"));
+    EXPECT_EQ(gErrorCount, 1);
+    for (const RunFileRec& runFile : gRunFiles)
+        EXPECT_EQ(runFile.file, nullptr);
+}
+
 TEST_F(RunDriver, CommandLineRunsNeverAskAndGoOnAfterAMismatch)
 {
     TFakeRun run;

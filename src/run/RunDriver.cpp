@@ -93,7 +93,7 @@ void gReportForeignException(const char* what)
 // and counted (and makes the command-line status a failure) instead of being thrown.
 void gCloseAtEnd(RunFileRec& runFile)
 {
-    if (runFile.file && std::fclose(runFile.file) != 0)
+    if (runFile.file && !gCloseStream(runFile.file))
     {
         runFile.file = nullptr;
         gRunFileCloseFailed = true;
@@ -123,6 +123,13 @@ void gPostIterationMatching(const TRunStages& stages, bool& trialDone)
         if (stages.detailedTrialMatching)
             stages.detailedTrialMatching(trialDone);
     }
+}
+
+// The prematch file, when one was given, read from a copy of its run file.
+void gRunPrematch(const TRunStages& stages)
+{
+    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
+        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
 }
 
 void gReportVerdict(const TRunStages& stages, bool postIteration)
@@ -201,8 +208,7 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gOutputMessage(details, true, gTranslateU(kTextDetailedBanner));
     gOutputMessage(details, true, CStringU());
 
-    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
-        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
+    gRunPrematch(stages);
     if (stages.beginIteration)
         stages.beginIteration();
     if (stages.closeNodeNameTables)
@@ -286,6 +292,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
     try
     {
         gRunContinueCheck();
+        gRunAppIdle(0);
         gResetEngineState();
         gRunStages(argv, setup, stages, startSeconds);
     }
@@ -315,6 +322,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
 
 void gFinishRun(const TRunStages& stages)
 {
+    const TWaitCursorGuard waitCursor;
     if (gRunCanceled)
     {
         gSetVerificationField(gTranslateU(kTextCanceled), kFieldResult);

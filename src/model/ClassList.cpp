@@ -428,6 +428,10 @@ ClassRec* gFreeClass(ClassRec* cls, int kind)
         return nullptr;
     if (kind == kElementClasses)
         gClassNameIndex.Removing(cls);
+    // NOTE: the root node class is split and swept like any other; the global that names it
+    // must not outlive it.
+    if (cls == gRootNodeClass)
+        gRootNodeClass = nullptr;
     ClassRec* following = cls->next;
     gFreeMembers(cls, kind);
     gReleaseSharedName(cls->name);

@@ -133,6 +133,19 @@ TEST(ClassListTest, SweepFreesMembersStillOnAnEmptiedClass)
     EXPECT_EQ(gCheckModel(), kSound);
 }
 
+TEST(ClassListTest, SweepingTheRootNodeClassForgetsIt)
+{
+    TModelScope model;
+    gSetClassEmptied(gRootNodeClass, true);
+    gSweepEmptiedClasses(kNodeClasses);
+    EXPECT_EQ(gRootNodeClass, nullptr);
+    EXPECT_EQ(gNodeClasses->count, 0);
+    TRecordingOutputScope output;
+    EXPECT_THROW(gCreateNode("late", kSideLayout), std::runtime_error);
+    EXPECT_EQ(output.Texts(TDelivery::kError),
+              (std::vector<std::string>{"Internal Error: Corrupted Database"}));
+}
+
 TEST(ClassListTest, WorkListsQueueEachClassOnceAndNeverABadOne)
 {
     TModelScope model;

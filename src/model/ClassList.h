@@ -96,7 +96,8 @@ void gFreeClassListHead(ClassListRec* list);
 // Unlinks and frees every EMPTIED class of the kind's list (with any members still on it;
 // gElementCount and gNodeCount go down for them) and clears HOT on every other class.
 void gSweepEmptiedClasses(int kind);
-// Frees the class, its name reference and all its members; returns its successor.
+// Frees the class, its name reference and all its members; returns its successor. Freeing
+// the root node class sets gRootNodeClass to null.
 ClassRec* gFreeClass(ClassRec* cls, int kind);
 // Frees every class of the list with its members, then the head. Null is ignored.
 void gFreeClassList(ClassListRec* list, int kind);

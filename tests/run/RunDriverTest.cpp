@@ -2,6 +2,7 @@
 // the common end then writes, the run time, and the exit status of a command-line run.
 #include "app/CommandLineStart.h"
 #include "context/EngineUi.h"
+#include "context/Memory.h"
 #include "context/Output.h"
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,6 +250,51 @@ TEST_F(RunDriver, AClassMismatchSkipsTrialMatching)
     run.stages.detailedTrialMatching = [&](bool&) { trial = true; };
     run.Run({"a.sp", "b.sp"});
     EXPECT_FALSE(trial);
+}
+
+// Counts the live blocks of the reader's pool: the allocations of a whole pool block or more.
+// NOTE: other gMemAlloc blocks may be released with std::free directly, so only the pool's
+// blocks, which the pool itself releases, are counted.
+int gLiveBlocks = 0;
+std::set<void*> gPoolBlocks;
+void* gCountedAllocate(std::size_t size)
+{
+    void* block = std::malloc(size);
+    if (size >= kSpcMemBlockSize)
+    {
+        gPoolBlocks.insert(block);
+        ++gLiveBlocks;
+    }
+    return block;
+}
+void gCountedRelease(void* block)
+{
+    if (gPoolBlocks.erase(block) != 0)
+        --gLiveBlocks;
+    std::free(block);
+}
+
+// The reader's pool is released at the end of every run, also one that stops on an error,
+// so a long-running window application does not keep a block per netlist it read.
+TEST_F(RunDriver, EveryRunReleasesTheReadersPool)
+{
+    static const TMemAllocator counted{gCountedAllocate, gCountedRelease};
+    const TMemAllocator* previous = gSetMemAllocator(&counted);
+    for (const bool fails : {false, true})
+    {
+        gLiveBlocks = 0;
+        TFakeRun run;
+        run.stages.loadNetlists = [fails](const TCommandLineSetup*)
+        {
+            Spc_MemAlloc(1000);
+            Spc_MemAlloc(kSpcMemBlockSize); // a second block
+            if (fails)
+                throw std::runtime_error("fatal error");
+        };
+        run.Run({"a.sp", "b.sp"});
+        EXPECT_EQ(gLiveBlocks, 0) << (fails ? "after a fatal error" : "after a verdict");
+    }
+    gSetMemAllocator(previous);
 }
 
 TEST_F(RunDriver, ABuildWithoutAReaderEndsWithAClearError)

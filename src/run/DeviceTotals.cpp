@@ -121,7 +121,8 @@ void gWriteRow(const CStringU& row, std::int32_t layout, std::int32_t schematic,
 
 void gWriteLabelRow(const char16_t* label, std::int32_t layout, std::int32_t schematic, bool withTail)
 {
-    gWriteRow(gPadLabelToColumn(gTranslate(label), kLabelColumn, gFormat(kTotalsRowFormat, layout, schematic), u' '),
+    gWriteRow(gPadLabelToColumn(gTranslate(label), kLabelColumn, gFormat(kTotalsRowFormat, layout, schematic),
+                                u' '),
               layout, schematic, withTail);
 }
 
@@ -208,7 +209,8 @@ void gReportDeviceCounts(const CStringA& layoutPath, const CStringA& schematicPa
     gDeviceColumnNames(layoutPath, schematicPath, layoutName, schematicName);
     gLogLine(CStringU());
     gLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
-                               gFormat(kHeadingFormat, layoutName, schematicName, gTranslateU(kTextStatus)), u' '));
+                               gFormat(kHeadingFormat, layoutName, schematicName, gTranslateU(kTextStatus)),
+                               u' '));
     gLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, kHeadingDashes));
 }
 
@@ -241,7 +243,8 @@ void gReportTotals(bool& countsOk, bool first)
     const bool anySinglePin = nodes.singlePin[kSideLayout] != 0 || nodes.singlePin[kSideSchematic] != 0;
     if (anySinglePin)
     {
-        gWriteLabelRow(kTextSinglePinNodes, nodes.singlePin[kSideLayout], nodes.singlePin[kSideSchematic], true);
+        gWriteLabelRow(kTextSinglePinNodes, nodes.singlePin[kSideLayout], nodes.singlePin[kSideSchematic],
+                       true);
         if (nodes.connected[kSideLayout] != nodes.connected[kSideSchematic])
         {
             gWriteSumRule();
@@ -279,7 +282,8 @@ void gReportMergedDevices()
     {
         const MergedNameMap& merged = gMergedNameMaps[side];
         if (!merged.empty())
-            gDetailLine(gFormat(gTranslateU(kTextMergedIn), gRunFileOfSide(static_cast<NetlistSide>(side)).path));
+            gDetailLine(
+                gFormat(gTranslateU(kTextMergedIn), gRunFileOfSide(static_cast<NetlistSide>(side)).path));
         for (const auto& [name, parts] : merged)
         {
             gRunContinueCheck();

@@ -33,7 +33,7 @@ void gBuildUnequalCircuit(TCircuitBuilder& circuit)
         .Device(kSideSchematic, "M_N", "M4", {"x", "in", "gnd", "gnd"})
         .Device(kSideSchematic, "M_N", "M5", {"y", "in", "y", "gnd"});
     circuit.Build();
-    }
+}
 
 // The same inverter on both sides.
 void gBuildEqualCircuit(TCircuitBuilder& circuit)
@@ -46,10 +46,12 @@ void gBuildEqualCircuit(TCircuitBuilder& circuit)
         circuit.Device(side, "M_P", "MP", {"out", "in", "vdd", "vdd"});
     }
     circuit.Build();
-    }
+}
 
-const char* const kHeading = "2|Device                            a.sp              b.sp   Status              ";
-const char* const kHeadingRule = "2|---------------        ---------------   ---------------   ---------------     ";
+const char* const kHeading =
+    "2|Device                            a.sp              b.sp   Status              ";
+const char* const kHeadingRule =
+    "2|---------------        ---------------   ---------------   ---------------     ";
 const char* const kSumRule = "2|                          ------------      ------------";
 
 TEST(DeviceTotals, TableListsDefinitionsTotalsAndNodeRowsWithTheirTails)
@@ -239,7 +241,8 @@ TEST(DeviceTotals, ACountMismatchAsksOnlyInteractiveRunsAfterTheReduction)
     const Case cases[] = {
         {"interactive, no", kRunModeInteractive, false, false, true, false, "Circuits are not equal",
          "Element and/or Node Mismatch"},
-        {"interactive, yes", kRunModeInteractive, false, true, true, true, "", "Element and/or Node mismatch"},
+        {"interactive, yes", kRunModeInteractive, false, true, true, true, "",
+         "Element and/or Node mismatch"},
         {"before the reduction", kRunModeInteractive, true, false, false, true, "", ""},
         {"queue run", kRunModeQueue, false, false, false, true, "", ""},
         {"command line", kRunModeCommandLine, false, false, false, true, "", ""},

@@ -20,7 +20,8 @@ bool gIsSchematicMember(const NodeRec* n)
     return gNodeSide(n) == kSideSchematic;
 }
 
-template <class TMember> ClassRec* gMoveMembers(int kind, const std::vector<TMember*>& members, std::uint8_t flags)
+template <class TMember>
+ClassRec* gMoveMembers(int kind, const std::vector<TMember*>& members, std::uint8_t flags)
 {
     ClassRec* from = members.front()->cls;
     ClassRec* cls = gNewClass(from->name, from->magic);
@@ -44,8 +45,11 @@ template <class TMember> ClassRec* gMoveMembers(int kind, const std::vector<TMem
 template <class TMember> void gPairMembers(int kind, bool schematicFirst)
 {
     std::vector<std::pair<TMember*, TMember*>> pairs;
-    for (ClassRec* cls = gClassList(kind) ? gClassList(kind)->first : nullptr; cls != nullptr; cls = cls->next)
+    for (ClassRec* cls = gClassList(kind) ? gClassList(kind)->first : nullptr; cls != nullptr;
+         cls = cls->next)
     {
+        if (gIsClassDone(cls))
+            continue;
         for (TMember* m = static_cast<TMember*>(cls->members); m != nullptr; m = m->next)
         {
             if (gIsSchematicMember(m))
@@ -62,13 +66,37 @@ template <class TMember> void gPairMembers(int kind, bool schematicFirst)
     }
     for (const auto& [layout, schematic] : pairs)
     {
-        const std::vector<TMember*> members =
-            schematicFirst ? std::vector<TMember*>{schematic, layout} : std::vector<TMember*>{layout, schematic};
+        const std::vector<TMember*> members = schematicFirst ? std::vector<TMember*>{schematic, layout}
+                                                             : std::vector<TMember*>{layout, schematic};
         gMoveMembers(kind, members, DONE);
     }
 }
 
+template <class TMember> TMember* gFindMember(int kind, NetlistSide side, const char* name)
+{
+    for (ClassRec* cls = gClassList(kind) ? gClassList(kind)->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        for (TMember* m = static_cast<TMember*>(cls->members); m != nullptr; m = m->next)
+        {
+            if (gIsSchematicMember(m) == (side == kSideSchematic) && std::strcmp(m->name, name) == 0)
+                return m;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+ElementRec* gElementNamed(NetlistSide side, const char* name)
+{
+    return gFindMember<ElementRec>(kElementClasses, side, name);
+}
+
+NodeRec* gNodeNamed(NetlistSide side, const char* name)
+{
+    return gFindMember<NodeRec>(kNodeClasses, side, name);
+}
 
 ClassRec* gMoveIntoNewClass(const std::vector<ElementRec*>& members, std::uint8_t flags)
 {
@@ -90,7 +118,8 @@ void gPairByName(int kind, bool schematicFirst)
 
 void gFlagOpenClasses(int kind, std::uint8_t flags)
 {
-    for (ClassRec* cls = gClassList(kind) ? gClassList(kind)->first : nullptr; cls != nullptr; cls = cls->next)
+    for (ClassRec* cls = gClassList(kind) ? gClassList(kind)->first : nullptr; cls != nullptr;
+         cls = cls->next)
     {
         if (!gIsClassDone(cls))
             cls->flags |= flags;

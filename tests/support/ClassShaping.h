@@ -25,10 +25,15 @@
 ClassRec* gMoveIntoNewClass(const std::vector<ElementRec*>& members, std::uint8_t flags);
 ClassRec* gMoveIntoNewClass(const std::vector<NodeRec*>& members, std::uint8_t flags);
 
-// Every layout member that has a schematic member of the same name, within the same class,
-// goes with it into a DONE class: the schematic member first when schematicFirst, else the
-// layout member. Classes are made in list order, members in member order.
+// Every layout member that has a schematic member of the same name, within the same class
+// that is not DONE yet, goes with it into a DONE class: the schematic member first when schematicFirst, else
+// the layout member. Classes are made in list order, members in member order.
 void gPairByName(int kind, bool schematicFirst = false);
+
+// The member of the side with the name, found by a walk of the class lists (the name tables
+// are closed before the iteration); null when there is none.
+ElementRec* gElementNamed(NetlistSide side, const char* name);
+NodeRec* gNodeNamed(NetlistSide side, const char* name);
 
 // Sets the flags on every class of the kind that is not DONE.
 void gFlagOpenClasses(int kind, std::uint8_t flags);

@@ -1,7 +1,7 @@
 // The class listings as the reports reach them. The listings themselves (the class-by-class
 // report of one kind and report type, and the list of single-pin nodes) belong to the
 // comparison engine; the totals and the class summary call them through the two hooks
-// below, which the report stages fill with the engine's listings.
+// below, so that the reports can be built and tested apart from the listings.
 //
 // Without a listing hook the reports still count: gReportClassesOrCount gives the number of
 // classes of the type (what the listing would have returned) and writes no listing, and

@@ -38,6 +38,9 @@ const char* const kHyphenRule = "-----------------------\n";
 const char* const kBlockEnd =
     "==============================================================================\n\n";
 
+// Classes written between two run-continue checks.
+constexpr std::size_t kClassesPerCheck = 4096;
+
 // The most characters of the header's time text.
 constexpr std::size_t kTimeTextSize = 128;
 
@@ -111,8 +114,11 @@ template <class TMember> void gWriteMembers(std::FILE* file, const TMember* firs
 template <class TMember> void gWriteClasses(int kind, bool others, std::FILE* file)
 {
     const ClassListRec* list = gClassList(kind);
+    std::size_t walked = 0;
     for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
     {
+        if (++walked % kClassesPerCheck == 0)
+            gRunContinueCheck();
         const TMember* first = static_cast<const TMember*>(cls->members);
         if (first == nullptr)
             continue;

@@ -5,6 +5,7 @@
 // name text, and only then read per definition.
 #include "run/ReportCounts.h"
 
+#include "context/EngineUi.h"
 #include "model/ClassList.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
@@ -12,13 +13,24 @@
 #include <string>
 #include <unordered_map>
 
+namespace
+{
+
+// Classes counted between two run-continue checks.
+constexpr std::size_t kClassesPerCheck = 4096;
+
+} // namespace
+
 std::vector<TDefinitionCount> gCountElementsPerDefinition()
 {
     using TSideCounts = std::array<std::int32_t, kSideCount>;
     std::unordered_map<const SharedNameRec*, TSideCounts> byRecord;
     const ClassListRec* list = gElementClasses;
+    std::size_t walked = 0;
     for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
     {
+        if (++walked % kClassesPerCheck == 0)
+            gRunContinueCheck();
         if (cls->name == nullptr || cls->name->text == nullptr)
             continue;
         TSideCounts& counts = byRecord.try_emplace(cls->name, TSideCounts{}).first->second;
@@ -54,8 +66,11 @@ TNodeCounts gCountNodesByPins()
 {
     TNodeCounts counts;
     const ClassListRec* list = gNodeClasses;
+    std::size_t walked = 0;
     for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
     {
+        if (++walked % kClassesPerCheck == 0)
+            gRunContinueCheck();
         for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
         {
             if (gNodePinCount(n) >= 2)

@@ -42,6 +42,9 @@ struct VerdictCase
     int status;           // queue status afterwards, from "running"
 };
 
+// Every case starts from the queue status "running". The undecided rows are runs the class
+// summary set no status for (a count mismatch, chains that differ in order only): their
+// queue entries end with the status of the verdict written, never still "running".
 const VerdictCase kVerdictCases[] = {
     {"equal", true, false, false, "Circuits are equal.", kListColourGreen, kStatusEqual},
     {"only topologically equal", true, true, false, "Circuits are only topologically equal.", kListColourRed,

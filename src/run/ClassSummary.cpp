@@ -46,6 +46,7 @@ const char16_t kNoteUnresolvedNodes[] = u"__$$Translatable$$_Fragmented or autom
 const char16_t kNoteFragmentedBoth[] = u"__$$Translatable$$_Fragmented node and element classes.";
 
 const char* const kPluralSuffix = "es";
+const char* const kUnknownModeText = "Internal error: unknown summary mode %d";
 
 enum TSummaryMode
 {
@@ -100,7 +101,7 @@ void gLogModeBanner(TSummaryMode mode)
         gLogRunBanner(kBannerShortFormat, kTitleAutomorphism, kMaskScreenAutomorph | kMaskFileAutomorph);
         break;
     default:
-        gReportError(CStringU(), 0, kErrorPlain, CStringU("Internal error: unknown summary mode"));
+        gReportError(CStringU(), 0, kErrorPlain, gFormat(kUnknownModeText, static_cast<int>(mode)));
     }
 }
 

@@ -30,6 +30,8 @@ bool gClassMismatchFound = false;
 bool gParamMismatchFound = false;
 bool gSwizzleFound = false;
 bool gSoftConnectionFound = false;
+bool gDevicesMerged = false;
+bool gSeriesMosfetsMerged = false;
 int gReportedPercent = 0;
 TClassRecordStats gClassRecordStats{};
 
@@ -593,6 +595,8 @@ void gResetClassResultFlags()
     gParamMismatchFound = false;
     gSwizzleFound = false;
     gSoftConnectionFound = false;
+    gDevicesMerged = false;
+    gSeriesMosfetsMerged = false;
 }
 
 bool gClassNameIndexAgreesWithList()

@@ -38,6 +38,9 @@ extern bool gClassMismatchFound;  // a class was marked BAD
 extern bool gParamMismatchFound;  // a matched pair of elements differs in parameters
 extern bool gSwizzleFound;        // a matched series-chain class differs in gate order
 extern bool gSoftConnectionFound; // a soft connection was found
+// Reduction flags of a run, cleared with the result flags; the reports read them.
+extern bool gDevicesMerged;       // the reduction eliminated or merged at least one device
+extern bool gSeriesMosfetsMerged; // the series-MOSFET pass merged at least one chain
 extern int gReportedPercent;      // the last percentage the iteration progress wrote
 
 // Allocation counts of classes, class-list heads and work-list entries (never read by a
@@ -211,7 +214,7 @@ void gFreeWorkLists();
 // run left any (gElementCount and gNodeCount keep their values), gRootNodeClass null,
 // gReportedPercent and gMessageCount 0, gMessageLimit 1000, the record counts 0.
 void gResetClassState();
-// Clears the four result flags.
+// Clears the four result flags and the two reduction flags.
 void gResetClassResultFlags();
 
 // ---- the class-name index (for checks) ----

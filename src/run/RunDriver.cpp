@@ -18,6 +18,7 @@
 #include "model/ModelLifetime.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
+#include "run/ReportStages.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -267,6 +268,7 @@ TRunStages& gDefaultRunStages()
         };
         built.classMismatchFound = [] { return gClassMismatchFound; };
         built.freeEngineData = gFreeModelData;
+        gAddReportStages(built);
         return built;
     }();
     return stages;

@@ -16,6 +16,7 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ModelLifetime.h"
+#include "netlist/SpiceReader.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
 #include "run/ReportStages.h"
@@ -268,6 +269,7 @@ TRunStages& gDefaultRunStages()
         };
         built.classMismatchFound = [] { return gClassMismatchFound; };
         built.freeEngineData = gFreeModelData;
+        built.closeReaderInputs = gSpiceCloseReaderInputs;
         gAddReportStages(built);
         return built;
     }();

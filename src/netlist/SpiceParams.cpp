@@ -10,8 +10,10 @@
 #include "strings/Utf8Search.h"
 #include "util/Expression.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -46,6 +48,21 @@ void gScanGlobal(SpiceParamRec* list, const std::string& name, SpiceParamRec*& c
     for (SpiceParamRec* entry = list; entry != nullptr; entry = entry->next)
         if (gNameEquals(entry->name, name))
             candidate = entry;
+}
+
+// The .PARAM entries of each subcircuit by name, case ignored. A subcircuit's list holds a
+// name at most once (a repeated .PARAM replaces the entry's text), so the index answers
+// exactly what a walk of the list answers, without a walk per lookup: cell libraries and
+// model files hold thousands of .PARAM names, and every device parameter looks names up.
+std::unordered_map<const SubcktRec*, std::map<CStringIU, SpiceParamRec*>> gParamIndex;
+
+SpiceParamRec* gFindSubcktParam(const SubcktRec* subckt, const std::string& name)
+{
+    const auto index = gParamIndex.find(subckt);
+    if (index == gParamIndex.end())
+        return nullptr;
+    const auto found = index->second.find(CStringIU(CStringU(name.c_str())));
+    return found != index->second.end() ? found->second : nullptr;
 }
 
 SpiceParamRec* gCallParams(const SubcktRec* subckt)
@@ -94,9 +111,7 @@ void gSpiceParseParam()
         }
         const std::string name(token.substr(0, equals));
         const std::string_view text = token.substr(equals + 1);
-        SpiceParamRec* entry = gCurrentSubckt->parameters;
-        while (entry != nullptr && !gNameEquals(entry->name, name))
-            entry = entry->next;
+        SpiceParamRec* entry = gFindSubcktParam(gCurrentSubckt, name);
         if (entry != nullptr)
         {
             entry->expression = gSpcStrDup(std::string(text).c_str());
@@ -105,6 +120,7 @@ void gSpiceParseParam()
         entry = gSpiceNewParam(name, text);
         entry->next = gCurrentSubckt->parameters;
         gCurrentSubckt->parameters = entry;
+        gParamIndex[gCurrentSubckt].emplace(CStringIU(CStringU(entry->name)), entry);
     }
 }
 
@@ -125,28 +141,32 @@ SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name)
         {
             if (SpiceParamRec* found = gFindLocal(gCallParams(level), wanted))
                 return found;
-            if (SpiceParamRec* found = gFindLocal(level->parameters, wanted))
+            if (SpiceParamRec* found = gFindSubcktParam(level, wanted); found != nullptr && !gRefersToItself(found))
                 return found;
             if (SpiceParamRec* found = gFindLocal(level->defaults, wanted))
                 return found;
         }
         if (gRootSubckt == nullptr)
             return nullptr;
-        for (SpiceParamRec* entry = gRootSubckt->parameters; entry != nullptr; entry = entry->next)
-            if (gNameEquals(entry->name, wanted))
-                return entry;
-        return nullptr;
+        return gFindSubcktParam(gRootSubckt, wanted);
     }
     SpiceParamRec* candidate = nullptr;
     for (const SubcktRec* level = subckt; level != nullptr; level = level->caller)
     {
         gScanGlobal(level->defaults, wanted, candidate);
-        gScanGlobal(level->parameters, wanted, candidate);
+        if (SpiceParamRec* found = gFindSubcktParam(level, wanted))
+            candidate = found;
         gScanGlobal(gCallParams(level), wanted, candidate);
     }
     if (gRootSubckt != nullptr)
-        gScanGlobal(gRootSubckt->parameters, wanted, candidate);
+        if (SpiceParamRec* found = gFindSubcktParam(gRootSubckt, wanted))
+            candidate = found;
     return candidate;
+}
+
+void gSpiceClearParamIndex()
+{
+    gParamIndex.clear();
 }
 
 double gSpiceEvaluateParam(const SpiceParamRec* parameter)

@@ -50,6 +50,9 @@ SpiceParamRec* gSpiceNewParam(std::string_view name, std::string_view expression
 // The parameter the name denotes from the subcircuit (see above), or null. A null
 // subcircuit sees only the root's .PARAM list.
 SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name);
+// Forgets the name index of every subcircuit's .PARAM entries; called whenever the reader's
+// subcircuits are released.
+void gSpiceClearParamIndex();
 // The value of the parameter's text in the scope of gEvalSubckt. Fatal "Illegal parameter
 // assignment" for null; fatal "Parse error evaluating: ..." when it cannot be evaluated.
 double gSpiceEvaluateParam(const SpiceParamRec* parameter);

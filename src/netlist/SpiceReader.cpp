@@ -25,6 +25,7 @@ void gForgetNetlist()
     gCurrentSubckt = nullptr;
     gRootSubckt = nullptr;
     gSubcktMap.clear();
+    gSpiceClearParamIndex();
     gSpiceClearModels();
     gGlobalNodeList = nullptr;
     gEvalSubckt = nullptr;

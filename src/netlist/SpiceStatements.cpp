@@ -169,8 +169,15 @@ std::string_view gTakeSearchValue(TSpiceTokenizer& split, bool& isLast)
     return value;
 }
 
-void gAddSearchFolders(std::string_view value)
+// The folders of a SEARCH value, separated by ';'. asWritten is the same value as the file
+// writes it, or empty: the CDL rewrite upper-cases the whole statement, and folder names are
+// case-sensitive here, so each folder's written spelling is tried right after the folder.
+void gAddSearchFolders(std::string_view value, std::string_view asWritten)
 {
+    // NOTE: the written value is used only when it is the same text but for case, so a
+    // rewrite that moved the tokens can never add a folder the statement does not name.
+    if (!gSpiceEqualsNoCase(value, asWritten))
+        asWritten = std::string_view();
     std::size_t from = 0;
     while (from <= value.size())
     {
@@ -182,6 +189,13 @@ void gAddSearchFolders(std::string_view value)
             const std::string entry(value.substr(from, to - from));
             gSpiceSearchDirs.push_back(
                 gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())).ToWide());
+            if (!asWritten.empty())
+            {
+                const std::string written(asWritten.substr(from, to - from));
+                if (written != entry)
+                    gSpiceSearchDirs.push_back(
+                        gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(written.c_str())).ToWide());
+            }
         }
         from = to + 1;
     }
@@ -296,11 +310,19 @@ void gSpiceParseOption()
 {
     TSpiceTokenizer split(gSpiceStatementCopy);
     split.NextString(kSpiceOptionDelimiters);
+    // The statement as the file writes it (CDL only), split in step with the statement, for
+    // the case of SEARCH folders.
+    const std::string asWritten = gSpiceStatementAsWritten;
+    TSpiceTokenizer writtenSplit(asWritten);
+    writtenSplit.NextString(kSpiceOptionDelimiters);
     for (std::string_view token; split.Next(kSpiceOptionDelimiters, token);)
     {
+        std::string_view writtenToken;
+        writtenSplit.Next(kSpiceOptionDelimiters, writtenToken);
         if (gSpiceEqualsNoCase(token, "scale"))
         {
             std::string_view value;
+            writtenSplit.Next(kSpiceOptionDelimiters, writtenToken);
             if (!split.Next(kSpiceOptionDelimiters, value))
             {
                 gWarnHere(gTranslateU(kTextMissingScale));
@@ -314,6 +336,7 @@ void gSpiceParseOption()
         else if (gSpiceEqualsNoCase(token, "parhier"))
         {
             std::string_view value;
+            writtenSplit.Next(kSpiceOptionDelimiters, writtenToken);
             if (!split.Next(kSpiceOptionDelimiters, value))
             {
                 gWarnHere(gTranslateU(kTextMissingParhier));
@@ -336,7 +359,8 @@ void gSpiceParseOption()
                 gWarnHere(gTranslateU(kTextMissingSearch));
                 return;
             }
-            gAddSearchFolders(value);
+            bool isWrittenLast = false;
+            gAddSearchFolders(value, gTakeSearchValue(writtenSplit, isWrittenLast));
             if (isLast)
                 return;
         }

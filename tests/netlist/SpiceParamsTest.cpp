@@ -57,6 +57,19 @@ TEST(SpiceParams, ParamStatements)
     EXPECT_DOUBLE_EQ(gValue(gSpiceFindSubckt("s"), "w"), 2); // global mode: the top level wins
 }
 
+// The names of one netlist's .PARAM statements are gone when the next netlist is read, even
+// where the new netlist's subcircuits reuse the released records' memory.
+TEST(SpiceParams, NamesOfTheLastNetlistAreForgotten)
+{
+    TSpiceFixture fixture;
+    fixture.Write("a.sp", ".param only_in_a=1 both=2\n");
+    fixture.Write("b.sp", ".param both=3\n");
+    fixture.Read("a.sp", kDialectHspice);
+    fixture.Read("b.sp", kDialectHspice);
+    EXPECT_EQ(gSpiceLookupParam(gRootSubckt, "ONLY_IN_A"), nullptr);
+    EXPECT_DOUBLE_EQ(gValue(gRootSubckt, "Both"), 3);
+}
+
 TEST(SpiceParams, LocalModeInnermostFirstAndSelfReferencesPassedOver)
 {
     TSpiceFixture fixture;

@@ -271,6 +271,12 @@ TEST(SpiceIncludes, CdlIncludeIsTriedAsWrittenWhenTheUpperCasedNameIsMissing)
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"X1 N1 N2 -> INV"}));
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("inv")), (TTexts{"MP Y:p A:p VDD VDD model=PCH"}));
 
+    // A SEARCH folder is tried as written too, after its upper-cased spelling.
+    fixture.Write("Lib/Nand.cdl", ".SUBCKT nand a y\n.ENDS\n");
+    fixture.Write("search.cdl", ".OPTION scale=1 SEARCH='Lib'\n.include Nand.cdl\n");
+    fixture.Read("search.cdl", kDialectCdl);
+    EXPECT_NE(gSpiceFindSubckt("nand"), nullptr);
+
     fixture.Write("bad.cdl", ".include cells/Nope.cdl\n");
     EXPECT_THROW(fixture.Read("bad.cdl", kDialectCdl), std::runtime_error);
     EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file CELLS/NOPE.CDL"}));

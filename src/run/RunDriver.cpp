@@ -19,6 +19,7 @@
 #include "netlist/SpiceReader.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
+#include "run/NetlistStages.h"
 #include "run/ReportStages.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -269,7 +270,7 @@ TRunStages& gDefaultRunStages()
         };
         built.classMismatchFound = [] { return gClassMismatchFound; };
         built.freeEngineData = gFreeModelData;
-        built.closeReaderInputs = gSpiceCloseReaderInputs;
+        gAddNetlistStages(built);
         gAddReportStages(built);
         return built;
     }();

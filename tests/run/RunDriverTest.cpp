@@ -297,8 +297,9 @@ TEST_F(RunDriver, EveryRunReleasesTheReadersPool)
     gSetMemAllocator(previous);
 }
 
-TEST_F(RunDriver, ABuildWithoutAReaderEndsWithAClearError)
+TEST_F(RunDriver, StagesWithoutAReaderEndWithAClearError)
 {
+    EXPECT_TRUE(gDefaultRunStages().loadNetlists); // this build reads netlists
     TFakeRun run;
     run.stages.loadNetlists = nullptr;
     EXPECT_EQ(run.Run({"a.sp", "b.sp"}), 2);

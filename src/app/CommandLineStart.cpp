@@ -5,8 +5,25 @@
 #include "context/RunState.h"
 #include "run/RunDriver.h"
 #include "strings/Utf8Search.h"
-#include "util/FileSystem.h"
 #include "util/Path.h"
+
+namespace
+{
+
+// The setup record of a command-line run: default values, its path the first argument.
+TCommandLineSetup gMakeCommandLineSetup(const TArgumentVector& argv)
+{
+    TCommandLineSetup setup;
+    if (argv.size() > 1)
+        setup.documentPath = CStringU(argv[1]);
+    // NOTE: the folder stays empty, as it does for any setup never saved: every relative
+    // path of the command line (both netlists, -e, -p) is taken from the working folder.
+    // The folder of the first argument would resolve a second relative netlist path
+    // against that folder a second time (sub/a.sp sub/b.sp would read sub/sub/b.sp).
+    return setup;
+}
+
+} // namespace
 
 TStartKind gClassifyCommandLine(const TArgumentVector& argv)
 {
@@ -35,11 +52,7 @@ int gCommandLineExitStatus()
 int gRunCommandLine(TArgumentVector& argv)
 {
     gRunMode = kRunModeCommandLine;
-    // The setup record of a command-line run holds default values; its path is the first
-    // argument, so files named relative to it are also looked for beside that netlist.
-    TCommandLineSetup setup;
-    setup.documentPath = gMakeAbsolutePath(gGetCurrentFolder(true), CStringU(argv[1]));
-    setup.folder = gGetFileDirectory(setup.documentPath);
+    TCommandLineSetup setup = gMakeCommandLineSetup(argv);
     gRunVerification(argv, &setup);
     return gCommandLineExitStatus();
 }

@@ -21,5 +21,6 @@ TStartKind gClassifyCommandLine(const TArgumentVector& argv);
 int gCommandLineExitStatus();
 
 // Runs the comparison of an engine command line in run mode 2 with a setup record holding
-// default values whose path is the first argument; returns the process exit status.
+// default values: its path is the first argument as written and its folder is empty, so
+// relative paths are taken from the working folder. Returns the process exit status.
 int gRunCommandLine(TArgumentVector& argv);

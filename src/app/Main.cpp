@@ -5,14 +5,25 @@
 // NOTE: a command-line run is classified before anything looks for a running window
 // instance, so it is never refused because a window instance runs.
 #include "app/CommandLineStart.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
 
 #include <cstdio>
 
 namespace
 {
 
-const char* const kUsage = "Usage: %s <layout_netlist> <schematic_netlist> [options]\n";
-const char* const kNoWindow = "This build of zmc64 has no window application; give an engine command line.\n";
+const char16_t* const kTextUsage =
+    u"__$$Translatable$$_Usage: %s <layout_netlist> <schematic_netlist> [options]";
+const char16_t* const kTextNoWindow =
+    u"__$$Translatable$$_This build of zmc64 has no window application; give an engine command line.";
+const char* const kProgramName = "zmc64";
+
+void gPrintLine(const CStringU& text)
+{
+    std::fwrite(text.GetUtf8(), 1, static_cast<std::size_t>(text.GetByteLength()), stdout);
+    std::fputc('\n', stdout);
+}
 
 } // namespace
 
@@ -28,8 +39,8 @@ int main(int argc, char** argv)
         return gRunCommandLine(arguments);
     case kStartWindow:
     case kStartSetupFile:
-        std::printf(kUsage, "zmc64");
-        std::fputs(kNoWindow, stdout);
+        gPrintLine(gFormat(gTranslateU(kTextUsage), kProgramName));
+        gPrintLine(gTranslateU(kTextNoWindow));
         return 2;
     default:
         std::fputs("Internal error: unknown start kind\n", stderr);

@@ -181,6 +181,23 @@ bool gRunContinueCheck()
     return true;
 }
 
+// ---- the application around a run ----
+
+void gRunAppIdle(int idleCount)
+{
+    gEngineUi().OnIdle(idleCount);
+}
+
+TWaitCursorGuard::TWaitCursorGuard()
+{
+    gEngineUi().ShowWaitCursor(true);
+}
+
+TWaitCursorGuard::~TWaitCursorGuard()
+{
+    gEngineUi().ShowWaitCursor(false);
+}
+
 // ---- run status, list lines, questions, cancel ----
 
 void gSetRunStatus(int status)

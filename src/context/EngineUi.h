@@ -1,6 +1,7 @@
 // What the engine reaches of a window while it runs: the verification window's status,
 // Result and Note fields, its two progress bars, its message list, the message pump that
-// keeps it alive, the run status for the queue, yes/no questions, and stopping a run.
+// keeps it alive, the application's idle processing and the wait cursor, the run status for
+// the queue, yes/no questions, and stopping a run.
 //
 // The window layer implements TEngineUi and registers it; until then (and always in a
 // command-line run) a null implementation answers that no window exists, so every free
@@ -72,6 +73,11 @@ public:
     virtual bool AskYesNo(const CStringW& text) = 0;
     // Shows a message in a modal box with an OK button.
     virtual void ShowMessage(const CStringW& text) = 0;
+    // The application's idle processing (the timing of the splash and of showing the main
+    // window), run once with idle count 0 at the start of every run. Nothing without a window.
+    virtual void OnIdle(int idleCount) {}
+    // Shows (true) or takes away (false) the wait cursor. Nothing without a window.
+    virtual void ShowWaitCursor(bool isShown) {}
 };
 
 // The window services in use: the last ones registered, or the null services (no window,
@@ -134,6 +140,20 @@ bool gRunContinueCheck();
 // Throws std::runtime_error(kUserCanceledText) when the run in progress was canceled (and
 // no other exception is unwinding); otherwise does nothing.
 void gThrowIfRunCanceled();
+
+// ---- the application around a run ----
+// Runs the application's idle processing once with the idle count.
+void gRunAppIdle(int idleCount);
+
+// Shows the wait cursor for its own lifetime, taken away on every exit.
+class TWaitCursorGuard
+{
+public:
+    TWaitCursorGuard();
+    ~TWaitCursorGuard();
+    TWaitCursorGuard(const TWaitCursorGuard&) = delete;
+    TWaitCursorGuard& operator=(const TWaitCursorGuard&) = delete;
+};
 
 // ---- run status, list lines, questions, cancel ----
 // Sets gRunStatus.

@@ -71,6 +71,15 @@ void gCloseFile(RunFileRec& runFile)
     // the end of the run must not close it a second time.
     std::FILE* file = runFile.file;
     runFile.file = nullptr;
-    if (std::fclose(file) != 0)
+    if (!gCloseStream(file))
         gReportFileError(u"__$$Translatable$$_Can't close file %s", CStringU::FromRaw(runFile.path));
+}
+
+bool gCloseStream(std::FILE* file)
+{
+    // NOTE: a write that failed earlier (the buffer was flushed when it filled) leaves only
+    // the stream's error flag; fclose then succeeds whenever the buffer happens to be empty.
+    const bool hadError = std::ferror(file) != 0;
+    const bool isClosed = std::fclose(file) == 0;
+    return isClosed && !hadError;
 }

@@ -24,7 +24,10 @@ std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file);
 
 // Closes the run file's stream and forgets it; a run file without a stream is left alone.
-// When the close fails (its last buffered data could not be written) the stream is
-// forgotten as well, and "Can't close file %s" with the run file's path is reported as a
-// kind 8 error, which ends the run.
+// When the close fails (gCloseStream) the stream is forgotten as well, and "Can't close file
+// %s" with the run file's path is reported as a kind 8 error, which ends the run.
 void gCloseFile(RunFileRec& runFile);
+
+// Closes the stream; false when data written to it were lost: a write failed while it was
+// open, or its last buffered data could not be written. The stream is closed either way.
+bool gCloseStream(std::FILE* file);

@@ -5,8 +5,8 @@
 // gElementClasses with that name. Appending a class of a new name and linking new classes in
 // front keep it exact at the cost of the classes touched; removing the class the index names
 // for a name, or finding the list changed behind the index's back (its head, tail or count
-// differ from what the index last saw), makes the next lookup rebuild it with one walk of
-// the list. Lookups are therefore constant time in the flattener and the series-chain
+// differ from what the index last saw, checked at every lookup and before every change made
+// here), makes the next lookup rebuild it with one walk of the list. Lookups are therefore constant time in the flattener and the series-chain
 // builder, and never answer differently from a walk.
 #include "model/ClassList.h"
 
@@ -30,6 +30,8 @@ bool gClassMismatchFound = false;
 bool gParamMismatchFound = false;
 bool gSwizzleFound = false;
 bool gSoftConnectionFound = false;
+bool gDevicesMerged = false;
+bool gSeriesMosfetsMerged = false;
 int gReportedPercent = 0;
 TClassRecordStats gClassRecordStats{};
 
@@ -66,6 +68,19 @@ public:
             Rebuild();
         const auto found = m_first.find(gFoldedName(name));
         return found == m_first.end() ? nullptr : found->second;
+    }
+
+    // Called before one of this file's functions changes gElementClasses: a list that was
+    // changed by hand since the index last saw it (a class unlinked or freed, say) may have
+    // left entries that name classes no longer on it, so the index is dropped and the next
+    // lookup walks the list again. The change that follows then cannot hide the earlier one.
+    void BeforeChange()
+    {
+        if (m_isValid && !SeesList())
+        {
+            m_isValid = false;
+            m_first.clear();
+        }
     }
 
     // A class was appended at the tail of gElementClasses.
@@ -341,6 +356,8 @@ void gFreeClassListHead(ClassListRec* list)
 
 void gAppendClass(int kind, ClassRec* cls)
 {
+    if (kind == kElementClasses)
+        gClassNameIndex.BeforeChange();
     ClassListRec*& list = gClassList(kind);
     if (list == nullptr)
         list = gNewClassList();
@@ -359,6 +376,8 @@ void gLinkNewClasses(int kind, ClassListRec* newClasses)
 {
     if (newClasses == nullptr || newClasses->first == nullptr)
         return;
+    if (kind == kElementClasses)
+        gClassNameIndex.BeforeChange();
     ClassListRec*& list = gClassList(kind);
     if (list == nullptr)
         list = gNewClassList();
@@ -383,6 +402,8 @@ void gSweepEmptiedClasses(int kind)
     ClassListRec* list = gClassList(kind);
     if (list == nullptr)
         return;
+    if (kind == kElementClasses)
+        gClassNameIndex.BeforeChange();
     ClassRec* last = nullptr;
     for (ClassRec** link = &list->first; *link != nullptr;)
     {
@@ -409,6 +430,10 @@ ClassRec* gFreeClass(ClassRec* cls, int kind)
         return nullptr;
     if (kind == kElementClasses)
         gClassNameIndex.Removing(cls);
+    // NOTE: the root node class is split and swept like any other; the global that names it
+    // must not outlive it.
+    if (cls == gRootNodeClass)
+        gRootNodeClass = nullptr;
     ClassRec* following = cls->next;
     gFreeMembers(cls, kind);
     gReleaseSharedName(cls->name);
@@ -570,6 +595,8 @@ void gResetClassResultFlags()
     gParamMismatchFound = false;
     gSwizzleFound = false;
     gSoftConnectionFound = false;
+    gDevicesMerged = false;
+    gSeriesMosfetsMerged = false;
 }
 
 bool gClassNameIndexAgreesWithList()

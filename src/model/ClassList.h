@@ -38,6 +38,9 @@ extern bool gClassMismatchFound;  // a class was marked BAD
 extern bool gParamMismatchFound;  // a matched pair of elements differs in parameters
 extern bool gSwizzleFound;        // a matched series-chain class differs in gate order
 extern bool gSoftConnectionFound; // a soft connection was found
+// Reduction flags of a run, cleared with the result flags; the reports read them.
+extern bool gDevicesMerged;       // the reduction eliminated or merged at least one device
+extern bool gSeriesMosfetsMerged; // the series-MOSFET pass merged at least one chain
 extern int gReportedPercent;      // the last percentage the iteration progress wrote
 
 // Allocation counts of classes, class-list heads and work-list entries (never read by a
@@ -96,7 +99,8 @@ void gFreeClassListHead(ClassListRec* list);
 // Unlinks and frees every EMPTIED class of the kind's list (with any members still on it;
 // gElementCount and gNodeCount go down for them) and clears HOT on every other class.
 void gSweepEmptiedClasses(int kind);
-// Frees the class, its name reference and all its members; returns its successor.
+// Frees the class, its name reference and all its members; returns its successor. Freeing
+// the root node class sets gRootNodeClass to null.
 ClassRec* gFreeClass(ClassRec* cls, int kind);
 // Frees every class of the list with its members, then the head. Null is ignored.
 void gFreeClassList(ClassListRec* list, int kind);
@@ -210,7 +214,7 @@ void gFreeWorkLists();
 // run left any (gElementCount and gNodeCount keep their values), gRootNodeClass null,
 // gReportedPercent and gMessageCount 0, gMessageLimit 1000, the record counts 0.
 void gResetClassState();
-// Clears the four result flags.
+// Clears the four result flags and the two reduction flags.
 void gResetClassResultFlags();
 
 // ---- the class-name index (for checks) ----

@@ -268,7 +268,9 @@ NodeRec* gCreateNode(const char* name, NetlistSide side)
 {
     if (gRootNodeClass == nullptr)
         gCreateRootNodeClass();
-    assert(gRootNodeClass != nullptr);
+    // The root class is gone once refinement has split and swept it; no node is made after.
+    if (gRootNodeClass == nullptr)
+        gReportCorruptedDatabase();
     auto* n = static_cast<NodeRec*>(gMemAlloc(sizeof(NodeRec)));
     *n = NodeRec{nullptr, gStrDup(name), nullptr, nullptr, 0, 0, 0};
     n->flags = side == kSideSchematic ? kNodeSchematic : 0;

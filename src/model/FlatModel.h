@@ -240,7 +240,8 @@ ElementRec* gFindElementByName(const char* name, NetlistSide side);
 
 // ---- nodes ----
 // A new node in gRootNodeClass (created when missing), no pins, filed as NODE_SYM in the
-// side's node name table (a name already filed stays with its first node).
+// side's node name table (a name already filed stays with its first node). Fatal "Internal
+// Error: Corrupted Database" once the root class has been swept away.
 NodeRec* gCreateNode(const char* name, NetlistSide side);
 // Removes n's name from its side's table, frees name, pins and record; gNodeCount - 1.
 void gFreeNode(NodeRec* n);

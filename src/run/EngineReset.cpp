@@ -6,6 +6,7 @@
 #include "context/ResetHooks.h"
 #include "context/RunState.h"
 #include "model/ModelLifetime.h"
+#include "netlist/SpiceReader.h"
 #include "platform/Random.h"
 #include "util/SystemInfo.h"
 
@@ -13,6 +14,7 @@ void gResetEngineState()
 {
     // The layers of this build take part in every reset; registering again changes nothing.
     gRegisterModelResetHooks();
+    gRegisterReaderResetHooks();
 
     gResetRunFiles();
 

@@ -16,9 +16,12 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ModelLifetime.h"
+#include "netlist/SpiceReader.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
 #include "run/EngineStages.h"
+#include "run/NetlistStages.h"
+#include "run/ReportStages.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -94,7 +97,7 @@ void gReportForeignException(const char* what)
 // and counted (and makes the command-line status a failure) instead of being thrown.
 void gCloseAtEnd(RunFileRec& runFile)
 {
-    if (runFile.file && std::fclose(runFile.file) != 0)
+    if (runFile.file && !gCloseStream(runFile.file))
     {
         runFile.file = nullptr;
         gRunFileCloseFailed = true;
@@ -124,6 +127,13 @@ void gPostIterationMatching(const TRunStages& stages, bool& trialDone)
         if (stages.detailedTrialMatching)
             stages.detailedTrialMatching(trialDone);
     }
+}
+
+// The prematch file, when one was given, read from a copy of its run file.
+void gRunPrematch(const TRunStages& stages)
+{
+    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
+        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
 }
 
 void gReportVerdict(const TRunStages& stages, bool postIteration)
@@ -202,8 +212,7 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gOutputMessage(details, true, gTranslateU(kTextDetailedBanner));
     gOutputMessage(details, true, CStringU());
 
-    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
-        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
+    gRunPrematch(stages);
     if (stages.beginIteration)
         stages.beginIteration();
     if (stages.closeNodeNameTables)
@@ -262,7 +271,9 @@ TRunStages& gDefaultRunStages()
         };
         built.classMismatchFound = [] { return gClassMismatchFound; };
         built.freeEngineData = gFreeModelData;
+        gAddNetlistStages(built);
         gInstallEngineStages(built);
+        gAddReportStages(built);
         return built;
     }();
     return stages;
@@ -288,6 +299,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
     try
     {
         gRunContinueCheck();
+        gRunAppIdle(0);
         gResetEngineState();
         gRunStages(argv, setup, stages, startSeconds);
     }
@@ -317,6 +329,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
 
 void gFinishRun(const TRunStages& stages)
 {
+    const TWaitCursorGuard waitCursor;
     if (gRunCanceled)
     {
         gSetVerificationField(gTranslateU(kTextCanceled), kFieldResult);

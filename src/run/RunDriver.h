@@ -57,8 +57,8 @@ int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup);
 // The same with the given stages.
 int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages);
 
-// The end-of-run clean-up: the canceled or the totals lines, the window's file statuses and
-// Note, then every file of the run closed and all engine data freed.
+// The end-of-run clean-up, under the wait cursor: the canceled or the totals lines, the
+// window's file statuses and Note, then every file of the run closed and all engine data freed.
 void gFinishRun(const TRunStages& stages);
 // Closes every open file of the run and forgets the run files' paths.
 void gCloseRunFiles(const TRunStages& stages);

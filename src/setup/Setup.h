@@ -211,8 +211,10 @@ public:
     // Writes the batch file's lines with CR LF line ends: "REM " and the setup's path (cut
     // to fit kBatchLineLimit bytes with its line end), "chcp" with the code page the file is
     // written in (gBatchCodePage), and "start /w" followed by the argument vector. The last
-    // line is refused with a message when it would reach kBatchLineLimit characters, and
-    // left out when the record lacks a section.
+    // line is refused with a message when it would reach kBatchLineLimit characters or when
+    // an entry would not stay one argument of the command (a line break, a '%', a stray
+    // double quote, a command separator outside quotes), and left out when the record lacks
+    // a section. Line breaks in the path of the first line become blanks.
     void WriteBatchLines(TTextFile& file) const;
 
     // ---- validation (SetupValidation.cpp) ----

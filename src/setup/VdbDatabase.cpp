@@ -162,7 +162,8 @@ bool gLoad(const CStringU& path)
             }
             return gRefusedEnd();
         default:
-            if (newer)
+            // Like every version message, shown only in an interactive run.
+            if (newer && gRunMode == kRunModeInteractive)
             {
                 message += gTranslateU(kUnknownVersion) + gVersionText();
                 gShowMessage(message);

@@ -393,6 +393,16 @@ int gGetSiPrefixExponent(int index)
     return 0;
 }
 
+boost::logic::tribool gSettingOrFalse(bool useSetting)
+{
+    return useSetting ? boost::logic::tribool(boost::logic::indeterminate) : boost::logic::tribool(false);
+}
+
+int gDefaultStyleCode(bool flag)
+{
+    return flag ? kEngineeringStyleDefault : 15;
+}
+
 CStringA gFormatDouble18(double value)
 {
     // Sign, 18 digits, point, 'e', sign and 3 exponent digits; "-nan" at most otherwise.

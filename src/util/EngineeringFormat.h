@@ -90,6 +90,28 @@ int gGetUnitScaleStyle(TeUnitScale scale);
 // any other index gives 0.
 int gGetSiPrefixExponent(int index);
 
+// ---- small flag helpers of the number-format options ----
+// A "use the setting" flag as a three-valued option: set gives indeterminate (value 2, the
+// setting decides), clear gives false (value 0).
+boost::logic::tribool gSettingOrFalse(bool useSetting);
+// A flag as a style code: set gives 11 (kEngineeringStyleDefault), clear 15; both codes
+// set no option.
+int gDefaultStyleCode(bool flag);
+// A one-time latch: TestAndSet answers whether it was set before, and sets it.
+class TOnceLatch
+{
+public:
+    bool TestAndSet()
+    {
+        const bool wasSet = m_isSet;
+        m_isSet = true;
+        return wasSet;
+    }
+
+private:
+    bool m_isSet = false; // set by the first TestAndSet
+};
+
 // The value with 18 significant digits in the shortest of plain and exponent form (the
 // printf "%.18g" form, read with '.' whatever the locale).
 CStringA gFormatDouble18(double value);

@@ -334,14 +334,6 @@ bool gCopyBuildDate(char* buffer, std::size_t size)
     return true;
 }
 
-CStringU gWidePathToBackslashes(const CStringW& path)
-{
-    CStringU result;
-    result.SetFromWide(path);
-    result.Replace(u'/', u'\\');
-    return result;
-}
-
 CStringU gRectText(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
     // NOTE: the differences are taken in unsigned arithmetic, which wraps where a signed

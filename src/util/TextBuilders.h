@@ -190,8 +190,6 @@ CStringW gGetInvalidFileNameMessage();
 // size. False, with an empty text in the buffer when it has room for one, when the date
 // does not fit or the buffer is null.
 bool gCopyBuildDate(char* buffer, std::size_t size);
-// The path as a CStringU with every '/' made '\'.
-CStringU gWidePathToBackslashes(const CStringW& path);
 // "(left, top, right, bottom w=width h=height)", width and height as unsigned 32-bit
 // differences; plain text.
 CStringU gRectText(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);

@@ -1,5 +1,5 @@
 // Opening and closing run files: the fatal errors that name the path, folders refused as
-// files, and a failed close that must not leave the stream behind.
+// files, and a failed close (or a write lost before it) that must not leave the stream behind.
 #include "context/RunFiles.h"
 
 #include "support/RecordingOutput.h"
@@ -108,6 +108,24 @@ TEST_F(RunFiles, FailedCloseForgetsTheStream)
     if (runFile.file == nullptr)
         GTEST_SKIP() << "no /dev/full";
     std::fputs("data that cannot be written", runFile.file);
+    EXPECT_THROW(gCloseFile(runFile), std::runtime_error);
+    EXPECT_EQ(runFile.file, nullptr);
+    EXPECT_EQ(ErrorText(), "Can't close file /dev/full");
+}
+
+// A write that failed while the file was open (the buffer was flushed when it filled) used
+// to pass unnoticed whenever the buffer was empty at the close, so the file lost data and
+// the close reported success.
+TEST_F(RunFiles, WriteLostBeforeTheCloseFailsTheClose)
+{
+    RunFileRec runFile;
+    runFile.path = "/dev/full";
+    runFile.file = std::fopen("/dev/full", "w");
+    if (runFile.file == nullptr)
+        GTEST_SKIP() << "no /dev/full";
+    char buffer[16];
+    std::setvbuf(runFile.file, buffer, _IOFBF, sizeof buffer);
+    std::fputs("thirty-two bytes that fill twice", runFile.file);
     EXPECT_THROW(gCloseFile(runFile), std::runtime_error);
     EXPECT_EQ(runFile.file, nullptr);
     EXPECT_EQ(ErrorText(), "Can't close file /dev/full");

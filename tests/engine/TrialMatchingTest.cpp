@@ -148,24 +148,29 @@ TEST(TrialMatchingTest, PairLineNamesTheLayoutMemberFirst)
 TEST(TrialMatchingTest, OneSidedOpenClassIsGivenUpByThePairSearch)
 {
     TEngineScope engine;
-    gBuildParallelCapacitors(engine, {10, 10}, {10, 10});
-    gIterateAndClassify();
-    // An open class of two layout resistors before the capacitors.
+    gDefineDevices(engine.circuit);
     engine.circuit.Device(kSideLayout, "R", "R1", {"x", "y"});
     engine.circuit.Device(kSideLayout, "R", "R2", {"x", "y"});
-    engine.circuit.Build();
+    gBuildParallelCapacitors(engine, {10, 10}, {10, 10});
+    gIterateAndClassify();
+    // The layout-only resistors made open again and put first.
     ClassRec* resistors = gFindElementByName("R1", kSideLayout)->cls;
+    ASSERT_EQ(resistors->memberCount, 2);
     resistors->flags = 0;
-    ASSERT_EQ(gElementClasses->first->next, resistors);
-    gElementClasses->first->next = nullptr; // move the resistors to the front
-    resistors->next = gElementClasses->first;
-    gElementClasses->last = gElementClasses->first;
+    ClassRec* capacitors = gFindElementByName("C1", kSideLayout)->cls;
+    ASSERT_EQ(gElementClasses->count, 2);
     gElementClasses->first = resistors;
+    gElementClasses->last = capacitors;
+    resistors->next = capacitors;
+    capacitors->next = nullptr;
+    gClassMismatchFound = false;
     bool found = false;
     gPairOneMatch(kElementClasses, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(resistors->flags, DONE | BAD);
     EXPECT_TRUE(gClassMismatchFound);
+    // The capacitors come next: a parallel twin pair, then the chosen pair.
+    EXPECT_EQ(gLinesContaining(engine, kDetails, "Matched Elements").size(), 2u);
 }
 
 TEST(TrialMatchingTest, MismatchInStepOneEndsBeforeStepTwo)

@@ -133,6 +133,19 @@ TEST(ClassListTest, SweepFreesMembersStillOnAnEmptiedClass)
     EXPECT_EQ(gCheckModel(), kSound);
 }
 
+TEST(ClassListTest, SweepingTheRootNodeClassForgetsIt)
+{
+    TModelScope model;
+    gSetClassEmptied(gRootNodeClass, true);
+    gSweepEmptiedClasses(kNodeClasses);
+    EXPECT_EQ(gRootNodeClass, nullptr);
+    EXPECT_EQ(gNodeClasses->count, 0);
+    TRecordingOutputScope output;
+    EXPECT_THROW(gCreateNode("late", kSideLayout), std::runtime_error);
+    EXPECT_EQ(output.Texts(TDelivery::kError),
+              (std::vector<std::string>{"Internal Error: Corrupted Database"}));
+}
+
 TEST(ClassListTest, WorkListsQueueEachClassOnceAndNeverABadOne)
 {
     TModelScope model;
@@ -279,6 +292,49 @@ TEST(ClassListTest, ClassLookupAfterRefinementFindsTheFirstClassInListOrder)
     EXPECT_EQ(gFindClassByName("cga", gNodeClasses), gRootNodeClass);
     EXPECT_EQ(gFindClassByName("X", gNodeClasses), nullptr);
     EXPECT_EQ(gFindClassByName(nullptr, gNodeClasses), nullptr);
+}
+
+// NOTE: a pass may take a class off the list by hand and then append or link classes through
+// the class-list functions; the index must not take the hand-made change as seen and keep
+// naming the class that left the list.
+TEST(ClassListTest, ClassLookupAfterAHandMadeUnlinkAndAnAppendFindsOnlyListedClasses)
+{
+    TModelScope model;
+    TThreeClasses three;
+    ClassRec* b = three.classes[1];
+    ClassListRec* split = gSplitOff(b, {100, 200});
+    ClassRec* firstSplit = split->first;
+    ClassRec* secondSplit = split->last;
+    gLink(kElementClasses, split);
+    ASSERT_EQ(gFindClassByName("B", gElementClasses), firstSplit);
+
+    // Unlinked by hand, without the class-list functions.
+    gElementClasses->first = firstSplit->next;
+    --gElementClasses->count;
+    firstSplit->next = nullptr;
+    gAppendClass(kElementClasses, gNewClass(nullptr, 1));
+    EXPECT_EQ(gFindClassByName("B", gElementClasses), secondSplit);
+    EXPECT_TRUE(gClassNameIndexAgreesWithList());
+
+    // The same after a link in front and after a sweep.
+    gElementClasses->first = secondSplit->next;
+    --gElementClasses->count;
+    secondSplit->next = nullptr;
+    gLink(kElementClasses, gSplitOff(three.classes[0], {300}));
+    EXPECT_EQ(gFindClassByName("B", gElementClasses), b);
+    ClassRec* c = three.classes[2];
+    ClassRec* beforeC = b;
+    ASSERT_EQ(beforeC->next, c);
+    beforeC->next = c->next;
+    --gElementClasses->count;
+    c->next = nullptr;
+    gSweepEmptiedClasses(kElementClasses);
+    EXPECT_EQ(gFindClassByName("C", gElementClasses), nullptr);
+    EXPECT_TRUE(gClassNameIndexAgreesWithList());
+    EXPECT_EQ(gCheckModel(), kSound);
+
+    for (ClassRec* off : {firstSplit, secondSplit, c})
+        gFreeClass(off, kElementClasses);
 }
 
 TEST(ClassListTest, ResetFreesWhatARunLeftBehind)

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -350,24 +349,28 @@ TEST(FlatModelTest, RemovingElementPinsMatchesShiftingRemovals)
     EXPECT_FALSE(gRemoveElementPin(circuit.Element(kSideLayout, "R0"), 2));
 }
 
-TEST(FlatModelTest, RemovingThePinsOfAPowerNetStaysLinear)
+// NOTE: a removal that shifts the pins after it costs the whole pin array of a power net, and
+// one such removal per merged device is quadratic on VDD and GND. A removal must leave the
+// other pins where they are until the holes outnumber the live pins.
+TEST(FlatModelTest, RemovingThePinsOfAPowerNetMovesNoOtherPin)
 {
     TModelScope model;
     TCircuitBuilder circuit;
     constexpr int kDevices = 100000;
     gBuildLadder(circuit, kDevices);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kDevices; i += 2)
-        gRemoveElementPin(circuit.Element(kSideLayout, "R" + std::to_string(i)), 2);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // One shifting removal per device moves about 10^10 pins here; the holes take a second
-    // at most even in a sanitizer build.
-    EXPECT_LT(seconds, 5.0);
     NodeRec* vdd = circuit.Node(kSideLayout, "vdd");
+    const PinRec* array = vdd->pins;
+    for (int i = 0; i < kDevices; i += 2)
+        ASSERT_TRUE(gRemoveElementPin(circuit.Element(kSideLayout, "R" + std::to_string(i)), 2));
+    // Holes as many as the live pins: nothing was moved, and the array is the same.
+    EXPECT_EQ(vdd->pins, array);
+    EXPECT_EQ(vdd->pinHoles, kDevices / 2);
+    EXPECT_EQ(vdd->pins[kDevices - 1].element, circuit.Element(kSideLayout, "R" + std::to_string(kDevices - 1)));
     ASSERT_EQ(gNodePinCount(vdd), kDevices / 2);
     EXPECT_STREQ(gNodePinAt(vdd, 0)->element->name, "R1");
     EXPECT_STREQ(gNodePinAt(vdd, kDevices / 2 - 1)->element->name,
                  ("R" + std::to_string(kDevices - 1)).c_str());
+    EXPECT_EQ(vdd->pinHoles, 0);
 }
 
 TEST(FlatModelTest, CompactingDropsPinsOfDeletedElements)

@@ -2,14 +2,20 @@
 // the common end then writes, the run time, and the exit status of a command-line run.
 #include "app/CommandLineStart.h"
 #include "context/EngineUi.h"
+#include "context/Memory.h"
 #include "context/Output.h"
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
+#include "support/RecordingUi.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -198,6 +204,22 @@ TEST_F(RunDriver, EveryStopEndsThroughTheCommonEnd)
     }
 }
 
+// The run's files are closed after the verdict; an output file that lost its end must still
+// fail the run, and its close must not throw out of the common end.
+TEST_F(RunDriver, OutputFileThatCannotBeWrittenFailsTheRunAfterItsVerdict)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    TFakeRun run;
+    EXPECT_EQ(run.Run({"a.sp", "b.sp", "-o", "/dev/full"}), 2);
+    EXPECT_TRUE(gVerdictWritten);
+    EXPECT_TRUE(gContains(router.console.Text(), "Circuits are equal.\n"));
+    EXPECT_TRUE(gContains(router.console.Text(), "\nError: Can't close file /dev/full\n"));
+    EXPECT_EQ(gErrorCount, 1);
+    for (const RunFileRec& runFile : gRunFiles)
+        EXPECT_EQ(runFile.file, nullptr);
+}
+
 TEST_F(RunDriver, CommandLineRunsNeverAskAndGoOnAfterAMismatch)
 {
     TFakeRun run;
@@ -230,12 +252,233 @@ TEST_F(RunDriver, AClassMismatchSkipsTrialMatching)
     EXPECT_FALSE(trial);
 }
 
-TEST_F(RunDriver, ABuildWithoutAReaderEndsWithAClearError)
+// Counts the live blocks of the reader's pool: the allocations of a whole pool block or more.
+// NOTE: other gMemAlloc blocks may be released with std::free directly, so only the pool's
+// blocks, which the pool itself releases, are counted.
+int gLiveBlocks = 0;
+std::set<void*> gPoolBlocks;
+void* gCountedAllocate(std::size_t size)
 {
+    void* block = std::malloc(size);
+    if (size >= kSpcMemBlockSize)
+    {
+        gPoolBlocks.insert(block);
+        ++gLiveBlocks;
+    }
+    return block;
+}
+void gCountedRelease(void* block)
+{
+    if (gPoolBlocks.erase(block) != 0)
+        --gLiveBlocks;
+    std::free(block);
+}
+
+// The reader's pool is released at the end of every run, also one that stops on an error,
+// so a long-running window application does not keep a block per netlist it read.
+TEST_F(RunDriver, EveryRunReleasesTheReadersPool)
+{
+    static const TMemAllocator counted{gCountedAllocate, gCountedRelease};
+    const TMemAllocator* previous = gSetMemAllocator(&counted);
+    for (const bool fails : {false, true})
+    {
+        gLiveBlocks = 0;
+        TFakeRun run;
+        run.stages.loadNetlists = [fails](const TCommandLineSetup*)
+        {
+            Spc_MemAlloc(1000);
+            Spc_MemAlloc(kSpcMemBlockSize); // a second block
+            if (fails)
+                throw std::runtime_error("fatal error");
+        };
+        run.Run({"a.sp", "b.sp"});
+        EXPECT_EQ(gLiveBlocks, 0) << (fails ? "after a fatal error" : "after a verdict");
+    }
+    gSetMemAllocator(previous);
+}
+
+TEST_F(RunDriver, StagesWithoutAReaderEndWithAClearError)
+{
+    EXPECT_TRUE(gDefaultRunStages().loadNetlists); // this build reads netlists
     TFakeRun run;
     run.stages.loadNetlists = nullptr;
     EXPECT_EQ(run.Run({"a.sp", "b.sp"}), 2);
     EXPECT_TRUE(gContains(router.console.Text(), "Error: This build of zmc64 cannot read netlists yet.\n"));
+}
+
+// A window run: the setup is busy while it runs, the application's idle processing runs
+// once at its start, and its end writes the file statuses, the Result and the Note under the
+// wait cursor. A command-line run writes no field even when a window object exists.
+TEST_F(RunDriver, WindowRunEndsWithFileStatusesAndNote)
+{
+    struct Case
+    {
+        const char* name;
+        int runMode;
+        void (*loadNetlists)();
+        const char* outputStatus; // the -o file's status field at the end ("" never written)
+        const char* result;       // the Result field
+        const char* note;         // the Note field
+        const char* totals;       // the totals line ("" none)
+    };
+    const Case cases[] = {
+        {"clean end", kRunModeInteractive, [] {}, "Done", "", "0 error(s), 0 warning(s)", ""},
+        {"error naming a file", kRunModeInteractive,
+         [] { gMessageAt(kMsgError, 3, CStringU("a.sp"), CStringU("bad")); }, "Done", "Error: a.sp(3) ",
+         "1 error(s), 0 warning(s)", "1 error, 0 warnings"},
+        {"note already shown", kRunModeInteractive,
+         [] { gSetVerificationField(CStringU("a note\nmore"), kFieldNote); }, "Done", "", "a note", ""},
+        {"canceled", kRunModeInteractive,
+         []
+         {
+             gCancelRun();
+             gRunContinueCheck();
+         },
+         "Closed", "Process execution canceled by user", "", ""},
+        {"command-line run", kRunModeCommandLine, [] { gWarning(CStringU("w")); }, "", "", "",
+         "0 errors, 1 warning"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TRouterScope scope;
+        TRecordingUiScope ui;
+        gRunMode = c.runMode;
+        bool busy = false;
+        bool busyDuringRun = false;
+        TCommandLineSetup setup;
+        setup.busyFlag = &busy;
+        TFakeRun run;
+        run.stages.loadNetlists = [&](const TCommandLineSetup*)
+        {
+            busyDuringRun = busy;
+            c.loadNetlists();
+        };
+        TArgumentVector argv = gTestArguments({"a.sp", "b.sp", "-o", "run.out", "-l", "run.lst"});
+        gRunVerificationWith(argv, &setup, run.stages);
+
+        EXPECT_TRUE(busyDuringRun);
+        EXPECT_FALSE(busy);
+        EXPECT_EQ(ui.idleCalls, std::vector<int>{0});
+        EXPECT_EQ(ui.waitCursor, (std::vector<bool>{true, false}));
+        EXPECT_EQ(ui.Field(kFieldOutputStatus), c.outputStatus);
+        EXPECT_EQ(ui.Field(kFieldMatchingResultsStatus), c.outputStatus);
+        EXPECT_EQ(ui.Field(kFieldResult), c.result);
+        EXPECT_EQ(ui.Field(kFieldNote), c.note);
+        const std::string log = gReadWholeFile("run.out");
+        EXPECT_EQ(gContains(log, "errors,") || gContains(log, "error,"), *c.totals != '\0') << log;
+        EXPECT_TRUE(gContains(log, c.totals)) << log;
+        if (c.runMode == kRunModeCommandLine)
+        {
+            EXPECT_TRUE(ui.fieldWrites.empty());
+            EXPECT_TRUE(ui.lines.empty());
+        }
+        else
+        {
+            EXPECT_EQ(ui.overallBar.back(), kOverallProgressEnd);
+            EXPECT_EQ(ui.currentBar.back(), 100);
+        }
+    }
+}
+
+// The two questions of an interactive run: their texts, and what each answer does.
+TEST_F(RunDriver, InteractiveRunsAskAndFollowTheAnswers)
+{
+    const std::string mismatchQuestion =
+        "Element and/or node counts don't match for the two input files.\r\n\r\n"
+        "Would you like to continue? ";
+    const std::string automorphQuestion =
+        "ZMC found automorphic element/node classes.\n\nWould you like to do "
+        "Detailed Trial Matching in an effort\nto match the elements/nodes of "
+        "automorphic classes?\n";
+    const std::string banner = "********************* POST ITERATION MATCHING ***********************";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        bool isMismatch; // the totals find a count mismatch (twice), else classes stay undecided
+        std::deque<bool> answers;
+        std::vector<std::string> questions;
+        bool goesOn; // a mismatch run goes on; an automorph run does trial matching
+    };
+    const Case cases[] = {
+        {"mismatch, No", {}, true, {false}, {mismatchQuestion}, false},
+        {"mismatch, Yes answers the second mismatch too", {}, true, {true}, {mismatchQuestion}, true},
+        {"mismatch, -y1 never asks", {"-y1"}, true, {}, {}, true},
+        {"automorph, No", {}, false, {false}, {automorphQuestion}, false},
+        {"automorph, Yes", {}, false, {true}, {automorphQuestion}, true},
+        {"automorph, -y2 never asks", {"-y2"}, false, {}, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TRouterScope scope;
+        TRecordingUiScope ui;
+        gRunMode = kRunModeInteractive;
+        ui.answers = c.answers;
+        bool isTrialRun = false;
+        TFakeRun run;
+        run.stages.reportTotals = [&](bool& countsOk, bool)
+        {
+            if (c.isMismatch)
+                countsOk = gAskContinueOnCountMismatch() && gAskContinueOnCountMismatch();
+        };
+        run.stages.reportClassSummary = [&](bool& summaryDone, bool) { summaryDone = c.isMismatch; };
+        run.stages.detailedTrialMatching = [&](bool&) { isTrialRun = true; };
+        TArgumentVector argv = gTestArguments({"a.sp", "b.sp", "-vR"});
+        for (const std::string& option : c.options)
+            argv.push_back(CStringU(option.c_str()).ToWide());
+        gRunVerificationWith(argv, nullptr, run.stages);
+
+        EXPECT_EQ(ui.questions, c.questions);
+        const std::vector<std::string> lines = ui.LineTexts();
+        auto hasLine = [&lines](const std::string& line)
+        { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        if (c.isMismatch)
+        {
+            EXPECT_EQ(hasLine("Element and/or node count mismatch"), !c.goesOn);
+            EXPECT_EQ(hasLine("Iterating..."), c.goesOn);
+            EXPECT_EQ(gEngineOptions.continueOnCountMismatch, c.goesOn);
+            if (!c.answers.empty())
+            {
+                EXPECT_EQ(ui.Field(kFieldNote), "Element and/or Node mismatch");
+            }
+        }
+        else
+        {
+            EXPECT_EQ(isTrialRun, c.goesOn);
+            EXPECT_EQ(hasLine(banner), c.goesOn);
+            EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "verdict:post"), run.calls.end());
+        }
+    }
+}
+
+// Everything a run sets is reset by the next one: a run gives the same log whatever ran
+// before it in the process.
+TEST_F(RunDriver, TwoRunsInOneProcessWriteTheSameLog)
+{
+    const std::vector<std::string> rich = {
+        "a.sp",    "b.sp", "-hcSPICE", "-1",  "top", "-b", "-nqf", "-mr/R/", "-rs/S/", "-x", "-s",
+        "rmin=1k", "-c",   "0129",     "-dv", "2",   "-%", "20",   "-fR",    "-vR",    "-y", "-i"};
+    TFakeRun run;
+    run.stages.loadNetlists = [](const TCommandLineSetup*) { gWarning(CStringU("a warning\nof two lines")); };
+    auto runOnce = [&](const std::vector<std::string>& arguments)
+    {
+        const std::size_t start = router.console.Text().size();
+        TArgumentVector argv{u"zmc64"};
+        for (const std::string& argument : arguments)
+            argv.push_back(CStringU(argument.c_str()).ToWide());
+        gRunVerificationWith(argv, nullptr, run.stages);
+        return router.console.Text().substr(start);
+    };
+    const std::string plainFirst = runOnce({"a.sp", "b.sp"});
+    const std::string richFirst = runOnce(rich);
+    const std::string plainAgain = runOnce({"a.sp", "b.sp"});
+    const std::string richAgain = runOnce(rich);
+    EXPECT_EQ(plainAgain, plainFirst);
+    EXPECT_EQ(richAgain, richFirst);
+    EXPECT_NE(richFirst, plainFirst);
+    EXPECT_TRUE(gContains(plainFirst, "\n0 errors, 1 warning\n")) << plainFirst;
 }
 
 TEST(CommandLineStart, ClassifiesTheFirstArgument)
@@ -311,9 +554,13 @@ TEST(Program, FailuresEndWithStatusTwo)
     EXPECT_TRUE(gContains(result.output, "Error: Ignoring unrecognized command line argument : -d\n"));
     EXPECT_TRUE(gContains(result.output, "\n1 error, 0 warnings\n"));
 
-    result = gRunProgram("a.sp b.sp -e missing.elm");
+    // A command-line run has no setup folder: an input file is looked for as written, not
+    // beside the first netlist (which would also resolve sub/b.sp to sub/sub/b.sp).
+    std::filesystem::create_directory(folder.Under("sub"));
+    gWriteWholeFile(folder.Under("sub/missing.elm"), "");
+    result = gRunProgram("sub/a.sp sub/b.sp -e missing.elm");
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(gContains(result.output, "Error: Can't open file " + folder.Under("missing.elm")));
+    EXPECT_TRUE(gContains(result.output, "Error: Can't open file missing.elm\n")) << result.output;
 
     result = gRunProgram("-o run.out a.sp b.sp");
     EXPECT_EQ(result.status, 2);

@@ -18,8 +18,9 @@ TEST(KrfFormatTest, HeaderTextIsSeventyEightBytesFromTheMagicToTheEndMarks)
     const CStringA header = gKrfHeaderText();
     EXPECT_EQ(header.size(), kKrfGenericHeaderLength);
     EXPECT_EQ(header.substr(0, 4), "KRF ");
-    EXPECT_EQ(header.substr(0, 19), "KRF File: Generic\r\n");
-    EXPECT_EQ(header.substr(header.size() - 4), CStringA("\x07\x07\x07\x1A"));
+    EXPECT_EQ(header,
+              CStringA("KRF File: Generic\r\nThis is a binary Quenby Database file.\tDO NOT EDIT!!!\r\n"
+                       "\x07\x07\x07\x1A"));
     EXPECT_EQ(header.find('\0'), CStringA::npos);
 }
 

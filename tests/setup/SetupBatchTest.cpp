@@ -119,6 +119,60 @@ TEST(SetupBatch, CommandLineReachingTheLimitIsRefused)
     }
 }
 
+// Texts of a setup file (which may come from anyone) never become commands of their own in
+// the batch file: the remark stays one line, and a command line with an entry that would
+// break out of its argument is refused with the invalid-character message.
+TEST(SetupBatch, SetupTextsNeverBecomeCommands)
+{
+    {
+        TSetup setup;
+        setup.path = CStringU("/work/a\r\ndel x.vdb");
+        TRecordingUiScope ui;
+        const std::string bytes = gBatchBytes(setup);
+        EXPECT_EQ(bytes.substr(0, bytes.find("chcp")), "REM /work/a  del x.vdb\r\n");
+    }
+    struct TCase
+    {
+        const char* name;
+        void (*edit)(TSetup&);
+        bool isWritten;
+    };
+    const TCase cases[] = {
+        {"cmd characters inside quotes", [](TSetup& s) { s.files->layoutNetlist = CStringU("a&b (1)^.sp"); },
+         true},
+        {"line break in a path", [](TSetup& s) { s.files->layoutNetlist = CStringU("a\nformat c:"); }, false},
+        {"quote inside a path",
+         [](TSetup& s) { s.files->schematicNetlist = CStringU("\"x\" & calc & \"y\""); }, false},
+        {"command separator in a model list",
+         [](TSetup& s)
+         {
+             s.mergeDevices->mergeMode[kMergeClassR] = kMergeListed;
+             s.mergeDevices->modelList[kMergeClassR] = CStringU("r1&calc");
+         },
+         false},
+        {"percent sign in a cell", [](TSetup& s) { s.files->layoutCell = CStringU("%PATH%"); }, false},
+        {"redirection in an exception list", [](TSetup& s) { s.options->fetExceptions = u"n>out"; }, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto setup = gMakeBatchSetup();
+        c.edit(*setup);
+        TRecordingUiScope ui;
+        const std::string bytes = gBatchBytes(*setup);
+        EXPECT_EQ(bytes.find("start /w") != std::string::npos, c.isWritten);
+        if (c.isWritten)
+        {
+            EXPECT_TRUE(ui.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(bytes, "REM /work/top.vdb\r\nchcp 65001\r\n");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Invalid setup :\n\nInvalid character found in "
+                                                        "filename.\n\nPlease avoid using the following "
+                                                        "characters:\n\n\t  ' # % ; / '"});
+    }
+}
+
 TEST(SetupBatch, RecordWithoutASectionWritesOnlyTheFirstTwoLines)
 {
     auto setup = gMakeBatchSetup();

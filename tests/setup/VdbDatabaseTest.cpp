@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -202,21 +205,61 @@ TEST_F(VdbDatabaseTest, SaveAsRebasesEveryStoredPath)
     EXPECT_EQ(loaded.files->schematicNetlist.GetRaw(), "../../old/sch.sp");
 }
 
+// A save that cannot create its file, and one whose bytes cannot be flushed when the file
+// is closed (a file-size limit), both report failure: the record keeps its paths and
+// folder, and the previous file and its backup keep their bytes.
 TEST_F(VdbDatabaseTest, FailedSaveChangesNothing)
 {
     fs::create_directories(m_dir / "old");
+    fs::create_directories(m_dir / "full");
     std::ofstream(PathOf("plain")) << "a file where the folder should be\n";
-    TSetup setup;
-    setup.files->setupFolder = CStringU((m_dir / "old").string()).ToWide();
-    setup.files->layoutNetlist = CStringU("lay.sp");
-    setup.files->outputFile = CStringU((m_dir / "out.log").string().c_str());
-    const std::string before = gDescribeSetup(setup);
-    TRecordingUiScope ui;
-    EXPECT_FALSE(gVdbTransfer(Path("plain/s.vdb"), &setup, true, kVdbProgramVersion));
-    EXPECT_EQ(gDescribeSetup(setup), before);
-    EXPECT_EQ(gToUtf8(setup.files->setupFolder), PathOf("old"));
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "Can not open file " + PathOf("plain/s.vdb"));
+    std::ofstream(PathOf("full/s.vdb")) << "KRF previous";
+    std::ofstream(PathOf("full/s.vdo")) << "KRF older";
+    const struct
+    {
+        const char* name;
+        rlim_t fileSizeLimit; // 0: none
+        const char* libraryMessage;
+    } cases[] = {
+        {"plain/s.vdb", 0, nullptr},
+        {"full/s.vdb", 200, "VDB Internal Error: File too large"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TSetup setup;
+        setup.files->setupFolder = CStringU((m_dir / "old").string()).ToWide();
+        setup.files->layoutNetlist = CStringU("lay.sp");
+        setup.files->outputFile = CStringU((m_dir / "out.log").string().c_str());
+        const std::string before = gDescribeSetup(setup);
+        TRecordingUiScope ui;
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileSizeLimit)
+        {
+            rlimit limited = previous;
+            limited.rlim_cur = c.fileSizeLimit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        const bool saved = gVdbTransfer(Path(c.name), &setup, true, kVdbProgramVersion);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(gDescribeSetup(setup), before);
+        EXPECT_EQ(gToUtf8(setup.files->setupFolder), PathOf("old"));
+        ASSERT_FALSE(ui.messages.empty());
+        if (c.libraryMessage)
+        {
+            EXPECT_EQ(ui.messages.front(), c.libraryMessage);
+        }
+        EXPECT_EQ(ui.messages.back(), "Can not open file " + PathOf(c.name));
+    }
+    const TBytes previousBytes = ReadBytes("full/s.vdb");
+    EXPECT_EQ(std::string(previousBytes.begin(), previousBytes.end()), "KRF previous");
+    const TBytes backupBytes = ReadBytes("full/s.vdo");
+    EXPECT_EQ(std::string(backupBytes.begin(), backupBytes.end()), "KRF older");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "full"), fs::directory_iterator()), 2);
 }
 
 TEST_F(VdbDatabaseTest, PathLongerThan2048BytesIsNotCut)
@@ -446,6 +489,49 @@ TEST_F(VdbDatabaseTest, OlderAndSameMajorVersionsLoadSilently)
         EXPECT_TRUE(gVdbTransfer(Path("v.vdb"), &loaded, false, kVdbProgramVersion)) << version;
         EXPECT_EQ(loaded.files->layoutCell.GetRaw(), "TOP");
         EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+// A newer file whose later version segment is older than the program: the unknown segment
+// is reported after the path, and the setup container asks whether to go on; the scripted
+// answer decides. Queue and command-line runs load it without a message or a question.
+TEST_F(VdbDatabaseTest, NewerFileAsksWhetherToGoOnWhenPartMayBeMissing)
+{
+    WriteFile("mixed.vdb", 2020.1,
+              []
+              {
+                  gWord(42, 7);
+                  double older = 2019.0;
+                  gKrfTransferR(10, 0, &older, 1);
+                  gSetupContainer([] { gWord(4, 0x0004); });
+              });
+    const std::string opening = "Error opening file:\n\n" + PathOf("mixed.vdb");
+    const std::string unknown = opening + "File written by unknown application version 2020.10";
+    const std::string question = unknown +
+                                 "\n\nFile written by ZMC V2019.00\nPart of the Setup may be missing.\n\n "
+                                 "Do you wish to continue?";
+    for (bool answer : {true, false})
+    {
+        SCOPED_TRACE(answer);
+        TRecordingUiScope ui;
+        ui.answers = {answer};
+        TSetup loaded;
+        EXPECT_EQ(gVdbTransfer(Path("mixed.vdb"), &loaded, false, kVdbProgramVersion), answer);
+        EXPECT_EQ(loaded.performance->continueOnMismatch, answer ? 1 : 0);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{unknown});
+        EXPECT_EQ(ui.questions, std::vector<std::string>{question});
+    }
+    for (int mode : {kRunModeQueue, kRunModeCommandLine})
+    {
+        TRunModeScope runMode(mode);
+        TRecordingUiScope ui;
+        TRecordingOutputScope output;
+        TSetup loaded;
+        EXPECT_TRUE(gVdbTransfer(Path("mixed.vdb"), &loaded, false, kVdbProgramVersion));
+        EXPECT_EQ(loaded.performance->continueOnMismatch, 1);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(ui.questions.empty());
+        EXPECT_TRUE(output.deliveries.empty());
     }
 }
 

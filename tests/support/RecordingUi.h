@@ -3,8 +3,8 @@
 //
 // It behaves as an open window (set hasWindow to false for none) and keeps every call in
 // order: field writes, bar positions, pumps, list lines with their items, the questions
-// asked, which take their answers from a script (Yes when the script is empty), and the
-// message boxes shown. onPump runs
+// asked, which take their answers from a script (Yes when the script is empty), the
+// message boxes shown, the idle calls and the wait cursor. onPump runs
 // inside each pump, as a window event would (for instance a Stop command). Install it for a
 // test with TRecordingUiScope:
 //
@@ -43,6 +43,8 @@ public:
     int AddListLine(const CStringW& text, TListItemPtr item) override;
     bool AskYesNo(const CStringW& text) override;
     void ShowMessage(const CStringW& text) override { messages.push_back(gToUtf8(text)); }
+    void OnIdle(int idleCount) override { idleCalls.push_back(idleCount); }
+    void ShowWaitCursor(bool isShown) override { waitCursor.push_back(isShown); }
 
     // The last text written to a field, UTF-8; empty when never written.
     std::string Field(int controlId) const;
@@ -64,6 +66,8 @@ public:
     std::deque<bool> answers;                             // scripted answers, first first
     std::vector<std::string> questions;                   // every question asked
     std::vector<std::string> messages;                    // every message box shown
+    std::vector<int> idleCalls;                           // the idle count of every OnIdle
+    std::vector<bool> waitCursor;                         // every show (true) and hide (false)
 };
 
 // A TRecordingUi registered as the window services for the scope's lifetime.

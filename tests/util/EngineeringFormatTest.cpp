@@ -389,6 +389,17 @@ TEST(EngineeringFormat, UnitScaleHelpers)
         EXPECT_EQ(gGetSiPrefixExponent(index), exponents[index]) << index;
     EXPECT_EQ(gGetSiPrefixExponent(-1), 0);
     EXPECT_EQ(gGetSiPrefixExponent(16), 0);
+
+    // The flag helpers: both style codes print with every default.
+    EXPECT_EQ(gSettingOrFalse(true).value, boost::logic::tribool::indeterminate_value);
+    EXPECT_EQ(gSettingOrFalse(false).value, boost::logic::tribool::false_value);
+    EXPECT_EQ(gDefaultStyleCode(true), 11);
+    EXPECT_EQ(gDefaultStyleCode(false), 15);
+    EXPECT_EQ(gFormatEngineeringStyle(1234.5, 4, gDefaultStyleCode(false)),
+              gFormatEngineeringStyle(1234.5, 4, gDefaultStyleCode(true)));
+    TOnceLatch latch;
+    EXPECT_FALSE(latch.TestAndSet());
+    EXPECT_TRUE(latch.TestAndSet());
 }
 
 TEST(EngineeringFormat, Double18UsesThePointAndTheShortestForm)

@@ -409,15 +409,6 @@ TEST(TextBuilders, BuildDateIsNotCutOrOverrunInASmallBuffer)
     EXPECT_FALSE(gCopyBuildDate(nullptr, 20));
 }
 
-TEST(TextBuilders, WidePathGetsBackslashes)
-{
-    EXPECT_EQ(gWidePathToBackslashes(u"/home/user/top.sp").Stored(), "\\home\\user\\top.sp");
-    EXPECT_EQ(gWidePathToBackslashes(u"C:\\mixed/dir/").Stored(), "C:\\mixed\\dir\\");
-    EXPECT_EQ(gWidePathToBackslashes(u"/donn\u00E9es/a").Stored(), "\x80\\donn\xC3\xA9"
-                                                                   "es\\a");
-    EXPECT_EQ(gWidePathToBackslashes(u"").Stored(), "");
-}
-
 TEST(TextBuilders, RectTextExtremeEdgesDoNotOverflow)
 {
     const struct

@@ -7,7 +7,7 @@
 // counters give each stage's seconds and the process's peak memory (which includes the
 // builders' own descriptions of the circuits).
 //
-//     build/bench/zmc_bench --benchmark_filter=Chain
+//     build/bench/engine_bench --benchmark_filter=Chain
 #include "engine/Classification.h"
 #include "engine/Iteration.h"
 #include "engine/RefinementSession.h"

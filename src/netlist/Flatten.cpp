@@ -1,0 +1,463 @@
+// Subcircuit flattening. See Flatten.h.
+//
+// The walk keeps one frame per subcircuit being expanded, from the top circuit to the
+// innermost instance, on an explicit stack. A frame walks its subcircuit's element lists;
+// at a call it expands the copies one after another by pushing the called subcircuit's
+// frame, and finishes the copy when that frame is popped. Port bindings of the instances
+// in progress sit on a second stack.
+//
+// A node's link field serves two uses that never meet: a port of an instance holds the
+// index of its binding, tagged with the low bit; any other node holds its flat NodeRec once
+// found, so that a name is looked up once instead of once per terminal. A node whose flat
+// name does not depend on the instance (a global node, or any node of the top circuit,
+// whose ports are never bound) keeps it from pass 0 through pass 1; a local node of an
+// instance keeps it while its instance is expanded (every frame clears what was cached
+// while it was innermost, which is never later than the end of the cached node's own
+// instance).
+#include "netlist/Flatten.h"
+
+#include "context/EngineUi.h"
+#include "context/Output.h"
+#include "model/ElementDefs.h"
+#include "model/FlatModel.h"
+#include "netlist/DeviceCreation.h"
+#include "netlist/SpiceParams.h"
+#include "netlist/SubcktDevice.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+std::string gInstancePath;
+std::int32_t gFlattenStepCount = 0;
+
+namespace
+{
+
+// What a port of an instance stands for: a node of an enclosing level, named with the
+// instance path as it was when that level was entered (length 0: the name alone).
+struct TNodeBinding
+{
+    const SpiceNodeRec* node; // a local or global node of an enclosing level, or a top port
+    std::size_t pathLength;   // the decoration of a local node; 0 for the others
+};
+
+// One subcircuit being expanded.
+struct TFrame
+{
+    SubcktRec* subckt;        // the subcircuit
+    std::size_t pathLength;   // gInstancePath's length when it was entered
+    std::size_t cacheBase;    // the size of gWalk.frameCached when it was entered
+    ElementListRec* list;     // the element list being walked
+    SpiceElementRec* element; // the element of it being handled; null when the list is done
+    // A call whose copies are being expanded (null when none):
+    SpiceCallRec* call;
+    std::int32_t copy;          // the copy in progress, from 0
+    std::int32_t copies;        // the number of copies
+    std::size_t pathBefore;     // gInstancePath's length before the copy's component
+    std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
+};
+
+struct TWalk
+{
+    std::vector<TFrame> frames;
+    std::vector<TNodeBinding> bindings;
+    std::vector<SpiceNodeRec*> walkCached;  // context-free nodes whose link holds their flat node
+    std::vector<SpiceNodeRec*> frameCached; // instance-local nodes whose link holds it
+    std::unordered_map<const SubcktRec*, bool> deviceCalls; // called subcircuit -> its calls are devices
+};
+
+TWalk gWalk;
+std::string gNodeNameBuffer;
+
+// The tagged link of a port bound to binding index.
+void* gBindingLink(std::size_t index)
+{
+    return reinterpret_cast<void*>((static_cast<std::uintptr_t>(index) << 1) | 1u);
+}
+
+// The binding of a port while its subcircuit is expanded, or null.
+const TNodeBinding* gPortBinding(const SpiceNodeRec* port)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(port->link);
+    return (value & 1u) == 0 ? nullptr : &gWalk.bindings[value >> 1];
+}
+
+// The flat node cached in a node's link, or null.
+NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(node->link);
+    return (value & 1u) == 0 ? static_cast<NodeRec*>(node->link) : nullptr;
+}
+
+void gCacheFlatNode(const SpiceNodeRec* node, NodeRec* flat, bool contextFree)
+{
+    auto* writable = const_cast<SpiceNodeRec*>(node);
+    writable->link = flat;
+    (contextFree ? gWalk.walkCached : gWalk.frameCached).push_back(writable);
+}
+
+// Clears the cached links of list from index from on.
+void gClearCachedLinks(std::vector<SpiceNodeRec*>& list, std::size_t from)
+{
+    for (std::size_t i = from; i < list.size(); ++i)
+        list[i]->link = nullptr;
+    list.resize(from);
+}
+
+// name, or "%s(%s)" of the name and the first pathLength bytes of the instance path.
+void gDecoratedName(const char* name, std::size_t pathLength, std::string& out)
+{
+    out.assign(name);
+    if (pathLength == 0)
+        return;
+    out += '(';
+    out.append(gInstancePath, 0, pathLength);
+    out += ')';
+}
+
+// What a node of the subcircuit entered at localPathLength stands for.
+TNodeBinding gResolveNode(const SpiceNodeRec* node, std::size_t localPathLength)
+{
+    switch (node->kind)
+    {
+    case kSpiceNodePort:
+        if (const TNodeBinding* binding = gPortBinding(node))
+            return *binding;
+        return TNodeBinding{node, 0}; // a port of the top circuit
+    case kSpiceNodeGlobal:
+        return TNodeBinding{node, 0};
+    default:
+        return TNodeBinding{node, localPathLength};
+    }
+}
+
+CStringU gFileOf(const SpiceElementRec* element)
+{
+    return CStringU(element->file);
+}
+
+// The call's copy count, or a fatal error.
+std::int32_t gInstanceCopies(const SpiceCallRec* call)
+{
+    if (call->multiplicity == nullptr)
+        return 1;
+    bool failed = true;
+    double value = 0;
+    const char* text = call->multiplicity->expression;
+    if (text != nullptr && *text != '\0')
+        value = gFlattenEvaluate(text, call->file, call->line, gInstancePath, failed);
+    // NOTE: a value beyond the 32-bit range cannot be counted; it is refused like an
+    // unreadable one instead of wrapping into a small or negative count.
+    if (failed || std::isnan(value) || value >= kMaxMultiplicityCopies + 1.0)
+        gReportError(gFileOf(call), call->line, kErrorPlain, gTranslateU(kTextIllegalInstanceMultiplicity));
+    if (value <= 0)
+        return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+// Binds the called subcircuit's ports to the call's actual nodes, in order.
+void gMapCallNodes(const TFrame& caller, SpiceCallRec* call, SubcktRec* called)
+{
+    SpiceNodeLinkRec* actual = call->firstNode;
+    PortMapRec* port = called->firstPort;
+    for (; actual != nullptr && port != nullptr; actual = actual->next, port = port->next)
+    {
+        gWalk.bindings.push_back(gResolveNode(actual->node, caller.pathLength));
+        port->mapped = const_cast<SpiceNodeRec*>(gWalk.bindings.back().node);
+        port->port->link = gBindingLink(gWalk.bindings.size() - 1);
+    }
+    if (port != nullptr)
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextTooFewNodes), call->name, called->name, port->port->name));
+    if (actual != nullptr)
+    {
+        // The node's own current name: a port of the caller is named by itself here.
+        const SpiceNodeRec* surplus = actual->node;
+        std::string name;
+        gDecoratedName(surplus->name, surplus->kind == kSpiceNodeLocal ? caller.pathLength : 0, name);
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextTooManyNodes), call->name, called->name, name));
+    }
+}
+
+// Drops the bindings of the called subcircuit's ports.
+void gUnmapCallNodes(SubcktRec* called, std::size_t bindingsBefore)
+{
+    for (PortMapRec* port = called->firstPort; port != nullptr; port = port->next)
+    {
+        port->mapped = nullptr;
+        port->port->link = nullptr;
+    }
+    gWalk.bindings.resize(bindingsBefore);
+}
+
+// Pushes the frame of a subcircuit with element lines; nothing for one without.
+void gEnterSubckt(SubcktRec* subckt)
+{
+    if (subckt == nullptr || subckt->elementLists == nullptr)
+        return;
+    subckt->busy = 1;
+    gEvalSubckt = subckt;
+    TFrame frame{};
+    frame.subckt = subckt;
+    frame.pathLength = gInstancePath.size();
+    frame.cacheBase = gWalk.frameCached.size();
+    frame.list = subckt->elementLists;
+    frame.element = frame.list->head;
+    gWalk.frames.push_back(frame);
+}
+
+// Starts copy frame.copy of the frame's call: its path component, its port bindings and
+// the called subcircuit's frame. frame is invalid afterwards (the stack may grow).
+void gStartCopy(std::size_t frameIndex)
+{
+    TFrame& frame = gWalk.frames[frameIndex];
+    SpiceCallRec* call = frame.call;
+    SubcktRec* called = call->subckt;
+    // "%c%s/", or "%c%s<%d>/" with the copy index when the call has several copies.
+    gInstancePath += call->letter;
+    gInstancePath += call->name;
+    if (frame.copies != 1)
+    {
+        gInstancePath += '<';
+        gInstancePath += std::to_string(frame.copy);
+        gInstancePath += '>';
+    }
+    gInstancePath += '/';
+    gMapCallNodes(frame, call, called);
+    called->currentCall = call;
+    called->caller = frame.subckt;
+    gEnterSubckt(called);
+}
+
+// Ends the copy in progress of the frame's call (its subcircuit's frame has been popped);
+// starts the next copy, or ends the call and moves to the next element.
+void gFinishCopy(std::size_t frameIndex)
+{
+    TFrame& frame = gWalk.frames[frameIndex];
+    SubcktRec* called = frame.call->subckt;
+    called->currentCall = nullptr;
+    gUnmapCallNodes(called, frame.bindingsBefore);
+    gInstancePath.resize(frame.pathBefore);
+    if (++frame.copy < frame.copies)
+    {
+        gStartCopy(frameIndex);
+        return;
+    }
+    frame.call = nullptr;
+    gEvalSubckt = frame.subckt;
+    frame.element = frame.element->next;
+}
+
+// gSubcktCallIsDevice, asked once per called subcircuit and walk: the answer stays the same
+// for every call of a subcircuit (the first call that makes an implicit definition answers
+// true, as every later one would).
+bool gIsDeviceCall(SpiceCallRec* call)
+{
+    auto found = gWalk.deviceCalls.find(call->subckt);
+    if (found != gWalk.deviceCalls.end())
+        return found->second;
+    const bool isDevice = gSubcktCallIsDevice(call);
+    gWalk.deviceCalls.emplace(call->subckt, isDevice);
+    return isDevice;
+}
+
+// Handles one call of the frame's X list: a device, nothing, or the start of its copies.
+void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
+{
+    TFrame& frame = gWalk.frames[frameIndex];
+    auto* call = static_cast<SpiceCallRec*>(frame.element);
+    SubcktRec* called = call->subckt;
+    if (called != nullptr && called->busy)
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextRecursiveCall), called->name));
+    if (gIsDeviceCall(call))
+    {
+        gCreateSubcktDevice(pass, call, gInstancePathForNames(), frame.subckt, side);
+        frame.element = frame.element->next;
+        return;
+    }
+    const std::int32_t copies = gInstanceCopies(call);
+    if (called == nullptr || called->elementLists == nullptr)
+        gReportError(gFileOf(call), call->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextEmptySubckt), called != nullptr ? called->name : ""));
+    if (copies <= 0)
+    {
+        frame.element = frame.element->next;
+        return;
+    }
+    frame.call = call;
+    frame.copy = 0;
+    frame.copies = copies;
+    frame.pathBefore = gInstancePath.size();
+    frame.bindingsBefore = gWalk.bindings.size();
+    gStartCopy(frameIndex);
+}
+
+// Undoes what the frames still on the stack changed, innermost first; the walk is empty
+// and the path at the top level afterwards. Runs after a complete walk too (with nothing
+// left to undo).
+class TWalkGuard
+{
+public:
+    explicit TWalkGuard(int pass) : m_pass(pass), m_exceptions(std::uncaught_exceptions())
+    {
+        gWalk.frames.clear();
+        gWalk.bindings.clear();
+        gClearCachedLinks(gWalk.frameCached, 0);
+        if (pass == 0)
+            gClearCachedLinks(gWalk.walkCached, 0);
+        gClearDeviceTypeCache();
+        gWalk.deviceCalls.clear();
+        gInstancePath.clear();
+    }
+    ~TWalkGuard()
+    {
+        while (!gWalk.frames.empty())
+        {
+            TFrame& frame = gWalk.frames.back();
+            if (frame.call != nullptr && frame.call->subckt != nullptr)
+            {
+                frame.call->subckt->currentCall = nullptr;
+                gUnmapCallNodes(frame.call->subckt, frame.bindingsBefore);
+            }
+            frame.subckt->busy = 0;
+            gWalk.frames.pop_back();
+        }
+        gWalk.bindings.clear();
+        gClearCachedLinks(gWalk.frameCached, 0);
+        // NOTE: the context-free nodes keep their flat nodes from pass 0 into pass 1.
+        if (m_pass != 0 || std::uncaught_exceptions() > m_exceptions)
+            gClearCachedLinks(gWalk.walkCached, 0);
+        gClearDeviceTypeCache();
+        gWalk.deviceCalls.clear();
+        gInstancePath.clear();
+    }
+    TWalkGuard(const TWalkGuard&) = delete;
+    TWalkGuard& operator=(const TWalkGuard&) = delete;
+
+private:
+    int m_pass;
+    int m_exceptions;
+};
+
+} // namespace
+
+void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
+{
+    TWalkGuard guard(pass);
+    gEnterSubckt(top);
+    while (!gWalk.frames.empty())
+    {
+        const std::size_t index = gWalk.frames.size() - 1;
+        TFrame& frame = gWalk.frames[index];
+        // NOTE: a frame whose call is set has just had a copy's subcircuit popped.
+        if (frame.call != nullptr)
+        {
+            gFinishCopy(index);
+            continue;
+        }
+        while (frame.element == nullptr && frame.list != nullptr)
+        {
+            frame.list = frame.list->next;
+            frame.element = frame.list != nullptr ? frame.list->head : nullptr;
+        }
+        if (frame.list == nullptr)
+        {
+            frame.subckt->busy = 0;
+            gClearCachedLinks(gWalk.frameCached, frame.cacheBase);
+            gWalk.frames.pop_back();
+            continue;
+        }
+        if (frame.list->letter == 'X')
+        {
+            gHandleCall(index, pass, side);
+            continue;
+        }
+        SpiceElementRec* element = frame.element;
+        frame.element = element->next;
+        gCreateDevice(pass, frame.list, element, frame.subckt, side);
+    }
+}
+
+NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
+{
+    const TNodeBinding binding = gResolveNode(node, gInstancePath.size());
+    NodeRec* flat = gCachedFlatNode(binding.node);
+    if (flat != nullptr)
+        return flat;
+    gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
+    flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
+    if (flat == nullptr && pass == 0)
+        flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+    if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
+        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+    // NOTE: a binding without decoration is a global node or a node of the top circuit.
+    gCacheFlatNode(binding.node, flat, binding.pathLength == 0);
+    return flat;
+}
+
+void gAddTerminalPin(int pass, NodeRec* flat, const TerminalDefRec* terminal, ElementRec* element,
+                     std::uint32_t index)
+{
+    if (pass == 0)
+    {
+        ++flat->pinCount;
+        return;
+    }
+    if (flat->pins == nullptr)
+    {
+        flat->pins =
+            static_cast<PinRec*>(gMemAlloc(sizeof(PinRec) * static_cast<std::size_t>(flat->pinCount)));
+        flat->pinCount = 0;
+    }
+    assert(element != nullptr && index < element->terminalCount);
+    if (terminal != nullptr && terminal->code != -1)
+    {
+        element->terminals[index].code = terminal->code;
+        element->terminals[index].node = flat;
+    }
+    gAppendPin(flat, element, static_cast<std::int32_t>(index));
+}
+
+void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const TerminalDefRec* terminal,
+                         ElementRec* element, std::uint32_t index, NetlistSide side)
+{
+    if (pass != 0 && pass != 1)
+        return;
+    gAddTerminalPin(pass, gFindFlatNode(pass, node, side), terminal, element, index);
+}
+
+std::string gInstancePathForNames()
+{
+    if (gInstancePath.empty())
+        return std::string();
+    return gInstancePath.substr(0, gInstancePath.size() - 1);
+}
+
+void gFlattenProgressStep()
+{
+    ++gFlattenStepCount;
+    if (gFlattenStepCount % 1000 != 0)
+        return;
+    if (gFlattenStepCount % 100000 == 0)
+        gOutputMessage(kMaskRunLog, true,
+                       gFormat("\t%8ld ", gFlattenStepCount) + gTranslateU(kTextFlattenedElements));
+    // NOTE: a zero progress count (nothing counted yet) leaves the bar alone rather than
+    // dividing by it.
+    if (gProgressCount > 0)
+        gSetCurrentProgress(
+            static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
+}
+
+double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed)
+{
+    return gEvaluateExpression(CStringU(text != nullptr ? text : ""), file, line, CStringU(device), failed);
+}

@@ -1,0 +1,62 @@
+// Netlist loading: the two netlists of a run turned into the flat model. gLoadNetlists opens
+// the layout netlist and then the schematic netlist and hands each to
+// gSpiceParseAndFlatten, which reads it in the reader's two statement passes, picks the top
+// circuit (the netlist's top level, or the cell given by -1/-2) and flattens it in two
+// passes into the side's flat elements and nodes. The log shows "Parsing file %s...",
+// "Flattening netlist..." and "Flattening netlist (second pass)..." for each side; the
+// window (when there is one) shows each side's status and the overall progress.
+//
+// Records: the run files of both netlists (stream, path, cell name, resolved path) and the
+// element definitions file; the reader's records, which live from the start of a netlist to
+// the end of its flattening; the flat model, which outlives them. Every failure is a fatal
+// error that ends the run; what the reader left open is closed by the end of the run.
+#pragma once
+
+#include "context/RunState.h"
+#include "strings/CStringU.h"
+
+#include <cstdint>
+
+// ---- messages ----
+inline constexpr const char16_t* kTextProcessing = u"__$$Translatable$$_Processing...";
+inline constexpr const char16_t* kTextLoadedCustomDevices = u"__$$Translatable$$_Loaded custom Devices";
+inline constexpr const char16_t* kTextParsingFile = u"__$$Translatable$$_Parsing file %s...";
+inline constexpr const char16_t* kTextParsing = u"__$$Translatable$$_Parsing...";
+inline constexpr const char16_t* kTextNoDevices = u"__$$Translatable$$_Netlist contains no devices.";
+inline constexpr const char16_t* kTextFlattening = u"__$$Translatable$$_Flattening...";
+inline constexpr const char16_t* kTextFlatteningNetlist = u"__$$Translatable$$_Flattening netlist...";
+inline constexpr const char16_t* kTextFlatteningSecondPass =
+    u"__$$Translatable$$_Flattening netlist (second pass)...";
+inline constexpr const char16_t* kTextNoCircuit = u"__$$Translatable$$_No circuit %s to flatten.";
+inline constexpr const char16_t* kTextNoTopLevel =
+    u"__$$Translatable$$_No relevant top-level circuitry to flatten.";
+inline constexpr const char16_t* kTextParsedAndFlattened = u"__$$Translatable$$_Parsed and Flattened";
+inline constexpr const char16_t* kTextVerilogNotReadable =
+    u"__$$Translatable$$_Verilog netlists cannot be read by this build of zmc64 yet: %s";
+
+// ---- state ----
+// The overall progress bar's position while loading: 0 when the layout netlist starts, 2
+// more at each loading step (2 to 10 for the layout, 12 to 20 for the schematic).
+extern int gOverallProgress;
+// Some element definition exists: the "no devices" warning is given for no later netlist
+// of the run. Cleared by the engine reset.
+extern bool gDefinitionsSeen;
+
+// Reads and flattens both netlists: each path made absolute against the setup's folder
+// (an empty folder only cleans the path), opened (fatal "Can't open file %s"), its resolved
+// path kept, and gSpiceParseAndFlatten run; then the terminal names of every definition are
+// collected. A Verilog netlist ends the run with a fatal error naming it.
+void gLoadNetlists(const CStringU& setupFolder);
+
+// Reads one side's netlist, already open in the run file, with relative includes starting
+// from folder, and flattens its top circuit into the side of the run file (slot 0 the
+// layout, any other the schematic). The run file's cell name is taken from the netlist's
+// last "* Cell Name:" comment when none was given (reports only; the top stays the top
+// level); its path becomes its file name, "%s(2)" of it on the schematic side when both
+// sides have the same name. Fatal "No circuit %s to flatten." for a cell name that names no
+// subcircuit, "No relevant top-level circuitry to flatten." for a top without element lines;
+// the warning "Netlist contains no devices." when no definition exists yet.
+void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder);
+
+// Registers the loader's part of the engine reset (gDefinitionsSeen); again changes nothing.
+void gRegisterLoaderResetHooks();

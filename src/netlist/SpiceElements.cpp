@@ -1,0 +1,800 @@
+// The element line parser of the SPICE reader. See SpiceElements.h.
+#include "netlist/SpiceElements.h"
+
+#include "context/Output.h"
+#include "context/OutputServices.h"
+#include "context/RunState.h"
+#include "model/ElementDefs.h"
+#include "netlist/SpiceModels.h"
+#include "netlist/SpiceParams.h"
+#include "netlist/SpiceSubckts.h"
+#include "netlist/SpiceTokens.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "strings/Utf8Iter.h"
+#include "strings/Utf8Search.h"
+
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+
+using TTokens = std::vector<std::string_view>;
+
+// ---- messages ----
+
+void gWarn(const CStringU& text)
+{
+    gMessage(kMsgWarningHere, text, CStringU(), 0);
+}
+
+void gWarnText(const char16_t* text)
+{
+    gWarn(gTranslateU(text));
+}
+
+[[noreturn]] void gFail(const CStringU& text)
+{
+    gMessage(kMsgParseErrorHere, text, CStringU(), 0);
+    throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
+}
+
+// A fatal parse error of a format with the element's letter and name.
+[[noreturn]] void gFailFor(const char16_t* format, char letter, std::string_view name)
+{
+    gFail(gFormat(gTranslateU(format), letter, std::string(name)));
+}
+
+// ---- parameters ----
+
+// A parameter a name=value token may set: its accepted names, the field, the name it is
+// stored under (null: as written) and the warning for a second definition.
+struct TParamSlot
+{
+    std::string_view names[2]; // the second may be empty
+    SpiceParamRec** field;
+    const char* storedName;
+    const char16_t* duplicateText;
+};
+
+// Sets the field of the slot that accepts the name; false when none does.
+bool gApplySlot(std::initializer_list<TParamSlot> slots, std::string_view name, std::string_view value)
+{
+    for (const TParamSlot& slot : slots)
+    {
+        for (std::string_view accepted : slot.names)
+        {
+            if (accepted.empty() || !gSpiceEqualsNoCase(name, accepted))
+                continue;
+            if (*slot.field != nullptr)
+                gWarnText(slot.duplicateText);
+            else
+                *slot.field = gSpiceNewParam(
+                    slot.storedName != nullptr ? std::string_view(slot.storedName) : name, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A bare value stored under name, or the duplicate warning.
+void gSetValue(SpiceParamRec*& field, std::string_view storedName, std::string_view value,
+               const char16_t* duplicateText)
+{
+    if (field != nullptr)
+        gWarnText(duplicateText);
+    else
+        field = gSpiceNewParam(storedName, value);
+}
+
+// True when the token ends the parameters of a line (every letter but V and X).
+bool gEndsStatement(std::string_view token)
+{
+    return token[0] == '$' || token[0] == ';';
+}
+
+// ---- element records ----
+
+template <class T> T* gNewElement(char letter, std::string_view token, const char* file, int line)
+{
+    T* element = gSpcNew<T>();
+    element->letter = letter;
+    element->name = gSpcStrDup(std::string(token.substr(1)).c_str());
+    element->file = file;
+    element->line = line;
+    return element;
+}
+
+SpiceNodeRec* gIntern(std::string_view name)
+{
+    return gSpiceInternNode(gCurrentSubckt, name);
+}
+
+// ---- definitions ----
+
+std::string gDefinitionName(char letter, const ModelRec* model)
+{
+    std::string name(1, letter);
+    if (model != nullptr)
+        name.append("_").append(model->name);
+    return name;
+}
+
+bool gHasDefinition(const std::string& name)
+{
+    return gFindElementDefinition(CStringU(name.c_str())) != nullptr;
+}
+
+void gDefine(const CStringU& statement)
+{
+    gParseElementDefinition(statement, false);
+}
+
+// Whether the type's terminals are interchangeable: the option of its kind, inverted when
+// its exception list names the definition.
+bool gIsNonPolarized(char letter, const std::string& definitionName)
+{
+    const EngineOptions& options = gEngineOptions;
+    bool isNonPolarized = false;
+    const CStringW* exceptions = nullptr;
+    switch (letter)
+    {
+    case 'B':
+    case 'J':
+    case 'M':
+    case 'Z':
+        isNonPolarized = options.swappableFets;
+        exceptions = &options.polarizedFets;
+        break;
+    case 'Q':
+        isNonPolarized = options.swappableBjts;
+        exceptions = &options.polarizedBjts;
+        break;
+    case 'C':
+        isNonPolarized = options.nonPolarCapacitors;
+        exceptions = &options.polarizedCapacitors;
+        break;
+    case 'L':
+        isNonPolarized = options.nonPolarInductors;
+        exceptions = &options.polarizedInductors;
+        break;
+    case 'R':
+        isNonPolarized = options.nonPolarResistors;
+        exceptions = &options.polarizedResistors;
+        break;
+    default:
+        return false;
+    }
+    const std::string list = CStringU(*exceptions).GetRaw();
+    for (std::string_view entry : gSpiceSplit(list, TSpiceDelimiters(" ;/", false)))
+    {
+        // NOTE: MESFET names are matched exactly, every other kind ignoring case.
+        const std::string text(entry);
+        const bool isEqual = letter == 'Z' ? text == definitionName
+                                           : gUtf8CompareNoCase(text.c_str(), definitionName.c_str()) == 0;
+        if (isEqual)
+            return !isNonPolarized;
+    }
+    return isNonPolarized;
+}
+
+// ---- B J M Q Z ----
+
+struct TFetWords
+{
+    const char16_t* missing[3];  // the missing-terminal texts of the three nodes
+    const char* device;          // the word of the implicit-model warning
+    const char16_t* missingBulk; // the text for a missing bulk against a 4-terminal type
+};
+
+TFetWords gFetWords(char letter)
+{
+    const TFetWords fet = {{kTextMissingDrain, kTextMissingGate, kTextMissingSource}, "", nullptr};
+    TFetWords words = fet;
+    switch (letter)
+    {
+    case 'B':
+        words.device = "gaasfet";
+        words.missingBulk = kTextGaAsFetMissingSubstrate;
+        break;
+    case 'J':
+        words.device = "jfet";
+        words.missingBulk = kTextJfetMissingSubstrate;
+        break;
+    case 'M':
+        words.device = "mosfet";
+        words.missingBulk = kTextMosfetMissingBulk;
+        break;
+    case 'Q':
+        words = {
+            {kTextMissingCollector, kTextMissingBase, kTextMissingEmitter}, "bjt", kTextBjtMissingSubstrate};
+        break;
+    default:
+        words.device = "mesfet";
+        words.missingBulk = kTextMesfetMissingSubstrate;
+        break;
+    }
+    return words;
+}
+
+// The parameters any of the five kinds may carry.
+struct TFetParams
+{
+    SpiceParamRec* area = nullptr;
+    SpiceParamRec* multiplicity = nullptr;
+    SpiceParamRec* length = nullptr;
+    SpiceParamRec* width = nullptr;
+    SpiceParamRec* AD = nullptr;
+    SpiceParamRec* AS = nullptr;
+    SpiceParamRec* PD = nullptr;
+    SpiceParamRec* PS = nullptr;
+    SpiceParamRec* NRD = nullptr;
+    SpiceParamRec* NRS = nullptr;
+    SpiceParamRec* NRG = nullptr;
+    SpiceParamRec* NRB = nullptr;
+};
+
+bool gApplyFetParameter(char letter, TFetParams& p, std::string_view name, std::string_view value)
+{
+    switch (letter)
+    {
+    case 'M':
+        return gApplySlot({{{"L"}, &p.length, nullptr, kTextMultipleL},
+                           {{"W"}, &p.width, nullptr, kTextMultipleW},
+                           {{"AS"}, &p.AS, nullptr, kTextMultipleAS},
+                           {{"AD"}, &p.AD, nullptr, kTextMultipleAD},
+                           {{"PD"}, &p.PD, nullptr, kTextMultiplePD},
+                           {{"PS"}, &p.PS, nullptr, kTextMultiplePS},
+                           {{"NRD"}, &p.NRD, nullptr, kTextMultipleNRD},
+                           {{"NRS"}, &p.NRS, nullptr, kTextMultipleNRS},
+                           {{"NRG"}, &p.NRG, nullptr, kTextMultipleNRG},
+                           {{"NRB"}, &p.NRB, nullptr, kTextMultipleNRB},
+                           {{"M"}, &p.multiplicity, nullptr, kTextMultipleM}},
+                          name, value);
+    case 'Z':
+        return gApplySlot({{{"AREA", "A"}, &p.area, "AREA", kTextMultipleArea},
+                           {{"L"}, &p.length, nullptr, kTextMultipleL},
+                           {{"W"}, &p.width, nullptr, kTextMultipleW},
+                           {{"M"}, &p.multiplicity, nullptr, kTextMultipleM}},
+                          name, value);
+    default:
+        return gApplySlot({{{"AREA", "A"}, &p.area, "AREA", kTextMultipleArea},
+                           {{"M"}, &p.multiplicity, nullptr, kTextMultipleM}},
+                          name, value);
+    }
+}
+
+SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int line)
+{
+    const TFetWords words = gFetWords(letter);
+    const std::string_view name = t[0].substr(1);
+    SpiceNodeRec* nodes[3] = {};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        if (t.size() <= i + 1)
+            gFailFor(words.missing[i], letter, name);
+        nodes[i] = gIntern(t[i + 1]);
+    }
+    if (t.size() <= 4)
+        gFailFor(letter == 'J' ? kTextMissingModelNameFor : kTextMissingModelReference, letter, name);
+
+    const bool excludeBulk = gEngineOptions.excludeBulk;
+    ModelRec* model = gSpiceFindModel(t[4]);
+    SpiceNodeRec* bulk = nullptr;
+    bool hasBulk = false;
+    std::size_t next = 5;
+    if (model == nullptr)
+    {
+        hasBulk = true;
+        if (!excludeBulk)
+            bulk = gIntern(t[4]);
+        if (t.size() <= 5)
+            gFailFor(kTextMissingModelReference, letter, name);
+        const bool isKnown = gSpiceFindModel(t[5]) != nullptr;
+        model = gSpiceGetModel(t[5]);
+        if (!isKnown)
+            gWarn(gFormat(gTranslateU(kTextImplicitModel), words.device, std::string(t[5])));
+        next = 6;
+    }
+
+    TFetParams p;
+    for (std::size_t i = next; i < t.size() && !gEndsStatement(t[i]); ++i)
+    {
+        const std::string_view token = t[i];
+        const std::size_t equals = token.find('=');
+        if (equals != std::string_view::npos)
+        {
+            if (!gApplyFetParameter(letter, p, token.substr(0, equals), token.substr(equals + 1)))
+                gSpiceIgnoreParameter(letter, token.substr(0, equals));
+        }
+        else if (letter == 'M')
+            gSpiceIgnoreParameter(letter, token);
+        else
+            gSetValue(p.area, "AREA", token, kTextMultipleArea);
+    }
+
+    const std::string definitionName = gDefinitionName(letter, model);
+    if (ElementDefRec* def = gFindElementDefinition(CStringU(definitionName.c_str())))
+    {
+        if (!excludeBulk)
+        {
+            if (hasBulk && def->terminalCount == 3)
+                gFail(
+                    gFormat("%s\n%s", gTranslateU(kTextInconsistentBulk), gTranslateU(kTextBulkOptionHint)));
+            if (!hasBulk && def->terminalCount == 4)
+                gFail(gFormat("%s\n%s", gTranslateU(words.missingBulk), gTranslateU(kTextBulkOptionHint)));
+        }
+    }
+    else
+    {
+        const bool isNonPolarized = gIsNonPolarized(letter, definitionName);
+        const bool withBulk = hasBulk && !excludeBulk;
+        if (letter == 'Q')
+            gDefine(gFormat("|| d %s C B E %s%s ;", definitionName, withBulk ? "SUB " : "",
+                            isNonPolarized ? "(C=E)" : ""));
+        else
+            gDefine(gFormat("|| d %s D G S %s%s ;", definitionName, withBulk ? "BULK " : "",
+                            isNonPolarized ? "(D=S)" : ""));
+    }
+
+    switch (letter)
+    {
+    case 'M':
+    {
+        auto* e = gNewElement<SpiceMosfetRec>(letter, t[0], file, line);
+        e->drain = nodes[0];
+        e->gate = nodes[1];
+        e->source = nodes[2];
+        e->bulk = bulk;
+        e->model = model;
+        e->L = p.length;
+        e->W = p.width;
+        e->AD = p.AD;
+        e->AS = p.AS;
+        e->PD = p.PD;
+        e->PS = p.PS;
+        e->NRD = p.NRD;
+        e->NRS = p.NRS;
+        e->NRG = p.NRG;
+        e->NRB = p.NRB;
+        e->multiplicity = p.multiplicity;
+        return e;
+    }
+    case 'Q':
+    {
+        auto* e = gNewElement<SpiceBjtRec>(letter, t[0], file, line);
+        e->collector = nodes[0];
+        e->base = nodes[1];
+        e->emitter = nodes[2];
+        e->substrate = bulk;
+        e->model = model;
+        e->area = p.area;
+        e->multiplicity = p.multiplicity;
+        return e;
+    }
+    case 'Z':
+    {
+        auto* e = gNewElement<SpiceMesfetRec>(letter, t[0], file, line);
+        e->drain = nodes[0];
+        e->gate = nodes[1];
+        e->source = nodes[2];
+        e->bulk = bulk;
+        e->model = model;
+        e->area = p.area;
+        e->multiplicity = p.multiplicity;
+        e->length = p.length;
+        e->width = p.width;
+        return e;
+    }
+    default:
+    {
+        auto* e = gNewElement<SpiceFetRec>(letter, t[0], file, line);
+        e->drain = nodes[0];
+        e->gate = nodes[1];
+        e->source = nodes[2];
+        e->bulk = bulk;
+        e->model = model;
+        e->area = p.area;
+        e->multiplicity = p.multiplicity;
+        return e;
+    }
+    }
+}
+
+// ---- C L R ----
+
+// Reads the plus and minus nodes of a two-terminal line.
+void gReadTwoNodes(const TTokens& t, char letter, SpiceNodeRec*& plus, SpiceNodeRec*& minus)
+{
+    const std::string_view name = t[0].substr(1);
+    if (t.size() < 2)
+        gFailFor(kTextMissingPlus, letter, name);
+    if (t.size() < 3)
+        gFailFor(kTextMissingMinus, letter, name);
+    plus = gIntern(t[1]);
+    minus = gIntern(t[2]);
+}
+
+const char* gTwoTerminalWord(char letter)
+{
+    return letter == 'C' ? "capacitor" : (letter == 'L' ? "inductor" : "resistor");
+}
+
+SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* file, int line)
+{
+    SpiceNodeRec* plus = nullptr;
+    SpiceNodeRec* minus = nullptr;
+    gReadTwoNodes(t, letter, plus, minus);
+    ModelRec* model = nullptr;
+    SpiceParamRec* value = nullptr;
+    SpiceParamRec* length = nullptr;
+    SpiceParamRec* width = nullptr;
+    SpiceParamRec* multiplicity = nullptr;
+    const std::string_view valueName = letter == 'C' ? "C" : (letter == 'R' ? "R" : "L");
+    for (std::size_t i = 3; i < t.size() && !gEndsStatement(t[i]); ++i)
+    {
+        const std::string_view token = t[i];
+        const std::size_t equals = token.find('=');
+        if (equals != std::string_view::npos)
+        {
+            const std::string_view name = token.substr(0, equals);
+            const std::string_view text = token.substr(equals + 1);
+            const bool isKnown = letter == 'L'
+                                     ? gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
+                                                   {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                                                  name, text)
+                                     : gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
+                                                   {{"L"}, &length, "L", kTextMultipleL},
+                                                   {{"W"}, &width, "W", kTextMultipleW},
+                                                   {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                                                  name, text);
+            if (!isKnown)
+                gSpiceIgnoreParameter(letter, name);
+            continue;
+        }
+        ModelRec* named = gSpiceFindModel(token);
+        if (named != nullptr && model == nullptr)
+            model = named;
+        else if (gIsValueToken(token, gCurrentSubckt))
+            gSetValue(value, "value", token, kTextMultipleValue);
+        else if (model != nullptr)
+            gWarn(gFormat(gTranslateU(kTextMultipleModels), std::string(token)));
+        else if (gIsValidModelName(token))
+        {
+            model = gSpiceGetModel(token);
+            gWarn(gFormat(gTranslateU(kTextImplicitModel), gTwoTerminalWord(letter), std::string(token)));
+        }
+        else
+            gSpiceIgnoreParameter(letter, token);
+    }
+
+    const std::string definitionName = gDefinitionName(letter, model);
+    if (!gHasDefinition(definitionName))
+    {
+        if (!gIsNonPolarized(letter, definitionName))
+            gDefine(gFormat("|| d %s POS NEG ;", definitionName));
+        else if (letter == 'L')
+            gDefine(gFormat("|| d %s POS NEG (POS=NEG);", definitionName));
+        else
+            gDefine(gFormat("|| d %s POS NEG (POS=NEG) ;", definitionName));
+    }
+
+    if (letter == 'L')
+    {
+        auto* e = gNewElement<SpiceInductorRec>(letter, t[0], file, line);
+        e->plus = plus;
+        e->minus = minus;
+        e->model = model;
+        e->value = value;
+        e->multiplicity = multiplicity;
+        return e;
+    }
+    auto* e = gNewElement<SpiceTwoTerminalRec>(letter, t[0], file, line);
+    e->plus = plus;
+    e->minus = minus;
+    e->model = model;
+    e->value = value;
+    e->length = length;
+    e->width = width;
+    e->multiplicity = multiplicity;
+    return e;
+}
+
+// ---- D ----
+
+SpiceElementRec* gParseDiode(const TTokens& t, const char* file, int line)
+{
+    constexpr char letter = 'D';
+    SpiceNodeRec* plus = nullptr;
+    SpiceNodeRec* minus = nullptr;
+    gReadTwoNodes(t, letter, plus, minus);
+    if (t.size() < 4)
+        gFailFor(kTextMissingModelReference, letter, t[0].substr(1));
+    const bool isKnown = gSpiceFindModel(t[3]) != nullptr;
+    ModelRec* model = gSpiceGetModel(t[3]);
+    if (!isKnown)
+        gWarn(gFormat(gTranslateU(kTextImplicitModel), "diode", std::string(t[3])));
+
+    SpiceParamRec* area = nullptr;
+    SpiceParamRec* perimeter = nullptr;
+    SpiceParamRec* multiplicity = nullptr;
+    for (std::size_t i = 4; i < t.size() && !gEndsStatement(t[i]); ++i)
+    {
+        const std::string_view token = t[i];
+        const std::size_t equals = token.find('=');
+        if (equals == std::string_view::npos)
+        {
+            gSetValue(area, "AREA", token, kTextMultipleArea);
+            continue;
+        }
+        const std::string_view name = token.substr(0, equals);
+        if (!gApplySlot({{{"AREA", "A"}, &area, "AREA", kTextMultipleArea},
+                         {{"P", "PJ"}, &perimeter, "PJ", kTextMultiplePerimeter},
+                         {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                        name, token.substr(equals + 1)))
+            gSpiceIgnoreParameter(letter, name);
+    }
+
+    const std::string definitionName = gDefinitionName(letter, model);
+    if (!gHasDefinition(definitionName))
+        gDefine(gFormat("|| d %s POS NEG ;", definitionName));
+
+    auto* e = gNewElement<SpiceDiodeRec>(letter, t[0], file, line);
+    e->plus = plus;
+    e->minus = minus;
+    e->model = model;
+    e->area = area;
+    e->perimeter = perimeter;
+    e->multiplicity = multiplicity;
+    return e;
+}
+
+// ---- T ----
+
+SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
+{
+    constexpr char letter = 'T';
+    const char16_t* const missing[4] = {kTextMissingPositiveA, kTextMissingNegativeA, kTextMissingPositiveB,
+                                        kTextMissingNegativeB};
+    SpiceNodeRec* nodes[4] = {};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        if (t.size() <= i + 1)
+            gFailFor(missing[i], letter, t[0].substr(1));
+        nodes[i] = gIntern(t[i + 1]);
+    }
+    SpiceParamRec* z0 = nullptr;
+    SpiceParamRec* td = nullptr;
+    SpiceParamRec* f = nullptr;
+    SpiceParamRec* nl = nullptr;
+    SpiceParamRec* multiplicity = nullptr;
+    for (std::size_t i = 5; i < t.size() && !gEndsStatement(t[i]); ++i)
+    {
+        const std::string_view token = t[i];
+        const std::size_t equals = token.find('=');
+        if (equals == std::string_view::npos)
+        {
+            gSpiceIgnoreParameter(letter, token);
+            continue;
+        }
+        const std::string_view name = token.substr(0, equals);
+        if (!gApplySlot({{{"Z0"}, &z0, nullptr, kTextMultipleZ0},
+                         {{"TD"}, &td, nullptr, kTextMultipleTD},
+                         {{"F"}, &f, nullptr, kTextMultipleF},
+                         {{"NL"}, &nl, nullptr, kTextMultipleNL},
+                         {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                        name, token.substr(equals + 1)))
+            gSpiceIgnoreParameter(letter, name);
+    }
+    if (!gHasDefinition("T"))
+        gDefine("|| d T Apos Aneg Bpos Bneg ;");
+
+    auto* e = gNewElement<SpiceTlineRec>(letter, t[0], file, line);
+    e->aPlus = nodes[0];
+    e->aMinus = nodes[1];
+    e->bPlus = nodes[2];
+    e->bMinus = nodes[3];
+    e->Z0 = z0;
+    e->TD = td;
+    e->F = f;
+    e->NL = nl;
+    e->multiplicity = multiplicity;
+    return e;
+}
+
+// ---- V ----
+
+SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int line)
+{
+    constexpr char letter = 'V';
+    const std::string name(t[0].substr(1));
+    std::size_t valueIndex = 3;
+    if (t.size() > valueIndex && gSpiceEqualsNoCase(t[valueIndex], "DC"))
+        ++valueIndex;
+    if (t.size() < 2)
+        gWarn(gFormat(gTranslateU(kTextMissingPlus), letter, name));
+    else if (t.size() < 3)
+        gWarn(gFormat(gTranslateU(kTextMissingMinus), letter, name));
+    else if (t.size() <= valueIndex)
+        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
+    const std::string value = t.size() > valueIndex ? std::string(t[valueIndex]) : std::string();
+    const bool isZeroVolts =
+        !value.empty() && value[0] == '0' && gParseDouble(CStringU(value.c_str())) == 0.0;
+    if (!isZeroVolts)
+    {
+        gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
+        return nullptr;
+    }
+
+    if (gZeroVoltNotePending)
+    {
+        gZeroVoltNotePending = false;
+        gWarn(gFormat(gTranslateU(kTextZeroVoltSource), kShortedVsourceClass));
+    }
+    gSpiceAddShortModel(kShortedVsourceClass);
+
+    auto* e = gSpcNew<SpiceTwoTerminalRec>();
+    e->letter = 'R';
+    e->name = gSpcStrDup((name + "_tobedeleted").c_str());
+    e->file = file;
+    e->line = line;
+    e->plus = gIntern(t[1]);
+    e->minus = gIntern(t[2]);
+    e->value = gSpiceNewParam("value", "0");
+    e->model = gSpiceGetModel(kShortedVsourceModel);
+    if (!gHasDefinition(kShortedVsourceClass))
+        gDefine(gFormat("|| d %s POS NEG (POS=NEG) ;", kShortedVsourceClass));
+    return e;
+}
+
+// ---- X ----
+
+// The subcircuit a call names; an implicit one, with a port per actual node read so far,
+// when the name is not defined.
+SubcktRec* gCalledSubckt(std::string_view name, std::size_t nodeCount, const char* file, int line)
+{
+    if (SubcktRec* subckt = gSpiceFindSubckt(name))
+        return subckt;
+    const std::string text(name);
+    if (!gHasDefinition("X" + text))
+        gMessage(kMsgWarning, gFormat(gTranslateU(kTextImplicitSubckt), text), CStringU(), 0);
+    std::string header = ".subckt " + text;
+    for (std::size_t i = 1; i <= nodeCount; ++i)
+        header += " P" + std::to_string(i);
+    return gSpiceParseSubckt(name, header, file, line);
+}
+
+SpiceElementRec* gParseCall(const TTokens& t, const char* file, int line)
+{
+    constexpr char letter = 'X';
+    TTokens operands;
+    for (std::size_t i = 1; i < t.size(); ++i)
+    {
+        if (gSpiceEqualsNoCase(t[i], "TEXT:"))
+            break;
+        if (!gSpiceEqualsNoCase(t[i], "PARAMS:"))
+            operands.push_back(t[i]);
+    }
+    if (t.size() < 2 || operands.empty())
+        gFailFor(kTextMissingCallNodes, letter, t[0].substr(1));
+
+    auto* e = gNewElement<SpiceCallRec>(letter, t[0], file, line);
+    e->caller = gCurrentSubckt;
+    std::size_t nodeCount = 0;
+    std::size_t i = 0;
+    for (; i < operands.size() && e->subckt == nullptr; ++i)
+    {
+        const std::string_view current = operands[i];
+        const bool hasLookAhead = i + 1 < operands.size();
+        const bool isCurrentAssignment = current.find('=') != std::string_view::npos;
+        const bool isLookAheadAssignment =
+            hasLookAhead && operands[i + 1].find('=') != std::string_view::npos;
+        if (hasLookAhead && !isCurrentAssignment && !isLookAheadAssignment)
+        {
+            auto* link = gSpcNew<SpiceNodeLinkRec>();
+            link->node = gIntern(current);
+            if (e->lastNode == nullptr)
+                e->firstNode = link;
+            else
+                e->lastNode->next = link;
+            e->lastNode = link;
+            ++nodeCount;
+        }
+        else if (!hasLookAhead || isLookAheadAssignment)
+            e->subckt = gCalledSubckt(current, nodeCount, file, line);
+        // Otherwise an assignment before the subcircuit's name: dropped.
+    }
+    for (; i < operands.size(); ++i)
+    {
+        const std::string_view token = operands[i];
+        const std::size_t equals = token.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        SpiceParamRec* parameter = gSpiceNewParam(token.substr(0, equals), token.substr(equals + 1));
+        if (gSpiceEqualsNoCase(parameter->name, "M"))
+            e->multiplicity = parameter;
+        else
+        {
+            parameter->next = e->params;
+            e->params = parameter;
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line)
+{
+    const TTokens tokens = gSpiceSplit(statement, kSpiceBlankDelimiters);
+    if (tokens.empty())
+        return nullptr;
+    switch (letter)
+    {
+    case 'B':
+    case 'J':
+    case 'M':
+    case 'Q':
+    case 'Z':
+        return gParseFet(tokens, letter, file, line);
+    case 'C':
+    case 'L':
+    case 'R':
+        return gParseTwoTerminal(tokens, letter, file, line);
+    case 'D':
+        return gParseDiode(tokens, file, line);
+    case 'T':
+        return gParseTline(tokens, file, line);
+    case 'V':
+        return gParseVoltageSource(tokens, file, line);
+    case 'X':
+        return gParseCall(tokens, file, line);
+    default:
+        return nullptr;
+    }
+}
+
+void gSpiceIgnoreParameter(char letter, std::string_view name)
+{
+    const std::string text(name);
+    if (!gIgnoredParameters.emplace(letter, CStringIU(CStringU(text.c_str()))).second)
+        return;
+    gWarn(gFormat(gTranslateU(kTextIgnoringParameter), letter, text));
+}
+
+bool gIsValueToken(std::string_view token, const SubcktRec* subckt)
+{
+    if (token.empty())
+        return false;
+    const char c = token[0];
+    if ((c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '{')
+        return true;
+    if (c == '-')
+        return false;
+    return gSpiceLookupParam(subckt, token) != nullptr;
+}
+
+bool gSpiceModelListHas(const std::string& list, std::string_view className)
+{
+    if (list.empty())
+        return false;
+    if (gSpiceEqualsNoCase(list, "ALL"))
+        return true;
+    const std::string pattern = "/" + std::string(className) + "/";
+    return gUtf8FindNoCase(list.c_str(), pattern.c_str()) >= 0;
+}
+
+void gSpiceAddShortModel(std::string_view className)
+{
+    std::string& list = gEngineOptions.shortModels;
+    if (gSpiceModelListHas(list, className))
+        return;
+    gEngineOptions.optimizeNetwork = true;
+    if (list.empty())
+        list = "/";
+    else if (list.back() != '/')
+        list += '/';
+    list.append(className).append("/");
+}

@@ -1,0 +1,397 @@
+// The input stack and the byte source of the SPICE reader. See SpiceInput.h.
+#include "netlist/SpiceInput.h"
+
+#include "context/EngineUi.h"
+#include "context/Output.h"
+#include "context/OutputServices.h"
+#include "context/RunFiles.h"
+#include "netlist/SpiceTokens.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/Path.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <sys/types.h>
+
+namespace
+{
+
+// The reader's position for the message dispatcher: the current input and its line counter.
+class TSpiceReaderPosition : public TReaderPosition
+{
+public:
+    bool GetCurrentInput(TReaderInput& input) const override
+    {
+        if (gSpiceCurrentInput == nullptr)
+            return false;
+        input.fileName = CStringU(gSpiceCurrentInput->name);
+        input.lineCounter = gSpiceCurrentInput->line;
+        return true;
+    }
+};
+
+const TSpiceReaderPosition gReaderPositionHook;
+
+// A new heap byte source for the stream.
+BufferedReaderRec* gNewReader(std::FILE* file)
+{
+    auto* reader = static_cast<BufferedReaderRec*>(gMemAlloc(sizeof(BufferedReaderRec)));
+    reader->ungetStack = nullptr;
+    try
+    {
+        gReaderInit(reader, file);
+    }
+    catch (...)
+    {
+        std::free(reader);
+        throw;
+    }
+    return reader;
+}
+
+// Releases what an input record owns (byte source and folder text); the stream is left.
+void gReleaseInputParts(InputFileRec* input)
+{
+    BufferedReaderRec* reader = input->reader;
+    input->reader = nullptr;
+    delete input->folder;
+    input->folder = nullptr;
+    if (reader != nullptr)
+        gFreeBufferedReader(reader);
+}
+
+// Opens the name against the current folder and then each SEARCH folder; the path that
+// opened is stored in path.
+std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
+{
+    path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
+    if (std::FILE* file = gTryOpenFile(path, "r"))
+        return file;
+    for (const CStringW& folder : gSpiceSearchDirs)
+    {
+        path = gMakeAbsolutePath(CStringU(folder), name);
+        if (std::FILE* file = gTryOpenFile(path, "r"))
+            return file;
+    }
+    return nullptr;
+}
+
+// The process environment's value of the variable, or the unknown-variable text.
+std::string gEnvironmentValue(const std::string& name)
+{
+    if (const char* value = std::getenv(name.c_str()))
+        return value;
+    return gFormat(gTranslateU(kTextUnknownEnvironmentVariable), name.c_str()).GetRaw();
+}
+
+bool gIsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+// ---- the input stack ----
+
+void gSpicePushInput(const RunFileRec* runFile)
+{
+    gSetReaderPosition(&gReaderPositionHook);
+    auto* input = gSpiceRecordNew<InputFileRec>();
+    input->file = runFile->file;
+    input->name = gSpcStrDup(runFile->path.c_str());
+    input->line = 1;
+    input->folder = new CStringU(gSpiceCurrentFolder);
+    try
+    {
+        input->reader = gNewReader(runFile->file);
+    }
+    catch (...)
+    {
+        delete input->folder;
+        throw;
+    }
+    input->parent = gSpiceCurrentInput;
+    gSpiceCurrentInput = input;
+}
+
+InputFileRec* gSpicePopInput(bool* endFlag, bool all)
+{
+    if (*endFlag)
+        return gSpiceCurrentInput;
+    if (gSpiceCurrentInput == nullptr)
+    {
+        *endFlag = true;
+        return nullptr;
+    }
+    do
+    {
+        InputFileRec* ending = gSpiceCurrentInput;
+        // NOTE: the byte source and folder of the ending file go in every case, the netlist
+        // file's too: nothing reads an ended file again, and a pop without all (.ENDL in the
+        // netlist file itself) would otherwise lose them.
+        gSpiceCurrentInput = ending->parent;
+        gSpiceCurrentFolder = gSpiceCurrentInput != nullptr ? *gSpiceCurrentInput->folder : CStringU();
+        if (ending->parent != nullptr && ending->file != nullptr)
+        {
+            std::fclose(ending->file);
+            ending->file = nullptr;
+            ending->name = nullptr;
+        }
+        gReleaseInputParts(ending);
+    } while (all && gSpiceCurrentInput != nullptr);
+    if (gSpiceCurrentInput == nullptr)
+        *endFlag = true;
+    return gSpiceCurrentInput;
+}
+
+void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten)
+{
+    CStringU path;
+    std::FILE* file = gOpenInPlaces(name, path);
+    // NOTE: the CDL rewrite upper-cases the whole statement, and file names are
+    // case-sensitive here: the name as the file writes it is the second choice.
+    if (file == nullptr && !nameAsWritten.IsEmpty() && nameAsWritten != name)
+        file = gOpenInPlaces(nameAsWritten, path);
+    if (file == nullptr)
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
+
+    auto* input = gSpiceRecordNew<InputFileRec>();
+    input->file = file;
+    try
+    {
+        input->name = gSpcStrDup(path.GetUtf8());
+        input->line = 1;
+        input->reader = gNewReader(file);
+        gSpiceSetCurrentFolder(gGetFileDirectory(path));
+        input->folder = new CStringU(gSpiceCurrentFolder);
+    }
+    catch (...)
+    {
+        if (input->reader != nullptr)
+            gFreeBufferedReader(input->reader);
+        std::fclose(file);
+        throw;
+    }
+    input->parent = gSpiceCurrentInput;
+    gSpiceCurrentInput = input;
+}
+
+void gSpiceCloseAllInputs()
+{
+    while (InputFileRec* input = gSpiceCurrentInput)
+    {
+        gSpiceCurrentInput = input->parent;
+        if (input->parent != nullptr && input->file != nullptr)
+            std::fclose(input->file);
+        input->file = nullptr;
+        BufferedReaderRec* reader = input->reader;
+        input->reader = nullptr;
+        delete input->folder;
+        input->folder = nullptr;
+        if (reader != nullptr)
+        {
+            std::free(reader->ungetStack);
+            std::free(reader);
+        }
+    }
+    gSpiceCurrentFolder.Empty();
+}
+
+void gSpiceSetCurrentFolder(const CStringU& folder)
+{
+    gSpiceCurrentFolder = folder;
+}
+
+// ---- the byte source ----
+
+int gSpiceGetChar()
+{
+    InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr)
+        return kSpiceEndOfInput;
+    BufferedReaderRec* reader = input->reader;
+    if (reader->ungetCount > 0)
+        return reader->ungetStack[--reader->ungetCount];
+    if (reader->position >= reader->count)
+    {
+        gReaderRefill(reader, input->file);
+        if (reader->count == 0)
+            return kSpiceEndOfInput;
+    }
+    int byte = reader->block[reader->position++];
+    if (byte == '\r')
+    {
+        // A CR LF pair is one line end, as a text-mode read gives it.
+        if (reader->position >= reader->count)
+            gReaderRefill(reader, input->file);
+        if (reader->position < reader->count && reader->block[reader->position] == '\n')
+        {
+            ++reader->position;
+            byte = '\n';
+        }
+    }
+    return byte;
+}
+
+void gSpiceUngetChar(int value)
+{
+    if (gSpiceCurrentInput != nullptr && gSpiceCurrentInput->reader != nullptr)
+        gReaderPushBack(gSpiceCurrentInput->reader, value);
+}
+
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file)
+{
+    reader->fileSize = 0;
+    if (fseeko(file, 0, SEEK_END) == 0)
+    {
+        const off_t size = ftello(file);
+        reader->fileSize = size > 0 ? static_cast<std::int64_t>(size) : 0;
+    }
+    std::rewind(file);
+    reader->ungetStack = static_cast<std::int32_t*>(gMemAlloc(kSpiceBlockSize * sizeof(std::int32_t)));
+    reader->ungetCapacity = kSpiceBlockSize;
+    gReaderRefill(reader, file);
+}
+
+void gReaderRefill(BufferedReaderRec* reader, std::FILE* file)
+{
+    reader->position = 0;
+    reader->ungetCount = 0;
+    std::memset(reader->block, 0, sizeof reader->block);
+    reader->count = static_cast<std::int32_t>(std::fread(reader->block, 1, sizeof reader->block, file));
+}
+
+void gReaderPushBack(BufferedReaderRec* reader, int value)
+{
+    if (reader->ungetCount >= reader->ungetCapacity)
+    {
+        std::int32_t* grown = nullptr;
+        if (reader->ungetCapacity <= std::numeric_limits<std::int32_t>::max() / 2)
+            grown = static_cast<std::int32_t*>(
+                std::realloc(reader->ungetStack,
+                             static_cast<std::size_t>(reader->ungetCapacity) * 2 * sizeof(std::int32_t)));
+        if (grown == nullptr)
+        {
+            const int line = gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
+            const CStringU file =
+                gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
+            gMessage(kMsgParseError, CStringU(kTextUngetOverflow), file, line);
+        }
+        reader->ungetStack = grown;
+        reader->ungetCapacity *= 2;
+    }
+    reader->ungetStack[reader->ungetCount++] = value;
+}
+
+void gFreeBufferedReader(BufferedReaderRec* reader)
+{
+    std::free(reader->ungetStack);
+    std::free(reader);
+    // NOTE: the progress call comes last: it may stop a canceled run, and the reader must be
+    // gone by then.
+    gSetCurrentProgress(0);
+}
+
+int gSpiceInputPercent()
+{
+    const InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->reader->fileSize <= 0 ||
+        input->file == nullptr)
+        return 0;
+    const off_t position = ftello(input->file);
+    if (position < 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(position) / static_cast<double>(input->reader->fileSize) *
+                            100.0);
+}
+
+// ---- operands ----
+
+std::string gSpiceExpandOperandReferences(const std::string& operand)
+{
+    std::string text = operand;
+    std::size_t from = 0;
+    for (int expansions = 0; expansions < kSpiceMaxEnvironmentExpansions; ++expansions)
+    {
+        const std::size_t at = text.find_first_of("$%", from);
+        if (at == std::string::npos)
+            break;
+        std::string replacement;
+        std::size_t end = text.size();
+        if (text[at] == '$')
+        {
+            std::size_t start = at + 1;
+            while (start < text.size() && gIsSeparator(text[start]))
+                ++start;
+            std::size_t stop = start;
+            while (stop < text.size() && !gIsSeparator(text[stop]))
+                ++stop;
+            replacement = gEnvironmentValue(text.substr(start, stop - start));
+            if (stop < text.size())
+            {
+                // One separator survives: the one that ended the name.
+                replacement += text[stop];
+                end = stop + 1;
+                while (end < text.size() && gIsSeparator(text[end]))
+                    ++end;
+            }
+        }
+        else
+        {
+            const std::size_t close = text.find('%', at + 1);
+            const std::size_t stop = close == std::string::npos ? text.size() : close;
+            replacement = gEnvironmentValue(text.substr(at + 1, stop - at - 1));
+            if (close != std::string::npos)
+            {
+                end = close + 1;
+                while (end < text.size() && text[end] == '%')
+                    ++end;
+            }
+        }
+        text.replace(at, end - at, replacement);
+        // References inside the value are replaced too.
+        from = at;
+    }
+    return text;
+}
+
+void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second,
+                                CStringU* third)
+{
+    name.Empty();
+    if (second != nullptr)
+        second->Empty();
+    TSpiceTokenizer keywordSplit(statement);
+    std::string_view keyword;
+    if (!keywordSplit.Next(kSpiceBlankTabDelimiters, keyword))
+    {
+        if (third != nullptr)
+            third->Empty();
+        return;
+    }
+    // The operand text: everything after the keyword, trimmed at both ends.
+    std::string_view operands(statement);
+    operands.remove_prefix(static_cast<std::size_t>(keyword.data() + keyword.size() - statement.data()));
+    while (!operands.empty() && gSpiceIsSpace(operands.front()))
+        operands.remove_prefix(1);
+    while (!operands.empty() && gSpiceIsSpace(operands.back()))
+        operands.remove_suffix(1);
+
+    const char quote =
+        !operands.empty() && (operands.front() == '\'' || operands.front() == '"') ? operands.front() : ' ';
+    const TSpiceDelimiters quoteDelimiter(std::string_view(&quote, 1), false);
+    TSpiceTokenizer operandSplit(operands);
+    std::string_view fileName;
+    operandSplit.Next(quoteDelimiter, fileName);
+    name = CStringU(gSpiceExpandOperandReferences(std::string(fileName)).c_str());
+
+    std::string_view token;
+    operandSplit.Next(kSpiceBlankTabDelimiters, token);
+    if (second != nullptr)
+        *second = CStringU(std::string(token).c_str());
+    operandSplit.Next(kSpiceBlankTabDelimiters, token);
+    if (third != nullptr)
+        *third = CStringU(std::string(token).c_str());
+}

@@ -1,0 +1,99 @@
+// The reader's input: the stack of open input files read as one stream of bytes, the
+// buffered byte source of each file with its push-back stack, the current folder that
+// relative include paths start from, the opening of included files (relative to the
+// including file, then in the .OPTION SEARCH folders), the operands of .INCLUDE, .LIB and
+// .HDL with their environment references, and the .INCLUDE and .LIB statements.
+//
+// Line ends: a carriage return right before a line feed is dropped by the byte source, so a
+// file with CR LF line ends reads exactly like the same file with LF; any other carriage
+// return is data (the line reader turns it into a blank). Every other byte, 0xFF included,
+// is data; only the real end of a file ends it.
+//
+// Records: InputFileRec from gSpiceRecordPool, its name in the reader pool, its byte source
+// and folder text on the heap, owned by the record until the file ends. Costs: files are
+// read in blocks of kSpiceBlockSize bytes; a byte costs a few compares; the push-back stack
+// grows by doubling.
+#pragma once
+
+#include "context/RunState.h"
+#include "netlist/SpiceRecords.h"
+#include "strings/CStringU.h"
+
+#include <cstdio>
+#include <string>
+
+// ---- messages ----
+inline constexpr const char16_t* kTextCantOpenFile = u"__$$Translatable$$_Can't open file %s";
+inline constexpr const char* kTextUngetOverflow = "Internal error unget queue overflow";
+inline constexpr const char16_t* kTextIncludingFile = u"__$$Translatable$$_Including file";
+inline constexpr const char16_t* kTextReadingLibrary =
+    u"__$$Translatable$$_%sReading library file %s label: %s";
+inline constexpr const char16_t* kTextLibraryLabelNotFound =
+    u"__$$Translatable$$_Failed to find library label: %s";
+inline constexpr const char16_t* kTextUnknownEnvironmentVariable =
+    u"__$$Translatable$$_<unknown environment variable: %s>";
+
+// How many environment references one include operand may expand; references that values
+// bring in are expanded too, up to this bound (a value that refers to itself stops here).
+inline constexpr int kSpiceMaxEnvironmentExpansions = 64;
+
+// ---- the input stack ----
+// Pushes the run file's open stream as a new input: name copied from its path, line 1, a
+// new byte source (which rewinds the file), the current folder as its folder, the current
+// input as its parent; it becomes current. Registers the reader's position with the
+// message dispatcher.
+void gSpicePushInput(const RunFileRec* runFile);
+// Ends the current input file and returns the new current input. Nothing happens when
+// *endFlag is already set. The ending file's byte source and folder text are released; an
+// included file's stream is closed (the netlist's belongs to its run file). Its parent
+// becomes current and the current folder its folder (empty without parent). With all, the
+// pop repeats until no file is left. *endFlag is set when no file is left.
+InputFileRec* gSpicePopInput(bool* endFlag, bool all);
+// Opens an included file and makes it current: the name resolved against the current
+// folder, then against each SEARCH folder in order; in CDL, when nameAsWritten is not empty
+// and differs, the same places are tried for it afterwards. The current folder becomes the
+// opened file's folder. Fatal parse error "Can't open file %s" (with the name) at the
+// current line when none opens.
+void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten = CStringU());
+// Closes every included file still open and releases every input's byte source and folder
+// (the end of a run, or a fatal error, may leave some); the stack is empty afterwards.
+void gSpiceCloseAllInputs();
+// Sets the current folder (any length).
+void gSpiceSetCurrentFolder(const CStringU& folder);
+
+// ---- the byte source ----
+// The next byte (0-255) of the current input, or kSpiceEndOfInput at its end or when no
+// input is open.
+int gSpiceGetChar();
+// Pushes a byte or kSpiceEndOfInput back onto the current input's byte source.
+void gSpiceUngetChar(int value);
+// Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
+// the first block.
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file);
+// Reads the next block; position and push-back count become 0.
+void gReaderRefill(BufferedReaderRec* reader, std::FILE* file);
+// Pushes a value back, doubling the stack when full; fatal parse error "Internal error unget
+// queue overflow" when it cannot grow.
+void gReaderPushBack(BufferedReaderRec* reader, int value);
+// Releases a heap byte source and sets the current-process bar to 0.
+void gFreeBufferedReader(BufferedReaderRec* reader);
+// The current input's read position as a percent of its size (0 for an empty file).
+int gSpiceInputPercent();
+
+// ---- operands and statements ----
+// Splits the operands of .INCLUDE, .LIB or .HDL: the name (quoted with ' or " to hold
+// blanks; environment references $NAME, %NAME% replaced), then the next two tokens (blank
+// and tab). second and third may be null.
+void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second,
+                                CStringU* third);
+// Replaces the environment references of an include operand ($NAME up to the next '/' or
+// '\', %NAME% up to the next '%').
+std::string gSpiceExpandOperandReferences(const std::string& operand);
+// .INCLUDE and .INC: opens the file; its statements follow in place of the statement. In
+// pass 0 writes "Including file" with its path.
+void gSpiceExecuteInclude(const std::string& statement, int pass);
+// .LIB file label: opens the library file and reads on to the statement ".LIB label" of its
+// section, whose statements then follow up to .ENDL. When the file ends without the label,
+// warns in pass 0 and executes the statement that follows the .LIB statement, which the
+// search has read. Returns the stop request of that statement (true after .END).
+bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag);

@@ -1,0 +1,455 @@
+// Statement lines of the SPICE reader. See SpiceLines.h.
+#include "netlist/SpiceLines.h"
+
+#include "context/EngineUi.h"
+#include "context/Output.h"
+#include "context/RunState.h"
+#include "netlist/SpiceInput.h"
+#include "netlist/SpiceRecords.h"
+#include "netlist/SpiceTokens.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+
+// A line counter value at which the current-process bar is moved.
+constexpr int kProgressLineStep = 10000;
+
+bool gIsAsciiLetter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// True when the current input is the netlist file of a side (not an included file).
+bool gIsSideNetlistInput()
+{
+    const InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->file == nullptr)
+        return false;
+    return input->file == gRunFiles[kRunFileLayout].file || input->file == gRunFiles[kRunFileSchematic].file;
+}
+
+// Cuts the text collected before a '+' line by the dialect's continuation rule.
+void gCutBeforeContinuation(std::string& text)
+{
+    std::size_t cut = std::string::npos;
+    switch (gSpiceDialect)
+    {
+    case kDialectFerrox:
+    case kDialectHspice:
+        cut = text.find(" $");
+        break;
+    case kDialectPspice:
+        cut = text.find(';');
+        break;
+    case kDialectCdl:
+        cut = text.find(" $ ");
+        break;
+    default:
+        break;
+    }
+    if (cut != std::string::npos)
+        text.resize(cut);
+}
+
+// A comment line after a line end, its '*' read. In CDL, "*.GLOBAL" and "*.SCALE" push back
+// ".GLOBAL" / ".SCALE" and return true: the collected text ends there. Otherwise the rest
+// of the line is skipped and its line end pushed back.
+bool gHandleCommentLine()
+{
+    if (gSpiceDialect == kDialectCdl)
+    {
+        const int next = gSpiceGetChar();
+        if (next == '.')
+        {
+            std::string word;
+            int c = gSpiceGetChar();
+            while (gIsAsciiLetter(c))
+            {
+                word += static_cast<char>(c);
+                c = gSpiceGetChar();
+            }
+            gSpiceUngetChar(c);
+            for (auto it = word.rbegin(); it != word.rend(); ++it)
+                gSpiceUngetChar(static_cast<unsigned char>(*it));
+            if (gSpiceEqualsNoCase(word, "global") || gSpiceEqualsNoCase(word, "scale"))
+            {
+                gSpiceUngetChar('.');
+                return true;
+            }
+        }
+        else
+            gSpiceUngetChar(next);
+    }
+    int c = gSpiceGetChar();
+    while (c != '\n' && c != kSpiceEndOfInput)
+        c = gSpiceGetChar();
+    gSpiceUngetChar(c);
+    return false;
+}
+
+bool gIsSkippedStatement(const std::string& statement)
+{
+    if (statement.empty() || statement[0] == '*' || statement == " ")
+        return true;
+    return statement[0] == '$' && (gSpiceDialect == kDialectFerrox || gSpiceDialect == kDialectHspice);
+}
+
+// The dialect's comment cut inside a statement.
+void gCutComment(std::string& statement)
+{
+    switch (gSpiceDialect)
+    {
+    case kDialectFerrox:
+    case kDialectHspice:
+    case kDialectCdl:
+    {
+        bool isInQuotes = false;
+        bool wasSpace = false;
+        for (std::size_t i = 0; i < statement.size(); ++i)
+        {
+            const char c = statement[i];
+            if ((c == '$' && wasSpace) || (c == '*' && wasSpace && !isInQuotes))
+            {
+                statement.resize(i);
+                return;
+            }
+            if (c == '\'')
+                isInQuotes = !isInQuotes;
+            wasSpace = gSpiceIsSpace(c);
+        }
+        return;
+    }
+    case kDialectPspice:
+    {
+        const std::size_t cut = std::min(statement.find(';'), statement.find(" $ "));
+        if (cut != std::string::npos)
+            statement.resize(cut);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// A CDL statement cut at its first lone '$': a '$' between white space, or ending the
+// statement after white space.
+void gCutCdlComment(std::string& statement)
+{
+    for (std::size_t i = 1; i < statement.size(); ++i)
+    {
+        if (statement[i] == '$' && gSpiceIsSpace(statement[i - 1]) &&
+            (i + 1 == statement.size() || gSpiceIsSpace(statement[i + 1])))
+        {
+            statement.resize(i - 1);
+            return;
+        }
+    }
+}
+
+// White space around '=' removed: all after it, and all before it when a non-white
+// character precedes.
+void gJoinAssignments(std::string& statement)
+{
+    if (statement.find('=') == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(statement.size());
+    for (std::size_t i = 0; i < statement.size(); ++i)
+    {
+        if (statement[i] != '=')
+        {
+            out += statement[i];
+            continue;
+        }
+        std::size_t keep = out.size();
+        while (keep > 0 && gSpiceIsSpace(out[keep - 1]))
+            --keep;
+        if (keep > 0)
+            out.resize(keep);
+        out += '=';
+        while (i + 1 < statement.size() && gSpiceIsSpace(statement[i + 1]))
+            ++i;
+    }
+    statement.swap(out);
+}
+
+// White space inside quotes and braces removed, in a statement that holds a '='.
+void gSqueezeQuoted(std::string& statement)
+{
+    if (statement.find('=') == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(statement.size());
+    int nesting = 0;
+    for (std::size_t i = 0; i < statement.size(); ++i)
+    {
+        const char c = statement[i];
+        if (gSpiceIsSpace(c) && nesting > 0)
+        {
+            while (i + 1 < statement.size() && gSpiceIsSpace(statement[i + 1]))
+                ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"')
+            nesting = nesting == 0 ? 1 : nesting - 1;
+        else if (c == '{')
+            ++nesting;
+        else if (c == '}')
+            --nesting;
+        out += c;
+    }
+    statement.swap(out);
+}
+
+// The text upper-cased: ASCII by itself, other text through the text type's case mapping.
+std::string gUpperCase(const std::string& text)
+{
+    if (gIsAsciiText(text.c_str(), text.size()))
+    {
+        std::string upper = text;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+        return upper;
+    }
+    return CStringU(text.c_str()).MakeUpper().GetRaw();
+}
+
+} // namespace
+
+bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
+{
+    statement.clear();
+    // True when the end of input came right after a line end: the last line was counted.
+    bool isEndAfterLineEnd = false;
+    for (;;)
+    {
+        int c = gSpiceGetChar();
+        if (c == kSpiceEndOfInput)
+        {
+            if (statement.empty())
+            {
+                gSpicePopInput(endFlag, gIsSideNetlistInput());
+                return true;
+            }
+            if (!isEndAfterLineEnd && gSpiceCurrentInput != nullptr)
+                ++gSpiceCurrentInput->line;
+            gSpiceUngetChar(kSpiceEndOfInput);
+            return true;
+        }
+        isEndAfterLineEnd = false;
+        if (c == '\t' || c == ' ')
+        {
+            if (!statement.empty())
+                statement += static_cast<char>(c);
+            continue;
+        }
+        if (c != '\n')
+        {
+            statement += c < 20 ? ' ' : static_cast<char>(c);
+            continue;
+        }
+
+        // A line end: count it and look at what the next line begins with.
+        InputFileRec* input = gSpiceCurrentInput;
+        if (input != nullptr && ++input->line % kProgressLineStep == 0)
+            gSetCurrentProgress(gSpiceInputPercent());
+        c = gSpiceGetChar();
+        while (c == '\n' || c == ' ' || c == '\t')
+        {
+            if (c == '\n' && input != nullptr)
+                ++input->line;
+            c = gSpiceGetChar();
+        }
+        if (c == kSpiceEndOfInput)
+        {
+            gSpiceUngetChar(c);
+            isEndAfterLineEnd = true;
+            continue;
+        }
+        if (c == '+')
+        {
+            gCutBeforeContinuation(statement);
+            statement += ' ';
+            continue;
+        }
+        if (c == '*')
+        {
+            if (gHandleCommentLine())
+                return true;
+            continue;
+        }
+        if (c >= '0' && c <= '9')
+        {
+            const CStringU name = input != nullptr ? CStringU(input->name) : CStringU();
+            gMessage(kMsgParseError, gTranslateU(kTextSyntaxError), name,
+                     input != nullptr ? input->line - 1 : 0);
+        }
+        gSpiceUngetChar(c);
+        return true;
+    }
+}
+
+bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag)
+{
+    for (;;)
+    {
+        if (*endFlag)
+            return false;
+        gSpiceReadPhysicalLine(statement, endFlag);
+        if (gIsSkippedStatement(statement))
+            continue;
+        if (gSpiceDialect == kDialectCdl)
+        {
+            gSpiceStatementAsWritten = statement;
+            // NOTE: a lone '$' starts a comment, as it does before a continuation line; the
+            // rewrite would drop the '$' and keep the comment's words as tokens (a model
+            // name, a parameter).
+            gCutCdlComment(statement);
+            gSpiceRewriteCdlLine(statement);
+        }
+        else
+            gSpiceStatementAsWritten.clear();
+        gCutComment(statement);
+        // NOTE: blanks left at the end by a comment cut or a carriage return would become
+        // part of an option value (a SEARCH folder); no token needs them.
+        while (!statement.empty() && gSpiceIsSpace(statement.back()))
+            statement.pop_back();
+        if (gIsSkippedStatement(statement))
+            continue;
+        gJoinAssignments(statement);
+        gSqueezeQuoted(statement);
+        if (gSpiceDialect == kDialectCdl)
+        {
+            const std::size_t slash = statement.find(" / ");
+            if (slash != std::string::npos)
+                statement.replace(slash, 3, " ");
+        }
+        gSpiceConvertConnect(statement);
+        return true;
+    }
+}
+
+void gSpiceRewriteCdlLine(std::string& statement)
+{
+    const std::string upper = gUpperCase(statement);
+    std::vector<std::string_view> tokens = gSpiceSplit(upper, kSpiceBlankTabDelimiters);
+    if (tokens.empty())
+        return;
+
+    constexpr std::size_t kFirstOperand = 3; // the rules apply from the fourth token on
+    std::vector<bool> isRemoved(tokens.size(), false);
+    std::string model;
+    bool hasModel = false;
+    std::string substrate;
+    bool hasSubstrate = false;
+    for (std::size_t i = kFirstOperand; i < tokens.size(); ++i)
+    {
+        const std::string_view token = tokens[i];
+        if (token.starts_with("$["))
+        {
+            std::string_view rest = token.substr(2);
+            while (!rest.empty() && rest.back() == ']')
+                rest.remove_suffix(1);
+            model = rest;
+            hasModel = true;
+            isRemoved[i] = true;
+        }
+        else if (token.starts_with("$.MODEL="))
+        {
+            model = token.substr(8);
+            hasModel = true;
+            isRemoved[i] = true;
+        }
+    }
+    for (std::size_t i = kFirstOperand; i < tokens.size(); ++i)
+    {
+        if (!isRemoved[i] && tokens[i].starts_with("$SUB="))
+        {
+            substrate = tokens[i].substr(5);
+            hasSubstrate = true;
+            isRemoved[i] = true;
+            break;
+        }
+    }
+
+    const char letter = tokens[0][0];
+    std::string out;
+    out.reserve(upper.size() + 16);
+    if (hasSubstrate)
+        out += 'X';
+    out += tokens[0];
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+    {
+        if (i == kFirstOperand)
+        {
+            if (hasSubstrate)
+                out.append(" ").append(substrate);
+            if (hasModel)
+                out.append(" ").append(model);
+        }
+        if (isRemoved[i])
+            continue;
+        const std::string_view token = tokens[i];
+        std::string rewritten(token);
+        if (i >= kFirstOperand)
+        {
+            if (token.starts_with("$EA="))
+                rewritten = "AREA=" + std::string(token.substr(4));
+            else if (token.starts_with("$"))
+            {
+                if (token.find('=') == std::string_view::npos)
+                    continue;
+                rewritten = token.substr(1);
+            }
+            else if (hasModel && token.find('=') == std::string_view::npos && !gIsAsciiLetter(token[0]) &&
+                     static_cast<unsigned char>(token[0]) < 0x80)
+            {
+                if (letter == 'C')
+                    rewritten = "C=" + rewritten;
+                else if (letter == 'R')
+                    rewritten = "R=" + rewritten;
+            }
+        }
+        out.append(" ").append(rewritten);
+    }
+    statement.swap(out);
+}
+
+bool gSpiceConvertConnect(std::string& statement)
+{
+    if (statement.empty() || statement[0] != '.' || !gSpiceStartsWithNoCase(statement, ".CONNECT"))
+        return false;
+    const int number = gSpiceConnectCount++;
+    TSpiceTokenizer tokenizer(statement);
+    tokenizer.NextString(kSpiceBlankTabDelimiters);
+    CStringU first(gUpperCase(tokenizer.NextString(kSpiceBlankTabDelimiters)).c_str());
+    CStringU second(gUpperCase(tokenizer.NextString(kSpiceBlankTabDelimiters)).c_str());
+    gSpiceConnectNodeName(first);
+    gSpiceConnectNodeName(second);
+    statement = gFormat("VCONNECT%d %s %s 0", number, first, second).GetRaw();
+    return true;
+}
+
+void gSpiceConnectNodeName(CStringU& name)
+{
+    std::string text = name.GetRaw();
+    const bool hasAt = text.find('@') != std::string::npos;
+    const std::size_t lastSlash = text.rfind('/');
+    if (hasAt && lastSlash != std::string::npos)
+    {
+        std::replace(text.begin(), text.end(), '@', '(');
+        text += ')';
+    }
+    else if (hasAt || text.find('(') != std::string::npos || lastSlash == std::string::npos)
+        return;
+    else
+        text = text.substr(lastSlash + 1) + "(" + text.substr(0, lastSlash + 1) + ")";
+    name = CStringU(text.c_str());
+}

@@ -1,0 +1,248 @@
+// Parameters and expressions of the SPICE reader. See SpiceParams.h.
+#include "netlist/SpiceParams.h"
+
+#include "context/Output.h"
+#include "context/OutputServices.h"
+#include "context/RunState.h"
+#include "netlist/SpiceTokens.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "strings/Utf8Search.h"
+#include "util/Expression.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace
+{
+
+bool gNameEquals(const char* stored, const std::string& wanted)
+{
+    return gUtf8CompareNoCase(stored, wanted.c_str()) == 0;
+}
+
+// True when the entry's text, without its single quotes, is its own name (w=w, w='w').
+bool gRefersToItself(const SpiceParamRec* entry)
+{
+    std::string text;
+    for (const char* p = entry->expression; *p != '\0'; ++p)
+        if (*p != '\'')
+            text += *p;
+    return gUtf8CompareNoCase(text.c_str(), entry->name) == 0;
+}
+
+// The first entry of the list with the name that does not refer to itself, or null.
+SpiceParamRec* gFindLocal(SpiceParamRec* list, const std::string& name)
+{
+    for (SpiceParamRec* entry = list; entry != nullptr; entry = entry->next)
+        if (gNameEquals(entry->name, name) && !gRefersToItself(entry))
+            return entry;
+    return nullptr;
+}
+
+// Every entry of the list with the name replaces the candidate.
+void gScanGlobal(SpiceParamRec* list, const std::string& name, SpiceParamRec*& candidate)
+{
+    for (SpiceParamRec* entry = list; entry != nullptr; entry = entry->next)
+        if (gNameEquals(entry->name, name))
+            candidate = entry;
+}
+
+// The .PARAM entries of each subcircuit by name, case ignored. A subcircuit's list holds a
+// name at most once (a repeated .PARAM replaces the entry's text), so the index answers
+// exactly what a walk of the list answers, without a walk per lookup: cell libraries and
+// model files hold thousands of .PARAM names, and every device parameter looks names up.
+std::unordered_map<const SubcktRec*, std::map<CStringIU, SpiceParamRec*>> gParamIndex;
+
+SpiceParamRec* gFindSubcktParam(const SubcktRec* subckt, const std::string& name)
+{
+    const auto index = gParamIndex.find(subckt);
+    if (index == gParamIndex.end())
+        return nullptr;
+    const auto found = index->second.find(CStringIU(CStringU(name.c_str())));
+    return found != index->second.end() ? found->second : nullptr;
+}
+
+SpiceParamRec* gCallParams(const SubcktRec* subckt)
+{
+    return subckt->currentCall != nullptr ? subckt->currentCall->params : nullptr;
+}
+
+// Holds one nesting level of the evaluations in progress and the text being evaluated; both
+// are restored on every exit, exceptions included.
+class TExpressionLevel
+{
+public:
+    explicit TExpressionLevel(const CStringU& text)
+        : m_depth(gExprContext.depth), m_currentText(std::move(gExprContext.currentText))
+    {
+        gExprContext.currentText = text;
+        ++gExprContext.depth;
+    }
+    ~TExpressionLevel()
+    {
+        gExprContext.depth = m_depth;
+        gExprContext.currentText = std::move(m_currentText);
+    }
+    TExpressionLevel(const TExpressionLevel&) = delete;
+    TExpressionLevel& operator=(const TExpressionLevel&) = delete;
+
+private:
+    std::int32_t m_depth;
+    CStringU m_currentText;
+};
+
+} // namespace
+
+void gSpiceParseParam()
+{
+    TSpiceTokenizer split(gSpiceStatementCopy);
+    split.NextString(kSpiceBlankDelimiters);
+    for (std::string_view token; split.Next(kSpiceBlankDelimiters, token);)
+    {
+        const std::size_t equals = token.find('=');
+        if (equals == std::string_view::npos)
+        {
+            gMessage(kMsgWarningHere, gFormat(gTranslateU(kTextIncompleteParameter), std::string(token)),
+                     CStringU(), 0);
+            continue;
+        }
+        const std::string name(token.substr(0, equals));
+        const std::string_view text = token.substr(equals + 1);
+        SpiceParamRec* entry = gFindSubcktParam(gCurrentSubckt, name);
+        if (entry != nullptr)
+        {
+            entry->expression = gSpcStrDup(std::string(text).c_str());
+            continue;
+        }
+        entry = gSpiceNewParam(name, text);
+        entry->next = gCurrentSubckt->parameters;
+        gCurrentSubckt->parameters = entry;
+        gParamIndex[gCurrentSubckt].emplace(CStringIU(CStringU(entry->name)), entry);
+    }
+}
+
+SpiceParamRec* gSpiceNewParam(std::string_view name, std::string_view expression)
+{
+    auto* parameter = gSpcNew<SpiceParamRec>();
+    parameter->name = gSpcStrDup(std::string(name).c_str());
+    parameter->expression = gSpcStrDup(std::string(expression).c_str());
+    return parameter;
+}
+
+SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name)
+{
+    const std::string wanted(name);
+    if (gParHierMode == 0)
+    {
+        for (const SubcktRec* level = subckt; level != nullptr; level = level->caller)
+        {
+            if (SpiceParamRec* found = gFindLocal(gCallParams(level), wanted))
+                return found;
+            if (SpiceParamRec* found = gFindSubcktParam(level, wanted); found != nullptr && !gRefersToItself(found))
+                return found;
+            if (SpiceParamRec* found = gFindLocal(level->defaults, wanted))
+                return found;
+        }
+        if (gRootSubckt == nullptr)
+            return nullptr;
+        return gFindSubcktParam(gRootSubckt, wanted);
+    }
+    SpiceParamRec* candidate = nullptr;
+    for (const SubcktRec* level = subckt; level != nullptr; level = level->caller)
+    {
+        gScanGlobal(level->defaults, wanted, candidate);
+        if (SpiceParamRec* found = gFindSubcktParam(level, wanted))
+            candidate = found;
+        gScanGlobal(gCallParams(level), wanted, candidate);
+    }
+    if (gRootSubckt != nullptr)
+        if (SpiceParamRec* found = gFindSubcktParam(gRootSubckt, wanted))
+            candidate = found;
+    return candidate;
+}
+
+void gSpiceClearParamIndex()
+{
+    gParamIndex.clear();
+}
+
+double gSpiceEvaluateParam(const SpiceParamRec* parameter)
+{
+    if (parameter == nullptr)
+        gMessage(kMsgErrorNoFile, gTranslateU(kTextIllegalParameterAssignment), CStringU(), 0);
+    bool failed = false;
+    const double value = gEvaluateExpression(CStringU(parameter->expression), nullptr, 0, CStringU(), failed);
+    if (!failed)
+        return value;
+    const ExprContext& context = gExprContext;
+    const CStringU text = context.outerLine == context.line
+                              ? gFormat(gTranslateU(kTextParseErrorEvaluating), context.outerText)
+                              : gFormat(gTranslateU(kTextParseErrorEvaluatingCalled), parameter->name,
+                                        parameter->expression, context.outerLine, context.outerText);
+    gMessage(kMsgError, text, context.file, context.line);
+    throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
+}
+
+double gEvaluateExpression(const CStringU& text, const char* file, int line, const CStringU& device,
+                           bool& failed)
+{
+    ExprContext& context = gExprContext;
+    failed = true;
+    if (text.IsEmpty())
+        return 0.0;
+    if (context.depth >= kSpiceMaxExpressionDepth)
+    {
+        gMessageHighlight = 2;
+        gOutputMessage(kMaskRunLog, true, gTranslateU(kTextMaximumDepth));
+        return 0.0;
+    }
+    if (context.depth == 0)
+    {
+        context.outerText = text;
+        context.outerLine = line;
+    }
+    if (file != nullptr)
+    {
+        context.file = CStringU(file);
+        context.line = line;
+        context.device = device;
+    }
+
+    const TExpressionLevel level(text);
+    int status = 0;
+    CStringW error;
+    const double value = gParseExpression(text.ToWide(), status, error, gResolveSymbol);
+    if (status != 0)
+    {
+        const CStringU devicePart = context.device.IsEmpty()
+                                        ? CStringU()
+                                        : gFormat(gTranslateU(kTextExpressionDevice), context.device);
+        gMessage(kMsgExpressionError,
+                 gFormat(gTranslateU(kTextExpressionError), error, context.currentText, devicePart,
+                         context.outerLine, context.outerText),
+                 context.file, context.line);
+    }
+    context.result = value;
+    failed = false;
+    return value;
+}
+
+double gResolveSymbol(const CStringW& name, bool& failed, CStringW& error)
+{
+    error.clear();
+    failed = false;
+    const CStringU text(name);
+    if (const SpiceParamRec* parameter = gSpiceLookupParam(gEvalSubckt, text.GetUtf8()))
+        return gSpiceEvaluateParam(parameter);
+    error = gFormat(gTranslateU(kTextUnknownSymbol), text).ToWide();
+    failed = true;
+    return 0.0;
+}
+
+void gResetExpressionContext()
+{
+    gExprContext = ExprContext{};
+}

@@ -1,0 +1,69 @@
+// Parameters and expressions: the .PARAM statement, the lookup of a parameter name through
+// the chain of subcircuit instances under the PARHIER rule, and the evaluation of parameter
+// texts with the expression evaluator (util/Expression.h), whose symbol callback resolves
+// names in the scope of gEvalSubckt.
+//
+// PARHIER local (gParHierMode 0): the innermost definition wins; at each level from the
+// subcircuit outward the call's parameters, then its .PARAM list, then its header defaults;
+// an entry that refers to itself (w=w, w='w') is passed over; last, the root's .PARAM list.
+// PARHIER global (1): the outermost definition wins; at each level the defaults, the .PARAM
+// list and the call's parameters replace what inner levels gave, and the root's .PARAM list
+// overrides all.
+//
+// Evaluations nest (a parameter's text names other parameters) at most
+// kSpiceMaxExpressionDepth deep; the depth is held by a guard per evaluation, so every exit
+// (a fatal error, a canceled run) restores it, and the engine reset clears it.
+//
+// Costs: a lookup walks the lists of every level once; a value is evaluated every time it
+// is referenced (no cache).
+#pragma once
+
+#include "netlist/SpiceRecords.h"
+#include "strings/CStringU.h"
+
+#include <string_view>
+
+// ---- messages ----
+inline constexpr const char16_t* kTextIncompleteParameter =
+    u"__$$Translatable$$_Incomplete parameter statement, %s, ";
+inline constexpr const char16_t* kTextIllegalParameterAssignment =
+    u"__$$Translatable$$_Illegal parameter assignment";
+inline constexpr const char16_t* kTextParseErrorEvaluating = u"__$$Translatable$$_Parse error evaluating: %s";
+inline constexpr const char16_t* kTextParseErrorEvaluatingCalled =
+    u"__$$Translatable$$_Parse error evaluating: %s=%s\n\tCalled from line %d, expression: %s";
+inline constexpr const char16_t* kTextMaximumDepth =
+    u"__$$Translatable$$_Maximum stack depth exceeded (recursive parameter?)";
+inline constexpr const char16_t* kTextExpressionError =
+    u"__$$Translatable$$_%s while resolving expr: %s%s\n\t\tCalled from line %d, expression: %s";
+inline constexpr const char16_t* kTextExpressionDevice = u"__$$Translatable$$_ Device: %s";
+inline constexpr const char16_t* kTextUnknownSymbol = u"__$$Translatable$$_Unknown symbolic reference %s";
+
+// How deeply evaluations may nest.
+inline constexpr int kSpiceMaxExpressionDepth = 56;
+
+// The .PARAM statement in gSpiceStatementCopy: each name=text token sets the parameter of
+// gCurrentSubckt (a name given again in the same subcircuit takes the new text); a token
+// without '=' gives the warning "Incomplete parameter statement, %s, ".
+void gSpiceParseParam();
+// A new pooled parameter record, next null.
+SpiceParamRec* gSpiceNewParam(std::string_view name, std::string_view expression);
+// The parameter the name denotes from the subcircuit (see above), or null. A null
+// subcircuit sees only the root's .PARAM list.
+SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name);
+// Forgets the name index of every subcircuit's .PARAM entries; called whenever the reader's
+// subcircuits are released.
+void gSpiceClearParamIndex();
+// The value of the parameter's text in the scope of gEvalSubckt. Fatal "Illegal parameter
+// assignment" for null; fatal "Parse error evaluating: ..." when it cannot be evaluated.
+double gSpiceEvaluateParam(const SpiceParamRec* parameter);
+// The value of an expression. file (when not null), line and device name the place for
+// messages. failed is set for an empty text or an evaluation nested too deeply (with the
+// red line "Maximum stack depth exceeded (recursive parameter?)"); a text the evaluator
+// rejects is a fatal expression parse error.
+double gEvaluateExpression(const CStringU& text, const char* file, int line, const CStringU& device,
+                           bool& failed);
+// The evaluator's symbol callback: the value of the parameter the name denotes from
+// gEvalSubckt; failed with "Unknown symbolic reference %s" when none.
+double gResolveSymbol(const CStringW& name, bool& failed, CStringW& error);
+// Clears the evaluation state (depth, texts, place); part of the engine reset.
+void gResetExpressionContext();

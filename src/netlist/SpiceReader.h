@@ -1,0 +1,58 @@
+// The SPICE reader's entries for the netlist loader and the engine: resetting the reader for
+// a netlist, the two statement passes over one side's netlist file, the release of a read
+// netlist after flattening, the end of a run, the reset hooks of the engine reset, and the
+// "* Cell Name:" comment scan.
+//
+// A loader reads one side like this (the file already open in the run file, its path still
+// the one the run file gives in messages):
+//
+//     gSpiceReadNetlist(gRunFiles[kRunFileLayout], gGetFileDirectory(fullPath));
+//     ... gSpiceImplicitEmptySubckts(), pick the top (gRootSubckt or gSpiceFindSubckt),
+//     ... flatten both passes ...
+//     gSpiceReleaseNetlist();
+//
+// or, to interleave its own steps (progress, the definitions file, messages), calls
+// gSpiceResetReader and then gSpiceReadStatementPass for pass 0 and pass 1 itself. After the
+// passes, gRootSubckt holds the top level, gSubcktMap every subcircuit, gModelList the models
+// and gGlobalNodeList the .GLOBAL names; they live until gSpiceReleaseNetlist or the next
+// reset.
+#pragma once
+
+#include "context/RunState.h"
+#include "strings/CStringU.h"
+
+#include <cstdio>
+#include <functional>
+
+// Resets the reader for a netlist of the run file's dialect: every input closed, both reader
+// pools freed (so nothing of an earlier netlist stays allocated), the subcircuits, models,
+// aliases, .GLOBAL names, reported parameters, SEARCH folders and the evaluation scope
+// forgotten, the scale 1, PARHIER global (Verilog keeps it), the once-per-netlist notes armed,
+// gSpiceDialect set, the current folder set to folder, and the root subcircuit
+// "ROOT_OF_SPICE_FILE" made current.
+void gSpiceResetReader(const RunFileRec& runFile, const CStringU& folder);
+// One statement pass over the run file's open netlist: the file pushed as the input (its
+// reader rewinds it), read to its end or .END; afterwards the root is current again. The
+// current folder is restored first to the one the reset set.
+void gSpiceReadStatementPass(const RunFileRec& runFile, int pass);
+// The reset and both passes, in order; afterPass (when given) runs after each pass with the
+// pass number.
+void gSpiceReadNetlist(const RunFileRec& runFile, const CStringU& folder,
+                       const std::function<void(int pass)>& afterPass = {});
+// After a netlist was flattened: the current names of every subcircuit's nodes cleared, the
+// subcircuits, models and .GLOBAL names forgotten, both reader pools freed, the scale 1, no
+// input open.
+void gSpiceReleaseNetlist();
+// The end of a run (and of a run stopped by an error): every include closed, every input's
+// byte source released, the record pool freed.
+void gSpiceCloseReaderInputs();
+// The reader's part of the engine reset: inputs closed, pools and the statement buffer
+// freed, every reader global back to its start value, the expression depth 0.
+void gSpiceResetReaderState();
+// Registers the reader's resets with the engine reset (kResetReaderState and
+// kResetReaderLists); registering again changes nothing.
+void gRegisterReaderResetHooks();
+// The cell name of the last "* Cell Name:" line of the file (from its current position; the
+// name runs from after the colon, leading tabs skipped, to the next tab or line end), or
+// empty; the file is rewound afterwards.
+CStringU gSpiceFindCellNameComment(std::FILE* file);

@@ -1,0 +1,120 @@
+// The reader's globals and its record pool (input files, element lists, .GLOBAL names).
+//
+// The record pool is a bump pool like the reader pool of util/Memory: each request takes the
+// next bytes of the tail chunk; a request that does not fit opens a new chunk and the rest of
+// the old one stays unused. Release frees every chunk, so a long-running window application
+// keeps nothing from one netlist to the next.
+#include "netlist/SpiceRecords.h"
+
+#include "context/Output.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+const char16_t* const kTextRecordTooLarge = u"__$$Translatable$$_Requested Spc_MemAlloc too large (%Id)";
+
+// The release of the allocator behind gMemAlloc, so that chunks go back through the
+// allocator that made them, as the reader pool's do (a test allocator sees both ends).
+using TRelease = void (*)(void*);
+TRelease gCurrentRelease()
+{
+    // gSetMemAllocator answers null for the C library's allocator.
+    const TMemAllocator* current = gSetMemAllocator(nullptr);
+    gSetMemAllocator(current);
+    return current != nullptr ? current->release : &std::free;
+}
+
+} // namespace
+
+int gSpiceDialect = 0;
+
+InputFileRec* gSpiceCurrentInput = nullptr;
+CStringU gSpiceCurrentFolder;
+std::vector<CStringW> gSpiceSearchDirs;
+TSpiceRecordPool gSpiceRecordPool = {nullptr, nullptr, 0};
+
+std::string gSpiceLineBuffer;
+int gSpiceConnectCount = 0;
+std::string gSpiceStatementAsWritten;
+int gStatementPass = 0;
+bool gSkipSubcktBody = false;
+std::string gSpiceStatementCopy;
+GlobalNodeRec* gGlobalNodeList = nullptr;
+double gSpiceScale = 1.0;
+double gSpiceScaleSquared = 1.0;
+
+std::set<TIgnoredParameter> gIgnoredParameters;
+bool gZeroVoltNotePending = true;
+
+ModelRec* gModelList = nullptr;
+std::unordered_map<std::string, std::string> gModelAliasMap;
+
+SubcktRec* gCurrentSubckt = nullptr;
+SubcktRec* gRootSubckt = nullptr;
+std::map<CStringIU, SubcktRec*> gSubcktMap;
+int gIllegalNodeCounter = 1;
+bool gGndNotePending = true;
+bool gGndBangNotePending = true;
+bool gZeroGroundNotePending = true;
+
+int gParHierMode = 1;
+SubcktRec* gEvalSubckt = nullptr;
+ExprContext gExprContext = {};
+
+void* gSpiceRecordAlloc(std::size_t size)
+{
+    if (size > kSpcMemBlockSize)
+        gReportError(CStringU(), 0, kErrorPlain,
+                     gFormat(gTranslateU(kTextRecordTooLarge), static_cast<std::int64_t>(size)));
+    const std::size_t rounded = (size + kSpcMemAlignment - 1) & ~(kSpcMemAlignment - 1);
+    TSpiceRecordPool& pool = gSpiceRecordPool;
+    if (pool.tail == nullptr || static_cast<std::size_t>(pool.tail->end - pool.tail->cursor) < rounded)
+    {
+        // The header and its payload are two blocks so that the payload's alignment is the
+        // allocator's own.
+        auto* chunk = static_cast<SpcMemBlockRec*>(gMemAlloc(sizeof(SpcMemBlockRec)));
+        chunk->next = nullptr;
+        try
+        {
+            chunk->base = static_cast<char*>(gMemAlloc(kSpcMemBlockSize));
+        }
+        catch (...)
+        {
+            gCurrentRelease()(chunk);
+            throw;
+        }
+        chunk->cursor = chunk->base;
+        chunk->end = chunk->base + kSpcMemBlockSize;
+        if (pool.tail == nullptr)
+            pool.head = chunk;
+        else
+            pool.tail->next = chunk;
+        pool.tail = chunk;
+        ++pool.chunkCount;
+    }
+    char* record = pool.tail->cursor;
+    pool.tail->cursor += rounded;
+    std::memset(record, 0, rounded);
+    return record;
+}
+
+void gSpiceRecordPoolFree()
+{
+    TSpiceRecordPool& pool = gSpiceRecordPool;
+    if (pool.head == nullptr)
+        return;
+    const TRelease release = gCurrentRelease();
+    for (SpcMemBlockRec* chunk = pool.head; chunk != nullptr;)
+    {
+        SpcMemBlockRec* next = chunk->next;
+        release(chunk->base);
+        release(chunk);
+        chunk = next;
+    }
+    pool = {nullptr, nullptr, 0};
+}

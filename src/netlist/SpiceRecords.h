@@ -1,0 +1,436 @@
+// The SPICE reader's records and globals: what a netlist becomes between reading and
+// flattening.
+//
+// Reading a netlist fills, for every subcircuit (and for the implicit root that holds the
+// statements outside any .SUBCKT), a SubcktRec with its formal ports, its node names, its
+// element lines grouped by letter, its .PARAM texts and header defaults. Element lines are
+// SpiceElementRec variants, one per device letter, whose parameters stay unevaluated text
+// (SpiceParamRec) until device creation. Models, .GLOBAL names and the input-file stack
+// live beside them.
+//
+// Memory: every record here comes from one of the reader's two bump pools and dies with it.
+// Subcircuits, element lines, nodes, models, parameters and every copied name come from
+// the reader pool (Spc_MemAlloc, util/Memory); the input-file records, element lists and
+// .GLOBAL names from gSpiceRecordPool. Both pools are released at the start of each netlist
+// and after it has been flattened. The few heap objects (a file's byte source, its folder
+// text) are owned by their input-file record and released when the file ends.
+//
+// Everything is single-threaded and process-wide, like all engine state.
+#pragma once
+
+#include "context/Memory.h"
+#include "strings/CStringU.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct SpiceElementRec;
+struct SpiceCallRec;
+struct SubcktRec;
+struct ModelRec;
+struct SpiceParamRec;
+struct SpiceNodeRec;
+
+// ======================================================================================
+// Input files
+// ======================================================================================
+
+// Bytes read from a file at a time, and the first size of a push-back stack.
+inline constexpr int kSpiceBlockSize = 2048;
+// What the byte source returns at the end of the input (and what may be pushed back).
+inline constexpr int kSpiceEndOfInput = -1;
+
+// The buffered byte source of one input file.
+struct BufferedReaderRec
+{
+    std::int32_t count;                   // valid bytes in block
+    std::int32_t position;                // index of the next byte of block
+    unsigned char block[kSpiceBlockSize]; // the last block read from the file
+    std::int64_t fileSize;                // the file's size in bytes when the reader was made; 64-bit
+    std::int32_t* ungetStack;             // pushed-back values (bytes 0-255 or kSpiceEndOfInput),
+                                          // read again last-in first-out; heap, owned
+    std::int32_t ungetCapacity;           // entries of ungetStack; doubled when a push finds it full
+    std::int32_t ungetCount;              // entries in use
+};
+
+// One open input file of the reader: the netlist itself or an included file.
+struct InputFileRec
+{
+    InputFileRec* parent;      // the file that included this one; null for the netlist file
+    std::FILE* file;           // the open stream; an included file's stream is owned and closed
+                               // when the file ends, the netlist's belongs to its run file
+    char* name;                // the netlist's run-file path (its file name by then) or the full
+                               // path that opened an included file; reader-pool copy
+    std::int32_t line;         // line number of the byte being read, from 1
+    BufferedReaderRec* reader; // the file's byte source; heap, owned
+    CStringU* folder;          // the folder relative includes of this file start from; heap,
+                               // owned; restored as the current folder when an include ends
+};
+
+// ======================================================================================
+// Parameters, nodes and models
+// ======================================================================================
+
+// One parameter as text: a .PARAM entry, a header default, a call parameter, a model
+// parameter or one value of an element line.
+struct SpiceParamRec
+{
+    SpiceParamRec* next; // next entry of the list it belongs to (lists are newest first)
+    char* name;          // the parameter name; reader-pool copy
+    char* expression;    // the text after the '=', unevaluated (may be empty); reader-pool copy
+};
+
+// The kinds of SpiceNodeRec::kind.
+enum SpiceNodeKind : std::int32_t
+{
+    kSpiceNodeLocal = 0,  // a node of the subcircuit's own
+    kSpiceNodeGlobal = 1, // a global node: keeps its name at every depth
+    kSpiceNodePort = 2,   // a formal port of the subcircuit
+};
+
+// One node name used in one subcircuit.
+struct SpiceNodeRec
+{
+    void* link;        // free for the flattener; null at creation
+    char* name;        // the current name: the name as read, renamed by the flattener while an
+                       // instance is expanded; reader-pool copy
+    std::int32_t kind; // a SpiceNodeKind
+};
+
+// A list entry pointing at a node.
+struct SpiceNodeLinkRec
+{
+    SpiceNodeLinkRec* next; // next entry of the list
+    SpiceNodeRec* node;     // the node; not owned (the subcircuit's)
+};
+
+// One formal port of a subcircuit.
+struct PortMapRec
+{
+    PortMapRec* next;     // next port, in header order
+    SpiceNodeRec* port;   // the formal node (kind kSpiceNodePort)
+    SpiceNodeRec* mapped; // the caller's node while an instance is expanded, else null
+};
+
+// One entry of a subcircuit's node table.
+struct SpiceNodeEntryRec
+{
+    SpiceNodeEntryRec* next; // next entry of the same bucket
+    char* name;              // the name it is filed under; reader-pool copy of its own
+    SpiceNodeRec* node;      // the node
+};
+
+// A subcircuit's node names: a small hash table from the reader pool that starts empty and
+// doubles its buckets as names arrive (a cell library holds many small subcircuits). Names
+// compare with ASCII letters folded (the symbol tables' order, model/SymbolTable.h).
+struct SpiceNodeTable
+{
+    SpiceNodeEntryRec** buckets; // bucketCount chains, null until the first name; reader pool
+    std::uint32_t bucketCount;   // a power of two, or 0
+    std::uint32_t count;         // names filed
+};
+
+// A device model of the netlist.
+struct ModelRec
+{
+    ModelRec* next;            // next model of gModelList (newest first)
+    char* name;                // the model name after .MALIAS resolution; reader-pool copy
+    char kind;                 // 'R' or 'C' for a .MODEL of type R or C, '?' otherwise
+    SpiceParamRec* parameters; // name=value tokens of an R or C .MODEL, newest first
+};
+
+// ======================================================================================
+// Element lines
+// ======================================================================================
+
+// The fields every element line starts with. The record of a line is one of the variants
+// below, chosen by the list's letter: B and J SpiceFetRec, M SpiceMosfetRec, Q SpiceBjtRec,
+// Z SpiceMesfetRec, C and R SpiceTwoTerminalRec, L SpiceInductorRec, D SpiceDiodeRec,
+// T SpiceTlineRec, X SpiceCallRec; a zero-volt source in a V list is a SpiceTwoTerminalRec
+// of letter 'R'. Every field a variant adds is null when the line does not give it.
+struct SpiceElementRec
+{
+    SpiceElementRec* next; // next element of the subcircuit's list of this letter (line order)
+    char letter;           // the device letter, upper case ('R' for a zero-volt source)
+    char* name;            // the element name without its letter (M12 gives 12); reader-pool copy
+    const char* file;      // the input file's name (the input record's pooled copy)
+    std::int32_t line;     // the line of the statement (the input's line counter less one)
+};
+
+// B (GaAsFET) and J (JFET).
+struct SpiceFetRec : SpiceElementRec
+{
+    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* gate;
+    SpiceNodeRec* source;
+    SpiceNodeRec* bulk;          // null without a bulk token, or when bulk terminals are excluded
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* area;         // stored as "AREA"
+    SpiceParamRec* multiplicity; // name as written
+};
+using SpiceGaAsFetRec = SpiceFetRec;
+using SpiceJfetRec = SpiceFetRec;
+
+// M (MOSFET); parameter names as written.
+struct SpiceMosfetRec : SpiceElementRec
+{
+    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* gate;
+    SpiceNodeRec* source;
+    SpiceNodeRec* bulk; // null without a bulk token, or when bulk terminals are excluded
+    ModelRec* model;    // the bound model (after .MALIAS), or null
+    SpiceParamRec* L;   // each parameter an unevaluated text, null when not given
+    SpiceParamRec* W;
+    SpiceParamRec* AD;
+    SpiceParamRec* AS;
+    SpiceParamRec* PD;
+    SpiceParamRec* PS;
+    SpiceParamRec* NRD;
+    SpiceParamRec* NRS;
+    SpiceParamRec* NRG;
+    SpiceParamRec* NRB;
+    SpiceParamRec* multiplicity;
+};
+
+// Q (bipolar transistor).
+struct SpiceBjtRec : SpiceElementRec
+{
+    SpiceNodeRec* collector; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* base;
+    SpiceNodeRec* emitter;
+    SpiceNodeRec* substrate;     // null without a substrate token, or when bulk terminals are excluded
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* area;         // stored as "AREA"
+    SpiceParamRec* multiplicity; // name as written
+};
+
+// Z (MESFET).
+struct SpiceMesfetRec : SpiceElementRec
+{
+    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* gate;
+    SpiceNodeRec* source;
+    SpiceNodeRec* bulk;          // null without a bulk token, or when bulk terminals are excluded
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* area;         // stored as "AREA"
+    SpiceParamRec* multiplicity; // name as written
+    SpiceParamRec* length;       // name as written
+    SpiceParamRec* width;        // name as written
+};
+
+// C (capacitor) and R (resistor, also a zero-volt source turned into a short).
+struct SpiceTwoTerminalRec : SpiceElementRec
+{
+    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* minus;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* value;        // stored as "value"
+    SpiceParamRec* length;       // stored as "L"
+    SpiceParamRec* width;        // stored as "W"
+    SpiceParamRec* multiplicity; // name as written
+};
+using SpiceCapacitorRec = SpiceTwoTerminalRec;
+using SpiceResistorRec = SpiceTwoTerminalRec;
+
+// L (inductor).
+struct SpiceInductorRec : SpiceElementRec
+{
+    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* minus;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* value;        // stored as "value"
+    SpiceParamRec* multiplicity; // name as written
+};
+
+// D (diode).
+struct SpiceDiodeRec : SpiceElementRec
+{
+    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* minus;
+    ModelRec* model;             // the bound model (after .MALIAS), or null
+    SpiceParamRec* area;         // stored as "AREA"
+    SpiceParamRec* perimeter;    // stored as "PJ"
+    SpiceParamRec* multiplicity; // name as written
+};
+
+// T (transmission line); parameter names as written.
+struct SpiceTlineRec : SpiceElementRec
+{
+    SpiceNodeRec* aPlus; // terminal nodes, interned in the enclosing subcircuit
+    SpiceNodeRec* aMinus;
+    SpiceNodeRec* bPlus;
+    SpiceNodeRec* bMinus;
+    SpiceParamRec* Z0; // each parameter an unevaluated text, null when not given
+    SpiceParamRec* TD;
+    SpiceParamRec* F;
+    SpiceParamRec* NL;
+    SpiceParamRec* multiplicity;
+};
+
+// X (subcircuit call); parameter names as written.
+struct SpiceCallRec : SpiceElementRec
+{
+    SpiceNodeLinkRec* firstNode; // the actual nodes, in statement order
+    SpiceNodeLinkRec* lastNode;
+    SubcktRec* subckt;           // the called subcircuit (an implicit one for an undefined name)
+    SpiceParamRec* multiplicity; // the last M=, or null
+    SpiceParamRec* params;       // every other name=value token, newest first
+    SubcktRec* caller;           // the subcircuit the call stands in
+};
+
+// The element lines of one letter in one subcircuit.
+struct ElementListRec
+{
+    ElementListRec* next;  // next letter's list (a new letter's list is put in front)
+    char letter;           // the statement letter, upper case (V for zero-volt sources)
+    SpiceElementRec* head; // the elements in statement order
+    SpiceElementRec* tail;
+};
+
+// ======================================================================================
+// Subcircuits
+// ======================================================================================
+
+// One subcircuit: a .SUBCKT or .MACRO definition, an implicit one made for a call of an
+// undefined name, or the root "ROOT_OF_SPICE_FILE".
+struct SubcktRec
+{
+    char* name;            // reader-pool copy
+    PortMapRec* firstPort; // the formal ports, in header order
+    PortMapRec* lastPort;
+    SpiceNodeLinkRec* globalNodes; // global nodes used here, newest first
+    SpiceNodeLinkRec* localNodes;  // local nodes used here, newest first
+    ElementListRec* elementLists;  // one list per letter; null while no element line was read
+    SpiceNodeTable nodeTable;      // every node name used here
+    SpiceParamRec* defaults;       // name=value defaults of the header, newest first
+    const char* file;              // the header statement's file (pooled), null for the root
+    std::int32_t line;             // its line; -1 for the root
+    SubcktRec* caller;             // set by the flattener: the subcircuit holding the instance
+                                   // being expanded; null for the root
+    SpiceCallRec* currentCall;     // the X line being expanded by the flattener, else null
+    SpiceParamRec* parameters;     // .PARAM entries read while this was current, newest first
+    std::uint8_t busy;             // set by the flattener while expanding (recursion check)
+};
+
+// The name of the implicit root subcircuit.
+inline constexpr const char* kSpiceRootName = "ROOT_OF_SPICE_FILE";
+
+// One .GLOBAL name.
+struct GlobalNodeRec
+{
+    GlobalNodeRec* next; // next of gGlobalNodeList (newest first)
+    char* name;          // reader-pool copy
+    std::int32_t mark;   // always 1: the pass that read it, plus one
+};
+
+// ======================================================================================
+// The record pool of input files, element lists and .GLOBAL names
+// ======================================================================================
+
+// A bump pool over chunks of kSpcMemBlockSize bytes (gMemAlloc), chained from head to tail.
+struct TSpiceRecordPool
+{
+    SpcMemBlockRec* head;     // first chunk; null when the pool is empty
+    SpcMemBlockRec* tail;     // the chunk requests are served from
+    std::uint32_t chunkCount; // chunks held
+};
+
+// ======================================================================================
+// Parameter evaluation
+// ======================================================================================
+
+// The state of the expression evaluations in progress.
+struct ExprContext
+{
+    std::int32_t depth;     // evaluations in progress (nesting); held by a guard per evaluation
+    CStringU outerText;     // the expression of the outermost evaluation in progress
+    std::int32_t outerLine; // and its line
+    CStringU currentText;   // the expression being evaluated; empty between evaluations
+    CStringU file;          // file, line and device name of the outermost caller that gave a file
+    std::int32_t line;
+    CStringU device;
+    double result; // the last value the evaluator returned
+};
+
+// ======================================================================================
+// Globals
+// ======================================================================================
+
+// The dialect of the netlist being read (NetlistDialect: 0 Ferrox, 1 HSPICE, 2 PSpice,
+// 3 CDL, 4 Verilog).
+extern int gSpiceDialect;
+
+// ---- input files ----
+extern InputFileRec* gSpiceCurrentInput;       // the file being read; null when none is open
+extern CStringU gSpiceCurrentFolder;           // folder of the file being read (any length)
+extern std::vector<CStringW> gSpiceSearchDirs; // .OPTION SEARCH folders, absolute, in order
+extern TSpiceRecordPool gSpiceRecordPool;
+
+// ---- statements ----
+extern std::string gSpiceLineBuffer; // the statement of the main statement loop; kept for the run
+extern int gSpiceConnectCount;       // numbers the sources made from .CONNECT; process-wide
+// The CDL statement last read, as written before the CDL rewrite upper-cased it (empty in
+// the other dialects); lets an include be tried under the name the file gives.
+extern std::string gSpiceStatementAsWritten;
+extern int gStatementPass;              // 0 or 1
+extern bool gSkipSubcktBody;            // element lines are not dispatched in pass 1 while set
+extern std::string gSpiceStatementCopy; // the dot statement being executed; empty between them
+extern GlobalNodeRec* gGlobalNodeList;  // .GLOBAL names, newest first
+extern double gSpiceScale;              // SCALE of the netlist; 1.0 outside a netlist
+extern double gSpiceScaleSquared;       // its square
+
+// ---- element lines ----
+// A (letter, parameter name) pair reported as unrecognizable; names ignore case.
+using TIgnoredParameter = std::pair<char, CStringIU>;
+extern std::set<TIgnoredParameter> gIgnoredParameters; // reported once per netlist
+extern bool gZeroVoltNotePending; // the zero-volt note is still to be given in this netlist
+
+// ---- models ----
+extern ModelRec* gModelList;                                        // newest first
+extern std::unordered_map<std::string, std::string> gModelAliasMap; // alias -> model, exact bytes
+
+// ---- subcircuits and nodes ----
+extern SubcktRec* gCurrentSubckt;                  // the subcircuit being read
+extern SubcktRec* gRootSubckt;                     // "ROOT_OF_SPICE_FILE"
+extern std::map<CStringIU, SubcktRec*> gSubcktMap; // by name, case ignored
+extern int gIllegalNodeCounter;                    // numbers ILLEGAL_NODE_%d; process-wide, from 1
+extern bool gGndNotePending;                       // the once-per-netlist notes of the ground aliases
+extern bool gGndBangNotePending;
+extern bool gZeroGroundNotePending;
+
+// ---- parameters ----
+extern int gParHierMode;       // 0 local, 1 global
+extern SubcktRec* gEvalSubckt; // the scope that resolves symbols while flattening
+extern ExprContext gExprContext;
+
+// ======================================================================================
+// Pool operations
+// ======================================================================================
+
+// size bytes from gSpiceRecordPool, 8-byte aligned, zero-filled; a record that does not fit
+// in the rest of the tail chunk starts a new one. Fatal "Requested Spc_MemAlloc too large
+// (%Id)" above kSpcMemBlockSize.
+void* gSpiceRecordAlloc(std::size_t size);
+// Frees every chunk of gSpiceRecordPool; every record it gave is dead afterwards.
+void gSpiceRecordPoolFree();
+
+// A zero-filled record of type T from the reader pool (Spc_MemAlloc).
+template <class T> T* gSpcNew()
+{
+    void* memory = Spc_MemAlloc(sizeof(T));
+    return new (memory) T{};
+}
+// The same from gSpiceRecordPool.
+template <class T> T* gSpiceRecordNew()
+{
+    void* memory = gSpiceRecordAlloc(sizeof(T));
+    return new (memory) T{};
+}

@@ -1,0 +1,403 @@
+// The statement loop, the dot-statement interpreter and .OPTION. See SpiceStatements.h.
+#include "netlist/SpiceStatements.h"
+
+#include "context/EngineUi.h"
+#include "context/Output.h"
+#include "context/OutputServices.h"
+#include "context/RunState.h"
+#include "netlist/SpiceElements.h"
+#include "netlist/SpiceInput.h"
+#include "netlist/SpiceLines.h"
+#include "netlist/SpiceModels.h"
+#include "netlist/SpiceParams.h"
+#include "netlist/SpiceRecords.h"
+#include "netlist/SpiceSubckts.h"
+#include "netlist/SpiceTokens.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/EngineeringScan.h"
+#include "util/Path.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+
+struct TDotKeyword
+{
+    std::string_view keyword;
+    int code;
+};
+
+constexpr std::array<TDotKeyword, 18> kDotKeywords = {{
+    {".END", kDotEnd},
+    {".ENDL", kDotEndl},
+    {".ENDS", kDotEnds},
+    {".EOM", kDotEnds},
+    {".GLOBAL", kDotGlobal},
+    {".HDL", kDotHdl},
+    {".INC", kDotInclude},
+    {".INCLUDE", kDotInclude},
+    {".LIB", kDotLib},
+    {".MALIAS", kDotMalias},
+    {".MODEL", kDotModel},
+    {".OPTION", kDotOption},
+    {".OPTIONS", kDotOption},
+    {".PARAM", kDotParam},
+    {".SUBCKT", kDotSubckt},
+    {".MACRO", kDotSubckt},
+    {".DATA", kDotIgnored},
+    {".ENDDATA", kDotIgnored},
+}};
+
+// Empties the statement copy on every exit of the interpreter.
+class TStatementCopyGuard
+{
+public:
+    explicit TStatementCopyGuard(const std::string& statement) { gSpiceStatementCopy = statement; }
+    ~TStatementCopyGuard() { gSpiceStatementCopy.clear(); }
+    TStatementCopyGuard(const TStatementCopyGuard&) = delete;
+    TStatementCopyGuard& operator=(const TStatementCopyGuard&) = delete;
+};
+
+// The current input's name and the line of the statement just read.
+const char* gCurrentFileName()
+{
+    return gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->name : nullptr;
+}
+
+int gCurrentStatementLine()
+{
+    return gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
+}
+
+void gWarnHere(const CStringU& text)
+{
+    gMessage(kMsgWarningHere, text, CStringU(), 0);
+}
+
+[[noreturn]] void gParseErrorHere(const CStringU& text)
+{
+    gMessage(kMsgParseErrorHere, text, CStringU(), 0);
+    throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
+}
+
+// .END: every input file ends. In pass 1 inside a subcircuit a fatal error.
+void gExecuteEnd(int pass, bool* endFlag)
+{
+    if (pass == 1 && gCurrentSubckt != gRootSubckt)
+    {
+        const CStringU file = gCurrentFileName() != nullptr ? CStringU(gCurrentFileName()) : CStringU();
+        gMessage(kMsgParseError, gTranslateU(kTextMissingEnds), file, gCurrentStatementLine());
+    }
+    gSpicePopInput(endFlag, true);
+}
+
+void gExecuteEnds()
+{
+    if (gCurrentSubckt == gRootSubckt)
+        gParseErrorHere(gTranslateU(kTextEndsOutsideSubckt));
+    gSkipSubcktBody = false;
+    gCurrentSubckt = gRootSubckt;
+}
+
+void gExecuteGlobal(TSpiceTokenizer& split)
+{
+    for (std::string_view token; split.Next(kSpiceBlankDelimiters, token);)
+    {
+        auto* global = gSpiceRecordNew<GlobalNodeRec>();
+        global->name = gSpcStrDup(std::string(token).c_str());
+        global->mark = 1;
+        global->next = gGlobalNodeList;
+        gGlobalNodeList = global;
+    }
+}
+
+void gExecuteMalias()
+{
+    TSpiceTokenizer split(gSpiceStatementCopy);
+    split.NextString(kSpiceOptionDelimiters);
+    const std::string model = split.NextString(kSpiceOptionDelimiters);
+    for (std::string_view alias; split.Next(kSpiceOptionDelimiters, alias);)
+        gSpiceAddModelAlias(model, alias);
+}
+
+void gExecuteScale()
+{
+    TSpiceTokenizer split(gSpiceStatementCopy);
+    split.NextString(kSpiceOptionDelimiters);
+    std::string_view unit;
+    split.Next(kSpiceOptionDelimiters, unit);
+    gSpiceScale = 1e-6;
+    if (gSpiceEqualsNoCase(unit, "meter"))
+        gSpiceScale = gSpiceScaleSquared = 1.0;
+    else
+        gSpiceScaleSquared = gSpiceScale * gSpiceScale;
+}
+
+void gExecuteSubckt(TSpiceTokenizer& split, int pass)
+{
+    if (pass == 0 && gCurrentSubckt != gRootSubckt)
+        gParseErrorHere(gTranslateU(kTextNestedSubckt));
+    std::string_view name;
+    split.Next(kSpiceKeywordDelimiters, name);
+    gCurrentSubckt =
+        gSpiceParseSubckt(name, gSpiceStatementCopy, gCurrentFileName(), gCurrentStatementLine());
+}
+
+// .HDL names a Verilog netlist, which this build cannot read: the run ends with a clear error.
+[[noreturn]] void gExecuteHdl(const std::string& statement)
+{
+    CStringU name;
+    gSpiceParseIncludeOperands(statement, name, nullptr, nullptr);
+    gParseErrorHere(gFormat(gTranslateU(kTextHdlNotAvailable), name));
+}
+
+// The value of a SEARCH option at the tokenizer's cursor: up to the next quote, leading
+// quotes skipped; the scan goes on after the closing quote, or ends without one.
+std::string_view gTakeSearchValue(TSpiceTokenizer& split, bool& isLast)
+{
+    std::string_view rest = split.Rest();
+    std::size_t start = 0;
+    while (start < rest.size() && (rest[start] == '\'' || rest[start] == '"'))
+        ++start;
+    const std::size_t close = rest.find_first_of("'\"", start);
+    isLast = close == std::string_view::npos;
+    const std::string_view value = rest.substr(start, isLast ? std::string_view::npos : close - start);
+    split = TSpiceTokenizer(isLast ? std::string_view() : rest.substr(close + 1));
+    return value;
+}
+
+// The folders of a SEARCH value, separated by ';'. asWritten is the same value as the file
+// writes it, or empty: the CDL rewrite upper-cases the whole statement, and folder names are
+// case-sensitive here, so each folder's written spelling is tried right after the folder.
+void gAddSearchFolders(std::string_view value, std::string_view asWritten)
+{
+    // NOTE: the written value is used only when it is the same text but for case, so a
+    // rewrite that moved the tokens can never add a folder the statement does not name.
+    if (!gSpiceEqualsNoCase(value, asWritten))
+        asWritten = std::string_view();
+    std::size_t from = 0;
+    while (from <= value.size())
+    {
+        std::size_t to = value.find(';', from);
+        if (to == std::string_view::npos)
+            to = value.size();
+        if (to > from)
+        {
+            const std::string entry(value.substr(from, to - from));
+            gSpiceSearchDirs.push_back(
+                gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())).ToWide());
+            if (!asWritten.empty())
+            {
+                const std::string written(asWritten.substr(from, to - from));
+                if (written != entry)
+                    gSpiceSearchDirs.push_back(
+                        gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(written.c_str())).ToWide());
+            }
+        }
+        from = to + 1;
+    }
+}
+
+} // namespace
+
+void gSpiceReadStatements(int pass)
+{
+    if (gSpiceLineBuffer.capacity() < 32768)
+        gSpiceLineBuffer.reserve(32768);
+    bool isEnd = false;
+    while (!isEnd && gSpiceReadLogicalLine(gSpiceLineBuffer, &isEnd))
+    {
+        if (gSpiceLineBuffer[0] == '.')
+        {
+            // NOTE: a copy: a library section's search reads further statements, and the
+            // interpreter must not see its own text change under it.
+            const std::string statement = gSpiceLineBuffer;
+            if (gSpiceExecuteDotStatement(statement, pass, &isEnd))
+                break;
+        }
+        else if (pass == 1 && !gSkipSubcktBody)
+        {
+            gSpiceDispatchElement(gSpiceLineBuffer);
+            ++gProgressCount;
+        }
+    }
+}
+
+int gSpiceDotCommandCode(std::string_view keyword)
+{
+    if (gSpiceEqualsNoCase(keyword, ".SCALE"))
+        return gSpiceDialect == kDialectCdl ? kDotScale : kDotIgnored;
+    if (gSpiceEqualsNoCase(keyword, ".DATA"))
+        gSkipSubcktBody = true;
+    else if (gSpiceEqualsNoCase(keyword, ".ENDDATA"))
+        gSkipSubcktBody = false;
+    for (const TDotKeyword& entry : kDotKeywords)
+        if (gSpiceEqualsNoCase(keyword, entry.keyword))
+            return entry.code;
+    return kDotIgnored;
+}
+
+bool gSpiceExecuteDotStatement(const std::string& statement, int pass, bool* endFlag)
+{
+    const TStatementCopyGuard copy(statement);
+    TSpiceTokenizer split(statement);
+    std::string_view keyword;
+    split.Next(kSpiceKeywordDelimiters, keyword);
+    const int code = gSpiceDotCommandCode(keyword);
+    switch (code)
+    {
+    case kDotScale:
+        if (pass == 0)
+            gExecuteScale();
+        return false;
+    case kDotIgnored:
+        if (pass == 1)
+            gWarnHere(gFormat(gTranslateU(kTextUnrecognizedStatement), std::string(keyword)));
+        return false;
+    case kDotEnd:
+        gExecuteEnd(pass, endFlag);
+        return true;
+    case kDotEndl:
+        gSpicePopInput(endFlag, false);
+        return false;
+    case kDotEnds:
+        gExecuteEnds();
+        return false;
+    case kDotGlobal:
+        if (pass == 0)
+            gExecuteGlobal(split);
+        return false;
+    case kDotHdl:
+        gExecuteHdl(statement);
+    case kDotInclude:
+        gSpiceExecuteInclude(statement, pass);
+        return false;
+    case kDotLib:
+        return gSpiceExecuteLib(statement, pass, endFlag);
+    case kDotMalias:
+        if (pass == 0)
+            gExecuteMalias();
+        return false;
+    case kDotModel:
+        if (pass == 0)
+        {
+            std::string_view name;
+            split.Next(kSpiceKeywordDelimiters, name);
+            gSpiceDefineModel(name, gSpiceStatementCopy);
+        }
+        return false;
+    case kDotOption:
+        if (pass == 0)
+            gSpiceParseOption();
+        return false;
+    case kDotParam:
+        if (pass == 0)
+            gSpiceParseParam();
+        return false;
+    case kDotSubckt:
+        gExecuteSubckt(split, pass);
+        return false;
+    default:
+        gMessageNoFile(kMsgErrorNoFile, CStringU("Internal error: unknown statement code"));
+        return true;
+    }
+}
+
+void gSpiceParseOption()
+{
+    TSpiceTokenizer split(gSpiceStatementCopy);
+    split.NextString(kSpiceOptionDelimiters);
+    // The statement as the file writes it (CDL only), split in step with the statement, for
+    // the case of SEARCH folders.
+    const std::string asWritten = gSpiceStatementAsWritten;
+    TSpiceTokenizer writtenSplit(asWritten);
+    writtenSplit.NextString(kSpiceOptionDelimiters);
+    for (std::string_view token; split.Next(kSpiceOptionDelimiters, token);)
+    {
+        std::string_view writtenToken;
+        writtenSplit.Next(kSpiceOptionDelimiters, writtenToken);
+        if (gSpiceEqualsNoCase(token, "scale"))
+        {
+            std::string_view value;
+            writtenSplit.Next(kSpiceOptionDelimiters, writtenToken);
+            if (!split.Next(kSpiceOptionDelimiters, value))
+            {
+                gWarnHere(gTranslateU(kTextMissingScale));
+                gSpiceScale = gSpiceScaleSquared = 1.0;
+                return;
+            }
+            const CStringU text(std::string(value).c_str());
+            gSpiceScale = gParseEngineeringNumber(text.ToWide());
+            gSpiceScaleSquared = gSpiceScale * gSpiceScale;
+        }
+        else if (gSpiceEqualsNoCase(token, "parhier"))
+        {
+            std::string_view value;
+            writtenSplit.Next(kSpiceOptionDelimiters, writtenToken);
+            if (!split.Next(kSpiceOptionDelimiters, value))
+            {
+                gWarnHere(gTranslateU(kTextMissingParhier));
+                gParHierMode = 1;
+                return;
+            }
+            if (gSpiceEqualsNoCase(value, "global") || gSpiceEqualsNoCase(value, "ferrox"))
+                gParHierMode = 1;
+            else if (gSpiceEqualsNoCase(value, "local"))
+                gParHierMode = 0;
+            else
+                gWarnHere(gFormat(gTranslateU(kTextIllegalParhier), std::string(value)));
+        }
+        else if (gSpiceEqualsNoCase(token, "search"))
+        {
+            bool isLast = false;
+            const std::string_view value = gTakeSearchValue(split, isLast);
+            if (value.empty())
+            {
+                gWarnHere(gTranslateU(kTextMissingSearch));
+                return;
+            }
+            bool isWrittenLast = false;
+            gAddSearchFolders(value, gTakeSearchValue(writtenSplit, isWrittenLast));
+            if (isLast)
+                return;
+        }
+    }
+}
+
+void gSpiceDispatchElement(const std::string& statement)
+{
+    const std::string copy = statement;
+    TSpiceTokenizer split(copy);
+    std::string_view name;
+    const bool hasName = split.Next(kSpiceKeywordDelimiters, name);
+    char letter = hasName ? name[0] : '\0';
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 32);
+    if (!hasName || letter == '\0' || kSpiceElementLetters.find(letter) == std::string_view::npos)
+    {
+        gWarnHere(gFormat(gTranslateU(kTextUnrecognizedElement), statement));
+        return;
+    }
+    SpiceElementRec* element = gSpiceParseElement(copy, letter, gCurrentFileName(), gCurrentStatementLine());
+    if (element == nullptr)
+        return;
+    element->next = nullptr;
+    SubcktRec* subckt = gCurrentSubckt;
+    ElementListRec* list = subckt->elementLists;
+    while (list != nullptr && list->letter != letter)
+        list = list->next;
+    if (list == nullptr)
+    {
+        list = gSpiceRecordNew<ElementListRec>();
+        list->letter = letter;
+        list->head = list->tail = element;
+        list->next = subckt->elementLists;
+        subckt->elementLists = list;
+        return;
+    }
+    list->tail->next = element;
+    list->tail = element;
+}

@@ -1,0 +1,387 @@
+// Subcircuit definitions and node names of the SPICE reader. See SpiceSubckts.h.
+#include "netlist/SpiceSubckts.h"
+
+#include "context/Output.h"
+#include "context/RunState.h"
+#include "model/ElementDefs.h"
+#include "netlist/SpiceParams.h"
+#include "netlist/SpiceTokens.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "strings/Utf8Search.h"
+#include "util/EngineeringScan.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// ---- the node table ----
+
+constexpr std::uint32_t kNodeTableFirstBuckets = 8;
+
+char gFoldUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// h = h * 33 + c with a-z folded to A-Z, c taken as a signed byte: the symbol tables' hash.
+std::uint32_t gNodeHash(std::string_view name)
+{
+    std::uint32_t h = 0;
+    for (char c : name)
+        h = h * 33u +
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gFoldUpper(c))));
+    return h;
+}
+
+bool gNodeNameEquals(const char* stored, std::string_view name)
+{
+    std::size_t i = 0;
+    for (; i < name.size(); ++i)
+        if (stored[i] == '\0' || gFoldUpper(stored[i]) != gFoldUpper(name[i]))
+            return false;
+    return stored[i] == '\0';
+}
+
+SpiceNodeEntryRec** gNewBuckets(std::uint32_t count)
+{
+    auto** buckets = static_cast<SpiceNodeEntryRec**>(Spc_MemAlloc(count * sizeof(SpiceNodeEntryRec*)));
+    std::memset(buckets, 0, count * sizeof(SpiceNodeEntryRec*));
+    return buckets;
+}
+
+// Doubles the buckets when the names outnumber them; the old array stays in the pool.
+void gGrowNodeTable(SpiceNodeTable& table)
+{
+    if (table.bucketCount == 0)
+    {
+        table.bucketCount = kNodeTableFirstBuckets;
+        table.buckets = gNewBuckets(table.bucketCount);
+        return;
+    }
+    // NOTE: a pool request is at most one block; past that size the chains just grow longer.
+    const std::uint32_t newCount = table.bucketCount * 2;
+    if (static_cast<std::size_t>(newCount) * sizeof(SpiceNodeEntryRec*) > kSpcMemBlockSize)
+        return;
+    SpiceNodeEntryRec** buckets = gNewBuckets(newCount);
+    for (std::uint32_t b = 0; b < table.bucketCount; ++b)
+    {
+        for (SpiceNodeEntryRec* entry = table.buckets[b]; entry != nullptr;)
+        {
+            SpiceNodeEntryRec* next = entry->next;
+            SpiceNodeEntryRec*& head = buckets[gNodeHash(entry->name) & (newCount - 1)];
+            entry->next = head;
+            head = entry;
+            entry = next;
+        }
+    }
+    table.buckets = buckets;
+    table.bucketCount = newCount;
+}
+
+SpiceNodeRec* gFindInTable(const SpiceNodeTable& table, std::string_view name)
+{
+    if (table.bucketCount == 0)
+        return nullptr;
+    for (const SpiceNodeEntryRec* entry = table.buckets[gNodeHash(name) & (table.bucketCount - 1)];
+         entry != nullptr; entry = entry->next)
+        if (gNodeNameEquals(entry->name, name))
+            return entry->node;
+    return nullptr;
+}
+
+void gInsertInTable(SpiceNodeTable& table, std::string_view name, SpiceNodeRec* node)
+{
+    if (table.count >= table.bucketCount)
+        gGrowNodeTable(table);
+    auto* entry = gSpcNew<SpiceNodeEntryRec>();
+    entry->name = gSpcStrDup(std::string(name).c_str());
+    entry->node = node;
+    SpiceNodeEntryRec*& head = table.buckets[gNodeHash(name) & (table.bucketCount - 1)];
+    entry->next = head;
+    head = entry;
+    ++table.count;
+}
+
+// A new node filed in the subcircuit's table.
+SpiceNodeRec* gMakeNode(SubcktRec* subckt, std::string_view name, int kind)
+{
+    auto* node = gSpcNew<SpiceNodeRec>();
+    node->name = gSpcStrDup(std::string(name).c_str());
+    node->kind = kind;
+    gInsertInTable(subckt->nodeTable, name, node);
+    return node;
+}
+
+void gPushLink(SpiceNodeLinkRec*& list, SpiceNodeRec* node)
+{
+    auto* link = gSpcNew<SpiceNodeLinkRec>();
+    link->node = node;
+    link->next = list;
+    list = link;
+}
+
+// ---- messages ----
+
+void gWarnHere(const CStringU& text)
+{
+    gMessage(kMsgWarningHere, text, CStringU(), 0);
+}
+
+void gNoteGround(bool& pending, std::string_view given)
+{
+    if (!pending)
+        return;
+    pending = false;
+    gWarnHere(gFormat(gTranslateU(kTextNodeAliased), std::string(given), kSpiceGroundName));
+}
+
+bool gIsGroundAlias(std::string_view name)
+{
+    return gSpiceEqualsNoCase(name, "GND") || gSpiceEqualsNoCase(name, "GND!") ||
+           gSpiceEqualsNoCase(name, "GROUND");
+}
+
+// The ground note of a ground alias renamed to GROUND; GROUND itself gives none.
+void gNoteGroundAlias(std::string_view given)
+{
+    if (gSpiceEqualsNoCase(given, "GND"))
+        gNoteGround(gGndNotePending, given);
+    else if (gSpiceEqualsNoCase(given, "GND!"))
+        gNoteGround(gGndBangNotePending, given);
+}
+
+constexpr std::string_view kHspiceFirstCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#_!%";
+
+SpiceNodeRec* gIllegalNode(SubcktRec* subckt, std::string_view given)
+{
+    const std::string name = gFormat("ILLEGAL_NODE_%d", gIllegalNodeCounter++).GetRaw();
+    gWarnHere(gFormat(gTranslateU(kTextIllegalNode), std::string(given), name));
+    return gSpiceNewLocalNode(subckt, name);
+}
+
+// The HSPICE number rule: a name starting with a digit becomes the integer it reads as.
+// Returns the new name; ground for 0; the name itself when the number needs more than 32 bits.
+std::string gHspiceNumericName(std::string_view given)
+{
+    const CStringU text(std::string(given).c_str());
+    const double value = std::trunc(gParseEngineeringNumber(text.ToWide()));
+    // NOTE: a value beyond 32 bits would wrap (or be undefined) in the conversion and merge
+    // unrelated nodes into one; such a name stays as it is written.
+    if (!(std::fabs(value) < 2147483648.0))
+    {
+        gWarnHere(gFormat(gTranslateU(kTextNodeNumberTooLarge), std::string(given)));
+        return std::string(given);
+    }
+    const auto number = static_cast<std::int32_t>(value);
+    if (number == 0)
+    {
+        gNoteGround(gZeroGroundNotePending, given);
+        return kSpiceGroundName;
+    }
+    std::string name = std::to_string(number);
+    if (!gSpiceEqualsNoCase(name, given))
+        gWarnHere(gFormat(gTranslateU(kTextNodeAliased), std::string(given), name));
+    return name;
+}
+
+bool gIsGlobal(std::string_view name)
+{
+    if (name == "0")
+        return true;
+    switch (gSpiceDialect)
+    {
+    case kDialectFerrox:
+    case kDialectHspice:
+        return name == kSpiceGroundName || gSpiceIsGlobalName(name);
+    case kDialectCdl:
+        return gSpiceIsGlobalName(name);
+    case kDialectPspice:
+        return name.size() >= 3 && name[0] == '$' && (name[1] == 'G' || name[1] == 'g') && name[2] == '_';
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SubcktRec* gSpiceParseSubckt(std::string_view name, std::string_view text, const char* file, int line)
+{
+    if (name.empty())
+        gMessage(kMsgParseErrorHere, gTranslateU(kTextMissingSubcktName), CStringU(), 0);
+    SubcktRec* subckt = gSpiceFindSubckt(name);
+    const bool isNew = subckt == nullptr;
+    if (isNew)
+    {
+        subckt = gSpcNew<SubcktRec>();
+        subckt->name = gSpcStrDup(std::string(name).c_str());
+        subckt->line = -1;
+    }
+    else if (gStatementPass == 0)
+    {
+        if (subckt->firstPort != nullptr)
+        {
+            gWarnHere(gFormat(gTranslateU(kTextDuplicateSubckt), std::string(name)));
+            gSkipSubcktBody = true;
+            return subckt;
+        }
+    }
+    else
+    {
+        if (subckt->elementLists != nullptr)
+        {
+            gSkipSubcktBody = true;
+            return subckt;
+        }
+        if (subckt->firstPort != nullptr)
+            return subckt;
+    }
+
+    if (!text.empty())
+    {
+        subckt->file = file;
+        subckt->line = line;
+        TSpiceTokenizer split(text);
+        split.NextString(kSpiceBlankDelimiters);
+        split.NextString(kSpiceBlankDelimiters);
+        for (std::string_view token; split.Next(kSpiceBlankDelimiters, token);)
+        {
+            if (gSpiceEqualsNoCase(token, "PARAMS:"))
+                continue;
+            if (gSpiceEqualsNoCase(token, "TEXT:"))
+                break;
+            const std::size_t equals = token.find('=');
+            if (equals != std::string_view::npos)
+            {
+                SpiceParamRec* parameter = gSpiceNewParam(token.substr(0, equals), token.substr(equals + 1));
+                parameter->next = subckt->defaults;
+                subckt->defaults = parameter;
+                continue;
+            }
+            if (gSpiceFindNode(subckt, token) != nullptr)
+                gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextFormalNodeInUse), std::string(token)),
+                         CStringU(), 0);
+            auto* port = gSpcNew<PortMapRec>();
+            port->port = gSpiceNewNode(subckt, token, kSpiceNodePort);
+            if (subckt->lastPort == nullptr)
+                subckt->firstPort = port;
+            else
+                subckt->lastPort->next = port;
+            subckt->lastPort = port;
+        }
+    }
+    if (isNew)
+        gSubcktMap[CStringIU(CStringU(subckt->name))] = subckt;
+    return subckt;
+}
+
+SubcktRec* gSpiceFindSubckt(std::string_view name)
+{
+    const auto found = gSubcktMap.find(CStringIU(CStringU(std::string(name).c_str())));
+    return found != gSubcktMap.end() ? found->second : nullptr;
+}
+
+void gSpiceImplicitEmptySubckts()
+{
+    for (const auto& [key, subckt] : gSubcktMap)
+    {
+        if (subckt->elementLists != nullptr || std::strcmp(subckt->name, kSpiceRootName) == 0)
+            continue;
+        const std::string definitionName = std::string("X") + subckt->name;
+        if (gFindElementDefinition(CStringU(definitionName.c_str())) != nullptr)
+            continue;
+        std::string statement = "|| d " + definitionName + " ";
+        for (const PortMapRec* port = subckt->firstPort; port != nullptr; port = port->next)
+        {
+            const SpiceNodeRec* node = port->mapped != nullptr ? port->mapped : port->port;
+            statement += node->name != nullptr ? node->name : "";
+            statement += ' ';
+        }
+        statement += ';';
+        gParseElementDefinition(CStringU(statement.c_str()), false);
+        gMessage(kMsgWarning, gFormat(gTranslateU(kTextImplicitEmptySubckt), definitionName), CStringU(), 0);
+    }
+}
+
+SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view given)
+{
+    if (given == "?")
+        return gIllegalNode(subckt, given);
+    if (SpiceNodeRec* node = gSpiceFindNode(subckt, given); node != nullptr && node->kind == kSpiceNodePort)
+        return node;
+
+    std::string name(given);
+    switch (gSpiceDialect)
+    {
+    case kDialectHspice:
+        if (kHspiceFirstCharacters.find(given[0]) == std::string_view::npos)
+            return gIllegalNode(subckt, given);
+        if (gIsGroundAlias(given))
+        {
+            gNoteGroundAlias(given);
+            name = kSpiceGroundName;
+        }
+        else if (given[0] >= '0' && given[0] <= '9')
+            name = gHspiceNumericName(given);
+        break;
+    case kDialectFerrox:
+        if (gIsGroundAlias(given) || given == "0")
+        {
+            if (given == "0")
+                gNoteGround(gZeroGroundNotePending, given);
+            else
+                gNoteGroundAlias(given);
+            name = kSpiceGroundName;
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (gIsGlobal(name))
+        return gSpiceNewGlobalNode(subckt, name);
+    return gSpiceNewLocalNode(subckt, name);
+}
+
+SpiceNodeRec* gSpiceNewNode(SubcktRec* subckt, std::string_view name, int kind)
+{
+    if (SpiceNodeRec* node = gSpiceFindNode(subckt, name))
+        return node;
+    return gMakeNode(subckt, name, kind);
+}
+
+SpiceNodeRec* gSpiceNewLocalNode(SubcktRec* subckt, std::string_view name)
+{
+    if (SpiceNodeRec* node = gSpiceFindNode(subckt, name))
+        return node;
+    SpiceNodeRec* node = gMakeNode(subckt, name, kSpiceNodeLocal);
+    gPushLink(subckt->localNodes, node);
+    return node;
+}
+
+SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name)
+{
+    if (SpiceNodeRec* node = gSpiceFindNode(subckt, name))
+        return node;
+    SpiceNodeRec* node = gMakeNode(subckt, name, kSpiceNodeGlobal);
+    gPushLink(subckt->globalNodes, node);
+    return node;
+}
+
+SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name)
+{
+    return gFindInTable(subckt->nodeTable, name);
+}
+
+bool gSpiceIsGlobalName(std::string_view name)
+{
+    // NOTE: .GLOBAL lists are short; a walk needs no index to keep in step with the list.
+    const std::string wanted(name);
+    for (const GlobalNodeRec* global = gGlobalNodeList; global != nullptr; global = global->next)
+        if (gUtf8CompareNoCase(global->name, wanted.c_str()) == 0)
+            return true;
+    return false;
+}

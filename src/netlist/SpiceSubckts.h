@@ -1,0 +1,73 @@
+// Subcircuit definitions and node names of the SPICE reader.
+//
+// Each netlist is kept as parsed subcircuits before flattening: one SubcktRec per .SUBCKT or
+// .MACRO definition, per implicit subcircuit made for a call of an undefined name, and the
+// root "ROOT_OF_SPICE_FILE" for the statements outside any definition. gSubcktMap finds
+// them by name, case ignored, and orders them for gSpiceImplicitEmptySubckts.
+//
+// Node names: gSpiceInternNode turns a terminal name of an element line into the node it
+// denotes in the current subcircuit, with the dialect's rules:
+//   - "?" is illegal everywhere; a formal port keeps its name and never becomes global;
+//   - HSPICE: a first character outside letters, digits and "#_!%" is illegal; GND, GND!
+//     and GROUND become GROUND; a name starting with a digit is read as a number (scale
+//     suffixes allowed) and becomes that integer ("007" is 7, "1k" 1000, "0.4" GROUND);
+//     a number beyond 32 bits keeps the name as written, with a warning;
+//   - Ferrox: GND, GND!, GROUND and 0 become GROUND;
+//   - PSpice, CDL, Verilog: names stay as written;
+//   - global: "0" always; .GLOBAL names in Ferrox, HSPICE and CDL; "$G_..." in PSpice;
+//     GROUND in Ferrox and HSPICE. Every other name is local to its subcircuit.
+// Illegal names become ILLEGAL_NODE_<n> with a warning.
+//
+// Each subcircuit's node table is a small hash table in the reader pool that grows with its
+// names, so a cell library of many small subcircuits costs little; lookups are one short
+// chain. Subcircuit lookups cost a logarithm of their count.
+#pragma once
+
+#include "netlist/SpiceRecords.h"
+
+#include <string>
+#include <string_view>
+
+// ---- messages ----
+inline constexpr const char16_t* kTextMissingSubcktName = u"__$$Translatable$$_Missing subcircuit name";
+inline constexpr const char16_t* kTextDuplicateSubckt =
+    u"__$$Translatable$$_Ignored duplicate subckt definition %s.";
+inline constexpr const char16_t* kTextFormalNodeInUse =
+    u"__$$Translatable$$_Formal node name %s already in use in .SUBCKT definition";
+inline constexpr const char16_t* kTextImplicitEmptySubckt =
+    u"__$$Translatable$$_Implicit empty subcircuit definition: %s";
+inline constexpr const char16_t* kTextNodeAliased = u"__$$Translatable$$_Node %s aliased to %s";
+inline constexpr const char16_t* kTextIllegalNode =
+    u"__$$Translatable$$_Illegal node name: %s in netlist assigned name %s";
+inline constexpr const char16_t* kTextNodeNumberTooLarge =
+    u"__$$Translatable$$_Node %s is too large for a node number and keeps its name";
+
+// The name the ground aliases become in the Ferrox and HSPICE dialects.
+inline constexpr const char* kSpiceGroundName = "GROUND";
+
+// The subcircuit of the name (new or existing), as a .SUBCKT header text defines it: its
+// formal ports and PARAMS: defaults (TEXT: ends the header). A duplicate definition with
+// ports is warned about in pass 0 and its body skipped (gSkipSubcktBody); in pass 1 the
+// subcircuit read in pass 0 is returned. file is kept as given (a pooled name), or null.
+// Fatal parse errors "Missing subcircuit name" and "Formal node name %s already in use in
+// .SUBCKT definition".
+SubcktRec* gSpiceParseSubckt(std::string_view name, std::string_view text, const char* file, int line);
+// The subcircuit of the name (case ignored), or null.
+SubcktRec* gSpiceFindSubckt(std::string_view name);
+// After both passes: every subcircuit without element lines (the root aside) that has no
+// definition "X<name>" gets one, "|| d X<name> <ports> ;", with the warning "Implicit empty
+// subcircuit definition: %s".
+void gSpiceImplicitEmptySubckts();
+
+// The node the name denotes in the subcircuit, made when needed (see above).
+SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view name);
+// The node filed under the name in the subcircuit, or a new one of the kind filed there.
+SpiceNodeRec* gSpiceNewNode(SubcktRec* subckt, std::string_view name, int kind);
+// The node filed under the name (any kind), or a new local node on the local-node list.
+SpiceNodeRec* gSpiceNewLocalNode(SubcktRec* subckt, std::string_view name);
+// The node filed under the name (any kind), or a new global node on the global-node list.
+SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name);
+// The node filed under the name in the subcircuit's table (ASCII case folded), or null.
+SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name);
+// True when the name is a .GLOBAL name (case ignored).
+bool gSpiceIsGlobalName(std::string_view name);

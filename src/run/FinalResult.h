@@ -1,0 +1,22 @@
+// The verdict of a run: the "FINAL RESULT" block with its notes and one of "Circuits are
+// equal.", "Circuits are only topologically equal.", "Circuits may be equal." and "Circuits
+// are not equal.", in the run log (the verdict line coloured), the window's Result and Note
+// fields and the queue status; and the two one-line reports that precede it in some runs.
+//
+// Reads the class lists' flags, the result and reduction flags, gReportedPercent, the
+// options granularity, excludeBulk, mosLengthWidthConsidered and catchPermutedSeries, and
+// whether any definition came from the element definitions file.
+#pragma once
+
+// The verdict. postIteration makes an undecided result read "Circuits may be equal."
+// instead of "Circuits are not equal.". Sets gVerdictWritten, which the command-line exit
+// status reads.
+void gReportFinalResult(bool postIteration);
+
+// After trial matching left classes unresolved: an empty line and the two lines that blame
+// unconnected devices.
+void gReportUnconnectedAutomorphism();
+
+// The reduction left a class list without classes: "All elements of the two netlist files
+// have been optimized away.".
+void gReportAllOptimizedAway();

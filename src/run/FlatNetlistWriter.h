@@ -1,0 +1,40 @@
+// The flat netlist writer (-t for the layout, -h for the schematic): one netlist side as the
+// engine compares it after flattening and reduction, written as a SPICE file. One line per
+// element of the side, in class-list order: its flattened name, its nodes, the model word of
+// its definition and the parameters that take part in the comparison, after a header that
+// names the source netlist and the engine configuration.
+//
+// Flattened names hold parentheses ("M1(X1/X2)", "5(X1/X2/)"), which a SPICE token cannot:
+// ')' is dropped and '(' becomes '@', and a node name loses its trailing '/', so that the
+// file reads back as a flat netlist (M1@X1/X2, 5@X1/X2). Parameters are written whole,
+// whatever their number. Cost: one pass over the element classes and their members.
+#pragma once
+
+#include "context/RunState.h"
+
+#include <string>
+
+// ---- messages ----
+inline constexpr const char16_t* kTextWritingFlatNetlist =
+    u"__$$Translatable$$_Writing %s to flat spice file: %s";
+inline constexpr const char16_t* kTextFlatNetlistHeader =
+    u"__$$Translatable$$_* SPICE netlist (from %s) written by ZMC %s\n";
+inline constexpr const char16_t* kTextFlatNetlistExplanation =
+    u"__$$Translatable$$_* This file contains the flattened input netlist, and includes only the "
+    u"information\n"
+    u"* that ZMC will use to compare circuit descriptions. Commands, comments, and ignored\n"
+    u"* devices or parameters are omitted, and parallel or series elements are replaced by\n"
+    u"* equivalent devices as specified on the Options tab.\n\n";
+
+// Writes the flat netlist of the source's side into the output run file's open stream, then
+// closes it and marks the run file in gRunFiles closed. Logs "Writing %s to flat spice file:
+// %s" with both paths as written. An output without a stream writes nothing. Fatal "Internal
+// Error: Corrupted Database" when no element class list exists.
+void gWriteFlatNetlist(const RunFileRec& source, const RunFileRec& output);
+
+// The model word of a definition name: "" for C, L and R; the rest after "%c_" of a device
+// letter (M_nch gives nch); otherwise the name without a leading 'X' (Xinv gives inv).
+std::string gFlatModelWord(const char* definitionName);
+// An element or node name as one SPICE token: ')' removed, '(' made '@'; a node name also
+// loses every trailing '/'.
+std::string gFlatTokenName(const char* name, bool isNode);

@@ -1,0 +1,27 @@
+// The verdict's places outside the run log, as the class summary and the final result write
+// them: the verification window's Result and Note fields (never in a command-line run) and
+// the queue status (only in a queue run).
+#pragma once
+
+#include "context/EngineUi.h"
+#include "context/RunState.h"
+#include "strings/Translate.h"
+
+// The translated text in the Result field.
+inline void gSetResultText(const char16_t* text)
+{
+    gSetVerificationField(gTranslateU(text), kFieldResult);
+}
+
+// The translated text in the Note field; marks the run's note as shown.
+inline void gSetNoteText(const char16_t* text)
+{
+    gSetVerificationField(gTranslateU(text), kFieldNote);
+}
+
+// gRunStatus becomes the status in a queue run; other runs keep theirs.
+inline void gSetQueueStatus(int status)
+{
+    if (gRunMode == kRunModeQueue)
+        gSetRunStatus(status);
+}

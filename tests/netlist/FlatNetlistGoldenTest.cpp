@@ -1,0 +1,157 @@
+// End-to-end tests of reading, flattening and writing flat netlists: the program itself runs
+// on the hierarchical fixtures of each dialect under tests/data/flatten_<dialect>/ (l.*, s.*
+// and the options in args) with -t and -h, and the written files must equal the goldens
+// flat_l.sp and flat_s.sp beside them. The flat files then read back through the program and
+// give the same element lines again.
+//
+// To refresh the goldens after a reviewed change of the output, run from the build folder:
+//
+//     ZMC_UPDATE_GOLDENS=1 tests/zmc_tests --gtest_filter='FlatNetlistGolden*'
+//
+// and review the diff of tests/data like code.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct TProgramRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs the program in a folder with the arguments; its output and exit status.
+TProgramRun gRunIn(const fs::path& folder, const std::string& arguments)
+{
+    const std::string command = "cd '" + folder.string() + "' && " + ZMC_BINARY + " " + arguments + " 2>&1";
+    TProgramRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string gReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The element lines of a flat netlist (no comments, no blank lines, no .END), sorted.
+std::vector<std::string> gElementLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty() && line[0] != '*' && line != ".END")
+            lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class TTempFolder
+{
+public:
+    TTempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zmc-flat-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~TTempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+// The lines the log must show for one side, in this order.
+void gExpectSideLog(const std::string& log, const std::string& file, std::size_t& from)
+{
+    for (const std::string& line : {"Parsing file " + file + "...", std::string("Flattening netlist..."),
+                                    std::string("Flattening netlist (second pass)...")})
+    {
+        const std::size_t at = log.find(line + "\n", from);
+        ASSERT_NE(at, std::string::npos) << "missing \"" << line << "\" in\n" << log;
+        from = at + line.size();
+    }
+}
+
+class FlatNetlistGolden : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
+{
+    const fs::path data = fs::path(ZMC_TEST_DATA_DIR) / GetParam();
+    const std::string extension = fs::exists(data / "l.cdl") ? ".cdl" : ".sp";
+    std::string args = gReadFile(data / "args");
+    args.erase(std::remove(args.begin(), args.end(), '\n'), args.end());
+    TTempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    fs::copy_file(data / ("l" + extension), temp.path / ("l" + extension));
+    fs::copy_file(data / ("s" + extension), temp.path / ("s" + extension));
+
+    const TProgramRun run =
+        gRunIn(temp.path, "l" + extension + " s" + extension + " " + args + " -t flat_l.sp -h flat_s.sp");
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+    std::size_t from = 0;
+    gExpectSideLog(run.output, "l" + extension, from);
+    gExpectSideLog(run.output, "s" + extension, from);
+
+    const bool update = std::getenv("ZMC_UPDATE_GOLDENS") != nullptr;
+    for (const char* name : {"flat_l.sp", "flat_s.sp"})
+    {
+        const std::string written = gReadFile(temp.path / name);
+        ASSERT_FALSE(written.empty()) << name << " not written";
+        if (update)
+        {
+            std::ofstream(data / name, std::ios::binary) << written;
+            continue;
+        }
+        EXPECT_EQ(written, gReadFile(data / name))
+            << "actual: " << (temp.path / name) << " golden: " << (data / name);
+        if (written != gReadFile(data / name))
+            fs::copy_file(temp.path / name,
+                          fs::temp_directory_path() / (std::string(GetParam()) + "_" + name),
+                          fs::copy_options::overwrite_existing);
+    }
+
+    // The flat files are netlists of the same dialect: reading them gives the same lines.
+    const TProgramRun again =
+        gRunIn(temp.path, "flat_l.sp flat_s.sp " + args + " -t again_l.sp -h again_s.sp");
+    EXPECT_EQ(again.output.find("Error"), std::string::npos) << again.output;
+    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_l.sp")),
+              gElementLines(gReadFile(temp.path / "flat_l.sp")));
+    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_s.sp")),
+              gElementLines(gReadFile(temp.path / "flat_s.sp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, FlatNetlistGolden,
+                         testing::Values("flatten_ferrox", "flatten_hspice", "flatten_pspice",
+                                         "flatten_cdl"));
+
+} // namespace

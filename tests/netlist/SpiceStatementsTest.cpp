@@ -1,0 +1,324 @@
+// Dot statements and includes: the two passes (warnings of pass 1 only, forward references),
+// .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL, .HDL,
+// element lists by letter, includes relative to the including file, the SEARCH order, .LIB
+// sections found and missing (also when a section includes its own file), .END inside an
+// include, and CDL includes whose upper-cased name does not exist.
+#include "context/Output.h"
+#include "netlist/SpiceRecords.h"
+#include "netlist/SpiceSubckts.h"
+
+#include "SpiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using TTexts = std::vector<std::string>;
+
+TEST(SpiceStatements, ElementListsByLetterInReverseOrderOfFirstUse)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", "R1 a b 1k\nM1 d g s b nch\nr2 a b 2k\nC1 a b 1p\n.end\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(),
+              (TTexts{"C1 a b value=1p", "M1 d g s b model=nch", "R1 a b value=1k", "R2 a b value=2k"}));
+    EXPECT_EQ(fixture.Warnings(), (TTexts{"Implicit mosfet .model definition nch"}));
+}
+
+TEST(SpiceStatements, UnknownStatementsAreWarnedAboutInPassOneOnly)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp",
+                  ".TRAN 1n 10n\n.print v(a)\nR1 a b 1\nW1 a b\n.DATA x\nR2 a b 2\n.ENDDATA\nR3 a b 3\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(fixture.Warnings(), (TTexts{"Did not recognize and will ignore Spice statement: .TRAN",
+                                          "Did not recognize and will ignore Spice statement: .print",
+                                          "Did not recognize and will ignore element: W1 a b",
+                                          "Did not recognize and will ignore Spice statement: .DATA",
+                                          "Did not recognize and will ignore Spice statement: .ENDDATA"}));
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R3 a b value=3"}));
+}
+
+TEST(SpiceStatements, SubcircuitsMayBeUsedBeforeTheirDefinition)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp",
+                  "X1 a b inv w=2\n.subckt inv in out\nM1 out in 0 0 nch\n.ends\n.model nch nmos\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"X1 a b -> inv w=2"}));
+    EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("INV")),
+              (TTexts{"M1 out:p in:p GROUND:g GROUND:g model=nch"}));
+    EXPECT_EQ(fixture.Warnings(), (TTexts{"Node 0 aliased to GROUND"}));
+}
+
+TEST(SpiceStatements, EndStopsReadingAndAFileMayEndInsideASubcircuit)
+{
+    TSpiceFixture fixture;
+    fixture.Write("end.sp", "R1 a b 1\n.end\nR2 a b 2\n");
+    fixture.Read("end.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1"}));
+    fixture.Write("open.sp", "R1 a b 1\n.subckt s x\nR2 x y 2\n");
+    fixture.Read("open.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1"}));
+    EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("s")), (TTexts{"R2 x:p y value=2"}));
+    EXPECT_EQ(fixture.Errors(), TTexts{});
+}
+
+TEST(SpiceStatements, StructureErrors)
+{
+    struct TCase
+    {
+        const char* text;
+        const char* error;
+        int line;
+    };
+    const TCase cases[] = {
+        {"R1 a b 1\n.ENDS\n", "Can not execute '.ENDS' when not in .SUBCKT", 2},
+        {".SUBCKT a x\n.SUBCKT b y\n.ENDS\n", "Missing .ENDS before .SUBCKT (Nested subckts not allowed)", 2},
+        {".SUBCKT a x\nR1 x y 1\n.END\n", "Missing '.ENDS' before end of file", 3},
+        {".subckt\n", "Missing subcircuit name", 1},
+        {".subckt s a b a\n.ends\n", "Formal node name a already in use in .SUBCKT definition", 1},
+    };
+    for (const TCase& c : cases)
+    {
+        TSpiceFixture fixture;
+        fixture.Write("main.sp", c.text);
+        EXPECT_THROW(fixture.Read("main.sp", kDialectHspice), std::runtime_error) << c.text;
+        ASSERT_EQ(fixture.output.deliveries.size(), 1u) << c.text;
+        const TDelivery& error = fixture.output.deliveries[0];
+        EXPECT_EQ(error.text.GetRaw(), c.error);
+        EXPECT_EQ(error.kind, kErrorParse);
+        EXPECT_EQ(error.file.GetRaw(), "main.sp");
+        EXPECT_EQ(error.line, c.line) << c.text;
+    }
+}
+
+TEST(SpiceStatements, Options)
+{
+    struct TCase
+    {
+        const char* text;
+        double scale;
+        double scaleSquared;
+        int parHier;
+        TTexts searchFolders; // relative to the netlist's folder
+        TTexts warnings;
+    };
+    const TCase cases[] = {
+        {".OPTION SCALE=1U\n", 1e-6, 1e-12, 1, {}, {}},
+        {".options scale = 2\n", 2, 4, 1, {}, {}},
+        {".OPTION SCALE=ABC\n", 0, 0, 1, {}, {}},
+        {".OPTION SCALE=2\n.OPTION SCALE\n", 1, 1, 1, {}, {"Missing SCALE value in .OPTION statement"}},
+        {".OPTION PARHIER=local\n", 1, 1, 0, {}, {}},
+        {".OPTION PARHIER=local\n.OPTION PARHIER=ferrox\n", 1, 1, 1, {}, {}},
+        {".OPTION PARHIER=local\n.OPTION PARHIER=deep\n",
+         1,
+         1,
+         0,
+         {},
+         {"Illegal .OPTION PARHIER=deep (local, global or ferrox expected)"}},
+        {".OPTION PARHIER=local\n.OPTION PARHIER\n",
+         1,
+         1,
+         1,
+         {},
+         {"Missing PARHIER value in .OPTION statement"}},
+        {".OPTION SEARCH='lib;;models' PARHIER=local\n", 1, 1, 0, {"lib", "models"}, {}},
+        {".OPTION SEARCH = ' lib ; x' PARHIER=local\n", 1, 1, 0, {"lib", "x"}, {}},
+        {".OPTION SEARCH=lib PARHIER=local\n", 1, 1, 1, {"lib PARHIER=local"}, {}},
+        {".OPTION SEARCH=a\n.OPTION SEARCH=b $ comment\n", 1, 1, 1, {"a", "b"}, {}},
+        {".OPTION SEARCH\n", 1, 1, 1, {}, {"Missing SEARCH value in .OPTION statement"}},
+        {".OPTION POST=2 SCALE=1m\n", 1e-3, 1e-6, 1, {}, {}},
+    };
+    for (const TCase& c : cases)
+    {
+        TSpiceFixture fixture;
+        fixture.Write("main.sp", c.text);
+        fixture.Read("main.sp", kDialectHspice);
+        EXPECT_DOUBLE_EQ(gSpiceScale, c.scale) << c.text;
+        EXPECT_DOUBLE_EQ(gSpiceScaleSquared, c.scaleSquared) << c.text;
+        EXPECT_EQ(gParHierMode, c.parHier) << c.text;
+        TTexts folders;
+        for (const CStringW& folder : gSpiceSearchDirs)
+            folders.push_back(CStringU(folder).GetRaw());
+        TTexts expected;
+        for (const std::string& folder : c.searchFolders)
+            expected.push_back(fixture.dir.string() + "/" + folder);
+        EXPECT_EQ(folders, expected) << c.text;
+        EXPECT_EQ(fixture.Warnings(), c.warnings) << c.text;
+    }
+}
+
+TEST(SpiceStatements, ScaleStatementIsCdlOnly)
+{
+    struct TCase
+    {
+        int dialect;
+        const char* text;
+        double scale;
+        double scaleSquared;
+        std::size_t warnings;
+    };
+    const TCase cases[] = {
+        {kDialectCdl, ".SCALE METER\n", 1, 1, 0},
+        {kDialectCdl, "R1 A B 1\n*.SCALE MICRON\n", 1e-6, 1e-12, 0},
+        {kDialectCdl, ".SCALE\n", 1e-6, 1e-12, 0},
+        {kDialectHspice, ".SCALE METER\n", 1, 1, 1},
+    };
+    for (const TCase& c : cases)
+    {
+        TSpiceFixture fixture;
+        fixture.Write("main.sp", c.text);
+        fixture.Read("main.sp", c.dialect);
+        EXPECT_DOUBLE_EQ(gSpiceScale, c.scale) << c.text;
+        EXPECT_DOUBLE_EQ(gSpiceScaleSquared, c.scaleSquared) << c.text;
+        EXPECT_EQ(fixture.Warnings().size(), c.warnings) << c.text;
+    }
+}
+
+TEST(SpiceStatements, GlobalNamesNewestFirst)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", ".GLOBAL vdd vss\n.global=gnd!\n");
+    fixture.Read("main.sp", kDialectHspice);
+    TTexts names;
+    for (const GlobalNodeRec* global = gGlobalNodeList; global != nullptr; global = global->next)
+        names.push_back(global->name);
+    EXPECT_EQ(names, (TTexts{"gnd!", "vss", "vdd"}));
+}
+
+TEST(SpiceStatements, HdlStatementEndsTheRunWithAClearError)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", ".hdl \"/x/top.v\"\n");
+    EXPECT_THROW(fixture.Read("main.sp", kDialectVerilog), std::runtime_error);
+    EXPECT_EQ(fixture.Errors(),
+              (TTexts{"Cannot read the Verilog netlist /x/top.v: this build has no Verilog import (.HDL)"}));
+}
+
+TEST(SpiceIncludes, RelativeToTheIncludingFile)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", "R1 a b 1\n.include sub/one.sp\n.INC \"two.sp\"\nR5 a b 5\n");
+    fixture.Write("sub/one.sp", "R2 a b 2\n.include two.sp\nR4 a b 4");
+    fixture.Write("sub/two.sp", "R3 a b 3\n");
+    fixture.Write("two.sp", "R9 a b 9\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R2 a b value=2", "R3 a b value=3",
+                                                 "R4 a b value=4", "R9 a b value=9", "R5 a b value=5"}));
+    const std::string dir = fixture.dir.string();
+    EXPECT_EQ(fixture.Lines(),
+              (TTexts{"Including file " + dir + "/sub/one.sp", "Including file " + dir + "/sub/two.sp",
+                      "Including file " + dir + "/two.sp"}));
+    EXPECT_EQ(gSpiceCurrentInput, nullptr);
+}
+
+TEST(SpiceIncludes, CurrentFolderFirstThenSearchFoldersInOrder)
+{
+    TSpiceFixture fixture;
+    fixture.Write("s1/x.sp", "R1 a b 1\n");
+    fixture.Write("s2/x.sp", "R2 a b 2\n");
+    fixture.Write("s2/y.sp", "R3 a b 3\n");
+    fixture.Write("main.sp", ".option search='s1;s2'\n.include x.sp\n.include y.sp\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R3 a b value=3"}));
+
+    fixture.Write("x.sp", "R0 a b 0\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R0 a b value=0", "R3 a b value=3"}));
+}
+
+TEST(SpiceIncludes, SearchFolderGivenAfterTheIncludeIsTooLate)
+{
+    TSpiceFixture fixture;
+    fixture.Write("s1/x.sp", "R1 a b 1\n");
+    fixture.Write("main.sp", "R0 a b 0\n.include x.sp\n.option search=s1\n");
+    EXPECT_THROW(fixture.Read("main.sp", kDialectHspice), std::runtime_error);
+    ASSERT_EQ(fixture.output.deliveries.size(), 1u);
+    EXPECT_EQ(fixture.output.deliveries[0].text.GetRaw(), "Can't open file x.sp");
+    EXPECT_EQ(fixture.output.deliveries[0].line, 2);
+}
+
+TEST(SpiceIncludes, IncludeWithoutOperandNamesTheStatement)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", ".include\n");
+    EXPECT_THROW(fixture.Read("main.sp", kDialectHspice), std::runtime_error);
+    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file .include"}));
+}
+
+TEST(SpiceIncludes, EndInsideAnIncludedFileEndsTheNetlist)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", "R1 a b 1\n.include e.sp\nR3 a b 3\n");
+    fixture.Write("e.sp", "R2 a b 2\n.end\nR9 a b 9\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R2 a b value=2"}));
+    EXPECT_EQ(gSpiceCurrentInput, nullptr);
+}
+
+TEST(SpiceIncludes, CdlIncludeIsTriedAsWrittenWhenTheUpperCasedNameIsMissing)
+{
+    TSpiceFixture fixture;
+    fixture.Write("cells/Inv.cdl", ".SUBCKT inv a y\nMP y a vdd vdd pch\n.ENDS\n");
+    fixture.Write("main.cdl", ".include cells/Inv.cdl\nX1 n1 n2 / inv\n");
+    fixture.Read("main.cdl", kDialectCdl);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"X1 N1 N2 -> INV"}));
+    EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("inv")), (TTexts{"MP Y:p A:p VDD VDD model=PCH"}));
+
+    // A SEARCH folder is tried as written too, after its upper-cased spelling.
+    fixture.Write("Lib/Nand.cdl", ".SUBCKT nand a y\n.ENDS\n");
+    fixture.Write("search.cdl", ".OPTION scale=1 SEARCH='Lib'\n.include Nand.cdl\n");
+    fixture.Read("search.cdl", kDialectCdl);
+    EXPECT_NE(gSpiceFindSubckt("nand"), nullptr);
+
+    fixture.Write("bad.cdl", ".include cells/Nope.cdl\n");
+    EXPECT_THROW(fixture.Read("bad.cdl", kDialectCdl), std::runtime_error);
+    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file CELLS/NOPE.CDL"}));
+}
+
+TEST(SpiceLibraries, SectionFoundByItsLabelFirstOccurrenceWins)
+{
+    TSpiceFixture fixture;
+    fixture.Write("lib.sp", "R8 a b 8\n.LIB ff\nR9 a b 9\n.ENDL\n.LIB TT\nR1 a b 1\n.ENDL tt\nR7 a b 7\n"
+                            ".LIB tt\nR2 a b 2\n.ENDL\n");
+    fixture.Write("main.sp", ".lib 'lib.sp' tt\nR5 a b 5\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R5 a b value=5"}));
+    EXPECT_EQ(fixture.Lines(),
+              (TTexts{"Reading library file " + fixture.dir.string() + "/lib.sp label: tt"}));
+    EXPECT_EQ(fixture.Warnings(), TTexts{});
+}
+
+TEST(SpiceLibraries, MissingLabelWarnsOnceAndTheNextStatementIsStillRead)
+{
+    TSpiceFixture fixture;
+    fixture.Write("lib.sp", ".LIB ff\nR9 a b 9\n.ENDL\n");
+    fixture.Write("main.sp", "R0 a b 0\n.lib lib.sp nope\nR5 a b 5\n.lib lib.sp gone\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R0 a b value=0", "R5 a b value=5"}));
+    ASSERT_EQ(fixture.output.deliveries.size(), 4u);
+    EXPECT_EQ(fixture.Warnings(),
+              (TTexts{"Failed to find library label: nope", "Failed to find library label: gone"}));
+    for (const TDelivery& delivery : fixture.output.deliveries)
+        EXPECT_TRUE(delivery.what != TDelivery::kWarning || delivery.file.GetRaw() == "main.sp");
+    EXPECT_EQ(gSpiceCurrentInput, nullptr);
+}
+
+TEST(SpiceLibraries, SectionThatReadsAnotherSectionOfItsOwnFile)
+{
+    TSpiceFixture fixture;
+    fixture.Write("lib.sp", ".LIB tt\n.lib 'lib.sp' core\n.lib 'lib.sp' none\nR1 a b 1\n.ENDL\n"
+                            ".LIB core\nR0 a b 0\n.ENDL\n");
+    fixture.Write("main.sp", ".lib lib.sp tt\nR5 a b 5\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R0 a b value=0", "R1 a b value=1", "R5 a b value=5"}));
+    EXPECT_EQ(fixture.Warnings(), (TTexts{"Failed to find library label: none"}));
+}
+
+} // namespace

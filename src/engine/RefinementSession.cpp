@@ -1524,6 +1524,9 @@ void gOpenOwnedSession()
 
 std::int64_t gMemberTotal()
 {
+    // The totals report counted them; without it (tests), the class lists are walked.
+    if (gElementCount > 0 || gNodeCount > 0)
+        return static_cast<std::int64_t>(gElementCount) + gNodeCount;
     std::int64_t members = 0;
     for (int kind : {kElementClasses, kNodeClasses})
     {

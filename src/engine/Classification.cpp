@@ -2,6 +2,7 @@
 // parametric-mismatch warning of a matched pair.
 #include "engine/Classification.h"
 
+#include "context/EngineUi.h"
 #include "context/ErrorReport.h"
 #include "context/FormatReport.h"
 #include "engine/ClassNames.h"
@@ -84,7 +85,10 @@ void gClassifyAllClasses()
     {
         const ClassListRec* list = gClassList(kind);
         for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+        {
+            gThrowIfRunCanceled();
             gClassifyClass(kind, cls);
+        }
     }
     gFreeWorkList(kNodeClasses);
     gFreeWorkList(kElementClasses);

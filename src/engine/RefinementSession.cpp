@@ -6,7 +6,10 @@
 // (previous member and a label that grows along the list) and its group. For each class it
 // keeps the list's last member, whether the list is held reversed, the layout members, the
 // groups, the class before it on its list, its place key on the list and the step at which
-// its magic was last set. Class records are found from their pointers through one hash map.
+// its magic was last set. Class records are found from their pointers through one hash map;
+// building the index walks every member once and every pin once (the pins find their
+// elements' numbers in the elements' hash fields, which hold them for the length of the
+// build and then get their values back).
 //
 // Place keys. Classes only ever enter a list at its front (a split) or its tail (an append),
 // so a key that counts down for the front and up for the tail orders the list; a count tree
@@ -35,7 +38,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <exception>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -1503,6 +1505,7 @@ namespace
 {
 
 std::unique_ptr<TRefinementSession> gOwnedSession; // the open session, owned by the outermost scope
+std::int64_t gSessionsOpened = 0;
 int gScopeDepth = 0;
 // The record walk's spending on sparse work under the outermost scope, and what opening a
 // session would cost, in visited records.
@@ -1520,6 +1523,8 @@ void gOpenOwnedSession()
         return;
     gOwnedSession = TRefinementSession::Open();
     gOpenSession = gOwnedSession.get();
+    if (gOpenSession != nullptr)
+        ++gSessionsOpened;
 }
 
 std::int64_t gMemberTotal()
@@ -1586,6 +1591,11 @@ void gSetRefinementSessionMode(TSessionMode mode)
 TSessionMode gRefinementSessionMode()
 {
     return gSessionMode;
+}
+
+std::int64_t gRefinementSessionsOpened()
+{
+    return gSessionsOpened;
 }
 
 void gForEachMember(ClassRec* cls, int kind, const std::function<bool(void*)>& visit)

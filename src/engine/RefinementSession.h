@@ -25,9 +25,10 @@
 // which may be held reversed (walk them with gClassFirstMember/gForEachMember). Classes of up
 // to kSmallClassLimit members, matched pairs among them, are always held in order.
 //
-// A session is opened by the outermost TRefinementScope (the iteration, the random matches of
-// trial matching) and closed with it; it is not opened when some element terminal is bound to
-// no node, or some pin or terminal leads outside the class lists: then the record walk runs.
+// A session is opened under the outermost TRefinementScope (the iteration opens it once its
+// steps become sparse, trial matching at once) and closed with it; it is not opened when some
+// element terminal is bound to no node, or some pin or terminal leads outside the class lists:
+// then the record walk runs throughout.
 #pragma once
 
 #include "model/ModelFwd.h"
@@ -130,6 +131,8 @@ enum class TSessionMode
 };
 void gSetRefinementSessionMode(TSessionMode mode);
 TSessionMode gRefinementSessionMode();
+// How many sessions have been opened in this process (tests check when one opens).
+std::int64_t gRefinementSessionsOpened();
 
 // Visits the class's members in order until visit returns false, through the open session
 // when there is one; visit must not change the class.

@@ -2,6 +2,7 @@
 // and the driver of both steps.
 #include "engine/TrialMatching.h"
 
+#include "context/EngineUi.h"
 #include "context/ErrorReport.h"
 #include "context/FormatReport.h"
 #include "context/Output.h"
@@ -286,7 +287,7 @@ ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld)
 
 void gMatchByParameters(ClassRec* cls, bool& changed)
 {
-    assert(gRefinementSession() == nullptr);
+    assert(gRefinementSession() == nullptr); // the split walks and relinks the records itself
     ClassListRec* parts = gNewClassList();
     for (ElementRec* e = gFirstElement(cls); e != nullptr;)
     {
@@ -361,6 +362,7 @@ void gMatchByParametersAll(bool& changed)
     for (ClassRec* cls = gElementClasses->first; cls != nullptr;)
     {
         // The class stays on the list until the sweep; its parts go in front and are not met.
+        gThrowIfRunCanceled();
         ClassRec* following = cls->next;
         if (gIsOpen(cls))
             gMatchByParameters(cls, changed);

@@ -28,7 +28,7 @@ inline constexpr const char16_t kForcedMismatchText[] =
 void gDetailedTrialMatching(bool& changed);
 // Splits one open element class by parameter equality; parts that cannot match are put
 // together again, so the split never reports a class mismatch by itself. Sets changed when
-// the class was divided.
+// the class was divided. Works on the records: no refinement session may be open.
 void gMatchByParameters(ClassRec* cls, bool& changed);
 // gMatchByParameters on every element class that is neither DONE nor BAD, then the sweep.
 void gMatchByParametersAll(bool& changed);

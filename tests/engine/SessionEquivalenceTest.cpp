@@ -70,6 +70,20 @@ TEST(SessionEquivalenceTest, InverterChainsOfEveryLength)
     }
 }
 
+TEST(SessionEquivalenceTest, LongChainOpensItsSessionMidwayAndAgrees)
+{
+    const auto build = [](TEngineScope& engine) {
+        gAddInverterChain(engine, kSideLayout, 300, "L");
+        gAddInverterChain(engine, kSideSchematic, 300, "S");
+        engine.Build();
+    };
+    const std::string walked = gRunEngine(TSessionMode::kNever, build, false);
+    const std::int64_t before = gRefinementSessionsOpened();
+    EXPECT_EQ(walked, gRunEngine(TSessionMode::kAsAsked, build, false));
+    // The first steps split most of what they visit; the long tail that follows does not.
+    EXPECT_EQ(gRefinementSessionsOpened(), before + 1);
+}
+
 TEST(SessionEquivalenceTest, InverterArraysResolvedByTrialMatching)
 {
     for (int count : {2, 3, 7, 20})

@@ -39,30 +39,37 @@ double gPeakMegabytes()
 }
 
 // Builds with addSide for each side, then runs and times the stages.
-void gRunStages(benchmark::State& state, const std::function<void(TEngineScope&, NetlistSide, const char*)>& addSide)
+void gRunStages(benchmark::State& state,
+                const std::function<void(TEngineScope&, NetlistSide, const char*)>& addSide)
 {
     const TSessionModeGuard mode(static_cast<TSessionMode>(state.range(1)));
     double build = 0, iterate = 0, classify = 0, trial = 0;
     for (auto _ : state)
     {
         TEngineScope engine(false);
-        build += gSecondsOf([&] {
-            gDefineDevices(engine.circuit);
-            addSide(engine, kSideLayout, "L");
-            addSide(engine, kSideSchematic, "S");
-            engine.Build();
-        });
-        const double iterateStage = gSecondsOf([] {
-            gBeginIteration();
-            gIterateUntilStable();
-        });
+        build += gSecondsOf(
+            [&]
+            {
+                gDefineDevices(engine.circuit);
+                addSide(engine, kSideLayout, "L");
+                addSide(engine, kSideSchematic, "S");
+                engine.Build();
+            });
+        const double iterateStage = gSecondsOf(
+            []
+            {
+                gBeginIteration();
+                gIterateUntilStable();
+            });
         const double classifyStage = gSecondsOf(gClassifyAllClasses);
         double trialStage = 0;
         if (!gClassMismatchFound && !gAllClassesPerfect(kElementClasses))
-            trialStage = gSecondsOf([] {
-                bool changed = false;
-                gDetailedTrialMatching(changed);
-            });
+            trialStage = gSecondsOf(
+                []
+                {
+                    bool changed = false;
+                    gDetailedTrialMatching(changed);
+                });
         iterate += iterateStage;
         classify += classifyStage;
         trial += trialStage;
@@ -80,17 +87,15 @@ void gRunStages(benchmark::State& state, const std::function<void(TEngineScope&,
 void BM_InverterChain(benchmark::State& state)
 {
     const int stages = static_cast<int>(state.range(0));
-    gRunStages(state, [stages](TEngineScope& engine, NetlistSide side, const char* prefix) {
-        gAddInverterChain(engine, side, stages, prefix);
-    });
+    gRunStages(state, [stages](TEngineScope& engine, NetlistSide side, const char* prefix)
+               { gAddInverterChain(engine, side, stages, prefix); });
 }
 
 void BM_InverterArray(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    gRunStages(state, [count](TEngineScope& engine, NetlistSide side, const char* prefix) {
-        gAddInverterArray(engine, side, count, prefix);
-    });
+    gRunStages(state, [count](TEngineScope& engine, NetlistSide side, const char* prefix)
+               { gAddInverterArray(engine, side, count, prefix); });
 }
 
 // A random logic circuit; both sides alike, the schematic listed in another order.
@@ -98,11 +103,13 @@ void BM_RandomLogic(benchmark::State& state)
 {
     const int mosfets = static_cast<int>(state.range(0));
     const TRandomCircuit circuit = gRandomLogic(7, mosfets);
-    gRunStages(state, [&](TEngineScope& engine, NetlistSide side, const char*) {
-        // Both sides at once: the pair helper lists the schematic in another order.
-        if (side == kSideLayout)
-            gAddCircuitPair(engine, circuit, 11, TFault::kNone);
-    });
+    gRunStages(state,
+               [&](TEngineScope& engine, NetlistSide side, const char*)
+               {
+                   // Both sides at once: the pair helper lists the schematic in another order.
+                   if (side == kSideLayout)
+                       gAddCircuitPair(engine, circuit, 11, TFault::kNone);
+               });
 }
 
 } // namespace

@@ -106,7 +106,7 @@ private:
         }
     }
 
-    std::vector<const void*> m_keys;  // null marks a free place
+    std::vector<const void*> m_keys; // null marks a free place
     std::vector<std::int32_t> m_values;
     std::size_t m_count = 0;
     std::size_t m_mask = 0;

@@ -99,8 +99,8 @@ bool gSameNeighbourhood(const TNodeRecord& a, const TNodeRecord& b)
 
 void gCloseGroup(int layoutCount, int schematicCount)
 {
-    gFormatOutput(kMaskListFragmented, true, kGroupLineFormat, gPath(kSideLayout), layoutCount, gPath(kSideSchematic),
-                  schematicCount);
+    gFormatOutput(kMaskListFragmented, true, kGroupLineFormat, gPath(kSideLayout), layoutCount,
+                  gPath(kSideSchematic), schematicCount);
     gOutputMessage(kMaskListFragmented, true, CStringU(" "));
 }
 
@@ -259,8 +259,9 @@ void gListFragmentedNodeClass(int kind, ClassRec* cls, int classNumber)
         gWarningAt(CStringU(), 0, gTranslateU(kOnlyNodesText));
     if (total > 4)
     {
-        gWriteCountLines(layoutCount, schematicCount, gTranslateU(layoutCount == 1 ? kNodeWord : kNodesPluralWord),
-                         gTranslateU(schematicCount == 1 ? kNodeWord : kNodesPluralWord), kMaskListFragmented);
+        gWriteCountLines(
+            layoutCount, schematicCount, gTranslateU(layoutCount == 1 ? kNodeWord : kNodesPluralWord),
+            gTranslateU(schematicCount == 1 ? kNodeWord : kNodesPluralWord), kMaskListFragmented);
         gOutputMessage(kMaskListFragmented, true, CStringU());
     }
     if (kind != kNodeClasses)
@@ -309,9 +310,9 @@ void gListFragmentedElementClass(int kind, ClassRec* cls, int classNumber)
         gWarningAt(CStringU(), 0, gTranslateU(kOnlyElementsText));
     if (total > 4)
     {
-        gWriteCountLines(layoutCount, schematicCount,
-                         gTranslateU(layoutCount == 1 ? kElementWord : kElementsPluralWord),
-                         gTranslateU(schematicCount == 1 ? kElementWord : kElementsPluralWord), kMaskListFragmented);
+        gWriteCountLines(
+            layoutCount, schematicCount, gTranslateU(layoutCount == 1 ? kElementWord : kElementsPluralWord),
+            gTranslateU(schematicCount == 1 ? kElementWord : kElementsPluralWord), kMaskListFragmented);
         gOutputMessage(kMaskListFragmented, true, CStringU());
     }
     if (kind != kElementClasses)

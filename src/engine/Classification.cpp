@@ -129,6 +129,7 @@ void gReportParametricMismatch(const ClassRec* cls, const ElementRec* a, const E
     gDescribeElementPair(a, layoutText, b, schematicText);
     const ElementRec* layout = gElementSide(a) == kSideLayout ? a : b;
     const ElementRec* schematic = layout == a ? b : a;
-    gWarningWithItems(gFormat(gTranslateU(kParametricMismatchText), gClassNameText(cls), layoutText, schematicText),
-                      gMakeElementListItem(layout), gMakeElementListItem(schematic));
+    gWarningWithItems(
+        gFormat(gTranslateU(kParametricMismatchText), gClassNameText(cls), layoutText, schematicText),
+        gMakeElementListItem(layout), gMakeElementListItem(schematic));
 }

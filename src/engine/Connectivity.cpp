@@ -13,7 +13,8 @@ bool gPairsOccurIn(const ElementRec* a, const ElementRec* b)
     {
         bool isFound = false;
         for (std::uint32_t j = 0; j < b->terminalCount && !isFound; ++j)
-            isFound = a->terminals[i].code == b->terminals[j].code && a->terminals[i].node == b->terminals[j].node;
+            isFound =
+                a->terminals[i].code == b->terminals[j].code && a->terminals[i].node == b->terminals[j].node;
         if (!isFound)
             return false;
     }
@@ -24,5 +25,6 @@ bool gPairsOccurIn(const ElementRec* a, const ElementRec* b)
 
 bool gSameConnectivity(const ElementRec* a, const ElementRec* b)
 {
-    return a->terminalCount == b->terminalCount && a->cls == b->cls && gPairsOccurIn(a, b) && gPairsOccurIn(b, a);
+    return a->terminalCount == b->terminalCount && a->cls == b->cls && gPairsOccurIn(a, b) &&
+           gPairsOccurIn(b, a);
 }

@@ -58,7 +58,8 @@ void gIterateUntilStable()
     gFreeWorkLists();
     if (gSeriesChecksWanted() && !gClassMismatchFound)
     {
-        for (ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr; cls = cls->next)
+        for (ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
+             cls = cls->next)
         {
             if (gIsClassDone(cls) && gIsClassSeries(cls) && !gIsClassChainChecked(cls))
                 gCheckSeriesMosfetClass(cls);
@@ -69,7 +70,8 @@ void gIterateUntilStable()
 
 double gIterationProgress()
 {
-    const double classes = (gElementClasses ? gElementClasses->count : 0) + (gNodeClasses ? gNodeClasses->count : 0);
+    const double classes =
+        (gElementClasses ? gElementClasses->count : 0) + (gNodeClasses ? gNodeClasses->count : 0);
     const std::int64_t half = (static_cast<std::int64_t>(gNodeCount) + gElementCount) / 2;
     if (half == 0)
         return 0;

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 // The fatal error of a device and terminal name too long for a pin kind.
-inline constexpr const char16_t kPinNameOverflowText[] = u"__$$Translatable$$_Internal table overflow: pin name size";
+inline constexpr const char16_t kPinNameOverflowText[] =
+    u"__$$Translatable$$_Internal table overflow: pin name size";
 inline constexpr const char16_t kConnectedToText[] = u"__$$Translatable$$_connected to";
 // The longest pin kind text, terminator included.
 inline constexpr std::size_t kPinKindSize = 4096;

@@ -96,46 +96,46 @@ private:
 // The members of one kind.
 struct TMembers
 {
-    std::vector<void*> record;              // the ElementRec or NodeRec
-    std::vector<std::int32_t> prev;         // previous member in the class's record list
-    std::vector<std::int32_t> next;         // next member in the class's record list
-    std::vector<std::int64_t> label;        // grows along the record list of the class
-    std::vector<std::int32_t> slot;         // the class's slot
-    std::vector<std::int32_t> group;        // the member's group
-    std::vector<std::int32_t> groupPrev;    // neighbours in the group's member list
+    std::vector<void*> record;           // the ElementRec or NodeRec
+    std::vector<std::int32_t> prev;      // previous member in the class's record list
+    std::vector<std::int32_t> next;      // next member in the class's record list
+    std::vector<std::int64_t> label;     // grows along the record list of the class
+    std::vector<std::int32_t> slot;      // the class's slot
+    std::vector<std::int32_t> group;     // the member's group
+    std::vector<std::int32_t> groupPrev; // neighbours in the group's member list
     std::vector<std::int32_t> groupNext;
-    std::vector<std::uint8_t> isSchematic;  // the member's side
-    std::vector<std::int32_t> sidePrev;     // neighbours among the class's members of the same side,
-    std::vector<std::int32_t> sideNext;     //   in record-list order
+    std::vector<std::uint8_t> isSchematic;    // the member's side
+    std::vector<std::int32_t> sidePrev;       // neighbours among the class's members of the same side,
+    std::vector<std::int32_t> sideNext;       //   in record-list order
     std::vector<std::int64_t> adjacencyStart; // first neighbour of each member; one more entry at the end
-    std::vector<std::int32_t> neighbour;    // the neighbour's number in the other kind
-    std::vector<std::int32_t> code;         // the terminal code of that connection
-    TAddressMap numberOf;                   // record -> number; made on first use
-    bool isMapped = false;                  // numberOf holds every member
+    std::vector<std::int32_t> neighbour;      // the neighbour's number in the other kind
+    std::vector<std::int32_t> code;           // the terminal code of that connection
+    TAddressMap numberOf;                     // record -> number; made on first use
+    bool isMapped = false;                    // numberOf holds every member
 
     std::int32_t Count() const { return static_cast<std::int32_t>(record.size()); }
 };
 
 struct TClassSlot
 {
-    ClassRec* cls = nullptr;       // the record; null for a free slot
+    ClassRec* cls = nullptr; // the record; null for a free slot
     int kind = 0;
-    std::int32_t head = kNone;     // first member of the record list (cls->members)
-    std::int32_t tail = kNone;     // last member of the record list
-    std::int32_t layoutCount = 0;  // members from the layout netlist
+    std::int32_t head = kNone;                 // first member of the record list (cls->members)
+    std::int32_t tail = kNone;                 // last member of the record list
+    std::int32_t layoutCount = 0;              // members from the layout netlist
     std::int32_t sideHead[2] = {kNone, kNone}; // first and last member of each side in the record list
     std::int32_t sideTail[2] = {kNone, kNone};
-    bool isReversed = false;       // the class's member order is the record list backwards
-    bool isOnList = false;         // linked on its kind's class list
-    ClassRec* listPrev = nullptr;  // the class before it on the list
-    std::int64_t placeKey = 0;     // negative: entered at the front; positive: at the tail
-    std::uint32_t magicStep = 0;   // the magic step of the kind at which cls->magic was last set
+    bool isReversed = false;         // the class's member order is the record list backwards
+    bool isOnList = false;           // linked on its kind's class list
+    ClassRec* listPrev = nullptr;    // the class before it on the list
+    std::int64_t placeKey = 0;       // negative: entered at the front; positive: at the tail
+    std::uint32_t magicStep = 0;     // the magic step of the kind at which cls->magic was last set
     std::int32_t firstGroup = kNone; // its non-empty groups, linked through TGroup::classNext
 };
 
 struct TGroup
 {
-    std::int32_t slot = kNone;      // the class's slot; kNone once the group is empty
+    std::int32_t slot = kNone; // the class's slot; kNone once the group is empty
     std::int32_t size = 0;
     std::int32_t head = kNone;      // first member of the group's member list (any order)
     std::int32_t classPrev = kNone; // neighbours in the class's group list
@@ -145,14 +145,14 @@ struct TGroup
 // The fresh magics of one kind: when they were last given out and the places of that moment.
 struct TMagicSteps
 {
-    std::uint32_t step = 0;          // number of times the kind received fresh magics
-    std::uint32_t stepState = 0;     // the generator's state before that step's draws
-    TCountTree front;                // classes entered at the front, by their count-down number
-    TCountTree tail;                 // classes entered at the tail, by their count-up number
-    std::int64_t frontCount = 0;     // classes counted in front
+    std::uint32_t step = 0;      // number of times the kind received fresh magics
+    std::uint32_t stepState = 0; // the generator's state before that step's draws
+    TCountTree front;            // classes entered at the front, by their count-down number
+    TCountTree tail;             // classes entered at the tail, by their count-up number
+    std::int64_t frontCount = 0; // classes counted in front
     std::vector<std::pair<std::int64_t, int>> pending; // place keys entering (+1) or leaving (-1) since
-    std::uint32_t frontNumbers = 0;  // count-down numbers given out
-    std::uint32_t tailNumbers = 0;   // count-up numbers given out
+    std::uint32_t frontNumbers = 0;                    // count-down numbers given out
+    std::uint32_t tailNumbers = 0;                     // count-up numbers given out
 
     void Count(std::int64_t key, int delta)
     {
@@ -552,10 +552,7 @@ struct TRefinementSession::TState
     }
 
     // ---- lists ----
-    bool IsOpen(std::int32_t s) const
-    {
-        return !gIsClassDone(slots[s].cls) && !gIsClassBad(slots[s].cls);
-    }
+    bool IsOpen(std::int32_t s) const { return !gIsClassDone(slots[s].cls) && !gIsClassBad(slots[s].cls); }
     void NoteOpen(std::int32_t s)
     {
         if (slots[s].isOnList && IsOpen(s))
@@ -617,9 +614,9 @@ struct TRefinementSession::TState
     // ---- group division ----
     struct TTouch
     {
-        std::int32_t code;  // the code of the connection
-        std::int32_t part;  // which new class the connection now leads into
-        std::int32_t next;  // the member's previous touch, or kNone
+        std::int32_t code; // the code of the connection
+        std::int32_t part; // which new class the connection now leads into
+        std::int32_t next; // the member's previous touch, or kNone
     };
     struct TTold
     {
@@ -693,7 +690,8 @@ struct TRefinementSession::TState
         {
             pairs.clear();
             for (std::int32_t i = latest[x]; i != kNone; i = touches[static_cast<std::size_t>(i)].next)
-                pairs.push_back({touches[static_cast<std::size_t>(i)].code, touches[static_cast<std::size_t>(i)].part});
+                pairs.push_back(
+                    {touches[static_cast<std::size_t>(i)].code, touches[static_cast<std::size_t>(i)].part});
             std::sort(pairs.begin(), pairs.end());
             const std::size_t begin = tally.size();
             std::uint64_t hash = 0x9E3779B97F4A7C15ull;
@@ -703,8 +701,9 @@ struct TRefinementSession::TState
                 while (j < pairs.size() && pairs[j] == pairs[i])
                     ++j;
                 tally.push_back(TTally{pairs[i].first, pairs[i].second, static_cast<std::int32_t>(j - i)});
-                const std::uint64_t entry = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pairs[i].first)) << 32) ^
-                                            (static_cast<std::uint64_t>(pairs[i].second) << 8) ^ (j - i);
+                const std::uint64_t entry =
+                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pairs[i].first)) << 32) ^
+                    (static_cast<std::uint64_t>(pairs[i].second) << 8) ^ (j - i);
                 hash = (hash ^ entry) * 0xff51afd7ed558ccdull;
                 hash ^= hash >> 29;
                 i = j;
@@ -714,15 +713,16 @@ struct TRefinementSession::TState
         // NOTE: sorted by the hash of the counts; members with equal counts are neighbours, and
         // should two different counts share a hash, each run only becomes a group of its own:
         // a group need not hold every member with its neighbourhood, only members that share it.
-        auto sameCounts = [this](const TTold& a, const TTold& b) {
+        auto sameCounts = [this](const TTold& a, const TTold& b)
+        {
             return a.hash == b.hash && std::equal(tally.begin() + static_cast<std::ptrdiff_t>(a.begin),
-                              tally.begin() + static_cast<std::ptrdiff_t>(a.end),
-                              tally.begin() + static_cast<std::ptrdiff_t>(b.begin),
-                              tally.begin() + static_cast<std::ptrdiff_t>(b.end));
+                                                  tally.begin() + static_cast<std::ptrdiff_t>(a.end),
+                                                  tally.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                                                  tally.begin() + static_cast<std::ptrdiff_t>(b.end));
         };
-        std::sort(told.begin(), told.end(), [](const TTold& a, const TTold& b) {
-            return a.group != b.group ? a.group < b.group : a.hash < b.hash;
-        });
+        std::sort(told.begin(), told.end(),
+                  [](const TTold& a, const TTold& b)
+                  { return a.group != b.group ? a.group < b.group : a.hash < b.hash; });
         for (std::size_t i = 0; i < told.size();)
         {
             const std::int32_t g = told[i].group;
@@ -806,16 +806,16 @@ struct TRefinementSession::TState
         std::int64_t size = 0;
         std::int32_t first = kNone; // its first member in the class's order
         std::int32_t slot = kNone;
-        std::int64_t place = 0;     // members before its first member (estimated past the largest's)
+        std::int64_t place = 0; // members before its first member (estimated past the largest's)
     };
     struct TSplit
     {
-        std::vector<std::int32_t> live;   // the class's groups
+        std::vector<std::int32_t> live; // the class's groups
         std::vector<TPart> parts;
         std::unordered_map<std::int32_t, std::int32_t> partOf; // signature -> part, for many parts
-        std::vector<std::int32_t> others; // members outside the largest part
-        std::vector<std::int32_t> order;  // parts by first appearance
-        std::vector<std::int32_t> batch;  // their slots in that order
+        std::vector<std::int32_t> others;                      // members outside the largest part
+        std::vector<std::int32_t> order;                       // parts by first appearance
+        std::vector<std::int32_t> batch;                       // their slots in that order
 
         void Clear()
         {
@@ -880,7 +880,8 @@ bool TRefinementSession::TState::Build()
         for (const ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
             count += static_cast<std::size_t>(std::max(cls->memberCount, 0));
         TMembers& t = members[kind];
-        for (auto* numbers : {&t.prev, &t.next, &t.slot, &t.group, &t.groupPrev, &t.groupNext, &t.sidePrev, &t.sideNext})
+        for (auto* numbers :
+             {&t.prev, &t.next, &t.slot, &t.group, &t.groupPrev, &t.groupNext, &t.sidePrev, &t.sideNext})
             numbers->reserve(count);
         t.record.reserve(count);
         t.label.reserve(count);
@@ -922,9 +923,9 @@ bool TRefinementSession::TState::Build()
                 t.group.push_back(kNone);
                 t.groupPrev.push_back(kNone);
                 t.groupNext.push_back(kNone);
-                const bool isSchematic = kind == kElementClasses
-                                             ? gElementSide(static_cast<ElementRec*>(record)) == kSideSchematic
-                                             : gNodeSide(static_cast<NodeRec*>(record)) == kSideSchematic;
+                const bool isSchematic =
+                    kind == kElementClasses ? gElementSide(static_cast<ElementRec*>(record)) == kSideSchematic
+                                            : gNodeSide(static_cast<NodeRec*>(record)) == kSideSchematic;
                 t.isSchematic.push_back(isSchematic ? 1 : 0);
                 if (!isSchematic)
                     ++slot.layoutCount;
@@ -988,7 +989,8 @@ bool TRefinementSession::TState::Build()
                 continue;
             const std::int32_t x = e->hash;
             if (x < 0 || x >= elementCount || elements.record[x] != e || pin.terminal < 0 ||
-                static_cast<std::uint32_t>(pin.terminal) >= e->terminalCount || e->terminals[pin.terminal].node != node)
+                static_cast<std::uint32_t>(pin.terminal) >= e->terminalCount ||
+                e->terminals[pin.terminal].node != node)
                 return false;
             const std::int32_t code = e->terminals[pin.terminal].code;
             const std::size_t slot = static_cast<std::size_t>(elements.adjacencyStart[x] + pin.terminal);
@@ -1023,8 +1025,8 @@ void TRefinementSession::TState::BuildGroups(int kind)
 {
     TMembers& t = members[kind];
     const TMembers& other = members[1 - kind];
-    std::vector<std::uint64_t> keys;      // the neighbourhood of each member of one class, sorted
-    std::vector<std::size_t> keyStart;    // where each member's neighbourhood begins in keys
+    std::vector<std::uint64_t> keys;   // the neighbourhood of each member of one class, sorted
+    std::vector<std::size_t> keyStart; // where each member's neighbourhood begins in keys
     std::vector<std::pair<std::uint64_t, std::int32_t>> order; // (hash, index in the class)
     std::vector<std::int32_t> classMembers;
     for (std::int32_t s : builtSlots[kind])
@@ -1055,25 +1057,28 @@ void TRefinementSession::TState::BuildGroups(int kind)
             classMembers.push_back(m);
         }
         keyStart.push_back(keys.size());
-        auto sameKey = [&](std::int32_t a, std::int32_t b) {
+        auto sameKey = [&](std::int32_t a, std::int32_t b)
+        {
             return std::equal(keys.begin() + static_cast<std::ptrdiff_t>(keyStart[a]),
                               keys.begin() + static_cast<std::ptrdiff_t>(keyStart[a + 1]),
                               keys.begin() + static_cast<std::ptrdiff_t>(keyStart[b]),
                               keys.begin() + static_cast<std::ptrdiff_t>(keyStart[b + 1]));
         };
-        auto keyLess = [&](std::int32_t a, std::int32_t b) {
+        auto keyLess = [&](std::int32_t a, std::int32_t b)
+        {
             return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(keyStart[a]),
                                                 keys.begin() + static_cast<std::ptrdiff_t>(keyStart[a + 1]),
                                                 keys.begin() + static_cast<std::ptrdiff_t>(keyStart[b]),
                                                 keys.begin() + static_cast<std::ptrdiff_t>(keyStart[b + 1]));
         };
-        std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : keyLess(a.second, b.second);
-        });
+        std::sort(order.begin(), order.end(),
+                  [&](const auto& a, const auto& b)
+                  { return a.first != b.first ? a.first < b.first : keyLess(a.second, b.second); });
         std::int32_t g = kNone;
         for (std::size_t i = 0; i < order.size(); ++i)
         {
-            if (i == 0 || order[i].first != order[i - 1].first || !sameKey(order[i].second, order[i - 1].second))
+            if (i == 0 || order[i].first != order[i - 1].first ||
+                !sameKey(order[i].second, order[i - 1].second))
                 g = NewGroup(kind, s);
             JoinGroup(kind, classMembers[static_cast<std::size_t>(order[i].second)], g);
         }
@@ -1209,9 +1214,12 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
     std::vector<std::int32_t>& order = split.order;
     for (std::size_t p = 0; p < parts.size(); ++p)
         order.push_back(static_cast<std::int32_t>(p));
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        return st.LogicalBefore(s, parts[static_cast<std::size_t>(a)].first, parts[static_cast<std::size_t>(b)].first);
-    });
+    std::sort(order.begin(), order.end(),
+              [&](std::int32_t a, std::int32_t b)
+              {
+                  return st.LogicalBefore(s, parts[static_cast<std::size_t>(a)].first,
+                                          parts[static_cast<std::size_t>(b)].first);
+              });
 
     // The new classes. The largest takes over the old record: the members of the others
     // leave its list, its order turns round, and it starts afresh as a new class.
@@ -1258,7 +1266,8 @@ void TRefinementSession::SplitClass(ClassRec* cls, int kind, bool& changed)
     // classified, so that an exception of either leaves every class where the end of the run
     // frees it. The progress positions past the largest class's first member are estimates.
     for (std::int32_t p : order)
-        gSetCurrentProgress(gProgressPercent(static_cast<double>(parts[static_cast<std::size_t>(p)].place), gProgressCount));
+        gSetCurrentProgress(
+            gProgressPercent(static_cast<double>(parts[static_cast<std::size_t>(p)].place), gProgressCount));
     // NOTE: classification may split nothing here but can run the series-chain check, which
     // calls back into the session: the split's scratch is copied out before.
     std::vector<std::int32_t> made(batch);
@@ -1460,7 +1469,8 @@ std::vector<ElementRec*> TRefinementSession::ParallelTwins(ElementRec* e)
     const TMembers& nodes = st.members[kNodeClasses];
     const std::int32_t s = elements.slot[m];
     std::vector<std::int32_t> found;
-    auto consider = [&](std::int32_t x) {
+    auto consider = [&](std::int32_t x)
+    {
         if (x != m && elements.slot[x] == s && elements.isSchematic[x] == elements.isSchematic[m] &&
             gSameConnectivity(e, static_cast<ElementRec*>(elements.record[x])))
             found.push_back(x);

@@ -31,7 +31,8 @@ template <class T, class TCompare> void gStableSort(std::vector<T>& items, TComp
             // NOTE: the right item goes first only when it is strictly before the left one,
             // which keeps equal items in order.
             while (i < middle && j < right)
-                buffer[out++] = compare(items[j], items[i]) < 0 ? std::move(items[j++]) : std::move(items[i++]);
+                buffer[out++] =
+                    compare(items[j], items[i]) < 0 ? std::move(items[j++]) : std::move(items[i++]);
             while (i < middle)
                 buffer[out++] = std::move(items[i++]);
             while (j < right)

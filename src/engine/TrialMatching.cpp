@@ -87,10 +87,12 @@ ClassRec* gFirstPairableClass(int kind)
 std::vector<void*> gMembersOf(int kind, ClassRec* cls)
 {
     std::vector<void*> members;
-    gForEachMember(cls, kind, [&members](void* member) {
-        members.push_back(member);
-        return true;
-    });
+    gForEachMember(cls, kind,
+                   [&members](void* member)
+                   {
+                       members.push_back(member);
+                       return true;
+                   });
     return members;
 }
 
@@ -105,13 +107,16 @@ void gChoosePair(int kind, ClassRec* cls, void*& first, void*& second)
     void* head = gClassFirstMember(cls);
     if (head == nullptr)
         return;
-    gForEachMemberOfSide(cls, kind, !gIsSchematicMember(kind, head), [&](void* member) {
-        if (kind == kElementClasses && gCompareElementParams(static_cast<const ElementRec*>(head),
-                                                             static_cast<const ElementRec*>(member)) != 0)
-            return true;
-        second = member;
-        return false;
-    });
+    gForEachMemberOfSide(cls, kind, !gIsSchematicMember(kind, head),
+                         [&](void* member)
+                         {
+                             if (kind == kElementClasses &&
+                                 gCompareElementParams(static_cast<const ElementRec*>(head),
+                                                       static_cast<const ElementRec*>(member)) != 0)
+                                 return true;
+                             second = member;
+                             return false;
+                         });
     first = head;
     if (second != nullptr || kind != kElementClasses)
         return;
@@ -277,9 +282,9 @@ ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld)
             char schematicText[kDescriptionParamsSize];
             gDescribeElement(a, layoutText, sizeof layoutText);
             gDescribeElement(b, schematicText, sizeof schematicText);
-            gWarningWithItems(gFormat(gTranslateU(kForcedMismatchText), gClassNameText(pair), layoutText,
-                                      schematicText),
-                              gMakeElementListItem(a), gMakeElementListItem(b));
+            gWarningWithItems(
+                gFormat(gTranslateU(kForcedMismatchText), gClassNameText(pair), layoutText, schematicText),
+                gMakeElementListItem(a), gMakeElementListItem(b));
         }
     }
     return pair;

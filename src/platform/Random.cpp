@@ -54,7 +54,6 @@ std::uint32_t gRand32()
     return (high << 16) | low;
 }
 
-
 std::uint32_t gRandState()
 {
     return gRandomState;

@@ -47,4 +47,3 @@ inline std::uint32_t gRand32ValueFrom(std::uint32_t state)
     const std::uint32_t low = static_cast<std::uint32_t>(gRandValueFrom(state * 214013u + 2531011u));
     return (high << 16) | low;
 }
-

@@ -110,7 +110,8 @@ protected:
         {
             const int count = side == kSideLayout ? 2 : 3;
             for (int i = 1; i <= count; ++i)
-                engine.circuit.Device(side, "MN", "M" + std::to_string(i), {"y", "x" + std::to_string(i), "vss", "vss"});
+                engine.circuit.Device(side, "MN", "M" + std::to_string(i),
+                                      {"y", "x" + std::to_string(i), "vss", "vss"});
         }
         engine.circuit.Device(kSideSchematic, "MN", "M9", {"y", "x3", "vss", "vss"});
         engine.Build();
@@ -140,19 +141,15 @@ TEST_F(FragmentedNodes, GroupsByNeighbourhoodLayoutFirstAndClosesEachGroup)
     gListFragmentedNodeClass(kNodeClasses, cls, 4);
     const std::vector<std::string> lines = gRecordedLines(engine.Output(), kMaskListFragmented);
     const std::vector<std::string> expected = {
-        "layout.sp: 2 nodes",
-        "schematic.sp: 3 nodes",
-        "",
+        "layout.sp: 2 nodes", "schematic.sp: 3 nodes", "",
         // Equal neighbourhoods: layout nodes first, each side in member order.
         "4.1.1:  layout.sp     x2                    connected to     1 MN_G   ",
         "4.1.2:  layout.sp     x1                    connected to     1 MN_G   ",
         "4.1.1:  schematic.sp  x2                    connected to     1 MN_G   ",
         "4.1.2:  schematic.sp  x1                    connected to     1 MN_G   ",
-        "     ***** (layout.sp: 2; schematic.sp: 2) *****",
-        " ",
+        "     ***** (layout.sp: 2; schematic.sp: 2) *****", " ",
         "4.2.1:  schematic.sp  x3                    connected to     2 MN_G   ",
-        "     ***** (layout.sp: 0; schematic.sp: 1) *****",
-        " "};
+        "     ***** (layout.sp: 0; schematic.sp: 1) *****", " "};
     EXPECT_EQ(lines, expected);
 }
 
@@ -256,11 +253,12 @@ TEST(NodeConnectionsTest, PositionsAndAnEmptyNode)
     gReportNodeConnections(n, 0, 2, 5, kMaskListAutomorphic);
     NodeRec* lonely = gCreateNode("lonely", kSideLayout);
     gReportNodeConnections(lonely, 1, 1, 0, kMaskListAutomorphic);
-    EXPECT_EQ(gRecordedLines(engine.Output(), kMaskListAutomorphic),
-              (std::vector<std::string>{"3.2:    layout.sp     n                     connected to     1 R_A/B   ",
-                                        "3.2.5:  layout.sp     n                     connected to     1 R_A/B   ",
-                                        "layout.sp     n                     connected to     1 R_A/B   ",
-                                        "1.1:    layout.sp     lonely                connected to "}));
+    EXPECT_EQ(
+        gRecordedLines(engine.Output(), kMaskListAutomorphic),
+        (std::vector<std::string>{"3.2:    layout.sp     n                     connected to     1 R_A/B   ",
+                                  "3.2.5:  layout.sp     n                     connected to     1 R_A/B   ",
+                                  "layout.sp     n                     connected to     1 R_A/B   ",
+                                  "1.1:    layout.sp     lonely                connected to "}));
 }
 
 TEST(NodeConnectionsTest, ListItemProbesTheNetWithTheCellOrTheFileTitle)

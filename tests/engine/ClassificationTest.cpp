@@ -26,8 +26,8 @@ struct ClassifyCase
     std::vector<NetlistSide> sides;
     std::uint8_t flagsBefore;
     std::uint8_t flagsAfter;
-    bool mismatch;     // gClassMismatchFound afterwards
-    bool queuesNodes;  // the node classes of the members are queued
+    bool mismatch;    // gClassMismatchFound afterwards
+    bool queuesNodes; // the node classes of the members are queued
 };
 
 class ClassifyTest : public ::testing::TestWithParam<ClassifyCase>
@@ -105,7 +105,8 @@ TEST_F(PairTest, DifferingParametersStayMatchedAndWarnWithBothDescriptions)
     EXPECT_FALSE(gClassMismatchFound);
     EXPECT_EQ(gRecordedLines(engine.Output(), kMaskRunLog),
               (std::vector<std::string>{"Warning: Parametric mismatch between R elements",
-                                        "         layout.sp: R1: R=100.0 ", "         schematic.sp: R2: R=200.0 "}));
+                                        "         layout.sp: R1: R=100.0 ",
+                                        "         schematic.sp: R2: R=200.0 "}));
     EXPECT_EQ(gWarningCount, 1);
 }
 

@@ -38,7 +38,8 @@ void gInverter(TCircuitBuilder& circuit, NetlistSide side, const std::string& na
 TRunStages gStagesFor(const TCircuit& circuit, double schematicWidthOfMN1)
 {
     TRunStages stages = gDefaultRunStages();
-    stages.loadNetlists = [=](const TCommandLineSetup*) {
+    stages.loadNetlists = [=](const TCommandLineSetup*)
+    {
         gCreateRootNodeClass();
         TCircuitBuilder builder;
         builder.Define("|| d MN D G S B (D=S) ;");
@@ -69,14 +70,17 @@ TRunStages gStagesFor(const TCircuit& circuit, double schematicWidthOfMN1)
         gNodeCount = nodes;
         gProgressCount = elements;
     };
-    stages.reportClassSummary = [](bool& summaryDone, bool second) {
+    stages.reportClassSummary = [](bool& summaryDone, bool second)
+    {
         summaryDone = gAllClassesPerfect(kElementClasses) && gAllClassesPerfect(kNodeClasses);
         gOutputMessage(kMaskRunLog, true, CStringU(second ? "summary 2" : "summary 1"));
     };
-    stages.reportFinalResult = [](bool) {
+    stages.reportFinalResult = [](bool)
+    {
         const bool equal = gAllClassesPerfect(kElementClasses) && gAllClassesPerfect(kNodeClasses);
-        gOutputMessage(kMaskRunLog, true,
-                       CStringU(equal ? (gParamMismatchFound ? "only topologically equal" : "equal") : "not equal"));
+        gOutputMessage(
+            kMaskRunLog, true,
+            CStringU(equal ? (gParamMismatchFound ? "only topologically equal" : "equal") : "not equal"));
     };
     return stages;
 }
@@ -157,7 +161,8 @@ TEST_F(EngineRun, AutomorphicArraysAreTrialMatchedWithoutAQuestionFromTheCommand
 TEST_F(EngineRun, QueueRunsTrialMatchWithoutAQuestionAndInteractiveRunsAsk)
 {
     TRecordingUiScope ui;
-    auto listed = [&ui] {
+    auto listed = [&ui]
+    {
         std::string text;
         for (const std::string& line : ui.LineTexts())
             text += line + "\n";

@@ -2,10 +2,10 @@
 // a real split with its classification and queueing), the order of the work lists, the
 // random magics of a step, the signatures, the progress lines of the iteration and their
 // arithmetic. Each behaviour is checked on the record walk and inside a refinement session.
+#include "engine/Refinement.h"
 #include "context/Output.h"
 #include "engine/Classification.h"
 #include "engine/Iteration.h"
-#include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
@@ -181,7 +181,8 @@ TEST_P(RefinementTest, SplitClassifiesTheNewClassesAndQueuesTheirNeighbours)
     const ClassRec* first = gElementClasses->first;
     const ClassRec* second = first->next;
     EXPECT_EQ(gMembers(first, kElementClasses), (std::vector<std::string>{"L:RL3", "S:RS3"}));
-    EXPECT_EQ(gMembers(second, kElementClasses), (std::vector<std::string>{"L:RL1", "L:RL2", "S:RS1", "S:RS2"}));
+    EXPECT_EQ(gMembers(second, kElementClasses),
+              (std::vector<std::string>{"L:RL1", "L:RL2", "S:RS1", "S:RS2"}));
     EXPECT_EQ(first->flags, DONE);
     EXPECT_EQ(second->flags, 0);
     // The pair queues b then c; the open class finds b and c HOT and queues a.
@@ -277,7 +278,8 @@ TEST(SignatureTest, InterchangeableTerminalsSwappedGiveTheSameSignature)
     gSetClassBad(gFindNodeByName("b", kSideLayout)->cls, true);
     EXPECT_EQ(static_cast<std::uint32_t>(gComputeMagicNumber(m1)),
               static_cast<std::uint32_t>(before) -
-                  static_cast<std::uint32_t>(m1->terminals[3].code ^ gFindNodeByName("b", kSideLayout)->cls->magic));
+                  static_cast<std::uint32_t>(m1->terminals[3].code ^
+                                             gFindNodeByName("b", kSideLayout)->cls->magic));
     // A null element draws a random magic.
     const std::uint32_t state = gRandState();
     EXPECT_EQ(static_cast<std::uint32_t>(gComputeMagicNumber(nullptr)), gRand32ValueFrom(state));
@@ -341,18 +343,22 @@ TEST_P(ProgressTest, WritesALinePerStepReached)
     EXPECT_EQ(gRecordedLines(engine.Output(), kMaskRunLog), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Iteration, ProgressTest,
-    ::testing::Values(
-        // 2 classes over (3 + 8) / 2 = 5: 40 %.
-        ProgressCase{"FortyPercentInFives", 5, 3, 8, {"  5% done.", " 10% done.", " 15% done.", " 20% done.", " 25% done.", " 30% done.", " 35% done.", " 40% done."}},
-        ProgressCase{"GranularityZeroWritesNothing", 0, 3, 8, {}},
-        ProgressCase{"NegativeGranularityWritesNothing", -5, 3, 8, {}},
-        // No nodes and no elements counted: nothing to divide by, no progress.
-        ProgressCase{"NothingCountedWritesNothing", 5, 0, 0, {}},
-        // Far more classes than half the records: kept at 100 %.
-        ProgressCase{"KeptAtOneHundred", 50, 1, 1, {" 50% done.", "100% done."}}),
-    [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Iteration, ProgressTest,
+                         ::testing::Values(
+                             // 2 classes over (3 + 8) / 2 = 5: 40 %.
+                             ProgressCase{"FortyPercentInFives",
+                                          5,
+                                          3,
+                                          8,
+                                          {"  5% done.", " 10% done.", " 15% done.", " 20% done.",
+                                           " 25% done.", " 30% done.", " 35% done.", " 40% done."}},
+                             ProgressCase{"GranularityZeroWritesNothing", 0, 3, 8, {}},
+                             ProgressCase{"NegativeGranularityWritesNothing", -5, 3, 8, {}},
+                             // No nodes and no elements counted: nothing to divide by, no progress.
+                             ProgressCase{"NothingCountedWritesNothing", 5, 0, 0, {}},
+                             // Far more classes than half the records: kept at 100 %.
+                             ProgressCase{"KeptAtOneHundred", 50, 1, 1, {" 50% done.", "100% done."}}),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
 TEST(ProgressTest, PercentOfItemsNeverDividesByZero)
 {

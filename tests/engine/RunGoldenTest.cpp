@@ -94,8 +94,8 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
     std::string arguments = gReadFile(fixture / "args");
     while (!arguments.empty() && (arguments.back() == '\n' || arguments.back() == '\r'))
         arguments.pop_back();
-    const std::string command = "cd '" + work.Path().string() + "' && " + ZMC_BINARY + " l.sp s.sp " + arguments +
-                                " -o run.out -l run.lst > console.txt 2>&1";
+    const std::string command = "cd '" + work.Path().string() + "' && " + ZMC_BINARY + " l.sp s.sp " +
+                                arguments + " -o run.out -l run.lst > console.txt 2>&1";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
@@ -113,8 +113,8 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,
-                         ::testing::Values("run_equal_chain", "run_missing_device", "run_w_mismatch", "run_symmetric",
-                                           "run_fragmented"),
+                         ::testing::Values("run_equal_chain", "run_missing_device", "run_w_mismatch",
+                                           "run_symmetric", "run_fragmented"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          {
                              std::string name = info.param;

@@ -61,7 +61,8 @@ TEST(SessionEquivalenceTest, InverterChainsOfEveryLength)
     for (int stages : {1, 2, 3, 5, 8, 13, 40})
     {
         gExpectSameBothWays(
-            [stages](TEngineScope& engine) {
+            [stages](TEngineScope& engine)
+            {
                 gAddInverterChain(engine, kSideLayout, stages, "L");
                 gAddInverterChain(engine, kSideSchematic, stages, "S");
                 engine.Build();
@@ -72,7 +73,8 @@ TEST(SessionEquivalenceTest, InverterChainsOfEveryLength)
 
 TEST(SessionEquivalenceTest, LongChainOpensItsSessionMidwayAndAgrees)
 {
-    const auto build = [](TEngineScope& engine) {
+    const auto build = [](TEngineScope& engine)
+    {
         gAddInverterChain(engine, kSideLayout, 300, "L");
         gAddInverterChain(engine, kSideSchematic, 300, "S");
         engine.Build();
@@ -89,7 +91,8 @@ TEST(SessionEquivalenceTest, InverterArraysResolvedByTrialMatching)
     for (int count : {2, 3, 7, 20})
     {
         gExpectSameBothWays(
-            [count](TEngineScope& engine) {
+            [count](TEngineScope& engine)
+            {
                 gAddInverterArray(engine, kSideLayout, count, "L");
                 gAddInverterArray(engine, kSideSchematic, count, "S");
                 engine.Build();
@@ -100,7 +103,8 @@ TEST(SessionEquivalenceTest, InverterArraysResolvedByTrialMatching)
 
 TEST(SessionEquivalenceTest, RandomCircuitsWithAndWithoutFaults)
 {
-    const TFault faults[] = {TFault::kNone, TFault::kMissingDevice, TFault::kSwappedNets, TFault::kOtherValue};
+    const TFault faults[] = {TFault::kNone, TFault::kMissingDevice, TFault::kSwappedNets,
+                             TFault::kOtherValue};
     for (std::uint32_t seed = 1; seed <= 24; ++seed)
     {
         const int devices = 4 + static_cast<int>(seed * 7 % 90);
@@ -108,10 +112,10 @@ TEST(SessionEquivalenceTest, RandomCircuitsWithAndWithoutFaults)
         for (TFault fault : faults)
         {
             gExpectSameBothWays(
-                [=](TEngineScope& engine) {
-                    gAddCircuitPair(engine, gRandomCircuit(seed, devices, nets), seed + 100, fault);
-                },
-                true, "random seed " + std::to_string(seed) + " fault " + std::to_string(static_cast<int>(fault)));
+                [=](TEngineScope& engine)
+                { gAddCircuitPair(engine, gRandomCircuit(seed, devices, nets), seed + 100, fault); },
+                true,
+                "random seed " + std::to_string(seed) + " fault " + std::to_string(static_cast<int>(fault)));
         }
     }
 }
@@ -124,12 +128,16 @@ TEST(SessionEquivalenceTest, RepeatedCellsWithSymmetries)
         for (TFault fault : faults)
         {
             gExpectSameBothWays(
-                [=](TEngineScope& engine) {
-                    gAddCircuitPair(engine, gRepeatedCell(seed, 3 + static_cast<int>(seed % 4), 2 + static_cast<int>(seed % 3),
-                                                          2 + static_cast<int>(seed % 6)),
+                [=](TEngineScope& engine)
+                {
+                    gAddCircuitPair(engine,
+                                    gRepeatedCell(seed, 3 + static_cast<int>(seed % 4),
+                                                  2 + static_cast<int>(seed % 3),
+                                                  2 + static_cast<int>(seed % 6)),
                                     seed, fault);
                 },
-                true, "cells seed " + std::to_string(seed) + " fault " + std::to_string(static_cast<int>(fault)));
+                true,
+                "cells seed " + std::to_string(seed) + " fault " + std::to_string(static_cast<int>(fault)));
         }
     }
 }

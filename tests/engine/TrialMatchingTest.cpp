@@ -98,17 +98,18 @@ TEST(TrialMatchingTest, UnbalancedPartsAreMergedAndForcedPairReportsTheMismatch)
     EXPECT_TRUE(gParamMismatchFound);
     EXPECT_TRUE(gAllClassesPerfect(kElementClasses));
     const std::vector<std::string> lines = gRecordedLines(engine.Output(), kMaskRunLog);
-    const auto forced = std::find(lines.begin(), lines.end(), "Warning: Parametric mismatch between C elements");
+    const auto forced =
+        std::find(lines.begin(), lines.end(), "Warning: Parametric mismatch between C elements");
     ASSERT_NE(forced, lines.end());
     ASSERT_GE(lines.end() - forced, 6);
-    EXPECT_EQ(std::vector<std::string>(forced, forced + 6),
-              (std::vector<std::string>{
-                  // The old class's pair, classified inside the forcing: what differs.
-                  "Warning: Parametric mismatch between C elements", "         layout.sp: C1: C=10.00 ",
-                  "         schematic.sp: C2: C=20.00 ",
-                  // The forced pair: both elements described whole.
-                  "Warning: Parametric mismatch between C elements", "         layout.sp: C2:C=10.00 ",
-                  "         schematic.sp: C1:C=20.00 "}));
+    EXPECT_EQ(
+        std::vector<std::string>(forced, forced + 6),
+        (std::vector<std::string>{// The old class's pair, classified inside the forcing: what differs.
+                                  "Warning: Parametric mismatch between C elements",
+                                  "         layout.sp: C1: C=10.00 ", "         schematic.sp: C2: C=20.00 ",
+                                  // The forced pair: both elements described whole.
+                                  "Warning: Parametric mismatch between C elements",
+                                  "         layout.sp: C2:C=10.00 ", "         schematic.sp: C1:C=20.00 "}));
 }
 
 TEST(TrialMatchingTest, ParallelTwinsArePairedBeforeTheChosenPair)
@@ -204,7 +205,8 @@ TEST(TrialMatchingTest, MismatchInStepOneEndsBeforeStepTwo)
 
 TEST(TrialMatchingTest, RepeatedRunsForceTheSamePairs)
 {
-    auto run = [] {
+    auto run = []
+    {
         TEngineScope engine;
         gDefineDevices(engine.circuit);
         gAddInverterArray(engine, kSideLayout, 6, "L");

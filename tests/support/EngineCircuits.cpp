@@ -24,9 +24,9 @@ public:
 };
 
 TEngineScope::TEngineScope(bool isRecording)
-    : m_savedNetlists{gRunFiles[kRunFileLayout], gRunFiles[kRunFileSchematic]}, m_savedOptions(gEngineOptions),
-      m_savedProgressCount(gProgressCount), m_savedRunMode(gRunMode), m_savedWarningCount(gWarningCount),
-      m_savedErrorCount(gErrorCount), m_savedMessageLimit(gMessageLimit)
+    : m_savedNetlists{gRunFiles[kRunFileLayout], gRunFiles[kRunFileSchematic]},
+      m_savedOptions(gEngineOptions), m_savedProgressCount(gProgressCount), m_savedRunMode(gRunMode),
+      m_savedWarningCount(gWarningCount), m_savedErrorCount(gErrorCount), m_savedMessageLimit(gMessageLimit)
 {
     if (isRecording)
         m_output = std::make_unique<TRecordingOutputScope>();
@@ -59,7 +59,8 @@ TEngineScope::~TEngineScope()
     gMessageLimit = m_savedMessageLimit;
 }
 
-void TEngineScope::Param(NetlistSide side, const std::string& device, int kind, const char* name, double value)
+void TEngineScope::Param(NetlistSide side, const std::string& device, int kind, const char* name,
+                         double value)
 {
     m_params.push_back(TParam{side, device, kind, name, value});
 }
@@ -68,11 +69,13 @@ void TEngineScope::Build()
 {
     circuit.Build();
     for (const TParam& param : m_params)
-        gSetElementParam(param.kind, gFindElementByName(param.device.c_str(), param.side), param.name, param.value);
+        gSetElementParam(param.kind, gFindElementByName(param.device.c_str(), param.side), param.name,
+                         param.value);
     m_params.clear();
     gCollectAllTerminalNames();
     std::int64_t devices = 0;
-    for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr; cls = cls->next)
+    for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
         devices += cls->memberCount;
     gProgressCount = static_cast<int>(devices);
     // The totals report sets the counts that the iteration's progress divides by.
@@ -180,14 +183,16 @@ TRandomCircuit gRandomLogic(std::uint32_t seed, int mosfets)
     TRandomCircuit circuit;
     const int inputs = std::max(4, mosfets / 50);
     circuit.nets = 2 + inputs;
-    auto mosfet = [&circuit](const char* definition, int d, int g, int s) {
+    auto mosfet = [&circuit](const char* definition, int d, int g, int s)
+    {
         const int bulk = definition[1] == 'N' ? 0 : 1;
         circuit.devices.push_back(TRandomCircuit::TDevice{definition, {d, g, s, bulk}, 1.0});
     };
     while (static_cast<int>(circuit.devices.size()) < mosfets)
     {
         // Inputs from the recent nets mostly, so that the depth stays moderate.
-        auto pick = [&]() {
+        auto pick = [&]()
+        {
             const int recent = std::min(circuit.nets - 2, 2000);
             return circuit.nets - 1 - static_cast<int>(random() % static_cast<unsigned>(recent));
         };
@@ -232,11 +237,13 @@ void gAddCircuitPair(TEngineScope& engine, const TRandomCircuit& circuit, std::u
         return net == 0 ? std::string("vss") : net == 1 ? std::string("vdd") : prefix + std::to_string(net);
     };
     auto add = [&](NetlistSide side, const char* prefix, const TRandomCircuit::TDevice& device, int number,
-                   int swappedTerminal, int otherNet, double factor) {
+                   int swappedTerminal, int otherNet, double factor)
+    {
         const std::string name = device.definition.substr(0, 1) + prefix + std::to_string(number);
         std::vector<std::string> nodes;
         for (std::size_t t = 0; t < device.nets.size(); ++t)
-            nodes.push_back(netName(prefix, static_cast<int>(t) == swappedTerminal ? otherNet : device.nets[t]));
+            nodes.push_back(
+                netName(prefix, static_cast<int>(t) == swappedTerminal ? otherNet : device.nets[t]));
         engine.circuit.Device(side, device.definition, name, nodes);
         if (device.definition[0] == 'M')
         {
@@ -273,9 +280,9 @@ namespace
 std::string gFlagsText(std::uint8_t flags)
 {
     std::string text;
-    const std::pair<std::uint8_t, const char*> names[] = {{DONE, "D"},     {BAD, "B"},          {SWIZZLED, "Z"},
-                                                          {SERIES, "S"},   {EMPTIED, "E"},      {REVERSED, "R"},
-                                                          {CHAINCHECKED, "C"}, {HOT, "H"}};
+    const std::pair<std::uint8_t, const char*> names[] = {
+        {DONE, "D"},    {BAD, "B"},      {SWIZZLED, "Z"},     {SERIES, "S"},
+        {EMPTIED, "E"}, {REVERSED, "R"}, {CHAINCHECKED, "C"}, {HOT, "H"}};
     for (const auto& [bit, name] : names)
     {
         if (flags & bit)
@@ -296,8 +303,8 @@ void gWriteList(std::ostringstream& out, int kind)
     out << " " << list->count << "\n";
     for (const ClassRec* cls = list->first; cls != nullptr; cls = cls->next)
     {
-        out << "  " << (gClassName(cls) ? gClassName(cls) : "?") << " " << cls->magic << " " << gFlagsText(cls->flags)
-            << " " << cls->memberCount << ":";
+        out << "  " << (gClassName(cls) ? gClassName(cls) : "?") << " " << cls->magic << " "
+            << gFlagsText(cls->flags) << " " << cls->memberCount << ":";
         if (kind == kElementClasses)
         {
             for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
@@ -339,7 +346,9 @@ std::string gRecordedText(const TRecordingOutput& output)
     std::ostringstream out;
     for (const TDelivery& delivery : output.deliveries)
     {
-        const char* what = delivery.what == TDelivery::kOutput ? "out" : delivery.what == TDelivery::kWarning ? "warn" : "error";
+        const char* what = delivery.what == TDelivery::kOutput    ? "out"
+                           : delivery.what == TDelivery::kWarning ? "warn"
+                                                                  : "error";
         out << what << " " << std::hex << delivery.mask << std::dec << (delivery.flush ? " | " : " + ")
             << delivery.text.GetRaw() << "\n";
     }

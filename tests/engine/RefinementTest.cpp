@@ -313,6 +313,12 @@ TEST(SignatureTest, UnboundTerminalStopsTheIterationInsideASessionToo)
     EXPECT_THROW(gIterateUntilStable(), std::runtime_error);
     EXPECT_EQ(engine.Output().Texts(TDelivery::kError).size(), 1u);
     e->terminals[1].node = b;
+    // The split that met the unbound terminal moved no member: every class is whole.
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    std::int32_t members = 0;
+    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+        members += cls->memberCount;
+    EXPECT_EQ(members, 2);
 }
 
 // Progress lines of the iteration: the arithmetic and what is written.

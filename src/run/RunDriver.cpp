@@ -19,6 +19,7 @@
 #include "netlist/SpiceReader.h"
 #include "run/ConfigReport.h"
 #include "run/EngineReset.h"
+#include "run/EngineStages.h"
 #include "run/NetlistStages.h"
 #include "run/ReportStages.h"
 #include "strings/Format.h"
@@ -271,6 +272,7 @@ TRunStages& gDefaultRunStages()
         built.classMismatchFound = [] { return gClassMismatchFound; };
         built.freeEngineData = gFreeModelData;
         gAddNetlistStages(built);
+        gInstallEngineStages(built);
         gAddReportStages(built);
         return built;
     }();

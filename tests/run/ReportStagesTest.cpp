@@ -65,6 +65,9 @@ protected:
         gWriteWholeFile(folder.Under("a.sp"), "* a\n");
         gWriteWholeFile(folder.Under("b.sp"), "* b\n");
         stages.loadNetlists = [](const TCommandLineSetup*) { gBuildChain(false); };
+        // The iteration is a stand-in too: classification below shapes the classes by name.
+        stages.beginIteration = nullptr;
+        stages.iterateUntilStable = nullptr;
         // Classification finds every namesake pair.
         stages.classifyAllClasses = []
         {

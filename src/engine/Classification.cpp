@@ -1,0 +1,135 @@
+// Classification of one class and of all classes, the element parameter comparison and the
+// parametric-mismatch warning of a matched pair.
+#include "engine/Classification.h"
+
+#include "context/EngineUi.h"
+#include "context/ErrorReport.h"
+#include "context/FormatReport.h"
+#include "engine/ClassNames.h"
+#include "engine/Refinement.h"
+#include "engine/SeriesOrderHooks.h"
+#include "model/ClassList.h"
+#include "model/Descriptions.h"
+#include "model/FlatModel.h"
+#include "model/ParamList.h"
+#include "strings/Translate.h"
+
+namespace
+{
+
+bool gMemberIsSchematic(int kind, const void* member)
+{
+    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
+                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
+}
+
+void gGiveUp(ClassRec* cls)
+{
+    gSetClassDone(cls, true);
+    gSetClassBad(cls, true);
+}
+
+// The parameter lists of an element; a chain element's slot holds its members instead.
+const ParamListRec* gParamsOf(const ElementRec* e)
+{
+    return (e->flags & kElementChain) ? nullptr : e->params;
+}
+
+} // namespace
+
+void gClassifyClass(int kind, ClassRec* cls)
+{
+    const std::int32_t count = cls->memberCount;
+    if (count % 2 != 0)
+    {
+        gGiveUp(cls);
+    }
+    else if (count == 0)
+    {
+        gMarkClassEmptied(kind, cls);
+        return;
+    }
+    else if (count == 2 && !gIsClassDone(cls))
+    {
+        gSetClassDone(cls, true);
+        void* first = gClassFirstMember(cls);
+        void* second = gClassSecondMember(cls, kind);
+        if (gMemberIsSchematic(kind, first) == gMemberIsSchematic(kind, second))
+            gSetClassBad(cls, true);
+        else if (kind == kElementClasses)
+        {
+            const auto* a = static_cast<const ElementRec*>(first);
+            const auto* b = static_cast<const ElementRec*>(second);
+            if (gIsClassSeries(cls) && gSeriesChecksWanted())
+                gCheckSeriesMosfetClass(cls);
+            else if (gCompareElementParams(a, b) != 0)
+                gReportParametricMismatch(cls, a, b);
+        }
+    }
+    else
+    {
+        std::int32_t layoutCount = 0;
+        std::int32_t schematicCount = 0;
+        gCountSides(kind, cls, layoutCount, schematicCount);
+        if (layoutCount != schematicCount)
+            gGiveUp(cls);
+    }
+    // NOTE: a class that was given up queues its neighbours too: their next signatures leave
+    // its magic number out.
+    gQueueNeighbourClasses(kind, cls);
+}
+
+void gClassifyAllClasses()
+{
+    for (int kind : {kNodeClasses, kElementClasses})
+    {
+        const ClassListRec* list = gClassList(kind);
+        for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+        {
+            gThrowIfRunCanceled();
+            gClassifyClass(kind, cls);
+        }
+    }
+    gFreeWorkList(kNodeClasses);
+    gFreeWorkList(kElementClasses);
+}
+
+int gCompareElementParams(const ElementRec* a, const ElementRec* b)
+{
+    // The slot itself decides "the same list" and "only one has a list"; a chain element's
+    // slot holds its member list, which compares as a list here and is then left alone by
+    // the series-class rule.
+    if (a->params == b->params)
+        return 0;
+    if (a->params == nullptr)
+        return 1;
+    if (b->params == nullptr)
+        return -1;
+    if (a->cls != nullptr && gIsClassSeries(a->cls))
+        return 0;
+    const ParamListRec* listA = gParamsOf(a);
+    const ParamListRec* listB = gParamsOf(b);
+    int result = gCompareParameterLists(listA, listB, kParamGeometric);
+    if (result != 0)
+        return result;
+    result = gCompareParameterLists(listB, listA, kParamGeometric);
+    if (result != 0)
+        return -result;
+    result = gCompareParameterLists(listA, listB, kParamValue);
+    if (result != 0)
+        return result;
+    return -gCompareParameterLists(listB, listA, kParamValue);
+}
+
+void gReportParametricMismatch(const ClassRec* cls, const ElementRec* a, const ElementRec* b)
+{
+    gParamMismatchFound = true;
+    char layoutText[kDescriptionHeadSize];
+    char schematicText[kDescriptionHeadSize];
+    gDescribeElementPair(a, layoutText, b, schematicText);
+    const ElementRec* layout = gElementSide(a) == kSideLayout ? a : b;
+    const ElementRec* schematic = layout == a ? b : a;
+    gWarningWithItems(
+        gFormat(gTranslateU(kParametricMismatchText), gClassNameText(cls), layoutText, schematicText),
+        gMakeElementListItem(layout), gMakeElementListItem(schematic));
+}

@@ -1,0 +1,380 @@
+// Signatures, class splits, refinement steps and queueing. Each operation goes to the open
+// refinement session when there is one (engine/RefinementSession.h) and otherwise walks the
+// records. The record walk is the reference: a split visits every member of the class, a
+// step gives every class of the other kind its magic one by one.
+#include "engine/Refinement.h"
+
+#include "context/EngineUi.h"
+#include "context/FormatReport.h"
+#include "engine/Classification.h"
+#include "engine/RefinementSession.h"
+#include "model/ClassList.h"
+#include "model/ClassTable.h"
+#include "model/FlatModel.h"
+#include "platform/Random.h"
+#include "strings/Translate.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// What the record walk's splits of the current step visited and changed.
+std::int64_t gStepVisited = 0;
+std::int64_t gStepChanged = 0;
+
+// The signature of each member of a class, in member order; computed before any member
+// moves, so that an error leaves the class as it was.
+std::vector<std::int32_t> gMemberSignatures(ClassRec* cls, int kind)
+{
+    std::vector<std::int32_t> signatures;
+    signatures.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
+    if (kind == kElementClasses)
+    {
+        for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+            signatures.push_back(gComputeMagicNumber(e));
+    }
+    else
+    {
+        for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+            signatures.push_back(gComputeNodeSignature(n));
+    }
+    return signatures;
+}
+
+std::int32_t gMemberSignature(int kind, void* member)
+{
+    return kind == kElementClasses ? gComputeMagicNumber(static_cast<ElementRec*>(member))
+                                   : gComputeNodeSignature(static_cast<NodeRec*>(member));
+}
+
+void* gNextMember(int kind, void* member)
+{
+    return kind == kElementClasses ? static_cast<void*>(static_cast<ElementRec*>(member)->next)
+                                   : static_cast<void*>(static_cast<NodeRec*>(member)->next);
+}
+
+// Moves a member to the front of cls's members.
+void gPushMember(int kind, ClassRec* cls, void* member)
+{
+    if (kind == kElementClasses)
+        gAddClassMember(cls, static_cast<ElementRec*>(member));
+    else
+        gAddClassMember(cls, static_cast<NodeRec*>(member));
+}
+
+void gAppendToTemporary(ClassListRec* list, ClassRec* cls)
+{
+    cls->next = nullptr;
+    if (list->last != nullptr)
+        list->last->next = cls;
+    else
+        list->first = cls;
+    list->last = cls;
+    ++list->count;
+}
+
+// The record walk of gSplitClass.
+void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
+{
+    if (gIsClassDone(cls))
+    {
+        void* first = cls->members;
+        void* second = first ? gNextMember(kind, first) : nullptr;
+        if (first != nullptr && second != nullptr &&
+            gMemberSignature(kind, first) == gMemberSignature(kind, second))
+            return;
+    }
+
+    const std::vector<std::int32_t> signatures = gMemberSignatures(cls, kind);
+    ClassListRec* temporary = gNewClassList();
+    std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
+    {
+        // NOTE: a few signatures are found by a look through the new classes; the table
+        // takes over from the ninth, so that no split allocates a map for a handful.
+        ClassTable table;
+        std::size_t n = 0;
+        for (void* member = cls->members; member != nullptr; ++n)
+        {
+            void* following = gNextMember(kind, member);
+            const std::int32_t signature = signatures[n];
+            ClassRec* target = nullptr;
+            if (temporary->count <= 8)
+            {
+                for (ClassRec* c = temporary->first; c != nullptr && target == nullptr; c = c->next)
+                    target = c->magic == signature ? c : nullptr;
+            }
+            else
+                target = table.Lookup(signature);
+            if (target == nullptr)
+            {
+                target = gNewClass(cls->name, signature);
+                target->flags = cls->flags & SERIES;
+                gAppendToTemporary(temporary, target);
+                if (temporary->count == 9)
+                {
+                    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+                        table.Insert(c->magic, c);
+                }
+                else if (temporary->count > 9)
+                    table.Insert(signature, target);
+                firstAppearance.push_back(static_cast<std::int32_t>(n));
+            }
+            gPushMember(kind, target, member);
+            member = following;
+        }
+    }
+    gStepVisited += static_cast<std::int64_t>(signatures.size());
+    std::int64_t largest = 0;
+    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+        largest = std::max<std::int64_t>(largest, c->memberCount);
+    gStepChanged += static_cast<std::int64_t>(signatures.size()) - largest + 1;
+    cls->members = nullptr;
+    cls->memberCount = 0;
+    gMarkClassEmptied(kind, cls);
+
+    // NOTE: the new classes are linked before they are classified and before the progress
+    // bar moves (both may end the run by an exception): that way every class is on a list
+    // whatever happens, and the end of the run frees it. Nothing between reads the list.
+    std::vector<ClassRec*> made;
+    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+        made.push_back(c);
+    gLinkNewClasses(kind, temporary);
+    gFreeClassListHead(temporary);
+
+    for (std::int32_t n : firstAppearance)
+        gSetCurrentProgress(gProgressPercent(n, gProgressCount));
+    if (made.size() >= 2)
+    {
+        changed = true;
+        for (ClassRec* c : made)
+            gClassifyClass(kind, c);
+    }
+}
+
+void gGiveRandomMagics(int kind)
+{
+    if (TRefinementSession* session = gRefinementSession())
+    {
+        session->GiveRandomMagics(kind);
+        return;
+    }
+    const ClassListRec* list = gClassList(kind);
+    for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+        cls->magic = gRandomMagic();
+}
+
+} // namespace
+
+std::int32_t gRandomMagic()
+{
+    return static_cast<std::int32_t>(gRand32());
+}
+
+std::int32_t gClassMagic(ClassRec* cls, int kind)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        return session->ClassMagic(cls, kind);
+    return cls->magic;
+}
+
+std::int32_t gComputeMagicNumber(ElementRec* e)
+{
+    if (e == nullptr)
+        return gRandomMagic();
+    TRefinementSession* session = gRefinementSession();
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < e->terminalCount; ++i)
+    {
+        const TerminalRec& terminal = e->terminals[i];
+        if (terminal.node == nullptr)
+        {
+            gFormatMessage(kMsgErrorNoFile, gTranslateU(kIllegalNodeText),
+                           gRunFileOfSide(gElementSide(e)).path, static_cast<int>(i), e->name);
+            continue; // not reached: the message is a fatal error
+        }
+        ClassRec* cls = terminal.node->cls;
+        if (cls == nullptr || gIsClassBad(cls))
+            continue;
+        const std::int32_t magic = session ? session->ClassMagic(cls, kNodeClasses) : cls->magic;
+        sum += static_cast<std::uint32_t>(terminal.code ^ magic);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+std::int32_t gComputeNodeSignature(NodeRec* n)
+{
+    TRefinementSession* session = gRefinementSession();
+    std::uint32_t sum = 0;
+    const PinRec* pins = n->pins;
+    const std::int32_t slots = n->pinCount + n->pinHoles;
+    for (std::int32_t i = 0; i < slots; ++i)
+    {
+        const ElementRec* element = pins[i].element;
+        if (element == nullptr)
+            continue; // a hole left by a removed pin
+        ClassRec* cls = element->cls;
+        if (cls == nullptr || gIsClassBad(cls))
+            continue;
+        const std::int32_t magic = session ? session->ClassMagic(cls, kElementClasses) : cls->magic;
+        sum += static_cast<std::uint32_t>(element->terminals[pins[i].terminal].code ^ magic);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+void gSplitClass(ClassRec* cls, int kind, bool& changed)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        session->SplitClass(cls, kind, changed);
+    else
+        gSplitClassByRecords(cls, kind, changed);
+}
+
+void gRefineStep(bool& changed)
+{
+    changed = false;
+    int kind;
+    if (gNodeWorkList != nullptr)
+        kind = kNodeClasses;
+    else if (gElementWorkList != nullptr)
+        kind = kElementClasses;
+    else
+    {
+        gFreeWorkLists();
+        return;
+    }
+    const bool isRecordWalk = gRefinementSession() == nullptr;
+    gStepVisited = 0;
+    gStepChanged = 0;
+    gGiveRandomMagics(1 - kind);
+    // Classification during the splits queues classes of the other kind only, so the list
+    // being walked does not change under the walk.
+    for (WorkListRec* entry = gWorkList(kind); entry != nullptr; entry = entry->next)
+        gSplitClass(entry->cls, kind, changed);
+    gFreeWorkList(kind);
+    gSweepClasses(kind);
+    if (isRecordWalk)
+    {
+        const ClassListRec* other = gClassList(1 - kind);
+        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0), gStepChanged);
+    }
+}
+
+void gQueueNeighbourClasses(int kind, ClassRec* cls)
+{
+    if (TRefinementSession* session = gRefinementSession())
+    {
+        session->QueueNeighbours(kind, cls);
+        return;
+    }
+    if (kind == kNodeClasses)
+    {
+        for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+        {
+            const std::int32_t slots = n->pinCount + n->pinHoles;
+            for (std::int32_t i = 0; i < slots; ++i)
+            {
+                if (n->pins[i].element != nullptr && n->pins[i].element->cls != nullptr)
+                    gQueueClass(kElementClasses, n->pins[i].element->cls);
+            }
+        }
+    }
+    else
+    {
+        for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        {
+            for (std::uint32_t i = 0; i < e->terminalCount; ++i)
+            {
+                NodeRec* node = e->terminals[i].node;
+                if (node != nullptr && node->cls != nullptr)
+                    gQueueClass(kNodeClasses, node->cls);
+            }
+        }
+    }
+}
+
+bool gQueueAllNodeClasses()
+{
+    if (gNodeClasses == nullptr)
+        return false;
+    for (ClassRec* cls = gNodeClasses->first; cls != nullptr; cls = cls->next)
+        gQueueClass(kNodeClasses, cls);
+    return true;
+}
+
+void gQueueAllClasses(int kind)
+{
+    gFreeWorkList(kind);
+    const ClassListRec* list = gClassList(kind);
+    if (list == nullptr)
+        gReportCorruptedDatabase();
+    for (ClassRec* cls = list->first; cls != nullptr; cls = cls->next)
+        gQueueClass(kind, cls);
+}
+
+void gQueueAllElementClasses()
+{
+    if (gElementClasses == nullptr)
+        gReportCorruptedDatabase();
+    for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        if (!gIsClassHot(cls) && !gIsClassBad(cls))
+            gQueueClass(kElementClasses, cls);
+    }
+}
+
+void gMarkClassEmptied(int kind, ClassRec* cls)
+{
+    gSetClassEmptied(cls, true);
+    if (TRefinementSession* session = gRefinementSession())
+        session->NoteEmptied(kind, cls);
+}
+
+void gSweepClasses(int kind)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        session->Sweep(kind);
+    else
+        gSweepEmptiedClasses(kind);
+}
+
+void gAppendClassToList(int kind, ClassRec* cls)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        session->Append(kind, cls);
+    else
+        gAppendClass(kind, cls);
+}
+
+int gProgressPercent(double n, double count)
+{
+    if (!(count > 0))
+        return 0;
+    const double percent = n / count * 100.0;
+    if (!(percent > 0))
+        return 0;
+    return percent >= 100.0 ? 100 : static_cast<int>(percent);
+}
+
+void* gClassFirstMember(ClassRec* cls)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        return session->FirstMember(cls);
+    return cls->members;
+}
+
+void* gClassSecondMember(ClassRec* cls, int kind)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        return session->SecondMember(cls);
+    return cls->members != nullptr ? gNextMember(kind, cls->members) : nullptr;
+}
+
+void gCountSides(int kind, ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
+{
+    if (TRefinementSession* session = gRefinementSession())
+        session->CountSides(cls, layoutCount, schematicCount);
+    else
+        gCountClassSides(kind, cls, layoutCount, schematicCount);
+}

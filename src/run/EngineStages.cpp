@@ -1,0 +1,20 @@
+// The engine's stages in the run driver's table.
+#include "run/EngineStages.h"
+
+#include "engine/ClassListings.h"
+#include "engine/Classification.h"
+#include "engine/Iteration.h"
+#include "engine/TrialMatching.h"
+#include "run/ListingHooks.h"
+
+void gInstallEngineStages(TRunStages& stages)
+{
+    stages.beginIteration = [] { gBeginIteration(); };
+    stages.iterateUntilStable = gIterateUntilStable;
+    stages.classifyAllClasses = gClassifyAllClasses;
+    stages.detailedTrialMatching = gDetailedTrialMatching;
+    // The reports reach the class listings through their hooks.
+    TClassListingHooks& hooks = gClassListingHooks();
+    hooks.reportClasses = gReportClasses;
+    hooks.listSinglePinNodes = [](RunFileRec& netlist) { gListSinglePinNodes(netlist); };
+}

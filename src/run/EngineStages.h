@@ -1,0 +1,9 @@
+// The comparison engine's stages of a run: the iteration, the classification and trial
+// matching, filled into the run driver's stage table, and the class listings that the
+// reports call through their hooks.
+#pragma once
+
+#include "run/RunDriver.h"
+
+// Fills the stages that the comparison engine provides and the reports' listing hooks.
+void gInstallEngineStages(TRunStages& stages);

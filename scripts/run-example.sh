@@ -7,7 +7,7 @@ scripts/build.sh
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 set +e
-build/zmc64 examples/inverter_layout.sp examples/inverter_schematic.sp -1 buf -2 buf -o "$out/run.out"
+build/zmc64 examples/inverter_layout.sp examples/inverter_schematic.sp -1 buf -2 buf -n f -o "$out/run.out"
 status=$?
 set -e
 echo "zmc64 exited with status $status"

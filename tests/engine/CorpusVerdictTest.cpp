@@ -5,6 +5,7 @@
 // skipped when its files are absent.
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
+#include "support/Corpus.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,6 @@
 namespace
 {
 
-std::filesystem::path gCorpusFolder()
-{
-    namespace fs = std::filesystem;
-    if (const char* folder = std::getenv("ZMC_CORPUS_DIR"))
-        return folder;
-    const fs::path repository = fs::path(ZMC_TEST_DATA_DIR).parent_path().parent_path();
-    for (const fs::path& candidate :
-         {repository.parent_path() / "shared" / "corpus",
-          repository.parent_path().parent_path() / "shared" / "corpus", fs::path("/work/shared/corpus")})
-    {
-        if (fs::is_directory(candidate))
-            return candidate;
-    }
-    return {};
-}
 
 struct CorpusCase
 {

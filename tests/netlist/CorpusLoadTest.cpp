@@ -1,9 +1,11 @@
 // Every SPICE and CDL netlist of the shared corpus loads and flattens: the program reads the
 // netlist as both sides (its cell chosen with -1/-2, as for a cell library) and the log shows
 // both flatten passes of both sides without an error. The corpus is read where it lies
-// (ZMC_SHARED_DIR/corpus, the shared folder beside the source tree, or /work/shared/corpus);
+// (see gCorpusFolder);
 // compressed netlists are unpacked into a temporary folder, and the test is skipped when the
 // corpus is absent. Nothing of the corpus is kept in the repository.
+#include "support/Corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,15 +20,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-fs::path gCorpusFolder()
-{
-    if (const char* shared = std::getenv("ZMC_SHARED_DIR"))
-        return fs::path(shared) / "corpus";
-    const fs::path beside = fs::path(ZMC_TEST_DATA_DIR) / ".." / ".." / ".." / "shared" / "corpus";
-    if (fs::exists(beside))
-        return beside;
-    return "/work/shared/corpus";
-}
 
 std::string gRun(const fs::path& folder, const std::string& arguments)
 {
@@ -134,10 +127,7 @@ std::string gStage(const fs::path& source, const fs::path& folder)
     if (source.extension() != ".cdl")
         name += ".sp";
     const fs::path target = folder / name;
-    if (packed)
-        std::system(("gzip -dc '" + source.string() + "' > '" + target.string() + "'").c_str());
-    else
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    gStageCorpusFile(source, target);
     return name;
 }
 

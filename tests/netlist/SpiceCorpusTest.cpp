@@ -6,6 +6,7 @@
 #include "netlist/SpiceRecords.h"
 
 #include "SpiceTestSupport.h"
+#include "support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// ZMC_CORPUS_DIR, else the shared folder beside the repository (or beside its worktree
-// folder), else the machine's shared corpus.
-fs::path gCorpusFolder()
-{
-    if (const char* folder = std::getenv("ZMC_CORPUS_DIR"))
-        return folder;
-    const fs::path repository = fs::path(ZMC_TEST_DATA_DIR).parent_path().parent_path();
-    for (const fs::path& candidate :
-         {repository.parent_path() / "shared" / "corpus",
-          repository.parent_path().parent_path() / "shared" / "corpus", fs::path("/work/shared/corpus")})
-        if (fs::is_directory(candidate))
-            return candidate;
-    return {};
-}
 
 // Netlists that are broken on purpose, and the error they deserve.
 const std::map<std::string, std::string> kDeservedErrors = {
@@ -78,8 +65,7 @@ TEST(SpiceCorpus, EveryNetlistReadsInItsDialect)
         if (isCompressed)
         {
             const fs::path unpacked = fixture.dir / name;
-            const std::string command = "gzip -dc '" + file.string() + "' > '" + unpacked.string() + "'";
-            if (std::system(command.c_str()) != 0)
+            if (!gStageCorpusFile(file, unpacked))
             {
                 ADD_FAILURE() << "cannot unpack " << file;
                 continue;

@@ -12,6 +12,8 @@
 //     ZMC_UPDATE_GOLDENS=1 tests/zmc_tests --gtest_filter='*RunGolden*'
 //
 // and review the diff of tests/data like code.
+#include "support/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -29,13 +31,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string gReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The text with the lines that change from run to run made fixed: the time stamps of both
 // files, the run time and the echoed command line (which names the program's path).
@@ -58,27 +53,6 @@ std::string gStable(const std::string& text)
     return stable;
 }
 
-class TTempFolder
-{
-public:
-    TTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zmc-run-golden-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 class RunGolden : public ::testing::TestWithParam<const char*>
 {

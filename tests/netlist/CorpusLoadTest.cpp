@@ -5,6 +5,7 @@
 // compressed netlists are unpacked into a temporary folder, and the test is skipped when the
 // corpus is absent. Nothing of the corpus is kept in the repository.
 #include "support/Corpus.h"
+#include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,6 @@ namespace
 {
 
 
-std::string gRun(const fs::path& folder, const std::string& arguments)
-{
-    const std::string command = "cd '" + folder.string() + "' && " + ZMC_BINARY + " " + arguments + " 2>&1";
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 int gCount(const std::string& text, const std::string& part)
 {
@@ -99,22 +87,6 @@ const TCorpusNetlist kNetlists[] = {
     {"sky130_nand2_4_fingers/sky130_fd_sc_hd__nand2_4.spice", "-hhSPICE", "sky130_fd_sc_hd__nand2_4"},
 };
 
-class TTempFolder
-{
-public:
-    TTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zmc-corpus-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 // The netlist copied (or unpacked) into the folder under a name ending in ".sp" or ".cdl":
 // a command-line argument ending in "SPICE" would be read as the dialect option.
@@ -137,7 +109,7 @@ TEST(CorpusLoad, EverySpiceAndCdlNetlistLoadsAndFlattens)
     if (!fs::exists(corpus))
         GTEST_SKIP() << "no corpus at " << corpus;
     TTempFolder temp;
-    ASSERT_FALSE(temp.path.empty());
+    ASSERT_FALSE(temp.Path().empty());
     for (const TCorpusNetlist& netlist : kNetlists)
     {
         const fs::path source = corpus / netlist.file;
@@ -146,9 +118,9 @@ TEST(CorpusLoad, EverySpiceAndCdlNetlistLoadsAndFlattens)
             ADD_FAILURE() << "missing " << source;
             continue;
         }
-        const std::string name = gStage(source, temp.path);
-        const std::string output = gRun(temp.path, name + " " + name + " " + netlist.dialect + " -1 " +
-                                                       netlist.cell + " -2 " + netlist.cell);
+        const std::string name = gStage(source, temp.Path());
+        const std::string output = gRunProgram(name + " " + name + " " + netlist.dialect + " -1 " + netlist.cell + " -2 " + netlist.cell,
+                        temp.Path()).output;
         EXPECT_EQ(gCount(output, "Flattening netlist (second pass)..."), 2) << netlist.file << "\n" << output;
         EXPECT_EQ(output.find("Error"), std::string::npos) << netlist.file << "\n" << output;
     }
@@ -162,9 +134,9 @@ TEST(CorpusLoad, BrokenCdlNetlistStopsWithAParseError)
     if (!fs::exists(source))
         GTEST_SKIP() << "no corpus";
     TTempFolder temp;
-    const std::string name = gStage(source, temp.path);
-    const std::string output = gRun(
-        temp.path, name + " " + name + " -ccSPICE -1 sky130_fd_sc_hd__a2111o_1 -2 sky130_fd_sc_hd__a2111o_1");
+    const std::string name = gStage(source, temp.Path());
+    const std::string output = gRunProgram(name + " " + name + " -ccSPICE -1 sky130_fd_sc_hd__a2111o_1 -2 sky130_fd_sc_hd__a2111o_1",
+                    temp.Path()).output;
     EXPECT_NE(output.find("Parse Error: " + name + "(20)  Model name: M=1 contains invalid characters"),
               std::string::npos)
         << output;
@@ -177,11 +149,11 @@ TEST(CorpusLoad, VerilogNetlistsEndTheRunWithAClearError)
     if (!fs::exists(folder))
         GTEST_SKIP() << "no corpus";
     TTempFolder temp;
-    const std::string layout = gStage(folder / "user_project_wrapper.spice", temp.path);
-    fs::copy_file(folder / "user_project_wrapper.v", temp.path / "user_project_wrapper.v");
+    const std::string layout = gStage(folder / "user_project_wrapper.spice", temp.Path());
+    fs::copy_file(folder / "user_project_wrapper.v", temp.Path() / "user_project_wrapper.v");
     const std::string output =
-        gRun(temp.path,
-             layout + " user_project_wrapper.v -hvSPICE -1 user_project_wrapper -2 user_project_wrapper");
+        gRunProgram(layout + " user_project_wrapper.v -hvSPICE -1 user_project_wrapper -2 user_project_wrapper",
+                    temp.Path()).output;
     EXPECT_NE(output.find("Error: Verilog netlists cannot be read by this build of zmc64 yet: "),
               std::string::npos)
         << output;

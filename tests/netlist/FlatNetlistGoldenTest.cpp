@@ -9,6 +9,8 @@
 //     ZMC_UPDATE_GOLDENS=1 tests/zmc_tests --gtest_filter='FlatNetlistGolden*'
 //
 // and review the diff of tests/data like code.
+#include "support/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,36 +29,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct TProgramRun
-{
-    int status = -1;
-    std::string output;
-};
-
-// Runs the program in a folder with the arguments; its output and exit status.
-TProgramRun gRunIn(const fs::path& folder, const std::string& arguments)
-{
-    const std::string command = "cd '" + folder.string() + "' && " + ZMC_BINARY + " " + arguments + " 2>&1";
-    TProgramRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::string gReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The element lines of a flat netlist (no comments, no blank lines, no .END), sorted.
 std::vector<std::string> gElementLines(const std::string& text)
 {
@@ -71,22 +43,6 @@ std::vector<std::string> gElementLines(const std::string& text)
     return lines;
 }
 
-class TTempFolder
-{
-public:
-    TTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zmc-flat-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 // The lines the log must show for one side, in this order.
 void gExpectSideLog(const std::string& log, const std::string& file, std::size_t& from)
@@ -111,12 +67,12 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
     std::string args = gReadFile(data / "args");
     args.erase(std::remove(args.begin(), args.end(), '\n'), args.end());
     TTempFolder temp;
-    ASSERT_FALSE(temp.path.empty());
-    fs::copy_file(data / ("l" + extension), temp.path / ("l" + extension));
-    fs::copy_file(data / ("s" + extension), temp.path / ("s" + extension));
+    ASSERT_FALSE(temp.Path().empty());
+    fs::copy_file(data / ("l" + extension), temp.Path() / ("l" + extension));
+    fs::copy_file(data / ("s" + extension), temp.Path() / ("s" + extension));
 
     const TProgramRun run =
-        gRunIn(temp.path, "l" + extension + " s" + extension + " " + args + " -t flat_l.sp -h flat_s.sp");
+        gRunProgram("l" + extension + " s" + extension + " " + args + " -t flat_l.sp -h flat_s.sp", temp.Path());
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
     std::size_t from = 0;
     gExpectSideLog(run.output, "l" + extension, from);
@@ -125,7 +81,7 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
     const bool update = std::getenv("ZMC_UPDATE_GOLDENS") != nullptr;
     for (const char* name : {"flat_l.sp", "flat_s.sp"})
     {
-        const std::string written = gReadFile(temp.path / name);
+        const std::string written = gReadFile(temp.Path() / name);
         ASSERT_FALSE(written.empty()) << name << " not written";
         if (update)
         {
@@ -133,21 +89,21 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
             continue;
         }
         EXPECT_EQ(written, gReadFile(data / name))
-            << "actual: " << (temp.path / name) << " golden: " << (data / name);
+            << "actual: " << (temp.Path() / name) << " golden: " << (data / name);
         if (written != gReadFile(data / name))
-            fs::copy_file(temp.path / name,
+            fs::copy_file(temp.Path() / name,
                           fs::temp_directory_path() / (std::string(GetParam()) + "_" + name),
                           fs::copy_options::overwrite_existing);
     }
 
     // The flat files are netlists of the same dialect: reading them gives the same lines.
     const TProgramRun again =
-        gRunIn(temp.path, "flat_l.sp flat_s.sp " + args + " -t again_l.sp -h again_s.sp");
+        gRunProgram("flat_l.sp flat_s.sp " + args + " -t again_l.sp -h again_s.sp", temp.Path());
     EXPECT_EQ(again.output.find("Error"), std::string::npos) << again.output;
-    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_l.sp")),
-              gElementLines(gReadFile(temp.path / "flat_l.sp")));
-    EXPECT_EQ(gElementLines(gReadFile(temp.path / "again_s.sp")),
-              gElementLines(gReadFile(temp.path / "flat_s.sp")));
+    EXPECT_EQ(gElementLines(gReadFile(temp.Path() / "again_l.sp")),
+              gElementLines(gReadFile(temp.Path() / "flat_l.sp")));
+    EXPECT_EQ(gElementLines(gReadFile(temp.Path() / "again_s.sp")),
+              gElementLines(gReadFile(temp.Path() / "flat_s.sp")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, FlatNetlistGolden,

@@ -6,6 +6,7 @@
 #include "context/Output.h"
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
+#include "support/ProgramRun.h"
 #include "support/RecordingUi.h"
 #include "support/RouterScope.h"
 
@@ -513,31 +514,12 @@ TEST(CommandLineStart, ClassifiesTheFirstArgument)
 }
 
 // The program itself, as a user or a script starts it.
-struct ProgramResult
-{
-    int status;
-    std::string output;
-};
 
-ProgramResult gRunProgram(const std::string& arguments)
-{
-    const std::string command = std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
-    ProgramResult result{-1, std::string()};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
 
 TEST(Program, HelpThenTheMissingNetlistsError)
 {
     TTempWorkFolder folder;
-    const ProgramResult result = gRunProgram("-?");
+    const TProgramRun result = gRunProgram("-?");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output.rfind("\nUsage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
     EXPECT_TRUE(gContains(result.output, "\nError: zmc requires two SPICE input files\n"));
@@ -549,7 +531,7 @@ TEST(Program, FailuresEndWithStatusTwo)
     gWriteWholeFile(folder.Under("a.sp"), "* a\n");
     gWriteWholeFile(folder.Under("b.sp"), "* b\n");
 
-    ProgramResult result = gRunProgram("a.sp b.sp -d");
+    TProgramRun result = gRunProgram("a.sp b.sp -d");
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(gContains(result.output, "Error: Ignoring unrecognized command line argument : -d\n"));
     EXPECT_TRUE(gContains(result.output, "\n1 error, 0 warnings\n"));
@@ -572,7 +554,7 @@ TEST(Program, FailuresEndWithStatusTwo)
 
 TEST(Program, WindowStartsSayThereIsNoWindowApplication)
 {
-    const ProgramResult result = gRunProgram("");
+    const TProgramRun result = gRunProgram("");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output.rfind("Usage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
     EXPECT_TRUE(gContains(result.output, "no window application"));

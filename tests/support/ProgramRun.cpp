@@ -1,0 +1,52 @@
+// Scratch folders and program runs for the tests that start the program; see ProgramRun.h.
+#include "support/ProgramRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+TTempFolder::TTempFolder(const char* prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) != nullptr)
+        m_path = pattern;
+}
+
+TTempFolder::~TTempFolder()
+{
+    if (m_path.empty())
+        return;
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder)
+{
+    std::string command = std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
+    if (!folder.empty())
+        command = "cd '" + folder.string() + "' && " + command;
+    TProgramRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string gReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,36 @@
+// Running the program as a user or a script starts it, in a scratch folder of its own, and
+// reading back what it wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A new empty folder under the temporary folder, removed with everything in it at the end;
+// Path() is empty when it could not be made.
+class TTempFolder
+{
+public:
+    explicit TTempFolder(const char* prefix = "zmc");
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// What a run of the program printed (standard output and error together) and its exit
+// status (-1 when it did not exit normally or could not be started).
+struct TProgramRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs the program with the arguments (a shell text), in the folder when one is given.
+TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {});
+
+// The whole file as bytes; empty when it cannot be read.
+std::string gReadFile(const std::filesystem::path& path);

@@ -1,6 +1,6 @@
 // The SPICE reader's test fixture. See SpiceTestSupport.h.
 #include "SpiceTestSupport.h"
-
+#include "context/RunState.h"
 #include "model/ElementDefs.h"
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceLines.h"
@@ -22,6 +22,10 @@ TSpiceFixture::TSpiceFixture() : m_runFiles(gRunFiles), m_options(gEngineOptions
     if (::mkdtemp(pattern.data()) == nullptr)
         ADD_FAILURE() << "cannot make a temporary folder";
     dir = pattern;
+    // NOTE: a run of the driver earlier in this process leaves its options set; the reader
+    // reads options (source/drain swapping, bulk terminals), so every fixture starts from
+    // the defaults, as a run does.
+    gResetEngineOptions();
     gSpiceResetReaderState();
     gResetElementDefinitionState();
 }

@@ -22,6 +22,8 @@ TSpiceFixture::TSpiceFixture() : m_runFiles(gRunFiles), m_options(gEngineOptions
     if (::mkdtemp(pattern.data()) == nullptr)
         ADD_FAILURE() << "cannot make a temporary folder";
     dir = pattern;
+    // Every reading starts from the default options, whatever run came before.
+    gEngineOptions = EngineOptions{};
     gSpiceResetReaderState();
     gResetElementDefinitionState();
 }

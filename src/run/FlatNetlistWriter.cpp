@@ -8,6 +8,9 @@
 #include "run/ConfigReport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/EngineeringFormat.h"
+#include "util/EngineeringFormatSettings.h"
+#include "util/EngineeringScan.h"
 #include "util/SystemInfo.h"
 
 #include <cstdio>
@@ -21,6 +24,34 @@ void gWriteText(std::FILE* file, const std::string& text)
     std::fwrite(text.data(), 1, text.size(), file);
 }
 
+// Whether a printed value reads back as the value under the engine's exact comparison.
+bool gReadsBackAs(const CStringU& text, double value)
+{
+    double read = 0.0;
+    gScanEngineeringNumberU(text, &read, boost::logic::indeterminate);
+    return gCompareWithTolerance(read, value, 0.0) == 0;
+}
+
+// A parameter value in engineering notation as the number-format settings print it; when
+// that text would read back as another value (10.653u printed with 4 digits is 10.65u), with
+// as many more significant digits as it takes, so that the flat netlist compares like the
+// netlist it was written from.
+std::string gFlatParameterValue(double value)
+{
+    char text[kParamItemSize];
+    gFormatParameterValue(text, sizeof text, value);
+    CStringU printed(text);
+    const TEngineeringFormatSettings& settings = gGetEngineeringFormatSettings();
+    for (unsigned digits = settings.GetDefaultEngineeringFormatDigits() + 1;
+         digits <= kEngineeringDigitsMax + 1 && !gReadsBackAs(printed, value); ++digits)
+    {
+        printed = CStringU(gFormatEngineering(value, digits, true, false, boost::logic::indeterminate,
+                                              settings.GetDefaultEngineeringFormatUnitScale(),
+                                              boost::logic::indeterminate));
+    }
+    return printed.GetUtf8();
+}
+
 // "%s=%s " for every parameter, geometric first, each value in engineering notation.
 void gAppendParameters(const ParamListRec* list, std::string& line)
 {
@@ -30,11 +61,9 @@ void gAppendParameters(const ParamListRec* list, std::string& line)
     {
         for (; p != nullptr; p = p->next)
         {
-            char value[kParamItemSize];
-            gFormatParameterValue(value, sizeof value, p->value);
             line += p->name;
             line += '=';
-            line += value;
+            line += gFlatParameterValue(p->value);
             line += ' ';
         }
     }

@@ -3,6 +3,12 @@
 // its expected verdict. The corpus is read where it lies at run time (ZMC_CORPUS_DIR, else the
 // shared folder beside the repository or its worktree folder, else the machine's); a case is
 // skipped when its files are absent.
+//
+// Pairs whose layout names its devices otherwise than the schematic (other model names, or
+// transistors called as undefined subcircuits) are compared through a small wrapper netlist
+// written into the work folder: a model map in the netlist language (.MALIAS, or a subcircuit
+// per device name holding one device of the schematic's model) followed by an include of the
+// layout netlist. The corpus files themselves are read as they stand.
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
 #include "support/Corpus.h"
@@ -12,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +34,50 @@ struct CorpusCase
     const char* schematic;
     std::vector<std::string> options; // cells, dialects, swapping, tolerances
     const char* verdict;
+    // Netlist text put in front of an include of the layout netlist, in a wrapper netlist
+    // that is compared in the layout's place; none: the layout netlist itself.
+    const char* layoutMap = nullptr;
+    // Element definition statements written to a file and passed with -e; none: no -e.
+    const char* definitions = nullptr;
 };
+
+// The layout's models PM and NM are the schematic's PMOS and NMOS.
+constexpr const char* kRingoModelAliases = ".MALIAS PMOS PM\n"
+                                           ".MALIAS NMOS NM\n";
+
+// The extracted cells call their transistors as undefined subcircuits named after the
+// foundry's device models; the schematics write MOSFETs of the short model names.
+constexpr const char* kSky130DeviceMap = ".SUBCKT sky130_fd_pr__nfet_01v8 d g s b PARAMS: w=1 l=1\n"
+                                         "M1 d g s b nfet_01v8 w=w l=l\n"
+                                         ".ENDS\n"
+                                         ".SUBCKT sky130_fd_pr__pfet_01v8_hvt d g s b PARAMS: w=1 l=1\n"
+                                         "M1 d g s b pfet_01v8_hvt w=w l=l\n"
+                                         ".ENDS\n";
+
+// The SPICE export calls transistors and antenna diodes as undefined subcircuits; the CDL
+// export writes them as MOSFETs and diodes of the same model names.
+constexpr const char* kIhpDeviceMap = ".SUBCKT sg13_lv_nmos d g s b PARAMS: w=1 l=1\n"
+                                      "M1 d g s b sg13_lv_nmos w=w l=l\n"
+                                      ".ENDS\n"
+                                      ".SUBCKT sg13_lv_pmos d g s b PARAMS: w=1 l=1\n"
+                                      "M1 d g s b sg13_lv_pmos w=w l=l\n"
+                                      ".ENDS\n"
+                                      ".SUBCKT dantenna a b PARAMS: w=1 l=1\n"
+                                      "D1 a b dantenna\n"
+                                      ".ENDS\n"
+                                      ".SUBCKT dpantenna a b PARAMS: w=1 l=1\n"
+                                      "D1 a b dpantenna\n"
+                                      ".ENDS\n";
+
+// The NAND cell as one device whose two inputs may be exchanged.
+constexpr const char* kNand2SwappableInputs = "|| d XND2X1 VDD OUT VSS NWELL IN1 IN2 BULK (IN1=IN2) ;\n";
+
+void gWriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    ASSERT_TRUE(file.good()) << path;
+}
 
 class CorpusVerdict : public ::testing::TestWithParam<CorpusCase>
 {
@@ -40,10 +90,24 @@ TEST_P(CorpusVerdict, EndsWithTheExpectedVerdict)
     if (!std::filesystem::exists(folder / c.layout) || !std::filesystem::exists(folder / c.schematic))
         GTEST_SKIP() << "corpus case " << c.folder << " is not available";
     TTempWorkFolder work;
+    std::string layout = (folder / c.layout).string();
+    if (c.layoutMap != nullptr)
+    {
+        const std::string wrapper = work.Under("layout_map.sp");
+        gWriteText(wrapper, std::string(c.layoutMap) + ".INCLUDE \"" + layout + "\"\n");
+        layout = wrapper;
+    }
     TRouterScope router;
-    TArgumentVector argv = gTestArguments({(folder / c.layout).string(), (folder / c.schematic).string()});
+    TArgumentVector argv = gTestArguments({layout, (folder / c.schematic).string()});
     for (const std::string& option : c.options)
         argv.push_back(CStringU(option.c_str()).ToWide());
+    if (c.definitions != nullptr)
+    {
+        const std::string definitions = work.Under("devices.def");
+        gWriteText(definitions, c.definitions);
+        argv.push_back(u"-e");
+        argv.push_back(CStringU(definitions.c_str()).ToWide());
+    }
     argv.push_back(u"-o");
     argv.push_back(CStringU(work.Under("run.out").c_str()).ToWide());
     gRunVerification(argv, nullptr);
@@ -53,114 +117,229 @@ TEST_P(CorpusVerdict, EndsWithTheExpectedVerdict)
 
 INSTANTIATE_TEST_SUITE_P(
     Shared, CorpusVerdict,
-    ::testing::Values(CorpusCase{"RingoSimple",
-                                 "kl_ringo_simple",
-                                 "ringo_simple.cir",
-                                 "ringo.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"RingoMixedHierarchy",
-                                 "kl_ringo_mixed_hierarchy",
-                                 "ringo_mixed_hierarchy.cir",
-                                 "ringo.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"RingoDeviceSubcircuits",
-                                 "kl_ringo_xdevice_params",
-                                 "ringo_device_subcircuits.cir",
-                                 "ringo_xdevice.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"RingoDummyDevice",
-                                 "kl_ringo_dummy_device",
-                                 "ringo_simple_dummy_device.cir",
-                                 "ringo_dummy_device.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"RingoDmosSwappable",
-                                 "kl_ringo_dmos",
-                                 "ringo_simple_dmos.cir",
-                                 "ringo.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"RingoDmosAsymmetric",
-                                 "kl_ringo_dmos",
-                                 "ringo_simple_dmos.cir",
-                                 "ringo.cir",
-                                 {"-1", "RINGO", "-2", "RINGO"},
-                                 "Circuits are not equal."},
-                      CorpusCase{"RingoWithinTolerance",
-                                 "kl_ringo_tolerance",
-                                 "ringo_simple_with_tol.cir",
-                                 "ringo_off_target.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2", "-dg", "7"},
-                                 "Circuits are equal."},
-                      CorpusCase{"RingoOffTarget",
-                                 "kl_ringo_tolerance",
-                                 "ringo_simple_with_tol.cir",
-                                 "ringo_off_target.cir",
-                                 {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2"},
-                                 "Circuits are only topologically equal."},
-                      CorpusCase{"FloatingGlobals",
-                                 "kl_floating_globals",
-                                 "floating.cir",
-                                 "floating_ref.cir",
-                                 {"-1", "TOP", "-2", "TOP", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"Sram6tArrayHierarchical",
-                                 "kl_sp6t_array_hier",
-                                 "test_22d.cir",
-                                 "SP6TArray_2X4.spi",
-                                 {"-1", "SP6TArray_2X4", "-2", "SP6TArray_2X4", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"Sram6tArrayFlat",
-                                 "kl_sp6t_array_flat",
-                                 "test_22b.cir",
-                                 "SP6TArray_2X4.spi",
-                                 {"-1", "SP6TArray_2X4", "-2", "SP6TArray_2X4", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"InverterChainsSwapped",
-                                 "kl_inv_chain_sd_swap",
-                                 "nl_compare_32a.cir",
-                                 "nl_compare_32b.cir",
-                                 {"-1", "inv_chain", "-2", "INV_CHAIN", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"ParallelMosfetsOfOtherLengths",
-                                 "kl_parallel_mos_pair",
-                                 "nl_compare_31_b.cir",
-                                 "nl_compare_31_a.cir",
-                                 {"-1", "LVS_TEST", "-2", "lvs_test", "-n", "f"},
-                                 "Circuits are equal."},
-                      CorpusCase{"ResistorValues",
-                                 "kl_resistor_wl",
-                                 "enable_wl3.cir",
-                                 "resistor.cir",
-                                 {"-1", "Rre", "-2", "Rre", "-c", "1"},
-                                 "Circuits are equal."},
-                      CorpusCase{"ResistorValuesOtherLength",
-                                 "kl_resistor_wl",
-                                 "enable_wl3.cir",
-                                 "resistor2.cir",
-                                 {"-1", "Rre", "-2", "Rre", "-c", "1"},
-                                 "Circuits are equal."},
-                      CorpusCase{"CdlInverterMatch",
-                                 "ihp_svs_inverter",
-                                 "svs_layout_match.cdl",
-                                 "svs_master_inv.cdl",
-                                 {"-1", "svs_inv", "-2", "svs_inv", "-ccSPICE", "-n", "f", "-c", "2"},
-                                 "Circuits are equal."},
-                      CorpusCase{"CdlInverterConnection",
-                                 "ihp_svs_inverter",
-                                 "svs_layout_conn_fail.cdl",
-                                 "svs_master_inv.cdl",
-                                 {"-1", "svs_inv", "-2", "svs_inv", "-ccSPICE", "-n", "f", "-c", "2"},
-                                 "Circuits are not equal."},
-                      CorpusCase{"CdlInverterWidth",
-                                 "ihp_svs_inverter",
-                                 "svs_layout_param_fail.cdl",
-                                 "svs_master_inv.cdl",
-                                 {"-1", "svs_inv", "-2", "svs_inv", "-ccSPICE", "-n", "f", "-c", "2"},
-                                 "Circuits are only topologically equal."}),
+    ::testing::Values(
+        CorpusCase{"RingoSimple",
+                   "kl_ringo_simple",
+                   "ringo_simple.cir",
+                   "ringo.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoMixedHierarchy",
+                   "kl_ringo_mixed_hierarchy",
+                   "ringo_mixed_hierarchy.cir",
+                   "ringo.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoDeviceSubcircuits",
+                   "kl_ringo_xdevice_params",
+                   "ringo_device_subcircuits.cir",
+                   "ringo_xdevice.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoDummyDevice",
+                   "kl_ringo_dummy_device",
+                   "ringo_simple_dummy_device.cir",
+                   "ringo_dummy_device.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoDmosSwappable",
+                   "kl_ringo_dmos",
+                   "ringo_simple_dmos.cir",
+                   "ringo.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoDmosAsymmetric",
+                   "kl_ringo_dmos",
+                   "ringo_simple_dmos.cir",
+                   "ringo.cir",
+                   {"-1", "RINGO", "-2", "RINGO"},
+                   "Circuits are not equal."},
+        CorpusCase{"RingoWithinTolerance",
+                   "kl_ringo_tolerance",
+                   "ringo_simple_with_tol.cir",
+                   "ringo_off_target.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2", "-dg", "7"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoOffTarget",
+                   "kl_ringo_tolerance",
+                   "ringo_simple_with_tol.cir",
+                   "ringo_off_target.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2"},
+                   "Circuits are only topologically equal."},
+        CorpusCase{"FloatingGlobals",
+                   "kl_floating_globals",
+                   "floating.cir",
+                   "floating_ref.cir",
+                   {"-1", "TOP", "-2", "TOP", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"Sram6tArrayHierarchical",
+                   "kl_sp6t_array_hier",
+                   "test_22d.cir",
+                   "SP6TArray_2X4.spi",
+                   {"-1", "SP6TArray_2X4", "-2", "SP6TArray_2X4", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"Sram6tArrayFlat",
+                   "kl_sp6t_array_flat",
+                   "test_22b.cir",
+                   "SP6TArray_2X4.spi",
+                   {"-1", "SP6TArray_2X4", "-2", "SP6TArray_2X4", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"InverterChainsSwapped",
+                   "kl_inv_chain_sd_swap",
+                   "nl_compare_32a.cir",
+                   "nl_compare_32b.cir",
+                   {"-1", "inv_chain", "-2", "INV_CHAIN", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"ParallelMosfetsOfOtherLengths",
+                   "kl_parallel_mos_pair",
+                   "nl_compare_31_b.cir",
+                   "nl_compare_31_a.cir",
+                   {"-1", "LVS_TEST", "-2", "lvs_test", "-n", "f"},
+                   "Circuits are equal."},
+        CorpusCase{"ResistorValues",
+                   "kl_resistor_wl",
+                   "enable_wl3.cir",
+                   "resistor.cir",
+                   {"-1", "Rre", "-2", "Rre", "-c", "1"},
+                   "Circuits are equal."},
+        CorpusCase{"ResistorValuesOtherLength",
+                   "kl_resistor_wl",
+                   "enable_wl3.cir",
+                   "resistor2.cir",
+                   {"-1", "Rre", "-2", "Rre", "-c", "1"},
+                   "Circuits are equal."},
+        CorpusCase{"CdlInverterMatch",
+                   "ihp_svs_inverter",
+                   "svs_layout_match.cdl",
+                   "svs_master_inv.cdl",
+                   {"-1", "svs_inv", "-2", "svs_inv", "-ccSPICE", "-n", "f", "-c", "2"},
+                   "Circuits are equal."},
+        CorpusCase{"CdlInverterConnection",
+                   "ihp_svs_inverter",
+                   "svs_layout_conn_fail.cdl",
+                   "svs_master_inv.cdl",
+                   {"-1", "svs_inv", "-2", "svs_inv", "-ccSPICE", "-n", "f", "-c", "2"},
+                   "Circuits are not equal."},
+        CorpusCase{"CdlInverterWidth",
+                   "ihp_svs_inverter",
+                   "svs_layout_param_fail.cdl",
+                   "svs_master_inv.cdl",
+                   {"-1", "svs_inv", "-2", "svs_inv", "-ccSPICE", "-n", "f", "-c", "2"},
+                   "Circuits are only topologically equal."},
+        // The two parallel devices in the other order: trial matching pairs them by
+        // their lengths, so the widths compare equal.
+        CorpusCase{"ParallelMosfetsReversedPairedByLength",
+                   "kl_parallel_mos_pair",
+                   "nl_compare_31_c.cir",
+                   "nl_compare_31_a.cir",
+                   {"-1", "LVS_TEST", "-2", "lvs_test", "-n", "f", "-c", "2"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoModelNamesUnmapped",
+                   "kl_ringo_named_model_map",
+                   "ringo_simple_same_device_classes.cir",
+                   "ringo.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are not equal."},
+        CorpusCase{"RingoModelNamesAliased",
+                   "kl_ringo_named_model_map",
+                   "ringo_simple_same_device_classes.cir",
+                   "ringo.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kRingoModelAliases},
+        // Flat, the NAND's series NMOS stack is driven in the other order.
+        CorpusCase{"RingoNand2InputsNotSwappable",
+                   "kl_ringo_pin_swap",
+                   "ringo_simple_pin_swapping.cir",
+                   "ringo_pin_swapping.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
+                   "Circuits are not equal."},
+        // Cell by cell: the NAND cells match, and the ring matches with the NAND as a
+        // device of swappable inputs.
+        CorpusCase{"RingoNand2Cell",
+                   "kl_ringo_pin_swap",
+                   "ringo_simple_pin_swapping.cir",
+                   "ringo_pin_swapping.cir",
+                   {"-1", "ND2X1", "-2", "ND2X1", "-n", "f", "-c", "2"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoNand2DeviceSwappableInputs",
+                   "kl_ringo_pin_swap",
+                   "ringo_simple_pin_swapping.cir",
+                   "ringo_pin_swapping.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   nullptr,
+                   kNand2SwappableInputs},
+        // Four fingers on the layout, multiplicity 4 on the schematic: the copies
+        // pair up one by one.
+        CorpusCase{"Sky130Nand2FingersMapped",
+                   "sky130_nand2_4_fingers",
+                   "sky130_fd_sc_hd__nand2_4.spice",
+                   "sky130_fd_sc_hd__nand2_4.cdl",
+                   {"-fcSPICE", "-1", "sky130_fd_sc_hd__nand2_4", "-2", "sky130_fd_sc_hd__nand2_4", "-n", "f",
+                    "-c", "2"},
+                   "Circuits are equal.",
+                   kSky130DeviceMap},
+        CorpusCase{"Sky130FlipFlopMapped",
+                   "sky130_dfxtp_1",
+                   "sky130_fd_sc_hd__dfxtp_1.spice",
+                   "sky130_fd_sc_hd__dfxtp_1.cdl",
+                   {"-fcSPICE", "-1", "sky130_fd_sc_hd__dfxtp_1", "-2", "sky130_fd_sc_hd__dfxtp_1", "-n", "f",
+                    "-c", "2"},
+                   "Circuits are equal.",
+                   kSky130DeviceMap},
+        CorpusCase{"Sky130A2111oFixedMapped",
+                   "sky130_a2111o_1_cdl_fix",
+                   "sky130_fd_sc_hd__a2111o_1.spice",
+                   "sky130_fd_sc_hd__a2111o_1.cdl",
+                   {"-fcSPICE", "-1", "sky130_fd_sc_hd__a2111o_1", "-2", "sky130_fd_sc_hd__a2111o_1", "-n",
+                    "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kSky130DeviceMap},
+        // A sample of the standard-cell library, compared cell by cell.
+        CorpusCase{"IhpCellA21o2Mapped",
+                   "ihp_stdcell_cdl_vs_spice",
+                   "sg13g2_stdcell.spice",
+                   "sg13g2_stdcell.cdl",
+                   {"-fcSPICE", "-1", "sg13g2_a21o_2", "-2", "sg13g2_a21o_2", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kIhpDeviceMap},
+        CorpusCase{"IhpCellAntennaMapped",
+                   "ihp_stdcell_cdl_vs_spice",
+                   "sg13g2_stdcell.spice",
+                   "sg13g2_stdcell.cdl",
+                   {"-fcSPICE", "-1", "sg13g2_antennanp", "-2", "sg13g2_antennanp", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kIhpDeviceMap},
+        CorpusCase{"IhpCellMux4Mapped",
+                   "ihp_stdcell_cdl_vs_spice",
+                   "sg13g2_stdcell.spice",
+                   "sg13g2_stdcell.cdl",
+                   {"-fcSPICE", "-1", "sg13g2_mux4_1", "-2", "sg13g2_mux4_1", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kIhpDeviceMap},
+        CorpusCase{"IhpCellDfrbp1Mapped",
+                   "ihp_stdcell_cdl_vs_spice",
+                   "sg13g2_stdcell.spice",
+                   "sg13g2_stdcell.cdl",
+                   {"-fcSPICE", "-1", "sg13g2_dfrbp_1", "-2", "sg13g2_dfrbp_1", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kIhpDeviceMap},
+        CorpusCase{"IhpCellSdfbbp1Mapped",
+                   "ihp_stdcell_cdl_vs_spice",
+                   "sg13g2_stdcell.spice",
+                   "sg13g2_stdcell.cdl",
+                   {"-fcSPICE", "-1", "sg13g2_sdfbbp_1", "-2", "sg13g2_sdfbbp_1", "-n", "f", "-c", "2"},
+                   "Circuits are equal.",
+                   kIhpDeviceMap},
+        // Cells whose widths differ: the map keeps the parameters that decide.
+        CorpusCase{"IhpCellsOfOtherWidthsMapped",
+                   "ihp_stdcell_cdl_vs_spice",
+                   "sg13g2_stdcell.spice",
+                   "sg13g2_stdcell.cdl",
+                   {"-fcSPICE", "-1", "sg13g2_a21o_1", "-2", "sg13g2_a21o_2", "-n", "f", "-c", "2"},
+                   "Circuits are only topologically equal.",
+                   kIhpDeviceMap}),
     [](const ::testing::TestParamInfo<CorpusCase>& info) { return info.param.name; });
 
 } // namespace

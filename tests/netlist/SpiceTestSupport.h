@@ -1,7 +1,8 @@
 // Support for the SPICE reader's tests: netlists written into a temporary folder, opened as
 // a side's netlist file, and read statement by statement or through the whole reader, with
-// every warning and error recorded. The scope leaves the reader's globals, the run files,
-// the options and the output services as it found them.
+// every warning and error recorded. Reading starts from the default options; the scope
+// leaves the reader's globals, the run files, the options and the output services as it
+// found them.
 //
 //     TSpiceFixture fixture;
 //     fixture.Write("top.sp", "R1 a b 1k\n");

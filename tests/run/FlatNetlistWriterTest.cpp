@@ -131,6 +131,26 @@ TEST_F(FlatNetlistWriterFile, WritesTheSidesElementsWithWholeParameterLists)
               (std::vector<std::string>{"", "Writing lay.sp to flat spice file: flat.sp"}));
 }
 
+// The flat netlist is compared again: a value that the settings' four digits would round
+// gets the digits it needs, and one they print exactly keeps its usual form.
+TEST_F(FlatNetlistWriterFile, ValuesReadBackAsTheyWereCompared)
+{
+    TRecordingOutputScope output;
+    TModelScope model;
+    TCircuitBuilder circuit;
+    circuit.Define("|| d M_nch D G S B ;");
+    circuit.Device(kSideLayout, "M_nch", "M1", {"d", "g", "s", "b"});
+    circuit.Build();
+    ElementRec* mosfet = circuit.Element(kSideLayout, "M1");
+    gSetElementParam(kParamGeometric, mosfet, "L", 2.5e-7);
+    gSetElementParam(kParamGeometric, mosfet, "W", 10.653e-3);
+    gSetElementParam(kParamValue, mosfet, "NRD", 1.0 / 3.0);
+
+    gWriteFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]);
+    EXPECT_EQ(gBodyLines(gReadAll(m_path)),
+              (std::vector<std::string>{"M1 d g s b nch L=250.0n W=10.653m NRD=333.33333333333m ", ".END"}));
+}
+
 TEST_F(FlatNetlistWriterFile, WithoutElementClassesTheDatabaseIsCorrupted)
 {
     TRecordingOutputScope output;

@@ -8,11 +8,13 @@
 #include "context/RunState.h"
 #include "strings/Utf8Iter.h"
 #include "util/EngineeringFormat.h"
+#include "util/EngineeringFormatSettings.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -276,7 +278,14 @@ void gFormatParameterValue(char* buffer, std::size_t size, double value)
     gFormatToBuffer(buffer, std::min(size, kParamItemSize), "%s", gFormatEngineeringDefault(value));
 }
 
-void gFormatParameterList(const ParamListRec* list, char* buffer, std::size_t size)
+namespace
+{
+
+// gFormatParameterList's items; a value whose text equals that of the parameter of the same
+// name and kind in other while the values differ gets as many digits as tell the two apart,
+// so that a mismatch never shows two equal texts.
+void gFormatParameterListAgainst(const ParamListRec* list, const ParamListRec* other, char* buffer,
+                                 std::size_t size)
 {
     if (list == nullptr)
         return;
@@ -286,11 +295,35 @@ void gFormatParameterList(const ParamListRec* list, char* buffer, std::size_t si
         {
             char value[kParamItemSize];
             gFormatParameterValue(value, sizeof value, p->value);
+            if (const ParamRec* counterpart = other != nullptr ? gFindParameter(other, kind, p->name) : nullptr;
+                counterpart != nullptr && counterpart->value != p->value)
+            {
+                char otherValue[kParamItemSize];
+                gFormatParameterValue(otherValue, sizeof otherValue, counterpart->value);
+                // NOTE: one digit more at a time, in the usual style, so both sides show
+                // the same number of digits: the first count at which the texts differ.
+                const unsigned usual = gGetEngineeringFormatSettings().GetDefaultEngineeringFormatDigits();
+                for (unsigned digits = usual + 1; std::strcmp(value, otherValue) == 0 && digits <= kEngineeringDigitsMax;
+                     ++digits)
+                {
+                    gFormatToBuffer(value, sizeof value, "%s",
+                                    gFormatEngineeringStyle(p->value, digits, kEngineeringStyleDefault));
+                    gFormatToBuffer(otherValue, sizeof otherValue, "%s",
+                                    gFormatEngineeringStyle(counterpart->value, digits, kEngineeringStyleDefault));
+                }
+            }
             char item[kParamItemSize];
             gFormatToBuffer(item, sizeof item, "%s=%s ", p->name, value);
             gStrAppendChecked(buffer, item, size);
         }
     }
+}
+
+} // namespace
+
+void gFormatParameterList(const ParamListRec* list, char* buffer, std::size_t size)
+{
+    gFormatParameterListAgainst(list, nullptr, buffer, size);
 }
 
 void gFormatDifferingParameters(const ParamListRec* a, char* bufferA, const ParamListRec* b, char* bufferB,
@@ -341,8 +374,8 @@ void gFormatDifferingParameters(const ParamListRec* a, char* bufferA, const Para
             h = following;
         }
     }
-    gFormatParameterList(p, bufferA, size);
-    gFormatParameterList(q, bufferB, size);
+    gFormatParameterListAgainst(p, q, bufferA, size);
+    gFormatParameterListAgainst(q, p, bufferB, size);
     gFreeParameterList(p);
     gFreeParameterList(q);
 }

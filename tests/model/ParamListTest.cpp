@@ -204,6 +204,16 @@ TEST_F(ParamListTest, DifferingParametersShowOnlyWhatDiffers)
     EXPECT_EQ(gDiffering(r1.list, nullptr), (std::pair<std::string, std::string>{"R=100.0 ", ""}));
 }
 
+// Values that differ in a digit the usual four do not show get the digits that tell them
+// apart, so a mismatch never reads "W=10.65u" against "W=10.65u"; both show as many digits.
+TEST_F(ParamListTest, DifferingValuesNeverShowTheSameText)
+{
+    TParams a{{G, "W", 10.653e-6}, {G, "L", 1e-6}};
+    TParams b{{G, "W", 10.65e-6}, {G, "L", 2e-6}};
+    EXPECT_EQ(gDiffering(a.list, b.list),
+              (std::pair<std::string, std::string>{"W=10.653u L=1.000u ", "W=10.650u L=2.000u "}));
+}
+
 TEST_F(ParamListTest, ParameterListTextIsCutToTheBufferWithAWarning)
 {
     TParams m{{G, "L", 1.5e-6}, {G, "W", 12e-6}, {V, "R", 4700}};

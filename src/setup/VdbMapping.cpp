@@ -195,6 +195,9 @@ struct TTextField
 {
     CStringU* utf8 = nullptr;
     CStringW* wide = nullptr;
+    // Stored whole, never cut to the text limit: a cut file name or cell name would name
+    // another file or cell, and the saved setup would then compare something else.
+    bool whole = false;
 };
 
 // One child of a container: a word, real or container with an operation of its own, or a
@@ -226,7 +229,7 @@ constexpr TChild gText(std::uint16_t id, const char16_t* label, TTextField (*fie
 
 template <CStringU TSetupFiles::*member> TTextField gFileText()
 {
-    return {&(S().files->*member), nullptr};
+    return {&(S().files->*member), nullptr, true};
 }
 
 template <CStringW TSetupOptions::*member> TTextField gOptionText()
@@ -268,7 +271,7 @@ void gTransferText(const TChild& segment)
     if (!gVdbReading)
     {
         const CStringU text = field.utf8 ? *field.utf8 : CStringU(*field.wide);
-        bytes = gCStringULeftWithin(text, kVdbTextLimit).GetRaw();
+        bytes = field.whole ? text.GetRaw() : gCStringULeftWithin(text, kVdbTextLimit).GetRaw();
     }
     gKrfTransferT(segment.id, 0, bytes);
     if (gTransferFailed(segment.label) || !gVdbReading || !segment.isTaken())

@@ -13,8 +13,8 @@
 // matter, except that a conditional text (a model list, a soft-connection or parasitic list)
 // is taken only when the word it depends on, read before it, switches it on. Texts are
 // stored as UTF-8 without the CStringU marker, cut to at most 2047 bytes at a character
-// boundary; texts that are not valid UTF-8 (the ANSI texts of older versions) are read as
-// Windows-1252.
+// boundary, except file names and cell names, which are stored whole; texts that are not
+// valid UTF-8 (the ANSI texts of older versions) are read as Windows-1252.
 #pragma once
 
 #include "strings/CStringU.h"

@@ -576,6 +576,25 @@ TEST(Program, FailuresEndWithStatusTwo)
     EXPECT_TRUE(gContains(log, " -o run.out a.sp b.sp \n"));
 }
 
+// Scripts read the verdict from the log: a run that wrote one exits with 0, whatever it says.
+TEST(Program, AVerdictEndsWithStatusZeroWhateverItSays)
+{
+    const std::string examples = std::string(ZMC_TEST_DATA_DIR) + "/../../examples/";
+    const std::string netlists =
+        examples + "inverter_layout.sp " + examples + "inverter_schematic.sp -1 buf -2 buf";
+    struct
+    {
+        const char* options;
+        const char* verdict;
+    } const kCases[] = {{"-n f", "\nCircuits are equal.\n"}, {"", "\nCircuits are not equal.\n"}};
+    for (const auto& c : kCases)
+    {
+        const TProgramRun result = gRunProgram(netlists + " " + c.options);
+        EXPECT_EQ(result.status, 0) << c.options;
+        EXPECT_TRUE(gContains(result.output, c.verdict)) << result.output;
+    }
+}
+
 TEST(Program, WindowStartsSayThereIsNoWindowApplication)
 {
     const TProgramRun result = gRunProgram("");

@@ -292,16 +292,22 @@ TEST_F(VdbDatabaseTest, TextLongerThan255BytesIsReadBack)
     EXPECT_EQ(loaded.files->layoutNetlist.GetRaw(), "/" + std::string(1000, 'p'));
 }
 
-TEST_F(VdbDatabaseTest, TextOverTheLimitIsCutAtACharacterBoundary)
+TEST_F(VdbDatabaseTest, TextOverTheLimitIsCutAtACharacterBoundaryButNamesAreStoredWhole)
 {
     TSetup saved;
     // 2046 ASCII bytes and a two-byte character across byte 2047.
-    const std::string cell = std::string(2046, 'c') + "\xc3\xa9" + "tail";
-    saved.files->schematicCell = CStringU(cell.c_str());
+    const std::string text = std::string(2046, 'c') + "\xc3\xa9" + "tail";
+    saved.options->fetExceptions = CStringU(text.c_str()).ToWide();
+    // A cut file or cell name would name another file or cell.
+    const std::string netlist = "/" + std::string(3000, 'p') + ".sp";
+    saved.files->layoutNetlist = CStringU(netlist.c_str());
+    saved.files->schematicCell = CStringU(text.c_str());
     ASSERT_TRUE(gVdbTransfer(Path("cut.vdb"), &saved, true, kVdbProgramVersion));
     TSetup loaded;
     ASSERT_TRUE(gVdbTransfer(Path("cut.vdb"), &loaded, false, kVdbProgramVersion));
-    EXPECT_EQ(loaded.files->schematicCell.GetRaw(), std::string(2046, 'c'));
+    EXPECT_EQ(gToUtf8(loaded.options->fetExceptions), std::string(2046, 'c'));
+    EXPECT_EQ(loaded.files->layoutNetlist.GetRaw(), netlist);
+    EXPECT_EQ(loaded.files->schematicCell.GetRaw(), text);
 }
 
 TEST_F(VdbDatabaseTest, AnsiTextsOfOldFilesAreReadAsWindows1252)

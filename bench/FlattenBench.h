@@ -51,6 +51,8 @@ struct TFlattenBenchOptions
     std::string outdir;                     // where the pair is written (generated netlists never go
                                             // into the repository)
     std::string generator;                  // gen_netlists.py; empty: found by gFindNetlistGenerator
+    std::string pair;                       // the JSON file the generator wrote beside an earlier pair:
+                                            // that pair is read instead of a new one (no generate stage)
     std::vector<std::string> engineOptions; // command-line options of the run, e.g. "-c", "2"
 };
 
@@ -189,20 +191,40 @@ inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptio
     };
 
     std::string json;
-    timed("generate",
-          [&]
-          {
-              const std::string command = "python3 '" + generator + "' " + options.circuit + " --devices " +
-                                          options.devices + " --seed " + options.seed + " --outdir '" +
-                                          options.outdir + "'";
-              if (std::FILE* pipe = popen(command.c_str(), "r"))
+    if (!options.pair.empty())
+    {
+        // An earlier pair: its names in the meta file are relative to the file's folder.
+        std::ifstream meta(options.pair);
+        std::stringstream text;
+        text << meta.rdbuf();
+        json = text.str();
+        const std::filesystem::path folder = std::filesystem::absolute(options.pair).parent_path();
+        for (const char* key : {"layout", "schematic"})
+        {
+            const std::string name = gJsonText(json, key);
+            if (name.empty())
+                continue;
+            const std::string pattern = std::string("\"") + key + "\": \"" + name + "\"";
+            const std::size_t at = json.find(pattern);
+            json.replace(at, pattern.size(),
+                         std::string("\"") + key + "\": \"" + (folder / name).string() + "\"");
+        }
+    }
+    else
+        timed("generate",
+              [&]
               {
-                  char buffer[4096];
-                  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                      json.append(buffer, n);
-                  pclose(pipe);
-              }
-          });
+                  const std::string command = "python3 '" + generator + "' " + options.circuit +
+                                              " --devices " + options.devices + " --seed " + options.seed +
+                                              " --outdir '" + options.outdir + "'";
+                  if (std::FILE* pipe = popen(command.c_str(), "r"))
+                  {
+                      char buffer[4096];
+                      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                          json.append(buffer, n);
+                      pclose(pipe);
+                  }
+              });
     const std::string top = gJsonText(json, "top");
     const std::string layout = gJsonText(json, "layout");
     const std::string schematic = gJsonText(json, "schematic");

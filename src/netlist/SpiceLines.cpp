@@ -156,7 +156,13 @@ void gCutCdlComment(std::string& statement)
 // character precedes.
 void gJoinAssignments(std::string& statement)
 {
-    if (statement.find('=') == std::string::npos)
+    // NOTE: only white space next to a '=' goes; a statement without any is left alone.
+    bool hasWork = false;
+    for (std::size_t at = statement.find('='); at != std::string::npos && !hasWork;
+         at = statement.find('=', at + 1))
+        hasWork = (at > 0 && gSpiceIsSpace(statement[at - 1])) ||
+                  (at + 1 < statement.size() && gSpiceIsSpace(statement[at + 1]));
+    if (!hasWork)
         return;
     std::string out;
     out.reserve(statement.size());
@@ -182,7 +188,8 @@ void gJoinAssignments(std::string& statement)
 // White space inside quotes and braces removed, in a statement that holds a '='.
 void gSqueezeQuoted(std::string& statement)
 {
-    if (statement.find('=') == std::string::npos)
+    // NOTE: nothing nests without a quote or an opening brace, so such a statement stays.
+    if (statement.find('=') == std::string::npos || statement.find_first_of("'\"{") == std::string::npos)
         return;
     std::string out;
     out.reserve(statement.size());
@@ -230,6 +237,8 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
     bool isEndAfterLineEnd = false;
     for (;;)
     {
+        // NOTE: the bytes that need no care go in as a run; the loop below sees the rest.
+        gSpiceAppendLineRun(statement);
         int c = gSpiceGetChar();
         if (c == kSpiceEndOfInput)
         {

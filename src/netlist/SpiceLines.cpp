@@ -189,7 +189,9 @@ void gJoinAssignments(std::string& statement)
 void gSqueezeQuoted(std::string& statement)
 {
     // NOTE: nothing nests without a quote or an opening brace, so such a statement stays.
-    if (statement.find('=') == std::string::npos || statement.find_first_of("'\"{") == std::string::npos)
+    if (statement.find('=') == std::string::npos ||
+        std::none_of(statement.begin(), statement.end(),
+                     [](char c) { return c == '\'' || c == '"' || c == '{'; }))
         return;
     std::string out;
     out.reserve(statement.size());

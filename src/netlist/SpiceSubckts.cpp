@@ -11,6 +11,7 @@
 #include "strings/Utf8Search.h"
 #include "util/EngineeringScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -418,6 +419,27 @@ SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name)
     SpiceNodeRec* node = gMakeNode(subckt, name, kSpiceNodeGlobal);
     gPushLink(subckt->globalNodes, node);
     return node;
+}
+
+void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names, std::size_t count)
+{
+    const SpiceNodeTable& table = subckt->nodeTable;
+    if (table.bucketCount == 0)
+        return;
+    constexpr std::size_t kMost = 8;
+    count = std::min(count, kMost);
+    std::uint32_t hashes[kMost];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        hashes[i] = gNodeHash(names[i]);
+        __builtin_prefetch(&table.slots[gFirstSlot(hashes[i], table.bucketCount)]);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const SpiceNodeSlot& slot = table.slots[gFirstSlot(hashes[i], table.bucketCount)];
+        if (slot.node != nullptr && slot.hash == hashes[i])
+            __builtin_prefetch(slot.node);
+    }
 }
 
 SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name)

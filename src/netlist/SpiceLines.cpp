@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+bool gSpiceDotStatementsOnly = false;
+
 namespace
 {
 
@@ -93,6 +95,17 @@ bool gHandleCommentLine()
     return false;
 }
 
+// True when the statement's first token (after blanks and tabs) starts with '.'.
+bool gMayBeDotStatement(const std::string& statement)
+{
+    for (const char c : statement)
+    {
+        if (c != ' ' && c != '\t')
+            return c == '.';
+    }
+    return false;
+}
+
 bool gIsSkippedStatement(const std::string& statement)
 {
     if (statement.empty() || statement[0] == '*' || statement == " ")
@@ -109,6 +122,10 @@ void gCutComment(std::string& statement)
     case kDialectHspice:
     case kDialectCdl:
     {
+        // NOTE: most statements hold neither byte; two scans for them are cheaper than the
+        // walk.
+        if (statement.find('$') == std::string::npos && statement.find('*') == std::string::npos)
+            return;
         bool isInQuotes = false;
         bool wasSpace = false;
         for (std::size_t i = 0; i < statement.size(); ++i)
@@ -190,8 +207,8 @@ void gSqueezeQuoted(std::string& statement)
 {
     // NOTE: nothing nests without a quote or an opening brace, so such a statement stays.
     if (statement.find('=') == std::string::npos ||
-        std::none_of(statement.begin(), statement.end(),
-                     [](char c) { return c == '\'' || c == '"' || c == '{'; }))
+        (statement.find('\'') == std::string::npos && statement.find('"') == std::string::npos &&
+         statement.find('{') == std::string::npos))
         return;
     std::string out;
     out.reserve(statement.size());
@@ -316,6 +333,13 @@ bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag)
         gSpiceReadPhysicalLine(statement, endFlag);
         if (gIsSkippedStatement(statement))
             continue;
+        // NOTE: no rewrite makes a statement whose first token does not start with '.' into
+        // one that does.
+        if (gSpiceDotStatementsOnly && !gMayBeDotStatement(statement))
+        {
+            gSpiceStatementAsWritten.clear();
+            return true;
+        }
         if (gSpiceDialect == kDialectCdl)
         {
             gSpiceStatementAsWritten = statement;

@@ -207,6 +207,13 @@ void gSpiceReadStatements(int pass)
 {
     if (gSpiceLineBuffer.capacity() < 32768)
         gSpiceLineBuffer.reserve(32768);
+    // Pass 0 executes dot statements only; element lines are skimmed (SpiceLines.h).
+    struct TSkimGuard
+    {
+        explicit TSkimGuard(bool skim) : previous(gSpiceDotStatementsOnly) { gSpiceDotStatementsOnly = skim; }
+        ~TSkimGuard() { gSpiceDotStatementsOnly = previous; }
+        bool previous;
+    } skim(pass == 0);
     bool isEnd = false;
     while (!isEnd && gSpiceReadLogicalLine(gSpiceLineBuffer, &isEnd))
     {

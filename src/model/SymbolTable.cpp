@@ -318,6 +318,12 @@ void gSymbolReserve(SymbolTable* table, std::uint64_t count)
         gResize(table, log2);
 }
 
+void gSymbolPrefetch(const SymbolTable* table, const char* name)
+{
+    if (table != nullptr)
+        __builtin_prefetch(&table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)]);
+}
+
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name)
 {
     if (table == nullptr)

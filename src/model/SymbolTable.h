@@ -96,6 +96,9 @@ void gSymbolTableFreeAll(SymbolTable* table);
 
 // Sizes the slot array for count names at once (it never shrinks); nothing for null.
 void gSymbolReserve(SymbolTable* table, std::uint64_t count);
+// Asks the processor for the slot a lookup or insertion of the name will read first, so
+// that the wait for it overlaps other work; changes nothing. Nothing for a null table.
+void gSymbolPrefetch(const SymbolTable* table, const char* name);
 // The record of an equal name, or null. A null table finds nothing.
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name);
 // Inserts a record (from the table's chunks) and returns it; null when an equal name is

@@ -383,6 +383,18 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         }
         SpiceElementRec* element = frame.element;
         frame.element = element->next;
+        // NOTE: the lines of a large subcircuit lie far apart in memory, and so do their nodes:
+        // the line three ahead is fetched, the nodes of the one two ahead and the flat nodes
+        // of the next, so that their waits overlap the work on this one.
+        if (SpiceElementRec* next = element->next)
+        {
+            if (SpiceElementRec* second = next->next)
+            {
+                __builtin_prefetch(second->next);
+                gPrefetchDeviceLine(frame.list->letter, second, 0);
+            }
+            gPrefetchDeviceLine(frame.list->letter, next, 1);
+        }
         gCreateDevice(pass, frame.list, element, frame.subckt, side);
     }
 }

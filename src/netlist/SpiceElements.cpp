@@ -102,7 +102,7 @@ template <class T> T* gNewElement(char letter, std::string_view token, const cha
 {
     T* element = gSpcNew<T>();
     element->letter = letter;
-    element->name = gSpcStrDup(std::string(token.substr(1)).c_str());
+    element->name = gSpcStrDupN(token.data() + 1, token.size() - 1);
     element->file = file;
     element->line = line;
     return element;
@@ -731,7 +731,13 @@ SpiceElementRec* gParseCall(const TTokens& t, const char* file, int line)
 
 SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line)
 {
-    const TTokens tokens = gSpiceSplit(statement, kSpiceBlankDelimiters);
+    // NOTE: one token list serves every line (a line's parse never reads another line), so
+    // a line costs no allocation for it.
+    static TTokens tokens;
+    tokens.clear();
+    TSpiceTokenizer tokenizer(statement);
+    for (std::string_view token; tokenizer.Next(kSpiceBlankDelimiters, token);)
+        tokens.push_back(token);
     if (tokens.empty())
         return nullptr;
     switch (letter)

@@ -376,7 +376,10 @@ void gSpiceParseOption()
 
 void gSpiceDispatchElement(const std::string& statement)
 {
-    const std::string copy = statement;
+    // NOTE: one buffer serves every line (a line's parse never dispatches another line), so
+    // the copy costs no allocation once it has grown.
+    static std::string copy;
+    copy.assign(statement);
     TSpiceTokenizer split(copy);
     std::string_view name;
     const bool hasName = split.Next(kSpiceKeywordDelimiters, name);

@@ -20,12 +20,14 @@
 #include "context/Output.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
+#include "model/SymbolTable.h"
 #include "netlist/DeviceCreation.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SubcktDevice.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -64,6 +66,15 @@ struct TFrame
     std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
 };
 
+// One flat node pass 0 found for a local node of an instance: the walk of pass 1 meets the
+// same nodes in the same order, and takes them from here instead of looking their names up.
+struct TLocalFlat
+{
+    const SpiceNodeRec* node; // the local node
+    std::size_t pathLength;   // its decoration: the instance path's length
+    NodeRec* flat;            // the flat node of that name
+};
+
 struct TWalk
 {
     std::vector<TFrame> frames;
@@ -71,6 +82,19 @@ struct TWalk
     std::vector<SpiceNodeRec*> walkCached;  // context-free nodes whose link holds their flat node
     std::vector<SpiceNodeRec*> frameCached; // instance-local nodes whose link holds it
     std::unordered_map<const SubcktRec*, bool> deviceCalls; // called subcircuit -> its calls are devices
+    // The local flat nodes of the last pass 0, in walk order, and what they hold for: its
+    // top circuit and side, complete only when that pass ended normally, and the count of
+    // released nodes then (a release since makes them unusable). Pass 1 reads them from
+    // replayed on while its walk meets the same nodes.
+    std::vector<TLocalFlat> localFlats;
+    const SubcktRec* localFlatsTop = nullptr;
+    NetlistSide localFlatsSide = kSideLayout;
+    bool localFlatsComplete = false;
+    std::int64_t localFlatsReleases = 0;
+    bool isReplaying = false;
+    std::size_t replayed = 0;
+    // Device creation steps of the last complete pass 0: the element names pass 1 files.
+    std::int64_t devicesCounted = 0;
 };
 
 TWalk gWalk;
@@ -307,8 +331,28 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
 class TWalkGuard
 {
 public:
-    explicit TWalkGuard(int pass) : m_pass(pass), m_exceptions(std::uncaught_exceptions())
+    TWalkGuard(int pass, const SubcktRec* top, NetlistSide side)
+        : m_pass(pass), m_exceptions(std::uncaught_exceptions())
     {
+        // The local flat nodes: pass 0 records them afresh; pass 1 replays those of the pass 0
+        // just before it, of the same top circuit and side, when no node went since.
+        gWalk.isReplaying = pass == 1 && gWalk.localFlatsComplete && gWalk.localFlatsTop == top &&
+                            gWalk.localFlatsSide == side &&
+                            gWalk.localFlatsReleases == gModelRecordStats.nodesReleased;
+        gWalk.replayed = 0;
+        if (!gWalk.isReplaying)
+            gWalk.localFlats.clear();
+        if (gWalk.isReplaying)
+        {
+            // The element names pass 1 files: the table is sized for them at once.
+            gCreateElementNameTables();
+            SymbolTable* names = gElementNameTable[side];
+            gSymbolReserve(names, gSymbolCount(names) + static_cast<std::uint64_t>(gWalk.devicesCounted));
+        }
+        m_stepsBefore = gFlattenStepCount;
+        gWalk.localFlatsComplete = false;
+        gWalk.localFlatsTop = top;
+        gWalk.localFlatsSide = side;
         gWalk.frames.clear();
         gWalk.bindings.clear();
         gClearCachedLinks(gWalk.frameCached, 0);
@@ -336,6 +380,18 @@ public:
         // NOTE: the context-free nodes keep their flat nodes from pass 0 into pass 1.
         if (m_pass != 0 || std::uncaught_exceptions() > m_exceptions)
             gClearCachedLinks(gWalk.walkCached, 0);
+        gWalk.isReplaying = false;
+        if (m_pass == 0 && std::uncaught_exceptions() <= m_exceptions)
+        {
+            gWalk.localFlatsComplete = true;
+            gWalk.localFlatsReleases = gModelRecordStats.nodesReleased;
+            gWalk.devicesCounted = std::max<std::int64_t>(0, std::int64_t{gFlattenStepCount} - m_stepsBefore);
+        }
+        else
+        {
+            gWalk.localFlats.clear();
+            gWalk.localFlats.shrink_to_fit();
+        }
         gClearDeviceTypeCache();
         gWalk.deviceCalls.clear();
         gInstancePath.clear();
@@ -346,13 +402,14 @@ public:
 private:
     int m_pass;
     int m_exceptions;
+    std::int64_t m_stepsBefore = 0;
 };
 
 } // namespace
 
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
-    TWalkGuard guard(pass);
+    TWalkGuard guard(pass, top, side);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
     {
@@ -405,6 +462,21 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
     NodeRec* flat = gCachedFlatNode(binding.node);
     if (flat != nullptr)
         return flat;
+    if (binding.pathLength != 0 && gWalk.isReplaying)
+    {
+        if (gWalk.replayed < gWalk.localFlats.size())
+        {
+            const TLocalFlat& local = gWalk.localFlats[gWalk.replayed];
+            if (local.node == binding.node && local.pathLength == binding.pathLength)
+            {
+                ++gWalk.replayed;
+                gCacheFlatNode(binding.node, local.flat, false);
+                return local.flat;
+            }
+        }
+        // NOTE: not reached while both walks agree; should they not, names decide again.
+        gWalk.isReplaying = false;
+    }
     gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
     flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
     if (flat == nullptr && pass == 0)
@@ -413,6 +485,8 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
         gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     // NOTE: a binding without decoration is a global node or a node of the top circuit.
     gCacheFlatNode(binding.node, flat, binding.pathLength == 0);
+    if (pass == 0 && binding.pathLength != 0)
+        gWalk.localFlats.push_back(TLocalFlat{binding.node, binding.pathLength, flat});
     return flat;
 }
 

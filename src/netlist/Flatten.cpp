@@ -26,11 +26,13 @@
 #include "netlist/SubcktDevice.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/Expression.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -543,7 +545,70 @@ void gFlattenProgressStep()
             static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
 }
 
+namespace
+{
+
+// What a parameter text evaluates to when its value depends on the text alone: the
+// evaluator has no state of its own, so a text whose evaluation succeeds without asking
+// for any name ("1.26e-06", "0.42u", "2*3") has the same value in every scope. Every
+// device line of a large netlist carries a few such texts, mostly the same ones.
+struct TTextValue
+{
+    bool isConstant; // the value depends on the text alone
+    double value;
+};
+std::unordered_map<std::string, TTextValue> gTextValues;
+constexpr std::size_t kMostTextValues = 65536;
+
+const TTextValue& gTextValue(const char* text)
+{
+    if (gTextValues.size() >= kMostTextValues)
+        gTextValues.clear();
+    auto [entry, isNew] = gTextValues.try_emplace(text, TTextValue{false, 0.0});
+    if (isNew)
+    {
+        bool asked = false;
+        int status = 0;
+        CStringW error;
+        const double value = gParseExpression(CStringU(text).ToWide(), status, error,
+                                              [&asked](const CStringW&, bool& symbolFailed, CStringW&)
+                                              {
+                                                  asked = true;
+                                                  symbolFailed = true;
+                                                  return 0.0;
+                                              });
+        entry->second = TTextValue{status == kExpressionOk && !asked, value};
+    }
+    return entry->second;
+}
+
+} // namespace
+
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed)
 {
+    if (text != nullptr && *text != '\0' && gExprContext.depth == 0)
+    {
+        const TTextValue& known = gTextValue(text);
+        if (known.isConstant)
+        {
+            // What gEvaluateExpression leaves behind for the messages of later evaluations,
+            // as it would: the outermost text and line, the caller's file, line and device,
+            // the result.
+            ExprContext& context = gExprContext;
+            context.outerText = CStringU(text);
+            context.outerLine = line;
+            if (file != nullptr)
+            {
+                // NOTE: the same file as before (the usual case) keeps its text.
+                if (!gIsAsciiText(file) || std::strcmp(context.file.GetUtf8(), file) != 0)
+                    context.file = CStringU(file);
+                context.line = line;
+                context.device = CStringU(device);
+            }
+            context.result = known.value;
+            failed = false;
+            return known.value;
+        }
+    }
     return gEvaluateExpression(CStringU(text != nullptr ? text : ""), file, line, CStringU(device), failed);
 }

@@ -98,6 +98,8 @@ void gFlattenProgressStep();
 // Evaluates a parameter text of a flattened element in the scope of gEvalSubckt (the
 // reader's gEvaluateExpression): the value, or failed set when the text is empty or nests
 // too deeply. device names the element in expression messages. An expression that does not
-// parse is a fatal expression parse error.
+// parse is a fatal expression parse error. A text whose value depends on the text alone
+// (it evaluates without asking for a name) is evaluated once per run and remembered; its
+// later evaluations leave the evaluation context as gEvaluateExpression would.
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device,
                         bool& failed);

@@ -10,6 +10,9 @@
 //   load (as a run)     gLoadNetlists on a fresh model: what a run spends from the first
 //                       "Parsing file" line to the last flatten pass
 //
+// A line "(the four stages)" before the last stage gives the sum of the read and flatten
+// stages' times and the largest of their peaks.
+//
 // Peak memory is the process's high-water mark of resident memory over the stage (the mark
 // is reset at the start of each stage through /proc/self/clear_refs), so it includes what
 // earlier stages left allocated, as in a real run. Header-only, so that the benchmark
@@ -30,6 +33,7 @@
 #include "run/RunDriver.h"
 #include "util/Path.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +278,24 @@ inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptio
                   });
         }
         gCloseBenchRun();
+        {
+            // The four stages together: what the target is about.
+            double seconds = 0;
+            double cpuSeconds = 0;
+            double peakMb = 0;
+            for (const TFlattenBenchStage& stage : stages)
+            {
+                if (stage.name == "generate")
+                    continue;
+                seconds += stage.seconds;
+                cpuSeconds += stage.cpuSeconds;
+                peakMb = std::max(peakMb, stage.peakMb);
+            }
+            char line[200];
+            std::snprintf(line, sizeof line, "%-20s %9.3f s wall %9.3f s cpu %9.1f MB peak\n",
+                          "(the four stages)", seconds, cpuSeconds, peakMb);
+            out << line << std::flush;
+        }
 
         // The loader itself, as a run calls it.
         gPrepareBenchRun(options, layout, schematic, top);

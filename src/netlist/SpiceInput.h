@@ -11,8 +11,9 @@
 //
 // Records: InputFileRec from gSpiceRecordPool, its name in the reader pool, its byte source
 // and folder text on the heap, owned by the record until the file ends. Costs: files are
-// read in blocks of kSpiceBlockSize bytes; a byte costs a few compares; the push-back stack
-// grows by doubling.
+// read in blocks of kSpiceBlockSize bytes; the line reader takes the plain bytes of a line
+// from the block as one run (gSpiceAppendLineRun) and the others one by one through an
+// inline gSpiceGetChar, a few compares each; the push-back stack grows by doubling.
 #pragma once
 
 #include "context/RunState.h"

@@ -13,7 +13,9 @@
 // the reader pool (Spc_MemAlloc, util/Memory); the input-file records, element lists and
 // .GLOBAL names from gSpiceRecordPool. Both pools are released at the start of each netlist
 // and after it has been flattened. The few heap objects (a file's byte source, its folder
-// text) are owned by their input-file record and released when the file ends.
+// text) are owned by their input-file record and released when the file ends; the slot
+// arrays of large node tables are the reader pool's large blocks (gSpcLargeAlloc), which
+// go with the pool.
 //
 // Everything is single-threaded and process-wide, like all engine state.
 #pragma once

@@ -210,7 +210,8 @@ CStringU gSpiceFindCellNameComment(std::FILE* file)
         std::rewind(file);
         return gFindCellNameForward(file);
     }
-    std::vector<char> block(kCellNameBlockSize + kCellNamePrefixLength);
+    // The byte before a block, the block, and the prefix's length after it.
+    std::vector<char> block(1 + kCellNameBlockSize + kCellNamePrefixLength);
     off_t high = end;
     off_t found = -1;
     while (high > from && found < 0)

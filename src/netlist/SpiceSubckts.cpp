@@ -112,8 +112,8 @@ SpiceNodeRec* gFindInTable(const SpiceNodeTable& table, std::string_view name, s
     return gProbe(table, name, hash)->node;
 }
 
-// Files a new node of the name in the slot gProbe gave for it; the slot is invalid when
-// the table grows first, so the caller passes null then and the slot is probed again.
+// Files a new node of the name; slot is the free slot gProbe gave for it, or null. When the
+// table grows first, that slot is stale and the name's slot is probed again.
 SpiceNodeRec* gMakeNodeAt(SubcktRec* subckt, std::string_view name, std::uint32_t hash, int kind,
                           SpiceNodeSlot* slot)
 {

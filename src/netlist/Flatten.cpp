@@ -351,6 +351,13 @@ public:
             SymbolTable* names = gElementNameTable[side];
             gSymbolReserve(names, gSymbolCount(names) + static_cast<std::uint64_t>(gWalk.devicesCounted));
         }
+        if (pass == 0 && top != nullptr)
+        {
+            // The node names pass 0 files: at least one per node name of the top circuit.
+            gCreateNodeNameTables();
+            SymbolTable* names = gNodeNameTable[side];
+            gSymbolReserve(names, gSymbolCount(names) + top->nodeTable.count);
+        }
         m_stepsBefore = gFlattenStepCount;
         gWalk.localFlatsComplete = false;
         gWalk.localFlatsTop = top;

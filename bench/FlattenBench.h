@@ -10,6 +10,9 @@
 //   load (as a run)     gLoadNetlists on a fresh model: what a run spends from the first
 //                       "Parsing file" line to the last flatten pass
 //
+// A line "(the four stages)" before the last stage gives the sum of the read and flatten
+// stages' times and the largest of their peaks.
+//
 // Peak memory is the process's high-water mark of resident memory over the stage (the mark
 // is reset at the start of each stage through /proc/self/clear_refs), so it includes what
 // earlier stages left allocated, as in a real run. Header-only, so that the benchmark
@@ -30,6 +33,7 @@
 #include "run/RunDriver.h"
 #include "util/Path.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +55,8 @@ struct TFlattenBenchOptions
     std::string outdir;                     // where the pair is written (generated netlists never go
                                             // into the repository)
     std::string generator;                  // gen_netlists.py; empty: found by gFindNetlistGenerator
+    std::string pair;                       // the JSON file the generator wrote beside an earlier pair:
+                                            // that pair is read instead of a new one (no generate stage)
     std::vector<std::string> engineOptions; // command-line options of the run, e.g. "-c", "2"
 };
 
@@ -189,20 +195,40 @@ inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptio
     };
 
     std::string json;
-    timed("generate",
-          [&]
-          {
-              const std::string command = "python3 '" + generator + "' " + options.circuit + " --devices " +
-                                          options.devices + " --seed " + options.seed + " --outdir '" +
-                                          options.outdir + "'";
-              if (std::FILE* pipe = popen(command.c_str(), "r"))
+    if (!options.pair.empty())
+    {
+        // An earlier pair: its names in the meta file are relative to the file's folder.
+        std::ifstream meta(options.pair);
+        std::stringstream text;
+        text << meta.rdbuf();
+        json = text.str();
+        const std::filesystem::path folder = std::filesystem::absolute(options.pair).parent_path();
+        for (const char* key : {"layout", "schematic"})
+        {
+            const std::string name = gJsonText(json, key);
+            if (name.empty())
+                continue;
+            const std::string pattern = std::string("\"") + key + "\": \"" + name + "\"";
+            const std::size_t at = json.find(pattern);
+            json.replace(at, pattern.size(),
+                         std::string("\"") + key + "\": \"" + (folder / name).string() + "\"");
+        }
+    }
+    else
+        timed("generate",
+              [&]
               {
-                  char buffer[4096];
-                  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                      json.append(buffer, n);
-                  pclose(pipe);
-              }
-          });
+                  const std::string command = "python3 '" + generator + "' " + options.circuit +
+                                              " --devices " + options.devices + " --seed " + options.seed +
+                                              " --outdir '" + options.outdir + "'";
+                  if (std::FILE* pipe = popen(command.c_str(), "r"))
+                  {
+                      char buffer[4096];
+                      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                          json.append(buffer, n);
+                      pclose(pipe);
+                  }
+              });
     const std::string top = gJsonText(json, "top");
     const std::string layout = gJsonText(json, "layout");
     const std::string schematic = gJsonText(json, "schematic");
@@ -252,6 +278,24 @@ inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptio
                   });
         }
         gCloseBenchRun();
+        {
+            // The four stages together: what the target is about.
+            double seconds = 0;
+            double cpuSeconds = 0;
+            double peakMb = 0;
+            for (const TFlattenBenchStage& stage : stages)
+            {
+                if (stage.name == "generate")
+                    continue;
+                seconds += stage.seconds;
+                cpuSeconds += stage.cpuSeconds;
+                peakMb = std::max(peakMb, stage.peakMb);
+            }
+            char line[200];
+            std::snprintf(line, sizeof line, "%-20s %9.3f s wall %9.3f s cpu %9.1f MB peak\n",
+                          "(the four stages)", seconds, cpuSeconds, peakMb);
+            out << line << std::flush;
+        }
 
         // The loader itself, as a run calls it.
         gPrepareBenchRun(options, layout, schematic, top);

@@ -2,8 +2,10 @@
 // prints the time and peak memory of reading and flattening each side (bench/FlattenBench.h).
 //
 //     build-bench/bench/flatten_bench [--circuit logic] [--devices 1e6] [--seed 1]
-//                                     [--outdir DIR] [-- engine options...]
+//                                     [--outdir DIR] [--pair META.json] [-- engine options...]
 //
+// --pair reads a pair written earlier (the generator's JSON file beside it) instead of
+// generating one.
 // Without --outdir the pair goes to a temporary folder that is removed afterwards.
 #include "FlattenBench.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
             options.devices = value();
         else if (argument == "--seed")
             options.seed = value();
+        else if (argument == "--pair")
+            options.pair = value();
         else if (argument == "--outdir")
         {
             options.outdir = value();
@@ -39,7 +43,8 @@ int main(int argc, char** argv)
         else
         {
             std::cerr << "usage: " << argv[0]
-                      << " [--circuit logic] [--devices 1e6] [--seed 1] [--outdir DIR] [-- engine options]\n";
+                      << " [--circuit logic] [--devices 1e6] [--seed 1] [--outdir DIR] [--pair META.json] "
+                         "[-- engine options]\n";
             return 2;
         }
     }

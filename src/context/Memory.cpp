@@ -22,7 +22,8 @@ namespace
 {
 
 // User-visible texts, in their English form until the translation call wraps them here.
-const char16_t* const kTextIllegalAllocation = u"__$$Translatable$$_Illegal memory allocation!!! Requested size: 0";
+const char16_t* const kTextIllegalAllocation =
+    u"__$$Translatable$$_Illegal memory allocation!!! Requested size: 0";
 const char16_t* const kTextOutOfMemory = u"__$$Translatable$$_Out of memory in malloc. Requested size: %Id ";
 const char16_t* const kTextPoolRequestTooLarge = u"__$$Translatable$$_Requested Spc_MemAlloc too large (%Id)";
 // The trace line is a diagnostic and is not translated.
@@ -33,6 +34,15 @@ const TMemAllocator* gAllocator = &kCRuntimeAllocator;
 
 SpcMemBlockRec* gPoolHead = nullptr; // first block, null when the pool is empty
 SpcMemBlockRec* gPoolTail = nullptr; // the block requests are served from
+
+// The header of a large block: the blocks of gSpcLargeAlloc are chained both ways so that
+// one can leave early and the rest go with the pool.
+struct alignas(16) TLargeBlockHeader
+{
+    TLargeBlockHeader* previous;
+    TLargeBlockHeader* next;
+};
+TLargeBlockHeader* gLargeBlocks = nullptr; // the newest large block, null when none
 
 // Ends the run with an error without position, as the message dispatcher reports kind 8.
 // Releases a block through the allocator that made it.
@@ -172,8 +182,50 @@ char* gSpcStrDup(const char* text)
     return copy;
 }
 
+char* gSpcStrDupN(const char* text, std::size_t length)
+{
+    char* copy = static_cast<char*>(Spc_MemAlloc(length + 1));
+    if (length > 0)
+        std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void* gSpcLargeAlloc(std::size_t size)
+{
+    if (size == 0 || size > std::numeric_limits<std::size_t>::max() - sizeof(TLargeBlockHeader))
+        return gMemAlloc(size == 0 ? 0 : std::numeric_limits<std::size_t>::max());
+    auto* header = static_cast<TLargeBlockHeader*>(gMemAlloc(sizeof(TLargeBlockHeader) + size));
+    header->previous = nullptr;
+    header->next = gLargeBlocks;
+    if (gLargeBlocks != nullptr)
+        gLargeBlocks->previous = header;
+    gLargeBlocks = header;
+    return header + 1;
+}
+
+void gSpcLargeFree(void* block)
+{
+    if (block == nullptr)
+        return;
+    TLargeBlockHeader* header = static_cast<TLargeBlockHeader*>(block) - 1;
+    if (header->previous != nullptr)
+        header->previous->next = header->next;
+    else
+        gLargeBlocks = header->next;
+    if (header->next != nullptr)
+        header->next->previous = header->previous;
+    gAllocator->release(header);
+}
+
 void gSpcMemFreeAll()
 {
+    while (gLargeBlocks != nullptr)
+    {
+        TLargeBlockHeader* next = gLargeBlocks->next;
+        gAllocator->release(gLargeBlocks);
+        gLargeBlocks = next;
+    }
     for (SpcMemBlockRec* block = gPoolHead; block != nullptr;)
     {
         SpcMemBlockRec* next = block->next;

@@ -63,11 +63,23 @@ void* gMemAllocTraced(std::size_t size, const char* typeName);
 void* Spc_MemAlloc(std::size_t size);
 // A copy of a zero-terminated text in the pool; a null text gives an empty copy.
 char* gSpcStrDup(const char* text);
-// Releases every block of the pool; the next request opens a fresh first block.
+// A copy of the first length bytes of a text in the pool, zero-terminated.
+char* gSpcStrDupN(const char* text, std::size_t length);
+// Releases every block of the pool, the large blocks too; the next request opens a fresh
+// first block.
 void gSpcMemFreeAll();
 // The same as gSpcMemFreeAll: the pool is released whenever it is reset, so that a reset
 // never loses blocks.
 void gSpcMemReset();
+
+// ---- large blocks of the pool's lifetime ----
+// A block of any size (not 0) for the pool's users whose arrays outgrow a pool block (the
+// reader's hash tables): its own heap block, 16-byte aligned, not initialised, never null
+// (gMemAlloc's fatal errors). It is released by gSpcLargeFree or, at the latest, with the
+// pool (gSpcMemFreeAll). Costs one heap allocation and a list link.
+void* gSpcLargeAlloc(std::size_t size);
+// Releases a block of gSpcLargeAlloc before the pool goes; null is ignored.
+void gSpcLargeFree(void* block);
 
 // ---- test seam ----
 // The allocator behind gMemAlloc and the pool's release. allocate must return memory that

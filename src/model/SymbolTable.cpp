@@ -1,9 +1,10 @@
-// The symbol tables: hashing, the sorted bucket chains, growth of the bucket array, the two
-// storage variants and the dump in the order of a fixed 65521-bucket table.
+// The symbol tables: hashing, the open-addressing slot array, growth, the two storage
+// variants and the dump in the order of a fixed 65521-bucket table.
 //
-// Buckets are chosen from the top bits of the hash multiplied by 2^32 / golden ratio, so
-// that doubling the table sends the records of bucket i to buckets 2i and 2i + 1 only:
-// growth splits each chain in one pass and keeps both halves sorted.
+// A name's first slot comes from the top bits of its hash multiplied by 2^32 / golden
+// ratio; probing goes on slot by slot (wrapping) to the first free slot. Removal shifts
+// the slots that follow back into the hole (no tombstones), so every probe ends at a free
+// slot and a lookup stays as short as the cluster it starts in.
 #include "model/SymbolTable.h"
 
 #include "context/Memory.h"
@@ -13,51 +14,48 @@
 #include <cstring>
 #include <vector>
 
+// A chunk of records of a heap table: the link, and capacity records right after it.
+struct SymbolChunk
+{
+    SymbolChunk* next;
+    std::uint64_t capacity;
+};
+static_assert(sizeof(SymbolChunk) % alignof(SymbolRec) == 0);
+
 namespace
 {
 
 constexpr std::uint32_t kGoldenMultiplier = 2654435769u;
+// Records per chunk of a heap table: the first chunks are small (many small tables exist),
+// later ones larger, up to this size.
+constexpr std::uint32_t kFirstChunkRecords = 16;
+constexpr std::uint32_t kLargestChunkRecords = 4096;
 
 unsigned char gFoldLower(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-std::uint32_t gBucketOf(std::uint32_t hash, std::uint32_t log2Buckets)
+// gSymbolCompare(a, b) == 0, without the order.
+bool gNamesEqual(const char* a, const char* b)
 {
-    return (hash * kGoldenMultiplier) >> (32 - log2Buckets);
-}
-
-void* gTableAlloc(bool isPooled, std::size_t size)
-{
-    return isPooled ? Spc_MemAlloc(size) : gMemAlloc(size);
-}
-
-// Allocates the zeroed segments of a table of 2^log2Buckets buckets.
-SymbolRec*** gNewSegments(bool isPooled, std::uint32_t log2Buckets, std::uint32_t& segmentCount)
-{
-    const std::uint64_t buckets = std::uint64_t{1} << log2Buckets;
-    const std::uint64_t perSegment = std::min<std::uint64_t>(buckets, kSymbolSegmentBuckets);
-    segmentCount = static_cast<std::uint32_t>(buckets / perSegment);
-    auto** segments = static_cast<SymbolRec***>(gTableAlloc(isPooled, segmentCount * sizeof(SymbolRec**)));
-    for (std::uint32_t s = 0; s < segmentCount; ++s)
+    const auto* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (;; ++pa, ++pb)
     {
-        segments[s] = static_cast<SymbolRec**>(gTableAlloc(isPooled, perSegment * sizeof(SymbolRec*)));
-        std::memset(segments[s], 0, perSegment * sizeof(SymbolRec*));
+        const unsigned char ca = *pa;
+        const unsigned char cb = *pb;
+        if (ca != cb && gFoldLower(ca) != gFoldLower(cb))
+            return false;
+        if (ca == 0)
+            return true;
     }
-    return segments;
 }
 
-void gFreeSegments(SymbolRec*** segments, std::uint32_t segmentCount)
+std::uint32_t gFirstSlot(std::uint32_t hash, std::uint32_t log2Buckets)
 {
-    for (std::uint32_t s = 0; s < segmentCount; ++s)
-        std::free(segments[s]);
-    std::free(segments);
-}
-
-SymbolRec*& gBucket(const SymbolTable* table, std::uint32_t index)
-{
-    return table->segments[index >> kSymbolSegmentBits][index & (kSymbolSegmentBuckets - 1)];
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hash * kGoldenMultiplier) << log2Buckets) >>
+                                      32);
 }
 
 std::uint64_t gBuckets(const SymbolTable* table)
@@ -65,128 +63,194 @@ std::uint64_t gBuckets(const SymbolTable* table)
     return std::uint64_t{1} << table->log2Buckets;
 }
 
+bool gIsLargeSlotArray(std::size_t bytes)
+{
+    return bytes > kSpcMemBlockSize;
+}
+
+// A zeroed slot array of 2^log2Buckets slots in the table's storage.
+SymbolSlot* gNewSlots(bool isPooled, std::uint32_t log2Buckets)
+{
+    const std::size_t bytes = (std::size_t{1} << log2Buckets) * sizeof(SymbolSlot);
+    void* memory = nullptr;
+    if (!isPooled)
+        memory = gMemAlloc(bytes);
+    else if (gIsLargeSlotArray(bytes))
+        memory = gSpcLargeAlloc(bytes);
+    else
+        memory = Spc_MemAlloc(bytes);
+    std::memset(memory, 0, bytes);
+    return static_cast<SymbolSlot*>(memory);
+}
+
+void gFreeSlots(bool isPooled, SymbolSlot* slots, std::uint32_t log2Buckets)
+{
+    const std::size_t bytes = (std::size_t{1} << log2Buckets) * sizeof(SymbolSlot);
+    if (!isPooled)
+        std::free(slots);
+    else if (gIsLargeSlotArray(bytes))
+        gSpcLargeFree(slots);
+    // NOTE: a pooled array of pool size stays in the pool until it is released.
+}
+
 SymbolTable* gNewTable(bool isPooled)
 {
-    auto* table = static_cast<SymbolTable*>(gTableAlloc(isPooled, sizeof(SymbolTable)));
+    auto* table = static_cast<SymbolTable*>(isPooled ? Spc_MemAlloc(sizeof(SymbolTable))
+                                                     : gMemAlloc(sizeof(SymbolTable)));
     table->isPooled = isPooled;
     table->count = 0;
     table->log2Buckets = kSymbolInitialLog2Buckets;
-    table->segments = gNewSegments(isPooled, table->log2Buckets, table->segmentCount);
+    table->slots = gNewSlots(isPooled, table->log2Buckets);
+    table->chunks = nullptr;
+    table->freeRecords = nullptr;
+    table->chunkUsed = 0;
     return table;
 }
 
-// Doubles the bucket array. Each old chain splits into two new chains that keep its order.
-void gGrow(SymbolTable* table)
+// Rebuilds the slot array with 2^newLog2 slots; every record moves by its kept hash.
+void gResize(SymbolTable* table, std::uint32_t newLog2)
 {
-    const std::uint32_t newLog2 = table->log2Buckets + 1;
-    std::uint32_t newSegmentCount = 0;
-    SymbolRec*** newSegments = gNewSegments(table->isPooled, newLog2, newSegmentCount);
-    SymbolTable grown = *table;
-    grown.segments = newSegments;
-    grown.segmentCount = newSegmentCount;
-    grown.log2Buckets = newLog2;
-
+    SymbolSlot* slots = gNewSlots(table->isPooled, newLog2);
+    const std::uint32_t mask = (std::uint32_t{1} << newLog2) - 1;
     const auto oldBuckets = static_cast<std::uint32_t>(gBuckets(table));
     for (std::uint32_t i = 0; i < oldBuckets; ++i)
     {
-        SymbolRec** tails[2] = {&gBucket(&grown, 2 * i), &gBucket(&grown, 2 * i + 1)};
-        for (SymbolRec* record = gBucket(table, i); record != nullptr;)
-        {
-            SymbolRec* following = record->next;
-            const std::uint32_t target = gBucketOf(gSymbolHashValue(record->name), newLog2);
-            SymbolRec**& tail = tails[target & 1];
-            record->next = nullptr;
-            *tail = record;
-            tail = &record->next;
-            record = following;
-        }
+        const SymbolSlot& slot = table->slots[i];
+        if (slot.record == nullptr)
+            continue;
+        std::uint32_t at = gFirstSlot(slot.hash, newLog2);
+        while (slots[at].record != nullptr)
+            at = (at + 1) & mask;
+        slots[at] = slot;
     }
-
-    if (!table->isPooled)
-        gFreeSegments(table->segments, table->segmentCount);
-    table->segments = newSegments;
-    table->segmentCount = newSegmentCount;
+    gFreeSlots(table->isPooled, table->slots, table->log2Buckets);
+    table->slots = slots;
     table->log2Buckets = newLog2;
 }
 
-// The link that points at the first record of the chain whose name does not sort before
-// the key; *equal tells whether that record's name equals the key.
-SymbolRec** gFindLink(const SymbolTable* table, const char* name, bool* equal)
+// The slot of an equal name, or the free slot where it would go.
+SymbolSlot* gProbe(const SymbolTable* table, const char* name, std::uint32_t hash)
 {
-    SymbolRec** link = &gBucket(table, gBucketOf(gSymbolHashValue(name), table->log2Buckets));
-    *equal = false;
-    while (*link != nullptr)
+    const std::uint32_t mask = static_cast<std::uint32_t>(gBuckets(table)) - 1;
+    for (std::uint32_t at = gFirstSlot(hash, table->log2Buckets);; at = (at + 1) & mask)
     {
-        const int order = gSymbolCompare(name, (*link)->name);
-        if (order <= 0)
-        {
-            *equal = order == 0;
-            break;
-        }
-        link = &(*link)->next;
+        SymbolSlot* slot = &table->slots[at];
+        if (slot->record == nullptr || (slot->hash == hash && gNamesEqual(name, slot->record->name)))
+            return slot;
     }
-    return link;
+}
+
+// A record of the table's storage: a reused one, the next of the newest chunk, or the
+// first of a new chunk.
+SymbolRec* gNewRecord(SymbolTable* table)
+{
+    if (table->isPooled)
+        return static_cast<SymbolRec*>(Spc_MemAlloc(sizeof(SymbolRec)));
+    if (SymbolRec* record = table->freeRecords)
+    {
+        table->freeRecords = record->next;
+        return record;
+    }
+    if (table->chunks == nullptr || table->chunkUsed == table->chunks->capacity)
+    {
+        const std::uint32_t capacity =
+            table->chunks == nullptr
+                ? kFirstChunkRecords
+                : std::min(static_cast<std::uint32_t>(table->chunks->capacity) * 2, kLargestChunkRecords);
+        auto* chunk =
+            static_cast<SymbolChunk*>(gMemAlloc(sizeof(SymbolChunk) + capacity * sizeof(SymbolRec)));
+        chunk->next = table->chunks;
+        chunk->capacity = capacity;
+        table->chunks = chunk;
+        table->chunkUsed = 0;
+    }
+    return reinterpret_cast<SymbolRec*>(table->chunks + 1) + table->chunkUsed++;
 }
 
 SymbolRec* gInsert(SymbolTable* table, std::int32_t kind, char* name, void* data, bool poolWhenDetached)
 {
     if (table == nullptr)
     {
-        auto* record = static_cast<SymbolRec*>(gTableAlloc(poolWhenDetached, sizeof(SymbolRec)));
+        auto* record = static_cast<SymbolRec*>(poolWhenDetached ? Spc_MemAlloc(sizeof(SymbolRec))
+                                                                : gMemAlloc(sizeof(SymbolRec)));
         *record = SymbolRec{nullptr, nullptr, kind, name, data};
         return record;
     }
-    bool equal = false;
-    SymbolRec** link = gFindLink(table, name, &equal);
-    if (equal)
+    const std::uint32_t hash = gSymbolHashValue(name);
+    SymbolSlot* slot = gProbe(table, name, hash);
+    if (slot->record != nullptr)
         return nullptr;
-    // NOTE: records follow their table's storage, so that a pooled table never holds a heap
-    // record that would be lost with the pool, nor a heap table a pool record.
-    auto* record = static_cast<SymbolRec*>(gTableAlloc(table->isPooled, sizeof(SymbolRec)));
-    *record = SymbolRec{*link, table, kind, name, data};
-    *link = record;
+    SymbolRec* record = gNewRecord(table);
+    *record = SymbolRec{nullptr, table, kind, name, data};
+    slot->record = record;
+    slot->hash = hash;
     ++table->count;
-    if (table->count > gBuckets(table) && table->log2Buckets < kSymbolMaxLog2Buckets)
-        gGrow(table);
+    if (table->count * 2 > gBuckets(table) && table->log2Buckets < kSymbolMaxLog2Buckets)
+        gResize(table, table->log2Buckets + 1);
     return record;
 }
 
-// Unlinks the record of an equal name and returns it, or null.
+// Unlinks the record of an equal name and returns it, or null. The slots after it move
+// back so that no probe crosses a hole.
 SymbolRec* gUnlink(SymbolTable* table, const char* name)
 {
     if (table == nullptr)
         return nullptr;
-    bool equal = false;
-    SymbolRec** link = gFindLink(table, name, &equal);
-    if (!equal)
+    SymbolSlot* slot = gProbe(table, name, gSymbolHashValue(name));
+    SymbolRec* record = slot->record;
+    if (record == nullptr)
         return nullptr;
-    SymbolRec* record = *link;
-    *link = record->next;
+    const std::uint32_t mask = static_cast<std::uint32_t>(gBuckets(table)) - 1;
+    auto hole = static_cast<std::uint32_t>(slot - table->slots);
+    for (std::uint32_t at = (hole + 1) & mask; table->slots[at].record != nullptr; at = (at + 1) & mask)
+    {
+        // The slot may fill the hole when its first slot does not lie in (hole, at].
+        const std::uint32_t home = gFirstSlot(table->slots[at].hash, table->log2Buckets);
+        const bool staysBehind = hole <= at ? (home > hole && home <= at) : (home > hole || home <= at);
+        if (staysBehind)
+            continue;
+        table->slots[hole] = table->slots[at];
+        hole = at;
+    }
+    table->slots[hole] = SymbolSlot{nullptr, 0};
     record->next = nullptr;
     --table->count;
     return record;
+}
+
+// Gives a removed record of a heap table back for reuse.
+void gReleaseRecord(SymbolTable* table, SymbolRec* record)
+{
+    if (table->isPooled)
+        return;
+    record->table = nullptr;
+    record->next = table->freeRecords;
+    table->freeRecords = record;
 }
 
 void gFreeTable(SymbolTable* table, bool freeNamesAndData)
 {
     if (table == nullptr || table->isPooled)
         return;
-    const auto buckets = static_cast<std::uint32_t>(gBuckets(table));
-    for (std::uint32_t i = 0; i < buckets; ++i)
+    if (freeNamesAndData)
     {
-        for (SymbolRec* record = gBucket(table, i); record != nullptr;)
+        const auto buckets = static_cast<std::uint32_t>(gBuckets(table));
+        for (std::uint32_t i = 0; i < buckets; ++i)
         {
-            SymbolRec* following = record->next;
-            if (freeNamesAndData)
+            if (SymbolRec* record = table->slots[i].record)
             {
                 std::free(record->name);
                 std::free(record->data);
             }
-            std::free(record);
-            record = following;
         }
     }
-    gFreeSegments(table->segments, table->segmentCount);
+    for (SymbolChunk* chunk = table->chunks; chunk != nullptr;)
+    {
+        SymbolChunk* following = chunk->next;
+        std::free(chunk);
+        chunk = following;
+    }
+    std::free(table->slots);
     std::free(table);
 }
 
@@ -243,13 +307,28 @@ void gSymbolTableFreeAll(SymbolTable* table)
     gFreeTable(table, true);
 }
 
+void gSymbolReserve(SymbolTable* table, std::uint64_t count)
+{
+    if (table == nullptr)
+        return;
+    std::uint32_t log2 = table->log2Buckets;
+    while (count * 2 > (std::uint64_t{1} << log2) && log2 < kSymbolMaxLog2Buckets)
+        ++log2;
+    if (log2 > table->log2Buckets)
+        gResize(table, log2);
+}
+
+void gSymbolPrefetch(const SymbolTable* table, const char* name)
+{
+    if (table != nullptr)
+        __builtin_prefetch(&table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)]);
+}
+
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name)
 {
     if (table == nullptr)
         return nullptr;
-    bool equal = false;
-    SymbolRec** link = gFindLink(table, name, &equal);
-    return equal ? *link : nullptr;
+    return gProbe(table, name, gSymbolHashValue(name))->record;
 }
 
 SymbolRec* gSymbolInsert(SymbolTable* table, std::int32_t kind, char* name, void* data)
@@ -269,9 +348,8 @@ SymbolRec* gSymbolInsertNodeCopy(SymbolTable* table, const char* name, void* dat
 
 void gSymbolRemove(SymbolTable* table, const char* name)
 {
-    SymbolRec* record = gUnlink(table, name);
-    if (record != nullptr && !table->isPooled)
-        std::free(record);
+    if (SymbolRec* record = gUnlink(table, name))
+        gReleaseRecord(table, record);
 }
 
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name)
@@ -281,8 +359,7 @@ void gSymbolRemoveAndFree(SymbolTable* table, const char* name)
         return;
     std::free(record->name);
     std::free(record->data);
-    if (!table->isPooled)
-        std::free(record);
+    gReleaseRecord(table, record);
 }
 
 void* gSymbolData(const SymbolRec* record)
@@ -331,11 +408,12 @@ void gSymbolTableDump(std::FILE* stream, const char* prefix, const SymbolTable* 
     const auto buckets = static_cast<std::uint32_t>(gBuckets(table));
     for (std::uint32_t i = 0; i < buckets; ++i)
     {
-        for (const SymbolRec* record = gBucket(table, i); record != nullptr; record = record->next)
-            entries.push_back({gSymbolHash(record->name), record});
+        const SymbolSlot& slot = table->slots[i];
+        if (slot.record != nullptr)
+            entries.push_back({slot.hash % kSymbolHashBuckets, slot.record});
     }
     // NOTE: the order of a fixed 65521-bucket table: by that bucket, and within it by name,
-    // as its sorted chains hold them; a dump does not depend on how far the table grew.
+    // as its sorted chains hold them; a dump does not depend on the slot array.
     std::sort(entries.begin(), entries.end(),
               [](const TEntry& a, const TEntry& b)
               {

@@ -3,20 +3,23 @@
 // of the reader's subcircuit definitions.
 //
 // Names are compared with the ASCII letters folded to lower case and every other byte taken
-// as it is; a table never holds two equal names, and every bucket chain is kept in
-// ascending name order so that a failed lookup stops at the first name that sorts after the
-// key. A name's hash is gSymbolHashValue; the bucket array grows with the number of names
-// (doubling when the names outnumber the buckets) instead of staying at 65521 buckets, so a
-// lookup stays short at millions of names. gSymbolHash keeps the 65521-bucket index, and
-// the dump lists records in that bucket order, so nothing written depends on the growth.
+// as it is; a table never holds two equal names. A name's hash is gSymbolHashValue; the
+// table is an open-addressing array of slots (linear probing) that holds each record with
+// its name's hash, so a probe looks at a record's name only when the hashes agree, and a
+// growth step moves the slots without reading a name. The array doubles while it is more
+// than half full (gSymbolReserve sizes it for a known count at once). gSymbolHash keeps the
+// 65521-bucket index of the original's fixed table, and the dump lists records in that
+// bucket order, so nothing written depends on the array's size or order.
 //
-// Two storage variants: heap tables, whose records are freed one by one, and pooled tables,
-// whose bucket arrays and records come from the netlist reader's pool (Spc_MemAlloc) and
-// die with it. Names are never copied by the table (except by gSymbolInsertNodeCopy, into
-// the pool): the caller keeps a name alive as long as its record.
+// Two storage variants: heap tables, whose records come from chunks the table owns (a
+// removed record is reused by the next insertion) and whose slot array is a heap block; and
+// pooled tables, whose records and small slot arrays come from the netlist reader's pool
+// (Spc_MemAlloc) and whose large slot arrays are the pool's large blocks: all die with the
+// pool. Names are never copied by the table (except by gSymbolInsertNodeCopy, into the
+// pool): the caller keeps a name alive as long as its record.
 //
-// Costs: lookup, insertion and removal walk one short chain; a growth step relinks every
-// record once (names are hashed again).
+// Costs: a lookup, insertion or removal hashes the name once and probes a few adjacent
+// slots; a growth step moves every slot once.
 #pragma once
 
 #include "model/ModelFwd.h"
@@ -32,33 +35,41 @@ enum SymbolKind : std::int32_t
     ELEMENT_SYM = 3,
 };
 
-// One name of a table, linked into its bucket's chain.
+// One name of a table.
 struct SymbolRec
 {
-    SymbolRec* next;    // next record of the same bucket chain, in ascending name order
+    SymbolRec* next;    // null while filed; links the free records of a heap table
     SymbolTable* table; // the table the record was inserted into; null for a detached record
     std::int32_t kind;  // a SymbolKind
     char* name;         // the name's bytes, zero-terminated; not owned (the caller's text)
     void* data;         // the caller's record (an ElementRec or NodeRec in the engine); not owned
 };
 
-// A table. Buckets live in segments of at most kSymbolSegmentBuckets pointers, so that a
-// pooled table never asks the pool for more than one block; bucket b is
-// segments[b >> kSymbolSegmentBits][b & (kSymbolSegmentBuckets - 1)].
-struct SymbolTable
+// One slot of a table: a record and the hash of its name; record null when free.
+struct SymbolSlot
 {
-    SymbolRec*** segments;      // segmentCount segment arrays of bucket heads; owned (heap or pool)
-    std::uint32_t segmentCount; // number of segments
-    std::uint32_t log2Buckets;  // the table has 2^log2Buckets buckets
-    std::uint64_t count;        // number of records in the table
-    bool isPooled;              // true: table, segments and records live in the reader's pool
+    SymbolRec* record;
+    std::uint32_t hash;
 };
 
-inline constexpr std::uint32_t kSymbolSegmentBits = 16;
-inline constexpr std::uint32_t kSymbolSegmentBuckets = 1u << kSymbolSegmentBits;
-// The bucket count of a new table, and the largest one.
+// A chunk of records of a heap table.
+struct SymbolChunk;
+
+// A table.
+struct SymbolTable
+{
+    SymbolSlot* slots;         // 2^log2Buckets slots; owned (heap, pool or pool large block)
+    std::uint32_t log2Buckets; // the table has 2^log2Buckets slots
+    std::uint64_t count;       // number of records in the table
+    bool isPooled;             // true: table, slots and records live in the reader's pool
+    SymbolChunk* chunks;       // the record chunks of a heap table, newest first
+    SymbolRec* freeRecords;    // removed records of a heap table, for reuse
+    std::uint32_t chunkUsed;   // records handed out from the newest chunk
+};
+
+// The slot count of a new table, and the largest one.
 inline constexpr std::uint32_t kSymbolInitialLog2Buckets = 6;
-inline constexpr std::uint32_t kSymbolMaxLog2Buckets = 30;
+inline constexpr std::uint32_t kSymbolMaxLog2Buckets = 31;
 // The bucket count of gSymbolHash.
 inline constexpr std::uint32_t kSymbolHashBuckets = 65521;
 
@@ -83,18 +94,23 @@ void gSymbolTableFree(SymbolTable* table);
 // As gSymbolTableFree, but first frees (std::free) the name and the data of every record.
 void gSymbolTableFreeAll(SymbolTable* table);
 
+// Sizes the slot array for count names at once (it never shrinks); nothing for null.
+void gSymbolReserve(SymbolTable* table, std::uint64_t count);
+// Asks the processor for the slot a lookup or insertion of the name will read first, so
+// that the wait for it overlaps other work; changes nothing. Nothing for a null table.
+void gSymbolPrefetch(const SymbolTable* table, const char* name);
 // The record of an equal name, or null. A null table finds nothing.
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name);
-// Inserts a record (gMemAlloc) in its place in the chain and returns it; null when an equal
-// name is present (the table is then unchanged). With a null table the record is detached:
+// Inserts a record (from the table's chunks) and returns it; null when an equal name is
+// present (the table is then unchanged). With a null table the record is detached:
 // next and table null, the given kind, name and data; the caller frees it.
 SymbolRec* gSymbolInsert(SymbolTable* table, std::int32_t kind, char* name, void* data);
 // As gSymbolInsert with NODE_SYM, but the record comes from the reader's pool.
 SymbolRec* gSymbolInsertNode(SymbolTable* table, char* name, void* data);
 // Copies the name into the reader's pool, then gSymbolInsertNode.
 SymbolRec* gSymbolInsertNodeCopy(SymbolTable* table, const char* name, void* data);
-// Unlinks the record of an equal name and frees it (a pooled record is only unlinked); its
-// name and data stay with their owner. No such record: nothing happens.
+// Unlinks the record of an equal name and frees it for reuse (a pooled record is only
+// unlinked); its name and data stay with their owner. No such record: nothing happens.
 void gSymbolRemove(SymbolTable* table, const char* name);
 // As gSymbolRemove, and frees the record's name and data (std::free) too.
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name);
@@ -106,7 +122,7 @@ void* gSymbolData(const SymbolRec* record);
 const char* gSymbolKindName(const SymbolRec* record);
 // Number of records in the table (0 for null).
 std::uint64_t gSymbolCount(const SymbolTable* table);
-// Number of buckets of the table (0 for null).
+// Number of slots of the table (0 for null).
 std::uint64_t gSymbolBucketCount(const SymbolTable* table);
 
 // Writes one line "%s<%s,%s,%p>\n" per record (prefix, kind name, name or "null", data) in

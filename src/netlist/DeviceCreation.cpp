@@ -571,6 +571,96 @@ void gReportTerminalCountMismatch(char letter, const std::string& name, const ch
     throw std::runtime_error(kFatalErrorText); // not reached: the flatten error throws
 }
 
+void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int stage)
+{
+    if (element == nullptr)
+        return;
+    const SpiceNodeRec* nodes[4] = {};
+    switch (listLetter)
+    {
+    case 'B':
+    case 'J':
+    {
+        const auto* fet = static_cast<const SpiceFetRec*>(element);
+        nodes[0] = fet->drain;
+        nodes[1] = fet->gate;
+        nodes[2] = fet->source;
+        nodes[3] = fet->bulk;
+        break;
+    }
+    case 'M':
+    {
+        const auto* mos = static_cast<const SpiceMosfetRec*>(element);
+        nodes[0] = mos->drain;
+        nodes[1] = mos->gate;
+        nodes[2] = mos->source;
+        nodes[3] = mos->bulk;
+        break;
+    }
+    case 'Z':
+    {
+        const auto* mesfet = static_cast<const SpiceMesfetRec*>(element);
+        nodes[0] = mesfet->drain;
+        nodes[1] = mesfet->gate;
+        nodes[2] = mesfet->source;
+        nodes[3] = mesfet->bulk;
+        break;
+    }
+    case 'Q':
+    {
+        const auto* bjt = static_cast<const SpiceBjtRec*>(element);
+        nodes[0] = bjt->collector;
+        nodes[1] = bjt->base;
+        nodes[2] = bjt->emitter;
+        nodes[3] = bjt->substrate;
+        break;
+    }
+    case 'C':
+    case 'R':
+    case 'V':
+    {
+        const auto* two = static_cast<const SpiceTwoTerminalRec*>(element);
+        nodes[0] = two->plus;
+        nodes[1] = two->minus;
+        break;
+    }
+    case 'D':
+    {
+        const auto* diode = static_cast<const SpiceDiodeRec*>(element);
+        nodes[0] = diode->plus;
+        nodes[1] = diode->minus;
+        break;
+    }
+    case 'L':
+    {
+        const auto* inductor = static_cast<const SpiceInductorRec*>(element);
+        nodes[0] = inductor->plus;
+        nodes[1] = inductor->minus;
+        break;
+    }
+    case 'T':
+    {
+        const auto* line = static_cast<const SpiceTlineRec*>(element);
+        nodes[0] = line->aPlus;
+        nodes[1] = line->aMinus;
+        nodes[2] = line->bPlus;
+        nodes[3] = line->bMinus;
+        break;
+    }
+    default:
+        return;
+    }
+    for (const SpiceNodeRec* node : nodes)
+    {
+        if (node == nullptr)
+            continue;
+        if (stage == 0)
+            __builtin_prefetch(node);
+        else if ((reinterpret_cast<std::uintptr_t>(node->link) & 1u) == 0 && node->link != nullptr)
+            __builtin_prefetch(node->link);
+    }
+}
+
 void gClearDeviceTypeCache()
 {
     gDeviceTypes.clear();
@@ -608,6 +698,9 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
 
     // The flat nodes first, each fetched ahead of its use: the records of a large netlist
     // lie far apart in memory, and the terminals of a device do not wait for each other.
+    // The slot of the element's name is fetched meanwhile too.
+    if (pass == 1 && single)
+        gSymbolPrefetch(gElementNameTable[side], flatName.c_str());
     std::array<NodeRec*, 4> flats{};
     for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
         __builtin_prefetch(desc.nodes[i]);

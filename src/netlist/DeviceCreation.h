@@ -53,6 +53,13 @@ inline constexpr const char16_t* kTextTooFewTerminals =
 void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt,
                    NetlistSide side);
 
+// Asks the processor for records device creation will read for a line of list letter
+// listLetter that comes later in the walk, so that the waits of several lines overlap:
+// stage 0 the nodes its terminals name (the line's record must be at hand), stage 1 the
+// flat nodes those nodes hold in their link fields (the nodes must be at hand). Changes
+// nothing; other letters than those of gCreateDevice are ignored.
+void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int stage);
+
 // Forgets the device types found so far (their definitions and classes); the flattener
 // calls it at the start and the end of every pass.
 void gClearDeviceTypeCache();

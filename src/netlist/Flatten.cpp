@@ -20,15 +20,19 @@
 #include "context/Output.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
+#include "model/SymbolTable.h"
 #include "netlist/DeviceCreation.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SubcktDevice.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/Expression.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -64,6 +68,15 @@ struct TFrame
     std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
 };
 
+// One flat node pass 0 found for a local node of an instance: the walk of pass 1 meets the
+// same nodes in the same order, and takes them from here instead of looking their names up.
+struct TLocalFlat
+{
+    const SpiceNodeRec* node; // the local node
+    std::size_t pathLength;   // its decoration: the instance path's length
+    NodeRec* flat;            // the flat node of that name
+};
+
 struct TWalk
 {
     std::vector<TFrame> frames;
@@ -71,6 +84,19 @@ struct TWalk
     std::vector<SpiceNodeRec*> walkCached;  // context-free nodes whose link holds their flat node
     std::vector<SpiceNodeRec*> frameCached; // instance-local nodes whose link holds it
     std::unordered_map<const SubcktRec*, bool> deviceCalls; // called subcircuit -> its calls are devices
+    // The local flat nodes of the last pass 0, in walk order, and what they hold for: its
+    // top circuit and side, complete only when that pass ended normally, and the count of
+    // released nodes then (a release since makes them unusable). Pass 1 reads them from
+    // replayed on while its walk meets the same nodes.
+    std::vector<TLocalFlat> localFlats;
+    const SubcktRec* localFlatsTop = nullptr;
+    NetlistSide localFlatsSide = kSideLayout;
+    bool localFlatsComplete = false;
+    std::int64_t localFlatsReleases = 0;
+    bool isReplaying = false;
+    std::size_t replayed = 0;
+    // Device creation steps of the last complete pass 0: the element names pass 1 files.
+    std::int64_t devicesCounted = 0;
 };
 
 TWalk gWalk;
@@ -307,8 +333,35 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
 class TWalkGuard
 {
 public:
-    explicit TWalkGuard(int pass) : m_pass(pass), m_exceptions(std::uncaught_exceptions())
+    TWalkGuard(int pass, const SubcktRec* top, NetlistSide side)
+        : m_pass(pass), m_exceptions(std::uncaught_exceptions())
     {
+        // The local flat nodes: pass 0 records them afresh; pass 1 replays those of the pass 0
+        // just before it, of the same top circuit and side, when no node went since.
+        gWalk.isReplaying = pass == 1 && gWalk.localFlatsComplete && gWalk.localFlatsTop == top &&
+                            gWalk.localFlatsSide == side &&
+                            gWalk.localFlatsReleases == gModelRecordStats.nodesReleased;
+        gWalk.replayed = 0;
+        if (!gWalk.isReplaying)
+            gWalk.localFlats.clear();
+        if (gWalk.isReplaying)
+        {
+            // The element names pass 1 files: the table is sized for them at once.
+            gCreateElementNameTables();
+            SymbolTable* names = gElementNameTable[side];
+            gSymbolReserve(names, gSymbolCount(names) + static_cast<std::uint64_t>(gWalk.devicesCounted));
+        }
+        if (pass == 0 && top != nullptr)
+        {
+            // The node names pass 0 files: at least one per node name of the top circuit.
+            gCreateNodeNameTables();
+            SymbolTable* names = gNodeNameTable[side];
+            gSymbolReserve(names, gSymbolCount(names) + top->nodeTable.count);
+        }
+        m_stepsBefore = gFlattenStepCount;
+        gWalk.localFlatsComplete = false;
+        gWalk.localFlatsTop = top;
+        gWalk.localFlatsSide = side;
         gWalk.frames.clear();
         gWalk.bindings.clear();
         gClearCachedLinks(gWalk.frameCached, 0);
@@ -336,6 +389,18 @@ public:
         // NOTE: the context-free nodes keep their flat nodes from pass 0 into pass 1.
         if (m_pass != 0 || std::uncaught_exceptions() > m_exceptions)
             gClearCachedLinks(gWalk.walkCached, 0);
+        gWalk.isReplaying = false;
+        if (m_pass == 0 && std::uncaught_exceptions() <= m_exceptions)
+        {
+            gWalk.localFlatsComplete = true;
+            gWalk.localFlatsReleases = gModelRecordStats.nodesReleased;
+            gWalk.devicesCounted = std::max<std::int64_t>(0, std::int64_t{gFlattenStepCount} - m_stepsBefore);
+        }
+        else
+        {
+            gWalk.localFlats.clear();
+            gWalk.localFlats.shrink_to_fit();
+        }
         gClearDeviceTypeCache();
         gWalk.deviceCalls.clear();
         gInstancePath.clear();
@@ -346,13 +411,14 @@ public:
 private:
     int m_pass;
     int m_exceptions;
+    std::int64_t m_stepsBefore = 0;
 };
 
 } // namespace
 
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
-    TWalkGuard guard(pass);
+    TWalkGuard guard(pass, top, side);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
     {
@@ -383,6 +449,18 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         }
         SpiceElementRec* element = frame.element;
         frame.element = element->next;
+        // NOTE: the lines of a large subcircuit lie far apart in memory, and so do their nodes:
+        // the line three ahead is fetched, the nodes of the one two ahead and the flat nodes
+        // of the next, so that their waits overlap the work on this one.
+        if (SpiceElementRec* next = element->next)
+        {
+            if (SpiceElementRec* second = next->next)
+            {
+                __builtin_prefetch(second->next);
+                gPrefetchDeviceLine(frame.list->letter, second, 0);
+            }
+            gPrefetchDeviceLine(frame.list->letter, next, 1);
+        }
         gCreateDevice(pass, frame.list, element, frame.subckt, side);
     }
 }
@@ -393,6 +471,21 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
     NodeRec* flat = gCachedFlatNode(binding.node);
     if (flat != nullptr)
         return flat;
+    if (binding.pathLength != 0 && gWalk.isReplaying)
+    {
+        if (gWalk.replayed < gWalk.localFlats.size())
+        {
+            const TLocalFlat& local = gWalk.localFlats[gWalk.replayed];
+            if (local.node == binding.node && local.pathLength == binding.pathLength)
+            {
+                ++gWalk.replayed;
+                gCacheFlatNode(binding.node, local.flat, false);
+                return local.flat;
+            }
+        }
+        // NOTE: not reached while both walks agree; should they not, names decide again.
+        gWalk.isReplaying = false;
+    }
     gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
     flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
     if (flat == nullptr && pass == 0)
@@ -401,6 +494,8 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
         gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     // NOTE: a binding without decoration is a global node or a node of the top circuit.
     gCacheFlatNode(binding.node, flat, binding.pathLength == 0);
+    if (pass == 0 && binding.pathLength != 0)
+        gWalk.localFlats.push_back(TLocalFlat{binding.node, binding.pathLength, flat});
     return flat;
 }
 
@@ -457,7 +552,70 @@ void gFlattenProgressStep()
             static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
 }
 
+namespace
+{
+
+// What a parameter text evaluates to when its value depends on the text alone: the
+// evaluator has no state of its own, so a text whose evaluation succeeds without asking
+// for any name ("1.26e-06", "0.42u", "2*3") has the same value in every scope. Every
+// device line of a large netlist carries a few such texts, mostly the same ones.
+struct TTextValue
+{
+    bool isConstant; // the value depends on the text alone
+    double value;
+};
+std::unordered_map<std::string, TTextValue> gTextValues;
+constexpr std::size_t kMostTextValues = 65536;
+
+const TTextValue& gTextValue(const char* text)
+{
+    if (gTextValues.size() >= kMostTextValues)
+        gTextValues.clear();
+    auto [entry, isNew] = gTextValues.try_emplace(text, TTextValue{false, 0.0});
+    if (isNew)
+    {
+        bool asked = false;
+        int status = 0;
+        CStringW error;
+        const double value = gParseExpression(CStringU(text).ToWide(), status, error,
+                                              [&asked](const CStringW&, bool& symbolFailed, CStringW&)
+                                              {
+                                                  asked = true;
+                                                  symbolFailed = true;
+                                                  return 0.0;
+                                              });
+        entry->second = TTextValue{status == kExpressionOk && !asked, value};
+    }
+    return entry->second;
+}
+
+} // namespace
+
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed)
 {
+    if (text != nullptr && *text != '\0' && gExprContext.depth == 0)
+    {
+        const TTextValue& known = gTextValue(text);
+        if (known.isConstant)
+        {
+            // What gEvaluateExpression leaves behind for the messages of later evaluations,
+            // as it would: the outermost text and line, the caller's file, line and device,
+            // the result.
+            ExprContext& context = gExprContext;
+            context.outerText = CStringU(text);
+            context.outerLine = line;
+            if (file != nullptr)
+            {
+                // NOTE: the same file as before (the usual case) keeps its text.
+                if (!gIsAsciiText(file) || std::strcmp(context.file.GetUtf8(), file) != 0)
+                    context.file = CStringU(file);
+                context.line = line;
+                context.device = CStringU(device);
+            }
+            context.result = known.value;
+            failed = false;
+            return known.value;
+        }
+    }
     return gEvaluateExpression(CStringU(text != nullptr ? text : ""), file, line, CStringU(device), failed);
 }

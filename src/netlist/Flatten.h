@@ -24,6 +24,13 @@
 // instance and node names hold. The walk uses an explicit stack, so the depth of the
 // hierarchy is bounded by memory, not by the machine stack.
 //
+// Pass 1 repeats the walk of pass 0 step by step, so what pass 0 found is kept for it: the
+// flat node of every local node of an instance, in the order the walk looked them up (pass
+// 1 takes them in the same order instead of making and looking up their names again, as
+// long as the nodes it meets are the recorded ones, and only after a complete pass 0 of the
+// same top circuit and side with no node released since), and the number of devices, for
+// which the side's element name table is sized at once.
+//
 // Records changed while an instance is expanded: the called subcircuit's busy flag, its
 // current call and caller, its ports' mapped nodes and their link fields; all but the
 // caller link are undone when the instance ends, also when a fatal error ends the walk.
@@ -98,6 +105,8 @@ void gFlattenProgressStep();
 // Evaluates a parameter text of a flattened element in the scope of gEvalSubckt (the
 // reader's gEvaluateExpression): the value, or failed set when the text is empty or nests
 // too deeply. device names the element in expression messages. An expression that does not
-// parse is a fatal expression parse error.
+// parse is a fatal expression parse error. A text whose value depends on the text alone
+// (it evaluates without asking for a name) is evaluated once per run and remembered; its
+// later evaluations leave the evaluation context as gEvaluateExpression would.
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device,
                         bool& failed);

@@ -14,6 +14,7 @@
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -101,7 +102,7 @@ template <class T> T* gNewElement(char letter, std::string_view token, const cha
 {
     T* element = gSpcNew<T>();
     element->letter = letter;
-    element->name = gSpcStrDup(std::string(token.substr(1)).c_str());
+    element->name = gSpcStrDupN(token.data() + 1, token.size() - 1);
     element->file = file;
     element->line = line;
     return element;
@@ -271,6 +272,8 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
     const TFetWords words = gFetWords(letter);
     const std::string_view name = t[0].substr(1);
     SpiceNodeRec* nodes[3] = {};
+    // NOTE: the fourth token is the bulk or the model; fetching its slot early costs nothing.
+    gSpicePrefetchNodes(gCurrentSubckt, t.data() + 1, std::min<std::size_t>(t.size() - 1, 4));
     for (std::size_t i = 0; i < 3; ++i)
     {
         if (t.size() <= i + 1)
@@ -728,7 +731,13 @@ SpiceElementRec* gParseCall(const TTokens& t, const char* file, int line)
 
 SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line)
 {
-    const TTokens tokens = gSpiceSplit(statement, kSpiceBlankDelimiters);
+    // NOTE: one token list serves every line (a line's parse never reads another line), so
+    // a line costs no allocation for it.
+    static TTokens tokens;
+    tokens.clear();
+    TSpiceTokenizer tokenizer(statement);
+    for (std::string_view token; tokenizer.Next(kSpiceBlankDelimiters, token);)
+        tokens.push_back(token);
     if (tokens.empty())
         return nullptr;
     switch (letter)

@@ -206,7 +206,7 @@ void gSpiceSetCurrentFolder(const CStringU& folder)
 
 // ---- the byte source ----
 
-int gSpiceGetChar()
+int gSpiceGetCharSlow()
 {
     InputFileRec* input = gSpiceCurrentInput;
     if (input == nullptr || input->reader == nullptr)
@@ -237,8 +237,48 @@ int gSpiceGetChar()
 
 void gSpiceUngetChar(int value)
 {
-    if (gSpiceCurrentInput != nullptr && gSpiceCurrentInput->reader != nullptr)
-        gReaderPushBack(gSpiceCurrentInput->reader, value);
+    if (gSpiceCurrentInput == nullptr || gSpiceCurrentInput->reader == nullptr)
+        return;
+    BufferedReaderRec* reader = gSpiceCurrentInput->reader;
+    // NOTE: reading the same byte again from the block gives what the stack would give (a
+    // CR is looked at with its follower again, which is still there).
+    if (reader->ungetCount == 0 && reader->position > 0 && value >= 0 &&
+        reader->block[reader->position - 1] == value)
+    {
+        --reader->position;
+        return;
+    }
+    gReaderPushBack(reader, value);
+}
+
+void gSpiceAppendLineRun(std::string& statement)
+{
+    const InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->reader->ungetCount > 0)
+        return;
+    BufferedReaderRec* reader = input->reader;
+    const unsigned char* p = reader->block + reader->position;
+    const unsigned char* const end = reader->block + reader->count;
+    if (statement.empty())
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+    const unsigned char* start = p;
+    while (p < end)
+    {
+        const unsigned char byte = *p;
+        if (byte >= 20 || byte == '\t')
+        {
+            ++p;
+            continue;
+        }
+        if (byte == '\n' || byte == '\r')
+            break;
+        statement.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+        statement += ' ';
+        start = ++p;
+    }
+    statement.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+    reader->position = static_cast<std::int32_t>(p - reader->block);
 }
 
 void gReaderInit(BufferedReaderRec* reader, std::FILE* file)
@@ -250,8 +290,8 @@ void gReaderInit(BufferedReaderRec* reader, std::FILE* file)
         reader->fileSize = size > 0 ? static_cast<std::int64_t>(size) : 0;
     }
     std::rewind(file);
-    reader->ungetStack = static_cast<std::int32_t*>(gMemAlloc(kSpiceBlockSize * sizeof(std::int32_t)));
-    reader->ungetCapacity = kSpiceBlockSize;
+    reader->ungetStack = static_cast<std::int32_t*>(gMemAlloc(kSpiceUngetFirstSize * sizeof(std::int32_t)));
+    reader->ungetCapacity = kSpiceUngetFirstSize;
     gReaderRefill(reader, file);
 }
 
@@ -259,7 +299,6 @@ void gReaderRefill(BufferedReaderRec* reader, std::FILE* file)
 {
     reader->position = 0;
     reader->ungetCount = 0;
-    std::memset(reader->block, 0, sizeof reader->block);
     reader->count = static_cast<std::int32_t>(std::fread(reader->block, 1, sizeof reader->block, file));
 }
 

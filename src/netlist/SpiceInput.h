@@ -11,8 +11,9 @@
 //
 // Records: InputFileRec from gSpiceRecordPool, its name in the reader pool, its byte source
 // and folder text on the heap, owned by the record until the file ends. Costs: files are
-// read in blocks of kSpiceBlockSize bytes; a byte costs a few compares; the push-back stack
-// grows by doubling.
+// read in blocks of kSpiceBlockSize bytes; the line reader takes the plain bytes of a line
+// from the block as one run (gSpiceAppendLineRun) and the others one by one through an
+// inline gSpiceGetChar, a few compares each; the push-back stack grows by doubling.
 #pragma once
 
 #include "context/RunState.h"
@@ -63,10 +64,33 @@ void gSpiceSetCurrentFolder(const CStringU& folder);
 
 // ---- the byte source ----
 // The next byte (0-255) of the current input, or kSpiceEndOfInput at its end or when no
-// input is open.
-int gSpiceGetChar();
-// Pushes a byte or kSpiceEndOfInput back onto the current input's byte source.
+// input is open. Inline for the common byte (no push-back, in the block, not a CR).
+int gSpiceGetCharSlow();
+inline int gSpiceGetChar()
+{
+    if (InputFileRec* input = gSpiceCurrentInput; input != nullptr)
+    {
+        BufferedReaderRec* reader = input->reader;
+        if (reader != nullptr && reader->ungetCount == 0 && reader->position < reader->count)
+        {
+            const int byte = reader->block[reader->position];
+            if (byte != '\r')
+            {
+                ++reader->position;
+                return byte;
+            }
+        }
+    }
+    return gSpiceGetCharSlow();
+}
+// Pushes a byte or kSpiceEndOfInput back onto the current input's byte source. A byte that
+// is the one just read from the block only moves the read position back.
 void gSpiceUngetChar(int value);
+// Appends to statement, straight from the current input's block, the bytes of the current
+// line up to its end, a CR or the block's end, as the physical-line reader takes them: a
+// blank or tab while statement is empty is skipped, a control byte other than tab becomes
+// a blank, every other byte stays. Nothing happens while bytes are pushed back.
+void gSpiceAppendLineRun(std::string& statement);
 // Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
 // the first block.
 void gReaderInit(BufferedReaderRec* reader, std::FILE* file);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+bool gSpiceDotStatementsOnly = false;
+
 namespace
 {
 
@@ -93,6 +95,17 @@ bool gHandleCommentLine()
     return false;
 }
 
+// True when the statement's first token (after blanks and tabs) starts with '.'.
+bool gMayBeDotStatement(const std::string& statement)
+{
+    for (const char c : statement)
+    {
+        if (c != ' ' && c != '\t')
+            return c == '.';
+    }
+    return false;
+}
+
 bool gIsSkippedStatement(const std::string& statement)
 {
     if (statement.empty() || statement[0] == '*' || statement == " ")
@@ -109,6 +122,10 @@ void gCutComment(std::string& statement)
     case kDialectHspice:
     case kDialectCdl:
     {
+        // NOTE: most statements hold neither byte; two scans for them are cheaper than the
+        // walk.
+        if (statement.find('$') == std::string::npos && statement.find('*') == std::string::npos)
+            return;
         bool isInQuotes = false;
         bool wasSpace = false;
         for (std::size_t i = 0; i < statement.size(); ++i)
@@ -156,7 +173,13 @@ void gCutCdlComment(std::string& statement)
 // character precedes.
 void gJoinAssignments(std::string& statement)
 {
-    if (statement.find('=') == std::string::npos)
+    // NOTE: only white space next to a '=' goes; a statement without any is left alone.
+    bool hasWork = false;
+    for (std::size_t at = statement.find('='); at != std::string::npos && !hasWork;
+         at = statement.find('=', at + 1))
+        hasWork = (at > 0 && gSpiceIsSpace(statement[at - 1])) ||
+                  (at + 1 < statement.size() && gSpiceIsSpace(statement[at + 1]));
+    if (!hasWork)
         return;
     std::string out;
     out.reserve(statement.size());
@@ -182,7 +205,10 @@ void gJoinAssignments(std::string& statement)
 // White space inside quotes and braces removed, in a statement that holds a '='.
 void gSqueezeQuoted(std::string& statement)
 {
-    if (statement.find('=') == std::string::npos)
+    // NOTE: nothing nests without a quote or an opening brace, so such a statement stays.
+    if (statement.find('=') == std::string::npos ||
+        (statement.find('\'') == std::string::npos && statement.find('"') == std::string::npos &&
+         statement.find('{') == std::string::npos))
         return;
     std::string out;
     out.reserve(statement.size());
@@ -230,6 +256,8 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
     bool isEndAfterLineEnd = false;
     for (;;)
     {
+        // NOTE: the bytes that need no care go in as a run; the loop below sees the rest.
+        gSpiceAppendLineRun(statement);
         int c = gSpiceGetChar();
         if (c == kSpiceEndOfInput)
         {
@@ -305,6 +333,13 @@ bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag)
         gSpiceReadPhysicalLine(statement, endFlag);
         if (gIsSkippedStatement(statement))
             continue;
+        // NOTE: no rewrite makes a statement whose first token does not start with '.' into
+        // one that does.
+        if (gSpiceDotStatementsOnly && !gMayBeDotStatement(statement))
+        {
+            gSpiceStatementAsWritten.clear();
+            return true;
+        }
         if (gSpiceDialect == kDialectCdl)
         {
             gSpiceStatementAsWritten = statement;

@@ -28,6 +28,11 @@
 // ---- messages ----
 inline constexpr const char16_t* kTextSyntaxError = u"__$$Translatable$$_Syntax Error";
 
+// Set while only dot statements are executed (the statement loop of pass 0): a statement
+// whose first token does not start with '.' is then returned as read, without the comment
+// rules and rewrites, which no caller needs for it.
+extern bool gSpiceDotStatementsOnly;
+
 // The next physical statement (possibly empty) into statement; always true. At the end of
 // a file with nothing collected the file is popped (every file when it is a side's netlist
 // file), which returns to the including file or sets *endFlag. Fatal parse error "Syntax

@@ -9,6 +9,7 @@
 #include "strings/Utf8Search.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -33,6 +34,20 @@ void gSyncModelIndex()
     gIndexedHead = gModelList;
 }
 
+// The answers of gSpiceFindModel by the name as asked (exact bytes): an element line asks
+// for the same few names again and again. They hold while the list head and the aliases
+// they were found with stay (every model is added at the head, every alias through
+// gSpiceAddModelAlias, which forgets them).
+std::unordered_map<std::string, ModelRec*> gFindAnswers;
+const ModelRec* gAnswersHead = nullptr;
+std::size_t gAnswersAliasCount = 0;
+constexpr std::size_t kMostFindAnswers = 4096;
+
+void gForgetFindAnswers()
+{
+    gFindAnswers.clear();
+}
+
 // The name after alias resolution.
 std::string gResolveAlias(std::string_view name)
 {
@@ -44,10 +59,22 @@ std::string gResolveAlias(std::string_view name)
 
 ModelRec* gSpiceFindModel(std::string_view name)
 {
+    if (gModelList != gAnswersHead || gModelAliasMap.size() != gAnswersAliasCount ||
+        gFindAnswers.size() >= kMostFindAnswers)
+    {
+        gFindAnswers.clear();
+        gAnswersHead = gModelList;
+        gAnswersAliasCount = gModelAliasMap.size();
+    }
+    std::string asked(name);
+    if (const auto answer = gFindAnswers.find(asked); answer != gFindAnswers.end())
+        return answer->second;
     gSyncModelIndex();
     const std::string resolved = gResolveAlias(name);
     const auto found = gModelIndex.find(CStringIU(CStringU(resolved.c_str())));
-    return found != gModelIndex.end() ? found->second : nullptr;
+    ModelRec* model = found != gModelIndex.end() ? found->second : nullptr;
+    gFindAnswers.emplace(std::move(asked), model);
+    return model;
 }
 
 ModelRec* gSpiceGetModel(std::string_view name)
@@ -128,6 +155,7 @@ SpiceParamRec* gFindModelParameter(const ModelRec* model, std::string_view name)
 void gSpiceAddModelAlias(std::string_view model, std::string_view alias)
 {
     gModelAliasMap[std::string(alias)] = std::string(model);
+    gForgetFindAnswers();
 }
 
 void gSpiceClearModels()
@@ -135,4 +163,5 @@ void gSpiceClearModels()
     gModelList = nullptr;
     gModelIndex.clear();
     gIndexedHead = nullptr;
+    gForgetFindAnswers();
 }

@@ -127,8 +127,8 @@ void gSpiceParseParam()
 SpiceParamRec* gSpiceNewParam(std::string_view name, std::string_view expression)
 {
     auto* parameter = gSpcNew<SpiceParamRec>();
-    parameter->name = gSpcStrDup(std::string(name).c_str());
-    parameter->expression = gSpcStrDup(std::string(expression).c_str());
+    parameter->name = gSpcStrDupN(name.data(), name.size());
+    parameter->expression = gSpcStrDupN(expression.data(), expression.size());
     return parameter;
 }
 
@@ -141,7 +141,8 @@ SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name)
         {
             if (SpiceParamRec* found = gFindLocal(gCallParams(level), wanted))
                 return found;
-            if (SpiceParamRec* found = gFindSubcktParam(level, wanted); found != nullptr && !gRefersToItself(found))
+            if (SpiceParamRec* found = gFindSubcktParam(level, wanted);
+                found != nullptr && !gRefersToItself(found))
                 return found;
             if (SpiceParamRec* found = gFindLocal(level->defaults, wanted))
                 return found;

@@ -10,8 +10,11 @@
 #include "netlist/SpiceStatements.h"
 #include "netlist/SpiceSubckts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace
 {
@@ -131,9 +134,39 @@ void gRegisterReaderResetHooks()
     gRegisterResetHook(kResetReaderLists, gResetReaderLists);
 }
 
-CStringU gSpiceFindCellNameComment(std::FILE* file)
+namespace
 {
-    static constexpr char kPrefix[] = "* Cell Name:";
+
+constexpr char kCellNamePrefix[] = "* Cell Name:";
+constexpr std::size_t kCellNamePrefixLength = sizeof kCellNamePrefix - 1;
+constexpr std::size_t kCellNameBlockSize = 65536;
+
+bool gIsCellNameStop(int c)
+{
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// The name of a "* Cell Name:" line whose prefix has been read: leading tabs and line ends
+// skipped, then up to a tab, a line end or the end of the file.
+std::string gReadCellName(std::FILE* file)
+{
+    int c = std::fgetc(file);
+    while (c != EOF && gIsCellNameStop(c))
+    {
+        // NOTE: a line end ends the line, and the name after it is empty.
+        if (c == '\n')
+            return std::string();
+        c = std::fgetc(file);
+    }
+    std::string name;
+    for (; c != EOF && !gIsCellNameStop(c); c = std::fgetc(file))
+        name += static_cast<char>(c);
+    return name;
+}
+
+// The forward scan, byte by byte, for a stream that cannot seek.
+CStringU gFindCellNameForward(std::FILE* file)
+{
     std::string name;
     bool found = false;
     std::string line;
@@ -143,13 +176,13 @@ CStringU gSpiceFindCellNameComment(std::FILE* file)
             line += static_cast<char>(c);
         if (c != '\n' && c != EOF)
             continue;
-        if (line.starts_with(kPrefix))
+        if (line.starts_with(kCellNamePrefix))
         {
-            std::size_t start = std::strlen(kPrefix);
-            while (start < line.size() && (line[start] == '\t' || line[start] == '\n' || line[start] == '\r'))
+            std::size_t start = kCellNamePrefixLength;
+            while (start < line.size() && gIsCellNameStop(line[start]))
                 ++start;
             std::size_t stop = start;
-            while (stop < line.size() && line[stop] != '\t' && line[stop] != '\n' && line[stop] != '\r')
+            while (stop < line.size() && !gIsCellNameStop(line[stop]))
                 ++stop;
             name = line.substr(start, stop - start);
             found = true;
@@ -160,4 +193,57 @@ CStringU gSpiceFindCellNameComment(std::FILE* file)
     }
     std::rewind(file);
     return found ? CStringU(name.c_str()) : CStringU();
+}
+
+} // namespace
+
+CStringU gSpiceFindCellNameComment(std::FILE* file)
+{
+    // The last such line wins, so the file is searched from its end, a block at a time; the
+    // blocks overlap by the prefix's length so that no line start is missed between them.
+    const off_t from = ftello(file);
+    if (from < 0 || fseeko(file, 0, SEEK_END) != 0)
+        return gFindCellNameForward(file);
+    const off_t end = ftello(file);
+    if (end < 0)
+    {
+        std::rewind(file);
+        return gFindCellNameForward(file);
+    }
+    // The byte before a block, the block, and the prefix's length after it.
+    std::vector<char> block(1 + kCellNameBlockSize + kCellNamePrefixLength);
+    off_t high = end;
+    off_t found = -1;
+    while (high > from && found < 0)
+    {
+        const off_t low = std::max<off_t>(from, high - static_cast<off_t>(kCellNameBlockSize));
+        // The bytes low .. high, and the prefix's length beyond, and the byte before low.
+        const off_t readFrom = low > from ? low - 1 : low;
+        const off_t readTo = std::min<off_t>(end, high + static_cast<off_t>(kCellNamePrefixLength));
+        const auto count = static_cast<std::size_t>(readTo - readFrom);
+        if (fseeko(file, readFrom, SEEK_SET) != 0 || std::fread(block.data(), 1, count, file) != count)
+        {
+            std::rewind(file);
+            return gFindCellNameForward(file);
+        }
+        // A line starts at from and after every line feed; the last start in low .. high
+        // with the prefix is the last line.
+        for (off_t at = high - 1; at >= low; --at)
+        {
+            const auto offset = static_cast<std::size_t>(at - readFrom);
+            const bool isLineStart = at == from || block[offset - 1] == '\n';
+            if (isLineStart && static_cast<std::size_t>(readTo - at) >= kCellNamePrefixLength &&
+                std::memcmp(block.data() + offset, kCellNamePrefix, kCellNamePrefixLength) == 0)
+            {
+                found = at;
+                break;
+            }
+        }
+        high = low;
+    }
+    std::string name;
+    if (found >= 0 && fseeko(file, found + static_cast<off_t>(kCellNamePrefixLength), SEEK_SET) == 0)
+        name = gReadCellName(file);
+    std::rewind(file);
+    return found >= 0 ? CStringU(name.c_str()) : CStringU();
 }

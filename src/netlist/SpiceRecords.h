@@ -13,7 +13,9 @@
 // the reader pool (Spc_MemAlloc, util/Memory); the input-file records, element lists and
 // .GLOBAL names from gSpiceRecordPool. Both pools are released at the start of each netlist
 // and after it has been flattened. The few heap objects (a file's byte source, its folder
-// text) are owned by their input-file record and released when the file ends.
+// text) are owned by their input-file record and released when the file ends; the slot
+// arrays of large node tables are the reader pool's large blocks (gSpcLargeAlloc), which
+// go with the pool.
 //
 // Everything is single-threaded and process-wide, like all engine state.
 #pragma once
@@ -43,8 +45,10 @@ struct SpiceNodeRec;
 // Input files
 // ======================================================================================
 
-// Bytes read from a file at a time, and the first size of a push-back stack.
-inline constexpr int kSpiceBlockSize = 2048;
+// Bytes read from a file at a time.
+inline constexpr int kSpiceBlockSize = 65536;
+// The first size of a push-back stack.
+inline constexpr int kSpiceUngetFirstSize = 2048;
 // What the byte source returns at the end of the input (and what may be pushed back).
 inline constexpr int kSpiceEndOfInput = -1;
 
@@ -99,10 +103,10 @@ enum SpiceNodeKind : std::int32_t
 // One node name used in one subcircuit.
 struct SpiceNodeRec
 {
-    void* link;        // free for the flattener; null at creation
-    char* name;        // the current name: the name as read, renamed by the flattener while an
-                       // instance is expanded; reader-pool copy
-    std::int32_t kind; // a SpiceNodeKind
+    void* link;         // free for the flattener; null at creation
+    char* name;         // the name as read (the flattener never renames it); reader-pool copy
+    std::int32_t kind;  // a SpiceNodeKind
+    std::uint32_t hash; // gSymbolHashValue of the name, as its subcircuit's table filed it
 };
 
 // A list entry pointing at a node.
@@ -120,22 +124,24 @@ struct PortMapRec
     SpiceNodeRec* mapped; // the caller's node while an instance is expanded, else null
 };
 
-// One entry of a subcircuit's node table.
-struct SpiceNodeEntryRec
+// One slot of a subcircuit's node table: a node and the hash of its name, so that a probe
+// looks at a node only when the hashes agree.
+struct SpiceNodeSlot
 {
-    SpiceNodeEntryRec* next; // next entry of the same bucket
-    char* name;              // the name it is filed under; reader-pool copy of its own
-    SpiceNodeRec* node;      // the node
+    SpiceNodeRec* node; // null for a free slot
+    std::uint32_t hash; // node->hash
 };
 
-// A subcircuit's node names: a small hash table from the reader pool that starts empty and
-// doubles its buckets as names arrive (a cell library holds many small subcircuits). Names
+// A subcircuit's node names: an open-addressing hash table (linear probing) that starts
+// empty and doubles while it is more than half full (a cell library holds many small
+// subcircuits, a flat layout one with hundreds of thousands of names). Small slot arrays
+// come from the reader pool, large ones are gSpcLargeAlloc blocks that die with it. Names
 // compare with ASCII letters folded (the symbol tables' order, model/SymbolTable.h).
 struct SpiceNodeTable
 {
-    SpiceNodeEntryRec** buckets; // bucketCount chains, null until the first name; reader pool
-    std::uint32_t bucketCount;   // a power of two, or 0
-    std::uint32_t count;         // names filed
+    SpiceNodeSlot* slots;      // bucketCount slots, null until the first name
+    std::uint32_t bucketCount; // a power of two, or 0
+    std::uint32_t count;       // names filed
 };
 
 // A device model of the netlist.

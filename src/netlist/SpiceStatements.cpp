@@ -207,6 +207,13 @@ void gSpiceReadStatements(int pass)
 {
     if (gSpiceLineBuffer.capacity() < 32768)
         gSpiceLineBuffer.reserve(32768);
+    // Pass 0 executes dot statements only; element lines are skimmed (SpiceLines.h).
+    struct TSkimGuard
+    {
+        explicit TSkimGuard(bool skim) : previous(gSpiceDotStatementsOnly) { gSpiceDotStatementsOnly = skim; }
+        ~TSkimGuard() { gSpiceDotStatementsOnly = previous; }
+        bool previous;
+    } skim(pass == 0);
     bool isEnd = false;
     while (!isEnd && gSpiceReadLogicalLine(gSpiceLineBuffer, &isEnd))
     {
@@ -369,7 +376,10 @@ void gSpiceParseOption()
 
 void gSpiceDispatchElement(const std::string& statement)
 {
-    const std::string copy = statement;
+    // NOTE: one buffer serves every line (a line's parse never dispatches another line), so
+    // the copy costs no allocation once it has grown.
+    static std::string copy;
+    copy.assign(statement);
     TSpiceTokenizer split(copy);
     std::string_view name;
     const bool hasName = split.Next(kSpiceKeywordDelimiters, name);

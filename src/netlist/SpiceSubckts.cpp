@@ -11,6 +11,7 @@
 #include "strings/Utf8Search.h"
 #include "util/EngineeringScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,7 +20,11 @@ namespace
 
 // ---- the node table ----
 
-constexpr std::uint32_t kNodeTableFirstBuckets = 8;
+constexpr std::uint32_t kNodeTableFirstSlots = 8;
+// Slot arrays up to this size come from the reader pool; larger ones are large blocks,
+// released when the table grows past them.
+constexpr std::size_t kNodeTablePoolBytes = 4096;
+constexpr std::uint32_t kGoldenMultiplier = 2654435769u;
 
 char gFoldUpper(char c)
 {
@@ -45,74 +50,95 @@ bool gNodeNameEquals(const char* stored, std::string_view name)
     return stored[i] == '\0';
 }
 
-SpiceNodeEntryRec** gNewBuckets(std::uint32_t count)
+std::uint32_t gFirstSlot(std::uint32_t hash, std::uint32_t bucketCount)
 {
-    auto** buckets = static_cast<SpiceNodeEntryRec**>(Spc_MemAlloc(count * sizeof(SpiceNodeEntryRec*)));
-    std::memset(buckets, 0, count * sizeof(SpiceNodeEntryRec*));
-    return buckets;
+    // NOTE: the multiplicative spread lets the short names of a netlist, whose h * 33 + c
+    // differ mostly in the low bits, fill the table evenly.
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hash * kGoldenMultiplier) * bucketCount) >>
+                                      32);
 }
 
-// Doubles the buckets when the names outnumber them; the old array stays in the pool.
+SpiceNodeSlot* gNewSlots(std::uint32_t count)
+{
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(SpiceNodeSlot);
+    void* memory = bytes <= kNodeTablePoolBytes ? Spc_MemAlloc(bytes) : gSpcLargeAlloc(bytes);
+    std::memset(memory, 0, bytes);
+    return static_cast<SpiceNodeSlot*>(memory);
+}
+
+void gFreeSlots(SpiceNodeSlot* slots, std::uint32_t count)
+{
+    if (static_cast<std::size_t>(count) * sizeof(SpiceNodeSlot) > kNodeTablePoolBytes)
+        gSpcLargeFree(slots);
+}
+
+// The slot of the name: the one that holds it, or the free slot where it would go.
+SpiceNodeSlot* gProbe(const SpiceNodeTable& table, std::string_view name, std::uint32_t hash)
+{
+    const std::uint32_t mask = table.bucketCount - 1;
+    for (std::uint32_t i = gFirstSlot(hash, table.bucketCount);; i = (i + 1) & mask)
+    {
+        SpiceNodeSlot* slot = &table.slots[i];
+        if (slot->node == nullptr || (slot->hash == hash && gNodeNameEquals(slot->node->name, name)))
+            return slot;
+    }
+}
+
+// Doubles the slots (or makes the first ones); every node moves by its kept hash.
 void gGrowNodeTable(SpiceNodeTable& table)
 {
-    if (table.bucketCount == 0)
+    const std::uint32_t oldCount = table.bucketCount;
+    const std::uint32_t newCount = oldCount == 0 ? kNodeTableFirstSlots : oldCount * 2;
+    SpiceNodeSlot* slots = gNewSlots(newCount);
+    for (std::uint32_t b = 0; b < oldCount; ++b)
     {
-        table.bucketCount = kNodeTableFirstBuckets;
-        table.buckets = gNewBuckets(table.bucketCount);
-        return;
+        const SpiceNodeSlot& old = table.slots[b];
+        if (old.node == nullptr)
+            continue;
+        std::uint32_t i = gFirstSlot(old.hash, newCount);
+        while (slots[i].node != nullptr)
+            i = (i + 1) & (newCount - 1);
+        slots[i] = old;
     }
-    // NOTE: a pool request is at most one block; past that size the chains just grow longer.
-    const std::uint32_t newCount = table.bucketCount * 2;
-    if (static_cast<std::size_t>(newCount) * sizeof(SpiceNodeEntryRec*) > kSpcMemBlockSize)
-        return;
-    SpiceNodeEntryRec** buckets = gNewBuckets(newCount);
-    for (std::uint32_t b = 0; b < table.bucketCount; ++b)
-    {
-        for (SpiceNodeEntryRec* entry = table.buckets[b]; entry != nullptr;)
-        {
-            SpiceNodeEntryRec* next = entry->next;
-            SpiceNodeEntryRec*& head = buckets[gNodeHash(entry->name) & (newCount - 1)];
-            entry->next = head;
-            head = entry;
-            entry = next;
-        }
-    }
-    table.buckets = buckets;
+    gFreeSlots(table.slots, oldCount);
+    table.slots = slots;
     table.bucketCount = newCount;
 }
 
-SpiceNodeRec* gFindInTable(const SpiceNodeTable& table, std::string_view name)
+SpiceNodeRec* gFindInTable(const SpiceNodeTable& table, std::string_view name, std::uint32_t hash)
 {
     if (table.bucketCount == 0)
         return nullptr;
-    for (const SpiceNodeEntryRec* entry = table.buckets[gNodeHash(name) & (table.bucketCount - 1)];
-         entry != nullptr; entry = entry->next)
-        if (gNodeNameEquals(entry->name, name))
-            return entry->node;
-    return nullptr;
+    return gProbe(table, name, hash)->node;
 }
 
-void gInsertInTable(SpiceNodeTable& table, std::string_view name, SpiceNodeRec* node)
+// Files a new node of the name; slot is the free slot gProbe gave for it, or null. When the
+// table grows first, that slot is stale and the name's slot is probed again.
+SpiceNodeRec* gMakeNodeAt(SubcktRec* subckt, std::string_view name, std::uint32_t hash, int kind,
+                          SpiceNodeSlot* slot)
 {
-    if (table.count >= table.bucketCount)
+    SpiceNodeTable& table = subckt->nodeTable;
+    if ((table.count + 1) * 2 > table.bucketCount)
+    {
         gGrowNodeTable(table);
-    auto* entry = gSpcNew<SpiceNodeEntryRec>();
-    entry->name = gSpcStrDup(std::string(name).c_str());
-    entry->node = node;
-    SpiceNodeEntryRec*& head = table.buckets[gNodeHash(name) & (table.bucketCount - 1)];
-    entry->next = head;
-    head = entry;
+        slot = nullptr;
+    }
+    if (slot == nullptr)
+        slot = gProbe(table, name, hash);
+    auto* node = gSpcNew<SpiceNodeRec>();
+    node->name = gSpcStrDupN(name.data(), name.size());
+    node->kind = kind;
+    node->hash = hash;
+    slot->node = node;
+    slot->hash = hash;
     ++table.count;
+    return node;
 }
 
 // A new node filed in the subcircuit's table.
 SpiceNodeRec* gMakeNode(SubcktRec* subckt, std::string_view name, int kind)
 {
-    auto* node = gSpcNew<SpiceNodeRec>();
-    node->name = gSpcStrDup(std::string(name).c_str());
-    node->kind = kind;
-    gInsertInTable(subckt->nodeTable, name, node);
-    return node;
+    return gMakeNodeAt(subckt, name, gNodeHash(name), kind, nullptr);
 }
 
 void gPushLink(SpiceNodeLinkRec*& list, SpiceNodeRec* node)
@@ -310,10 +336,22 @@ SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view given)
 {
     if (given == "?")
         return gIllegalNode(subckt, given);
-    if (SpiceNodeRec* node = gSpiceFindNode(subckt, given); node != nullptr && node->kind == kSpiceNodePort)
-        return node;
+    // One probe finds the name or the slot a new node of it takes.
+    const std::uint32_t hash = gNodeHash(given);
+    SpiceNodeSlot* slot =
+        subckt->nodeTable.bucketCount != 0 ? gProbe(subckt->nodeTable, given, hash) : nullptr;
+    SpiceNodeRec* found = slot != nullptr ? slot->node : nullptr;
+    if (found != nullptr && found->kind == kSpiceNodePort)
+        return found;
 
-    std::string name(given);
+    std::string renamed;
+    bool isRenamed = false;
+    auto rename = [&](std::string name)
+    {
+        isRenamed = name != given;
+        if (isRenamed)
+            renamed = std::move(name);
+    };
     switch (gSpiceDialect)
     {
     case kDialectHspice:
@@ -322,10 +360,10 @@ SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view given)
         if (gIsGroundAlias(given))
         {
             gNoteGroundAlias(given);
-            name = kSpiceGroundName;
+            rename(kSpiceGroundName);
         }
         else if (given[0] >= '0' && given[0] <= '9')
-            name = gHspiceNumericName(given);
+            rename(gHspiceNumericName(given));
         break;
     case kDialectFerrox:
         if (gIsGroundAlias(given) || given == "0")
@@ -334,16 +372,28 @@ SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view given)
                 gNoteGround(gZeroGroundNotePending, given);
             else
                 gNoteGroundAlias(given);
-            name = kSpiceGroundName;
+            rename(kSpiceGroundName);
         }
         break;
     default:
         break;
     }
 
-    if (gIsGlobal(name))
-        return gSpiceNewGlobalNode(subckt, name);
-    return gSpiceNewLocalNode(subckt, name);
+    if (isRenamed)
+    {
+        if (gIsGlobal(renamed))
+            return gSpiceNewGlobalNode(subckt, renamed);
+        return gSpiceNewLocalNode(subckt, renamed);
+    }
+    // The name as given: the node filed under it, whatever its kind, or a new one in the
+    // slot the probe found.
+    if (found != nullptr)
+        return found;
+    const bool isGlobal = gIsGlobal(given);
+    SpiceNodeRec* node =
+        gMakeNodeAt(subckt, given, hash, isGlobal ? kSpiceNodeGlobal : kSpiceNodeLocal, slot);
+    gPushLink(isGlobal ? subckt->globalNodes : subckt->localNodes, node);
+    return node;
 }
 
 SpiceNodeRec* gSpiceNewNode(SubcktRec* subckt, std::string_view name, int kind)
@@ -371,9 +421,30 @@ SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name)
     return node;
 }
 
+void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names, std::size_t count)
+{
+    const SpiceNodeTable& table = subckt->nodeTable;
+    if (table.bucketCount == 0)
+        return;
+    constexpr std::size_t kMost = 8;
+    count = std::min(count, kMost);
+    std::uint32_t hashes[kMost];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        hashes[i] = gNodeHash(names[i]);
+        __builtin_prefetch(&table.slots[gFirstSlot(hashes[i], table.bucketCount)]);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const SpiceNodeSlot& slot = table.slots[gFirstSlot(hashes[i], table.bucketCount)];
+        if (slot.node != nullptr && slot.hash == hashes[i])
+            __builtin_prefetch(slot.node);
+    }
+}
+
 SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name)
 {
-    return gFindInTable(subckt->nodeTable, name);
+    return gFindInTable(subckt->nodeTable, name, gNodeHash(name));
 }
 
 bool gSpiceIsGlobalName(std::string_view name)

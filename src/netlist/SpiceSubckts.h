@@ -18,9 +18,11 @@
 //     GROUND in Ferrox and HSPICE. Every other name is local to its subcircuit.
 // Illegal names become ILLEGAL_NODE_<n> with a warning.
 //
-// Each subcircuit's node table is a small hash table in the reader pool that grows with its
-// names, so a cell library of many small subcircuits costs little; lookups are one short
-// chain. Subcircuit lookups cost a logarithm of their count.
+// Each subcircuit's node table is an open-addressing hash table that starts empty and grows
+// with its names (small arrays in the reader pool, large ones as the pool's large blocks),
+// so a cell library of many small subcircuits costs little and a flat layout's hundreds of
+// thousands of names stay one or two probes each; interning a name probes once. Subcircuit
+// lookups cost a logarithm of their count.
 #pragma once
 
 #include "netlist/SpiceRecords.h"
@@ -67,6 +69,10 @@ SpiceNodeRec* gSpiceNewNode(SubcktRec* subckt, std::string_view name, int kind);
 SpiceNodeRec* gSpiceNewLocalNode(SubcktRec* subckt, std::string_view name);
 // The node filed under the name (any kind), or a new global node on the global-node list.
 SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name);
+// Asks the processor for the table slots and nodes that interning the names will read, so
+// that the terminals of a line wait for memory together rather than one after another.
+// Changes nothing.
+void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names, std::size_t count);
 // The node filed under the name in the subcircuit's table (ASCII case folded), or null.
 SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name);
 // True when the name is a .GLOBAL name (case ignored).

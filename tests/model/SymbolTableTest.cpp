@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -223,4 +226,73 @@ TEST(SymbolTableTest, PooledTablesLiveInTheReaderPoolAndGrowThere)
     gSymbolTableFree(table); // not for pooled tables: nothing happens
     EXPECT_NE(gSymbolFind(table, "port4"), nullptr);
     gSpcMemFreeAll();
+}
+
+TEST(SymbolTableTest, RandomInsertionsAndRemovalsAgreeWithAnOrderedMap)
+{
+    // Removal moves the slots after a hole back; many short names in a small table make long
+    // runs of occupied slots, wrapping around the array's end, for it to move through.
+    TTable t;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back((i % 3 == 0 ? "N" : "n") + std::to_string(i % 1500));
+    std::map<std::string, void*> expected; // by lower-case name
+    auto lower = [](std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    unsigned state = 12345;
+    auto next = [&state]() { return (state = state * 1103515245u + 12345u) >> 8; };
+    for (int step = 0; step < 60000; ++step)
+    {
+        std::string& name = names[next() % names.size()];
+        const std::string key = lower(name);
+        if (next() % 3 != 0)
+        {
+            SymbolRec* record = gSymbolInsert(t.table, NODE_SYM, name.data(), &name);
+            EXPECT_EQ(record != nullptr, expected.count(key) == 0) << name;
+            if (record != nullptr)
+                expected[key] = &name;
+        }
+        else
+        {
+            gSymbolRemove(t.table, name.c_str());
+            expected.erase(key);
+        }
+        if (step % 997 == 0)
+        {
+            ASSERT_EQ(gSymbolCount(t.table), expected.size());
+            for (int i = 0; i < 1500; ++i)
+            {
+                const std::string probe = "n" + std::to_string(i);
+                const auto found = expected.find(probe);
+                ASSERT_EQ(gSymbolData(gSymbolFind(t.table, probe.c_str())),
+                          found == expected.end() ? nullptr : found->second)
+                    << probe << " at step " << step;
+            }
+        }
+    }
+    const std::string dump = gDumpText(t.table, "");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(dump.begin(), dump.end(), '\n')), expected.size());
+}
+
+TEST(SymbolTableTest, ReserveKeepsEveryNameAndTakesMoreWithoutGrowing)
+{
+    TTable t;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i)
+        names.push_back("E" + std::to_string(i));
+    for (int i = 0; i < 500; ++i)
+        gSymbolInsert(t.table, ELEMENT_SYM, names[i].data(), &names[i]);
+    gSymbolReserve(t.table, 1000);
+    const std::uint64_t buckets = gSymbolBucketCount(t.table);
+    EXPECT_GE(buckets, 2000u);
+    for (int i = 500; i < 1000; ++i)
+        gSymbolInsert(t.table, ELEMENT_SYM, names[i].data(), &names[i]);
+    EXPECT_EQ(gSymbolBucketCount(t.table), buckets);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(gSymbolData(gSymbolFind(t.table, names[i].c_str())), &names[i]) << names[i];
+    gSymbolReserve(nullptr, 10);
 }

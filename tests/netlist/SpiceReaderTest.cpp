@@ -162,8 +162,8 @@ TEST(SpiceReader, LongPathsAndNamesAreKeptWhole)
     const std::string model(300, 'm');
     const std::string cell(300, 'c');
     fixture.Write(folder + "deep.sp", "R1 " + node + "1 " + node + "2 1\n.include near.sp\n");
-    fixture.Write(folder + "near.sp", "M1 d g s b " + model + "1\nM2 d g s b " + model + "2\n.subckt " + cell +
-                                          "1 a\n.ends\n.subckt " + cell + "2 a\n.ends\n");
+    fixture.Write(folder + "near.sp", "M1 d g s b " + model + "1\nM2 d g s b " + model + "2\n.subckt " +
+                                          cell + "1 a\n.ends\n.subckt " + cell + "2 a\n.ends\n");
     fixture.Write("main.sp", ".include " + folder + "deep.sp\n");
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(TSpiceFixture::Elements(),
@@ -190,6 +190,58 @@ TEST(SpiceReader, CellNameCommentLastLineWins)
     file = std::fopen(none.c_str(), "r");
     EXPECT_TRUE(gSpiceFindCellNameComment(file).IsEmpty());
     std::fclose(file);
+}
+
+// The name the last "* Cell Name:" line gives, found line by line from the start.
+std::string gReferenceCellName(const std::string& text, bool& found)
+{
+    std::string name;
+    found = false;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.rfind("* Cell Name:", 0) == 0)
+        {
+            std::size_t from = 12;
+            while (from < line.size() && (line[from] == '\t' || line[from] == '\n' || line[from] == '\r'))
+                ++from;
+            std::size_t to = from;
+            while (to < line.size() && line[to] != '\t' && line[to] != '\n' && line[to] != '\r')
+                ++to;
+            name = line.substr(from, to - from);
+            found = true;
+        }
+        start = end;
+    }
+    return name;
+}
+
+TEST(SpiceReader, CellNameCommentAcrossBlockBoundaries)
+{
+    TSpiceFixture fixture;
+    // Lines whose prefix, line feed or name straddle the 64 KiB blocks the search reads from
+    // the end of the file, and files that end inside the prefix or the name.
+    for (const std::size_t shift : {0u, 1u, 5u, 11u, 12u, 13u, 65535u, 65536u, 65537u})
+    {
+        for (const char* tail : {"* Cell Name:\tA1\n", "* Cell Name:", "* Cell Name", "* Cell Name: B2",
+                                 "* Cell Name:\r\n", "\n"})
+        {
+            std::string text = "* Cell Name: first\n" + std::string(65536 * 2 - 20 - shift, 'x') + "\n";
+            text += "* Cell Name:\tmiddle\tz\n" + std::string(shift, 'y') + "\n" + tail;
+            const std::string path = fixture.Write("cells.sp", text);
+            std::FILE* file = std::fopen(path.c_str(), "r");
+            ASSERT_NE(file, nullptr);
+            bool found = false;
+            const std::string expected = gReferenceCellName(text, found);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(gSpiceFindCellNameComment(file).GetRaw(), expected) << shift << " " << tail;
+            EXPECT_EQ(std::ftell(file), 0);
+            std::fclose(file);
+        }
+    }
 }
 
 TEST(SpiceReader, HundredThousandCellLibrary)

@@ -135,6 +135,7 @@ struct TDeviceDesc
     int paramCount = 0;
     TValueRule rule = kRuleNone;
     const SpiceTwoTerminalRec* twoTerminal = nullptr; // C, R and V lines: value, length, width
+    bool nodesOnly = false; // set: only the terminal nodes are wanted (fetching ahead)
 };
 
 void gAddNode(TDeviceDesc& desc, SpiceNodeRec* node)
@@ -153,6 +154,8 @@ void gAddOptionalNode(TDeviceDesc& desc, SpiceNodeRec* node)
 void gAddParam(TDeviceDesc& desc, const SpiceParamRec* field, const char* name, int list, int consider,
                TFactor factor, TScale scale, const char16_t* warning, bool zeroOnFailure = false)
 {
+    if (desc.nodesOnly)
+        return;
     desc.params[desc.paramCount++] =
         TParamSpec{field, name, list, consider, factor, scale, warning, zeroOnFailure};
 }
@@ -573,85 +576,13 @@ void gReportTerminalCountMismatch(char letter, const std::string& name, const ch
 
 void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int stage)
 {
-    if (element == nullptr)
+    TDeviceDesc desc;
+    desc.nodesOnly = true;
+    if (element == nullptr || !gDescribeDevice(listLetter, const_cast<SpiceElementRec*>(element), desc))
         return;
-    const SpiceNodeRec* nodes[4] = {};
-    switch (listLetter)
+    for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
     {
-    case 'B':
-    case 'J':
-    {
-        const auto* fet = static_cast<const SpiceFetRec*>(element);
-        nodes[0] = fet->drain;
-        nodes[1] = fet->gate;
-        nodes[2] = fet->source;
-        nodes[3] = fet->bulk;
-        break;
-    }
-    case 'M':
-    {
-        const auto* mos = static_cast<const SpiceMosfetRec*>(element);
-        nodes[0] = mos->drain;
-        nodes[1] = mos->gate;
-        nodes[2] = mos->source;
-        nodes[3] = mos->bulk;
-        break;
-    }
-    case 'Z':
-    {
-        const auto* mesfet = static_cast<const SpiceMesfetRec*>(element);
-        nodes[0] = mesfet->drain;
-        nodes[1] = mesfet->gate;
-        nodes[2] = mesfet->source;
-        nodes[3] = mesfet->bulk;
-        break;
-    }
-    case 'Q':
-    {
-        const auto* bjt = static_cast<const SpiceBjtRec*>(element);
-        nodes[0] = bjt->collector;
-        nodes[1] = bjt->base;
-        nodes[2] = bjt->emitter;
-        nodes[3] = bjt->substrate;
-        break;
-    }
-    case 'C':
-    case 'R':
-    case 'V':
-    {
-        const auto* two = static_cast<const SpiceTwoTerminalRec*>(element);
-        nodes[0] = two->plus;
-        nodes[1] = two->minus;
-        break;
-    }
-    case 'D':
-    {
-        const auto* diode = static_cast<const SpiceDiodeRec*>(element);
-        nodes[0] = diode->plus;
-        nodes[1] = diode->minus;
-        break;
-    }
-    case 'L':
-    {
-        const auto* inductor = static_cast<const SpiceInductorRec*>(element);
-        nodes[0] = inductor->plus;
-        nodes[1] = inductor->minus;
-        break;
-    }
-    case 'T':
-    {
-        const auto* line = static_cast<const SpiceTlineRec*>(element);
-        nodes[0] = line->aPlus;
-        nodes[1] = line->aMinus;
-        nodes[2] = line->bPlus;
-        nodes[3] = line->bMinus;
-        break;
-    }
-    default:
-        return;
-    }
-    for (const SpiceNodeRec* node : nodes)
-    {
+        const SpiceNodeRec* node = desc.nodes[i];
         if (node == nullptr)
             continue;
         if (stage == 0)

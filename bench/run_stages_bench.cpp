@@ -13,11 +13,13 @@
 //
 //     build-bench/bench/run_stages_bench [--circuit logic] [--devices 1e6] [--seed 1]
 //                                        [--faults K] [--fault-kinds swap,missing,param]
+//                                        [--list] [--session never|asked|always]
 //                                        [--outdir DIR [--reuse]] [-- engine options...]
 //
-// The run compares with MOSFET source/drain swapping (-n f) and writes its log to
-// run.out and its matching results to run.lst in the output folder; options after "--"
-// are added to the command line. Without --outdir the pair and the run's files go to a
+// The run compares with MOSFET source/drain swapping (-n f) and writes its log to run.out
+// in the output folder, with --list also its matching results to run.lst; options after
+// "--" are added to the command line. --session says when the refinement works in its
+// session (engine/RefinementSession.h): never, as the engine asks (the default) or always. Without --outdir the pair and the run's files go to a
 // temporary folder that is removed afterwards; with --outdir and --reuse a pair generated
 // there before with the same arguments is compared again without generating it.
 //
@@ -28,6 +30,7 @@
 
 #include "context/RunFiles.h"
 #include "context/RunState.h"
+#include "engine/RefinementSession.h"
 #include "run/RunDriver.h"
 
 #include <algorithm>
@@ -50,6 +53,8 @@ struct TBenchOptions
     std::string faults = "0";         // the generator's --faults
     std::string faultKinds;           // its --fault-kinds; empty: its default
     bool reuse = false;               // take the pair from an earlier run in the same folder
+    bool writeMatchingResults = false; // -l run.lst
+    TSessionMode sessionMode = TSessionMode::kAsAsked; // when the refinement uses its session
 };
 
 // What the stages of one kind spent over the run.
@@ -214,7 +219,12 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     const std::string logPath = options.pair.outdir + "/run.out";
     const std::string listPath = options.pair.outdir + "/run.lst";
     std::vector<std::string> arguments = {"zmc64", layout, schematic, "-1", top, "-2", top,
-                                          "-n", "f", "-Q", "-o", logPath, "-l", listPath};
+                                          "-n", "f", "-Q", "-o", logPath};
+    if (options.writeMatchingResults)
+    {
+        arguments.push_back("-l");
+        arguments.push_back(listPath);
+    }
     arguments.insert(arguments.end(), options.pair.engineOptions.begin(), options.pair.engineOptions.end());
     TArgumentVector argv;
     for (const std::string& argument : arguments)
@@ -223,6 +233,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     setup.documentPath = CStringU(layout);
 
     gRunMode = kRunModeCommandLine;
+    gSetRefinementSessionMode(options.sessionMode);
     gResetPeakResident();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = gProcessCpuSeconds();
@@ -261,6 +272,15 @@ int main(int argc, char** argv)
             options.faults = value();
         else if (argument == "--fault-kinds")
             options.faultKinds = value();
+        else if (argument == "--list")
+            options.writeMatchingResults = true;
+        else if (argument == "--session")
+        {
+            const std::string mode = value();
+            options.sessionMode = mode == "never"    ? TSessionMode::kNever
+                                  : mode == "always" ? TSessionMode::kAlways
+                                                     : TSessionMode::kAsAsked;
+        }
         else if (argument == "--reuse")
             options.reuse = true;
         else if (argument == "--outdir")
@@ -277,7 +297,8 @@ int main(int argc, char** argv)
         {
             std::cerr << "usage: " << argv[0]
                       << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
-                         " [--fault-kinds KINDS] [--outdir DIR [--reuse]] [-- engine options]\n";
+                         " [--fault-kinds KINDS] [--list] [--session never|asked|always] [--outdir DIR [--reuse]]"
+                         " [-- engine options]\n";
             return 2;
         }
     }

@@ -35,9 +35,9 @@ const ParamListRec* gParamsOf(const ElementRec* e)
     return (e->flags & kElementChain) ? nullptr : e->params;
 }
 
-} // namespace
-
-void gClassifyClass(int kind, ClassRec* cls)
+// Classifies the class as gClassifyClass does, without queueing its neighbours; false for
+// an empty class, which queues nothing.
+bool gJudgeClass(int kind, ClassRec* cls)
 {
     const std::int32_t count = cls->memberCount;
     if (count % 2 != 0)
@@ -47,7 +47,7 @@ void gClassifyClass(int kind, ClassRec* cls)
     else if (count == 0)
     {
         gMarkClassEmptied(kind, cls);
-        return;
+        return false;
     }
     else if (count == 2 && !gIsClassDone(cls))
     {
@@ -74,6 +74,15 @@ void gClassifyClass(int kind, ClassRec* cls)
         if (layoutCount != schematicCount)
             gGiveUp(cls);
     }
+    return true;
+}
+
+} // namespace
+
+void gClassifyClass(int kind, ClassRec* cls)
+{
+    if (!gJudgeClass(kind, cls))
+        return;
     // NOTE: a class that was given up queues its neighbours too: their next signatures leave
     // its magic number out.
     gQueueNeighbourClasses(kind, cls);
@@ -81,13 +90,17 @@ void gClassifyClass(int kind, ClassRec* cls)
 
 void gClassifyAllClasses()
 {
+    // NOTE: the neighbours that each class would queue are left unqueued: the work lists are
+    // freed at the end, which takes every class queued here off them and clears its HOT
+    // again, and nothing between reads the work lists or HOT. That saves a walk of every
+    // member's pins and an entry for every class.
     for (int kind : {kNodeClasses, kElementClasses})
     {
         const ClassListRec* list = gClassList(kind);
         for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
         {
             gThrowIfRunCanceled();
-            gClassifyClass(kind, cls);
+            gJudgeClass(kind, cls);
         }
     }
     gFreeWorkList(kNodeClasses);

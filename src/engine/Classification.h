@@ -5,7 +5,8 @@
 //
 // Classification reads the class's flags, its member count and its members per side; a
 // matched element pair costs a parameter comparison, every class a walk of its neighbours
-// (gQueueNeighbourClasses).
+// (gQueueNeighbourClasses) except in gClassifyAllClasses, whose queueing would be undone at
+// once.
 #pragma once
 
 #include "model/ModelFwd.h"

@@ -1324,8 +1324,7 @@ void TRefinementSession::Sweep(int kind)
         if (gIsClassEmptied(entry->cls))
         {
             *link = entry->next;
-            std::free(entry);
-            ++gClassRecordStats.workEntriesReleased;
+            gReleaseWorkEntry(entry);
             continue;
         }
         gSetClassHot(entry->cls, false);

@@ -24,23 +24,90 @@ namespace
 std::int64_t gStepVisited = 0;
 std::int64_t gStepChanged = 0;
 
-// The signature of each member of a class, in member order; computed before any member
-// moves, so that an error leaves the class as it was.
-std::vector<std::int32_t> gMemberSignatures(ClassRec* cls, int kind)
+// How many members ahead the signature and queueing walks ask for the records they will
+// read (a power of two, at least 4).
+constexpr std::size_t kPrefetchDistance = 16;
+
+// The members of a class in list order.
+void gCollectMembers(ClassRec* cls, int kind, std::vector<void*>& members)
 {
-    std::vector<std::int32_t> signatures;
-    signatures.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
+    members.clear();
+    members.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
     if (kind == kElementClasses)
     {
         for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-            signatures.push_back(gComputeMagicNumber(e));
+            members.push_back(e);
     }
     else
     {
         for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
-            signatures.push_back(gComputeNodeSignature(n));
+            members.push_back(n);
     }
-    return signatures;
+}
+
+// Asks for the records that the signature or the neighbour walk of members[i] reads, a few
+// members before it is reached: the member, then the records its terminals or pins lead to,
+// then their classes. The records are scattered, so without this each member waits for
+// them one after another.
+void gPrefetchNeighbourhood(int kind, const std::vector<void*>& members, std::size_t i)
+{
+    const std::size_t count = members.size();
+    if (i + kPrefetchDistance < count)
+        __builtin_prefetch(members[i + kPrefetchDistance]);
+    if (kind == kElementClasses)
+    {
+        if (i + kPrefetchDistance / 2 < count)
+        {
+            const auto* e = static_cast<const ElementRec*>(members[i + kPrefetchDistance / 2]);
+            for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+                __builtin_prefetch(e->terminals[t].node);
+        }
+        if (i + kPrefetchDistance / 4 < count)
+        {
+            const auto* e = static_cast<const ElementRec*>(members[i + kPrefetchDistance / 4]);
+            for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+            {
+                if (const NodeRec* node = e->terminals[t].node)
+                    __builtin_prefetch(node->cls);
+            }
+        }
+    }
+    else
+    {
+        if (i + kPrefetchDistance * 3 / 4 < count)
+            __builtin_prefetch(static_cast<const NodeRec*>(members[i + kPrefetchDistance * 3 / 4])->pins);
+        if (i + kPrefetchDistance / 2 < count)
+        {
+            const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 2]);
+            const std::int32_t slots = n->pinCount + n->pinHoles;
+            for (std::int32_t p = 0; p < slots; ++p)
+                __builtin_prefetch(n->pins[p].element);
+        }
+        if (i + kPrefetchDistance / 4 < count)
+        {
+            const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 4]);
+            const std::int32_t slots = n->pinCount + n->pinHoles;
+            for (std::int32_t p = 0; p < slots; ++p)
+            {
+                if (const ElementRec* e = n->pins[p].element)
+                    __builtin_prefetch(e->cls);
+            }
+        }
+    }
+}
+
+// The signature of each member, in member order; computed before any member moves, so that
+// an error leaves the class as it was.
+void gMemberSignatures(int kind, const std::vector<void*>& members, std::vector<std::int32_t>& signatures)
+{
+    signatures.clear();
+    signatures.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        gPrefetchNeighbourhood(kind, members, i);
+        signatures.push_back(kind == kElementClasses ? gComputeMagicNumber(static_cast<ElementRec*>(members[i]))
+                                                     : gComputeNodeSignature(static_cast<NodeRec*>(members[i])));
+    }
 }
 
 std::int32_t gMemberSignature(int kind, void* member)
@@ -87,17 +154,21 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
             return;
     }
 
-    const std::vector<std::int32_t> signatures = gMemberSignatures(cls, kind);
+    // NOTE: scratch kept from split to split; classification below may split nothing, so
+    // nothing reenters this function while they are in use.
+    static std::vector<void*> members;
+    static std::vector<std::int32_t> signatures;
+    gCollectMembers(cls, kind, members);
+    gMemberSignatures(kind, members, signatures);
     ClassListRec* temporary = gNewClassList();
     std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
     {
         // NOTE: a few signatures are found by a look through the new classes; the table
         // takes over from the ninth, so that no split allocates a map for a handful.
         ClassTable table;
-        std::size_t n = 0;
-        for (void* member = cls->members; member != nullptr; ++n)
+        for (std::size_t n = 0; n < members.size(); ++n)
         {
-            void* following = gNextMember(kind, member);
+            void* member = members[n];
             const std::int32_t signature = signatures[n];
             ClassRec* target = nullptr;
             if (temporary->count <= 8)
@@ -122,7 +193,6 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
                 firstAppearance.push_back(static_cast<std::int32_t>(n));
             }
             gPushMember(kind, target, member);
-            member = following;
         }
     }
     gStepVisited += static_cast<std::int64_t>(signatures.size());
@@ -268,10 +338,15 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
         session->QueueNeighbours(kind, cls);
         return;
     }
-    if (kind == kNodeClasses)
+    // NOTE: its own scratch: the split's is still in use around a classification.
+    static std::vector<void*> members;
+    gCollectMembers(cls, kind, members);
+    for (std::size_t m = 0; m < members.size(); ++m)
     {
-        for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+        gPrefetchNeighbourhood(kind, members, m);
+        if (kind == kNodeClasses)
         {
+            const auto* n = static_cast<const NodeRec*>(members[m]);
             const std::int32_t slots = n->pinCount + n->pinHoles;
             for (std::int32_t i = 0; i < slots; ++i)
             {
@@ -279,11 +354,9 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
                     gQueueClass(kElementClasses, n->pins[i].element->cls);
             }
         }
-    }
-    else
-    {
-        for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        else
         {
+            const auto* e = static_cast<const ElementRec*>(members[m]);
             for (std::uint32_t i = 0; i < e->terminalCount; ++i)
             {
                 NodeRec* node = e->terminals[i].node;

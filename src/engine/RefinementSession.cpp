@@ -47,6 +47,9 @@ namespace
 
 constexpr std::int32_t kNone = -1;
 
+// How many classes or nodes ahead the building of the index asks for the records it will read.
+constexpr std::size_t kBuildAhead = 16;
+
 TRefinementSession* gOpenSession = nullptr; // the session engine code works through, or null
 TSessionMode gSessionMode = TSessionMode::kAsAsked;
 
@@ -874,11 +877,15 @@ bool TRefinementSession::TState::Build()
         return false;
     slotOf.Reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
     slots.reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
+    std::vector<ClassRec*> listed[2]; // each kind's classes in list order
     for (int kind : {kElementClasses, kNodeClasses})
     {
         std::size_t count = 0;
-        for (const ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        {
             count += static_cast<std::size_t>(std::max(cls->memberCount, 0));
+            listed[kind].push_back(cls);
+        }
         TMembers& t = members[kind];
         for (auto* numbers :
              {&t.prev, &t.next, &t.slot, &t.group, &t.groupPrev, &t.groupNext, &t.sidePrev, &t.sideNext})
@@ -891,8 +898,23 @@ bool TRefinementSession::TState::Build()
     {
         TMembers& t = members[kind];
         TMagicSteps& steps = magic[kind];
-        for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        const std::vector<ClassRec*>& classes = listed[kind];
+        for (std::size_t c = 0; c < classes.size(); ++c)
         {
+            // NOTE: the records of the classes a few places ahead are asked for now (the
+            // first two members, the class's place in the map); most classes are small, and
+            // their scattered members would otherwise be waited for one after another.
+            if (c + kBuildAhead < classes.size())
+            {
+                __builtin_prefetch(classes[c + kBuildAhead]->members);
+                slotOf.Prefetch(classes[c + kBuildAhead]);
+            }
+            if (c + kBuildAhead / 2 < classes.size())
+            {
+                if (void* first = classes[c + kBuildAhead / 2]->members)
+                    __builtin_prefetch(gRecordNext(kind, first));
+            }
+            ClassRec* cls = classes[c];
             const std::int32_t s = NewSlot(kind, cls);
             builtSlots[kind].push_back(s);
             TClassSlot& slot = slots[s];
@@ -978,6 +1000,17 @@ bool TRefinementSession::TState::Build()
     const std::int32_t elementCount = elements.Count();
     for (std::int32_t n = 0; n < nodes.Count(); ++n)
     {
+        // The node a few places ahead, its pins, and the elements of the pins a little nearer.
+        const std::size_t here = static_cast<std::size_t>(n);
+        if (here + kBuildAhead < nodes.record.size())
+            __builtin_prefetch(static_cast<NodeRec*>(nodes.record[here + kBuildAhead])->pins);
+        if (here + kBuildAhead / 2 < nodes.record.size())
+        {
+            const auto* ahead = static_cast<NodeRec*>(nodes.record[here + kBuildAhead / 2]);
+            const std::int32_t aheadEntries = ahead->pinCount + ahead->pinHoles;
+            for (std::int32_t i = 0; i < aheadEntries; ++i)
+                __builtin_prefetch(ahead->pins[i].element);
+        }
         nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
         auto* node = static_cast<NodeRec*>(nodes.record[n]);
         const std::int32_t entries = node->pinCount + node->pinHoles;

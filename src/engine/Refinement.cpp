@@ -20,6 +20,9 @@
 namespace
 {
 
+// How many classes given a fresh magic count as one member visited.
+constexpr std::int64_t kClassVisitsPerMemberVisit = 16;
+
 // What the record walk's splits of the current step visited and changed.
 std::int64_t gStepVisited = 0;
 std::int64_t gStepChanged = 0;
@@ -326,8 +329,11 @@ void gRefineStep(bool& changed)
     gSweepClasses(kind);
     if (isRecordWalk)
     {
+        // NOTE: a class that takes a fresh magic costs a small part of what a member costs
+        // whose signature is summed (two draws into a record of the class pool, against a walk
+        // of scattered pins and nodes), and is counted as that part of a visit.
         const ClassListRec* other = gClassList(1 - kind);
-        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0), gStepChanged);
+        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0) / kClassVisitsPerMemberVisit, gStepChanged);
     }
 }
 

@@ -1554,8 +1554,9 @@ int gScopeDepth = 0;
 std::int64_t gSparseSpent = 0;
 std::int64_t gSessionCost = 0;
 
-// Opening a session costs about this many record visits of a sparse step per member.
-constexpr std::int64_t kSessionCostPerMember = 4;
+// Opening a session costs about this many record visits of a sparse step per member (building
+// the index reads each member's record and pins about as a signature does).
+constexpr std::int64_t kSessionCostPerMember = 1;
 // A step is sparse when what it changed, times this, stays below what it visited.
 constexpr std::int64_t kSparseRatio = 16;
 

@@ -7,12 +7,15 @@
 #include "context/FormatReport.h"
 #include "engine/ClassNames.h"
 #include "engine/Refinement.h"
+#include "engine/RefinementSession.h"
 #include "engine/SeriesOrderHooks.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "strings/Translate.h"
+
+#include <cassert>
 
 namespace
 {
@@ -36,8 +39,8 @@ const ParamListRec* gParamsOf(const ElementRec* e)
 }
 
 // Classifies the class as gClassifyClass does, without queueing its neighbours; false for
-// an empty class, which queues nothing.
-bool gJudgeClass(int kind, ClassRec* cls)
+// an empty class, which queues nothing. With known members their records are not walked.
+bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
 {
     const std::int32_t count = cls->memberCount;
     if (count % 2 != 0)
@@ -52,8 +55,8 @@ bool gJudgeClass(int kind, ClassRec* cls)
     else if (count == 2 && !gIsClassDone(cls))
     {
         gSetClassDone(cls, true);
-        void* first = gClassFirstMember(cls);
-        void* second = gClassSecondMember(cls, kind);
+        void* first = known ? known->members[0] : gClassFirstMember(cls);
+        void* second = known ? known->members[1] : gClassSecondMember(cls, kind);
         if (gMemberIsSchematic(kind, first) == gMemberIsSchematic(kind, second))
             gSetClassBad(cls, true);
         else if (kind == kElementClasses)
@@ -70,7 +73,13 @@ bool gJudgeClass(int kind, ClassRec* cls)
     {
         std::int32_t layoutCount = 0;
         std::int32_t schematicCount = 0;
-        gCountSides(kind, cls, layoutCount, schematicCount);
+        if (known != nullptr)
+        {
+            layoutCount = known->layoutCount;
+            schematicCount = count - known->layoutCount;
+        }
+        else
+            gCountSides(kind, cls, layoutCount, schematicCount);
         if (layoutCount != schematicCount)
             gGiveUp(cls);
     }
@@ -86,6 +95,14 @@ void gClassifyClass(int kind, ClassRec* cls)
     // NOTE: a class that was given up queues its neighbours too: their next signatures leave
     // its magic number out.
     gQueueNeighbourClasses(kind, cls);
+}
+
+void gClassifyKnownClass(int kind, ClassRec* cls, const TKnownMembers& known)
+{
+    assert(gRefinementSession() == nullptr && known.count == static_cast<std::size_t>(cls->memberCount));
+    if (!gJudgeClass(kind, cls, &known))
+        return;
+    gQueueNeighboursOfMembers(kind, known.members, known.count);
 }
 
 void gClassifyAllClasses()

@@ -6,6 +6,7 @@
 
 #include "context/EngineUi.h"
 #include "context/FormatReport.h"
+#include "engine/AddressMap.h"
 #include "engine/Classification.h"
 #include "engine/RefinementSession.h"
 #include "model/ClassList.h"
@@ -15,6 +16,7 @@
 #include "strings/Translate.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 namespace
@@ -52,9 +54,8 @@ void gCollectMembers(ClassRec* cls, int kind, std::vector<void*>& members)
 // members before it is reached: the member, then the records its terminals or pins lead to,
 // then their classes. The records are scattered, so without this each member waits for
 // them one after another.
-void gPrefetchNeighbourhood(int kind, const std::vector<void*>& members, std::size_t i)
+void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, std::size_t i)
 {
-    const std::size_t count = members.size();
     if (i + kPrefetchDistance < count)
         __builtin_prefetch(members[i + kPrefetchDistance]);
     if (kind == kElementClasses)
@@ -107,7 +108,7 @@ void gMemberSignatures(int kind, const std::vector<void*>& members, std::vector<
     signatures.reserve(members.size());
     for (std::size_t i = 0; i < members.size(); ++i)
     {
-        gPrefetchNeighbourhood(kind, members, i);
+        gPrefetchNeighbourhood(kind, members.data(), members.size(), i);
         signatures.push_back(kind == kElementClasses ? gComputeMagicNumber(static_cast<ElementRec*>(members[i]))
                                                      : gComputeNodeSignature(static_cast<NodeRec*>(members[i])));
     }
@@ -117,6 +118,12 @@ std::int32_t gMemberSignature(int kind, void* member)
 {
     return kind == kElementClasses ? gComputeMagicNumber(static_cast<ElementRec*>(member))
                                    : gComputeNodeSignature(static_cast<NodeRec*>(member));
+}
+
+bool gIsSchematicMember(int kind, const void* member)
+{
+    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
+                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
 }
 
 void* gNextMember(int kind, void* member)
@@ -145,6 +152,39 @@ void gAppendToTemporary(ClassListRec* list, ClassRec* cls)
     ++list->count;
 }
 
+// Classifies the classes a split made, in order, from what the split knows of them: each
+// class's members in its order (the reverse of the order in which they arrived) and their
+// sides, so that the classification need not walk the members' records again.
+void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const std::vector<void*>& members,
+                          const std::vector<std::int32_t>& partOf)
+{
+    // NOTE: scratch of its own: the split's is still in use.
+    static std::vector<void*> ordered;
+    static std::vector<std::size_t> begin;
+    static std::vector<std::int32_t> layoutCount;
+    begin.assign(made.size() + 1, 0);
+    layoutCount.assign(made.size(), 0);
+    for (std::size_t n = 0; n < members.size(); ++n)
+    {
+        const std::size_t part = static_cast<std::size_t>(partOf[n]);
+        ++begin[part + 1];
+        if (!gIsSchematicMember(kind, members[n]))
+            ++layoutCount[part];
+    }
+    for (std::size_t p = 0; p < made.size(); ++p)
+        begin[p + 1] += begin[p];
+    ordered.resize(members.size());
+    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+    for (std::size_t n = members.size(); n-- > 0;)
+        ordered[next[static_cast<std::size_t>(partOf[n])]++] = members[n];
+    for (std::size_t p = 0; p < made.size(); ++p)
+    {
+        assert(static_cast<std::size_t>(made[p]->memberCount) == begin[p + 1] - begin[p]);
+        const TKnownMembers known{ordered.data() + begin[p], begin[p + 1] - begin[p], layoutCount[p]};
+        gClassifyKnownClass(kind, made[p], known);
+    }
+}
+
 // The record walk of gSplitClass.
 void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
 {
@@ -161,46 +201,59 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     // nothing reenters this function while they are in use.
     static std::vector<void*> members;
     static std::vector<std::int32_t> signatures;
+    static std::vector<std::int32_t> partOf; // the new class of each member, by its number in made
     gCollectMembers(cls, kind, members);
     gMemberSignatures(kind, members, signatures);
+    partOf.resize(members.size());
     ClassListRec* temporary = gNewClassList();
+    std::vector<ClassRec*> made;                // the new classes in order of first appearance
     std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
     {
         // NOTE: a few signatures are found by a look through the new classes; the table
         // takes over from the ninth, so that no split allocates a map for a handful.
         ClassTable table;
+        TAddressMap numberOfPart;
         for (std::size_t n = 0; n < members.size(); ++n)
         {
             void* member = members[n];
             const std::int32_t signature = signatures[n];
-            ClassRec* target = nullptr;
-            if (temporary->count <= 8)
+            std::int32_t part = -1;
+            if (made.size() <= 8)
             {
-                for (ClassRec* c = temporary->first; c != nullptr && target == nullptr; c = c->next)
-                    target = c->magic == signature ? c : nullptr;
+                for (std::size_t p = 0; p < made.size() && part < 0; ++p)
+                    part = made[p]->magic == signature ? static_cast<std::int32_t>(p) : -1;
             }
-            else
-                target = table.Lookup(signature);
-            if (target == nullptr)
+            else if (ClassRec* found = table.Lookup(signature))
+                part = numberOfPart.Find(found);
+            if (part < 0)
             {
-                target = gNewClass(cls->name, signature);
+                ClassRec* target = gNewClass(cls->name, signature);
                 target->flags = cls->flags & SERIES;
                 gAppendToTemporary(temporary, target);
-                if (temporary->count == 9)
+                part = static_cast<std::int32_t>(made.size());
+                made.push_back(target);
+                if (made.size() == 9)
                 {
-                    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
-                        table.Insert(c->magic, c);
+                    for (std::size_t p = 0; p < made.size(); ++p)
+                    {
+                        table.Insert(made[p]->magic, made[p]);
+                        numberOfPart.Set(made[p], static_cast<std::int32_t>(p));
+                    }
                 }
-                else if (temporary->count > 9)
+                else if (made.size() > 9)
+                {
                     table.Insert(signature, target);
+                    numberOfPart.Set(target, part);
+                }
                 firstAppearance.push_back(static_cast<std::int32_t>(n));
             }
-            gPushMember(kind, target, member);
+            partOf[n] = part;
+            gPushMember(kind, made[static_cast<std::size_t>(part)], member);
         }
     }
     gStepVisited += static_cast<std::int64_t>(signatures.size());
     std::int64_t largest = 0;
-    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+    for (ClassRec* c : made)
         largest = std::max<std::int64_t>(largest, c->memberCount);
     gStepChanged += static_cast<std::int64_t>(signatures.size()) - largest + 1;
     cls->members = nullptr;
@@ -210,9 +263,6 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     // NOTE: the new classes are linked before they are classified and before the progress
     // bar moves (both may end the run by an exception): that way every class is on a list
     // whatever happens, and the end of the run frees it. Nothing between reads the list.
-    std::vector<ClassRec*> made;
-    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
-        made.push_back(c);
     gLinkNewClasses(kind, temporary);
     gFreeClassListHead(temporary);
 
@@ -221,8 +271,7 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     if (made.size() >= 2)
     {
         changed = true;
-        for (ClassRec* c : made)
-            gClassifyClass(kind, c);
+        gClassifyMadeClasses(kind, made, members, partOf);
     }
 }
 
@@ -347,9 +396,14 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
     // NOTE: its own scratch: the split's is still in use around a classification.
     static std::vector<void*> members;
     gCollectMembers(cls, kind, members);
-    for (std::size_t m = 0; m < members.size(); ++m)
+    gQueueNeighboursOfMembers(kind, members.data(), members.size());
+}
+
+void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count)
+{
+    for (std::size_t m = 0; m < count; ++m)
     {
-        gPrefetchNeighbourhood(kind, members, m);
+        gPrefetchNeighbourhood(kind, members, count, m);
         if (kind == kNodeClasses)
         {
             const auto* n = static_cast<const NodeRec*>(members[m]);

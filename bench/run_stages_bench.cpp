@@ -4,6 +4,7 @@
 // wall time, processor time and peak memory of each kind of stage, then the verdict:
 //
 //   read/flatten     reading and flattening both netlists (the loader)
+//   name tables      closing the element and node name tables before the iteration
 //   iteration        the banner's queueing and the iteration to a stable partition
 //   classification   the classification of every class after the iteration
 //   trial matching   the detailed trial matching (parameter split and forced pairs)
@@ -213,6 +214,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     clock.Wrap("iteration", stages.iterateUntilStable);
     clock.Wrap("classification", stages.classifyAllClasses);
     clock.Wrap("trial matching", stages.detailedTrialMatching);
+    clock.Wrap("name tables", stages.closeNodeNameTables);
     clock.Wrap("clean-up", stages.closeReaderInputs);
     clock.Wrap("clean-up", stages.freeEngineData);
 
@@ -242,7 +244,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     TStageTotal whole{elapsed.count(), gProcessCpuSeconds() - cpuStart, clock.OverallPeakMb(), 1};
 
     for (const char* kind :
-         {"read/flatten", "iteration", "classification", "trial matching", "reports", "clean-up"})
+         {"read/flatten", "name tables", "iteration", "classification", "trial matching", "reports", "clean-up"})
     {
         const auto found = clock.Totals().find(kind);
         gPrintStage(out, kind, found != clock.Totals().end() ? found->second : TStageTotal{});

@@ -176,31 +176,34 @@ struct TMagicSteps
     }
 };
 
-// Gives every element its number in its hash field for the guard's lifetime, and puts the
+// Gives elements their numbers in their hash fields for the guard's lifetime, and puts the
 // hash values back on every exit.
 class TElementNumbers
 {
 public:
-    explicit TElementNumbers(const std::vector<void*>& elements) : m_elements(elements)
-    {
-        m_saved.reserve(elements.size());
-        for (std::size_t i = 0; i < elements.size(); ++i)
-        {
-            auto* e = static_cast<ElementRec*>(elements[i]);
-            m_saved.push_back(e->hash);
-            e->hash = static_cast<std::int32_t>(i);
-        }
-    }
+    TElementNumbers() = default;
     ~TElementNumbers()
     {
-        for (std::size_t i = 0; i < m_elements.size(); ++i)
-            static_cast<ElementRec*>(m_elements[i])->hash = m_saved[i];
+        for (std::size_t i = 0; i < m_numbered.size(); ++i)
+            m_numbered[i]->hash = m_saved[i];
     }
     TElementNumbers(const TElementNumbers&) = delete;
     TElementNumbers& operator=(const TElementNumbers&) = delete;
 
+    void Reserve(std::size_t count)
+    {
+        m_numbered.reserve(count);
+        m_saved.reserve(count);
+    }
+    void Number(ElementRec* e, std::int32_t number)
+    {
+        m_numbered.push_back(e);
+        m_saved.push_back(e->hash);
+        e->hash = number;
+    }
+
 private:
-    const std::vector<void*>& m_elements;
+    std::vector<ElementRec*> m_numbered;
     std::vector<std::int32_t> m_saved;
 };
 
@@ -877,6 +880,11 @@ bool TRefinementSession::TState::Build()
         return false;
     slotOf.Reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
     slots.reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
+    // NOTE: the elements take their numbers (and their terminal counts are added up) in the
+    // walk over the members that numbers them anyway: their records are scattered, and every
+    // further walk over them would wait for each one again.
+    TElementNumbers numbers;
+    std::int64_t terminals = 0;
     std::vector<ClassRec*> listed[2]; // each kind's classes in list order
     for (int kind : {kElementClasses, kNodeClasses})
     {
@@ -893,6 +901,11 @@ bool TRefinementSession::TState::Build()
         t.record.reserve(count);
         t.label.reserve(count);
         t.isSchematic.reserve(count);
+        if (kind == kElementClasses)
+        {
+            t.adjacencyStart.reserve(count + 1);
+            numbers.Reserve(count);
+        }
     }
     for (int kind : {kElementClasses, kNodeClasses})
     {
@@ -949,6 +962,13 @@ bool TRefinementSession::TState::Build()
                     kind == kElementClasses ? gElementSide(static_cast<ElementRec*>(record)) == kSideSchematic
                                             : gNodeSide(static_cast<NodeRec*>(record)) == kSideSchematic;
                 t.isSchematic.push_back(isSchematic ? 1 : 0);
+                if (kind == kElementClasses)
+                {
+                    auto* e = static_cast<ElementRec*>(record);
+                    numbers.Number(e, m);
+                    t.adjacencyStart.push_back(terminals);
+                    terminals += e->terminalCount;
+                }
                 if (!isSchematic)
                     ++slot.layoutCount;
                 const int side = isSchematic ? 1 : 0;
@@ -983,14 +1003,6 @@ bool TRefinementSession::TState::Build()
     // elements' hash fields, which hold the numbers while the index is built.
     TMembers& elements = members[kElementClasses];
     TMembers& nodes = members[kNodeClasses];
-    TElementNumbers numbers(elements.record);
-    elements.adjacencyStart.reserve(elements.record.size() + 1);
-    std::int64_t terminals = 0;
-    for (void* record : elements.record)
-    {
-        elements.adjacencyStart.push_back(terminals);
-        terminals += static_cast<ElementRec*>(record)->terminalCount;
-    }
     elements.adjacencyStart.push_back(terminals);
     elements.neighbour.assign(static_cast<std::size_t>(terminals), kNone);
     elements.code.assign(static_cast<std::size_t>(terminals), 0);

@@ -555,8 +555,34 @@ void gFreeClassList(ClassListRec* list, int kind)
 {
     if (list == nullptr)
         return;
+    // NOTE: the first members of the classes a few places ahead, and the members after them a
+    // little nearer, are asked for before their turn: most classes are small and their
+    // members scattered, and a class at a time would wait for each record in turn.
+    constexpr int kAhead = 8;
+    ClassRec* ahead = list->first;
+    ClassRec* nearer = list->first;
+    for (int i = 0; i < kAhead && ahead != nullptr; ++i)
+    {
+        ahead = ahead->next;
+        if (i < kAhead / 2)
+            nearer = nearer->next;
+    }
     for (ClassRec* cls = list->first; cls != nullptr;)
+    {
+        if (ahead != nullptr)
+        {
+            __builtin_prefetch(ahead->members);
+            ahead = ahead->next;
+        }
+        if (nearer != nullptr)
+        {
+            if (nearer->members != nullptr)
+                __builtin_prefetch(kind == kElementClasses ? static_cast<void*>(gFirstElement(nearer)->next)
+                                                           : static_cast<void*>(gFirstNode(nearer)->next));
+            nearer = nearer->next;
+        }
         cls = gFreeClass(cls, kind);
+    }
     list->first = nullptr;
     list->last = nullptr;
     list->count = 0;

@@ -372,8 +372,32 @@ void gRefineStep(bool& changed)
     gGiveRandomMagics(1 - kind);
     // Classification during the splits queues classes of the other kind only, so the list
     // being walked does not change under the walk.
+    // NOTE: on the record walk the first members of the classes a few entries ahead, and the
+    // members after them a little nearer, are asked for before their turn: most classes are
+    // small and their members scattered, and a class at a time would wait for each in turn.
+    WorkListRec* ahead = gWorkList(kind);
+    WorkListRec* nearer = gWorkList(kind);
+    for (std::size_t i = 0; isRecordWalk && i < kPrefetchDistance && ahead != nullptr; ++i)
+    {
+        ahead = ahead->next;
+        if (i < kPrefetchDistance / 2)
+            nearer = nearer->next;
+    }
     for (WorkListRec* entry = gWorkList(kind); entry != nullptr; entry = entry->next)
+    {
+        if (isRecordWalk && ahead != nullptr)
+        {
+            __builtin_prefetch(ahead->cls->members);
+            ahead = ahead->next;
+        }
+        if (isRecordWalk && nearer != nullptr)
+        {
+            if (nearer->cls->members != nullptr)
+                __builtin_prefetch(gNextMember(kind, nearer->cls->members));
+            nearer = nearer->next;
+        }
         gSplitClass(entry->cls, kind, changed);
+    }
     gFreeWorkList(kind);
     gSweepClasses(kind);
     if (isRecordWalk)

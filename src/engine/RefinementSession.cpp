@@ -182,9 +182,11 @@ class TElementNumbers
 {
 public:
     TElementNumbers() = default;
+    // NOTE: backwards, so that an element numbered twice (a member list that the building
+    // then finds running into a loop) gets its own value back, not its first number.
     ~TElementNumbers()
     {
-        for (std::size_t i = 0; i < m_numbered.size(); ++i)
+        for (std::size_t i = m_numbered.size(); i-- > 0;)
             m_numbered[i]->hash = m_saved[i];
     }
     TElementNumbers(const TElementNumbers&) = delete;

@@ -400,7 +400,9 @@ void gRefineStep(bool& changed)
     }
     gFreeWorkList(kind);
     gSweepClasses(kind);
-    if (isRecordWalk)
+    // NOTE: only a step that split something tells of steps to come: one that split nothing
+    // ends its phase, and the next phase starts again from full work lists.
+    if (isRecordWalk && changed)
     {
         // NOTE: a class that takes a fresh magic costs a small part of what a member costs
         // whose signature is summed (two draws into a record of the class pool, against a walk

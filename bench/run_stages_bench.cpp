@@ -20,9 +20,9 @@
 // The run compares with MOSFET source/drain swapping (-n f) and writes its log to run.out
 // in the output folder, with --list also its matching results to run.lst; options after
 // "--" are added to the command line. --session says when the refinement works in its
-// session (engine/RefinementSession.h): never, as the engine asks (the default) or always. Without --outdir the pair and the run's files go to a
-// temporary folder that is removed afterwards; with --outdir and --reuse a pair generated
-// there before with the same arguments is compared again without generating it.
+// session (engine/RefinementSession.h): never, as the engine asks (the default) or always. Without --outdir
+// the pair and the run's files go to a temporary folder that is removed afterwards; with --outdir and --reuse
+// a pair generated there before with the same arguments is compared again without generating it.
 //
 // Peak memory of a stage is the process's high-water mark of resident memory during it
 // (reset at the stage's start, so it includes what earlier stages left allocated); the
@@ -39,8 +39,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,11 +50,11 @@ namespace
 
 struct TBenchOptions
 {
-    TFlattenBenchOptions pair;        // circuit, devices, seed, outdir, engine options
-    std::string faults = "0";         // the generator's --faults
-    std::string faultKinds;           // its --fault-kinds; empty: its default
-    bool reuse = false;               // take the pair from an earlier run in the same folder
-    bool writeMatchingResults = false; // -l run.lst
+    TFlattenBenchOptions pair;                         // circuit, devices, seed, outdir, engine options
+    std::string faults = "0";                          // the generator's --faults
+    std::string faultKinds;                            // its --fault-kinds; empty: its default
+    bool reuse = false;                                // take the pair from an earlier run in the same folder
+    bool writeMatchingResults = false;                 // -l run.lst
     TSessionMode sessionMode = TSessionMode::kAsAsked; // when the refinement uses its session
 };
 
@@ -145,8 +145,9 @@ std::string gVerdictOf(const std::string& logPath)
 // taken instead of generating again.
 std::string gGeneratePair(const TBenchOptions& options, const std::string& generator)
 {
-    const std::string saved = options.pair.outdir + "/pair-" + options.pair.circuit + "-" + options.pair.devices +
-                              "-s" + options.pair.seed + "-k" + options.faults + "-" + options.faultKinds + ".json";
+    const std::string saved = options.pair.outdir + "/pair-" + options.pair.circuit + "-" +
+                              options.pair.devices + "-s" + options.pair.seed + "-k" + options.faults + "-" +
+                              options.faultKinds + ".json";
     if (options.reuse)
     {
         std::ifstream in(saved);
@@ -156,7 +157,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
             return json;
     }
     std::string command = "python3 '" + generator + "' " + options.pair.circuit + " --devices " +
-                          options.pair.devices + " --seed " + options.pair.seed + " --faults " + options.faults;
+                          options.pair.devices + " --seed " + options.pair.seed + " --faults " +
+                          options.faults;
     if (!options.faultKinds.empty())
         command += " --fault-kinds " + options.faultKinds;
     command += " --outdir '" + options.pair.outdir + "'";
@@ -201,8 +203,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     TRunStages stages = gDefaultRunStages();
     TStageClock clock;
     clock.Wrap("read/flatten", stages.loadNetlists);
-    for (auto* report : {&stages.reportMergeModels, &stages.reportAllOptimizedAway,
-                         &stages.reportUnconnectedAutomorphism})
+    for (auto* report :
+         {&stages.reportMergeModels, &stages.reportAllOptimizedAway, &stages.reportUnconnectedAutomorphism})
         clock.Wrap("reports", *report);
     clock.Wrap("reports", stages.reportTotals);
     clock.Wrap("reports", stages.reportFinalResult);
@@ -220,8 +222,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
 
     const std::string logPath = options.pair.outdir + "/run.out";
     const std::string listPath = options.pair.outdir + "/run.lst";
-    std::vector<std::string> arguments = {"zmc64", layout, schematic, "-1", top, "-2", top,
-                                          "-n", "f", "-Q", "-o", logPath};
+    std::vector<std::string> arguments = {"zmc64", layout, schematic, "-1", top,  "-2",
+                                          top,     "-n",   "f",       "-Q", "-o", logPath};
     if (options.writeMatchingResults)
     {
         arguments.push_back("-l");
@@ -243,8 +245,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     TStageTotal whole{elapsed.count(), gProcessCpuSeconds() - cpuStart, clock.OverallPeakMb(), 1};
 
-    for (const char* kind :
-         {"read/flatten", "name tables", "iteration", "classification", "trial matching", "reports", "clean-up"})
+    for (const char* kind : {"read/flatten", "name tables", "iteration", "classification", "trial matching",
+                             "reports", "clean-up"})
     {
         const auto found = clock.Totals().find(kind);
         gPrintStage(out, kind, found != clock.Totals().end() ? found->second : TStageTotal{});
@@ -297,10 +299,11 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::cerr << "usage: " << argv[0]
-                      << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
-                         " [--fault-kinds KINDS] [--list] [--session never|asked|always] [--outdir DIR [--reuse]]"
-                         " [-- engine options]\n";
+            std::cerr
+                << "usage: " << argv[0]
+                << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
+                   " [--fault-kinds KINDS] [--list] [--session never|asked|always] [--outdir DIR [--reuse]]"
+                   " [-- engine options]\n";
             return 2;
         }
     }

@@ -29,9 +29,9 @@ void gClassifyClass(int kind, ClassRec* cls);
 // of them come from the layout netlist.
 struct TKnownMembers
 {
-    void* const* members;      // the members in the class's order; not owned
-    std::size_t count;         // the class's member count
-    std::int32_t layoutCount;  // members from the layout netlist
+    void* const* members;     // the members in the class's order; not owned
+    std::size_t count;        // the class's member count
+    std::int32_t layoutCount; // members from the layout netlist
 };
 // gClassifyClass for a class the record walk's split has just made, from what the split knows
 // of its members instead of their records; no refinement session may be open.

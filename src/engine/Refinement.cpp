@@ -109,8 +109,9 @@ void gMemberSignatures(int kind, const std::vector<void*>& members, std::vector<
     for (std::size_t i = 0; i < members.size(); ++i)
     {
         gPrefetchNeighbourhood(kind, members.data(), members.size(), i);
-        signatures.push_back(kind == kElementClasses ? gComputeMagicNumber(static_cast<ElementRec*>(members[i]))
-                                                     : gComputeNodeSignature(static_cast<NodeRec*>(members[i])));
+        signatures.push_back(kind == kElementClasses
+                                 ? gComputeMagicNumber(static_cast<ElementRec*>(members[i]))
+                                 : gComputeNodeSignature(static_cast<NodeRec*>(members[i])));
     }
 }
 
@@ -206,7 +207,7 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     gMemberSignatures(kind, members, signatures);
     partOf.resize(members.size());
     ClassListRec* temporary = gNewClassList();
-    std::vector<ClassRec*> made;                // the new classes in order of first appearance
+    std::vector<ClassRec*> made;               // the new classes in order of first appearance
     std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
     {
         // NOTE: a few signatures are found by a look through the new classes; the table
@@ -408,7 +409,8 @@ void gRefineStep(bool& changed)
         // whose signature is summed (two draws into a record of the class pool, against a walk
         // of scattered pins and nodes), and is counted as that part of a visit.
         const ClassListRec* other = gClassList(1 - kind);
-        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0) / kClassVisitsPerMemberVisit, gStepChanged);
+        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0) / kClassVisitsPerMemberVisit,
+                            gStepChanged);
     }
 }
 

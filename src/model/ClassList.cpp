@@ -6,8 +6,8 @@
 // front keep it exact at the cost of the classes touched; removing the class the index names
 // for a name, or finding the list changed behind the index's back (its head, tail or count
 // differ from what the index last saw, checked at every lookup and before every change made
-// here), makes the next lookup rebuild it with one walk of the list. Lookups are therefore constant time in the flattener and the series-chain
-// builder, and never answer differently from a walk.
+// here), makes the next lookup rebuild it with one walk of the list. Lookups are therefore constant time in
+// the flattener and the series-chain builder, and never answer differently from a walk.
 //
 // Classes and work-list entries come from two pools of their own (blocks of records and a
 // free list), so that creating or freeing one costs a few instructions; the blocks go back

@@ -182,9 +182,9 @@ TEST(ClassifyAllTest, AgreesWithClassifyingEachClassThenFreeingTheWorkLists)
     {
         TEngineScope engine;
         gDefineDevices(engine.circuit);
-        gAddCircuitPair(engine,
-                        gRandomCircuit(seed, 6 + static_cast<int>(seed * 7 % 40), 4 + static_cast<int>(seed % 9)),
-                        seed + 100, fault);
+        gAddCircuitPair(
+            engine, gRandomCircuit(seed, 6 + static_cast<int>(seed * 7 % 40), 4 + static_cast<int>(seed % 9)),
+            seed + 100, fault);
         if (iterate)
         {
             gBeginIteration();
@@ -207,7 +207,8 @@ TEST(ClassifyAllTest, AgreesWithClassifyingEachClassThenFreeingTheWorkLists)
     };
     for (std::uint32_t seed = 1; seed <= 12; ++seed)
     {
-        for (TFault fault : {TFault::kNone, TFault::kMissingDevice, TFault::kSwappedNets, TFault::kOtherValue})
+        for (TFault fault :
+             {TFault::kNone, TFault::kMissingDevice, TFault::kSwappedNets, TFault::kOtherValue})
         {
             for (bool iterate : {false, true})
                 EXPECT_EQ(run(seed, fault, iterate, true), run(seed, fault, iterate, false))

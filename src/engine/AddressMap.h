@@ -72,6 +72,13 @@ public:
         m_keys[i] = nullptr;
         --m_count;
     }
+    // Asks the processor for the table entry where a look-up of the address starts, so that
+    // a later Find or Set of it does not wait for the memory.
+    void Prefetch(const void* key) const
+    {
+        if (!m_keys.empty())
+            __builtin_prefetch(&m_keys[Home(key)]);
+    }
     // Room for count entries without growing.
     void Reserve(std::size_t count)
     {

@@ -7,12 +7,15 @@
 #include "context/FormatReport.h"
 #include "engine/ClassNames.h"
 #include "engine/Refinement.h"
+#include "engine/RefinementSession.h"
 #include "engine/SeriesOrderHooks.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "strings/Translate.h"
+
+#include <cassert>
 
 namespace
 {
@@ -35,9 +38,9 @@ const ParamListRec* gParamsOf(const ElementRec* e)
     return (e->flags & kElementChain) ? nullptr : e->params;
 }
 
-} // namespace
-
-void gClassifyClass(int kind, ClassRec* cls)
+// Classifies the class as gClassifyClass does, without queueing its neighbours; false for
+// an empty class, which queues nothing. With known members their records are not walked.
+bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
 {
     const std::int32_t count = cls->memberCount;
     if (count % 2 != 0)
@@ -47,13 +50,13 @@ void gClassifyClass(int kind, ClassRec* cls)
     else if (count == 0)
     {
         gMarkClassEmptied(kind, cls);
-        return;
+        return false;
     }
     else if (count == 2 && !gIsClassDone(cls))
     {
         gSetClassDone(cls, true);
-        void* first = gClassFirstMember(cls);
-        void* second = gClassSecondMember(cls, kind);
+        void* first = known ? known->members[0] : gClassFirstMember(cls);
+        void* second = known ? known->members[1] : gClassSecondMember(cls, kind);
         if (gMemberIsSchematic(kind, first) == gMemberIsSchematic(kind, second))
             gSetClassBad(cls, true);
         else if (kind == kElementClasses)
@@ -70,24 +73,51 @@ void gClassifyClass(int kind, ClassRec* cls)
     {
         std::int32_t layoutCount = 0;
         std::int32_t schematicCount = 0;
-        gCountSides(kind, cls, layoutCount, schematicCount);
+        if (known != nullptr)
+        {
+            layoutCount = known->layoutCount;
+            schematicCount = count - known->layoutCount;
+        }
+        else
+            gCountSides(kind, cls, layoutCount, schematicCount);
         if (layoutCount != schematicCount)
             gGiveUp(cls);
     }
+    return true;
+}
+
+} // namespace
+
+void gClassifyClass(int kind, ClassRec* cls)
+{
+    if (!gJudgeClass(kind, cls))
+        return;
     // NOTE: a class that was given up queues its neighbours too: their next signatures leave
     // its magic number out.
     gQueueNeighbourClasses(kind, cls);
 }
 
+void gClassifyKnownClass(int kind, ClassRec* cls, const TKnownMembers& known)
+{
+    assert(gRefinementSession() == nullptr && known.count == static_cast<std::size_t>(cls->memberCount));
+    if (!gJudgeClass(kind, cls, &known))
+        return;
+    gQueueNeighboursOfMembers(kind, known.members, known.count);
+}
+
 void gClassifyAllClasses()
 {
+    // NOTE: the neighbours that each class would queue are left unqueued: the work lists are
+    // freed at the end, which takes every class queued here off them and clears its HOT
+    // again, and nothing between reads the work lists or HOT. That saves a walk of every
+    // member's pins and an entry for every class.
     for (int kind : {kNodeClasses, kElementClasses})
     {
         const ClassListRec* list = gClassList(kind);
         for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
         {
             gThrowIfRunCanceled();
-            gClassifyClass(kind, cls);
+            gJudgeClass(kind, cls);
         }
     }
     gFreeWorkList(kNodeClasses);

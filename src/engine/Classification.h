@@ -5,10 +5,14 @@
 //
 // Classification reads the class's flags, its member count and its members per side; a
 // matched element pair costs a parameter comparison, every class a walk of its neighbours
-// (gQueueNeighbourClasses).
+// (gQueueNeighbourClasses) except in gClassifyAllClasses, whose queueing would be undone at
+// once.
 #pragma once
 
 #include "model/ModelFwd.h"
+
+#include <cstddef>
+#include <cstdint>
 
 // The warning of a matched element pair whose parameters differ: the class's name, the
 // layout element's and the schematic element's description.
@@ -21,6 +25,17 @@ inline constexpr const char16_t kParametricMismatchText[] =
 // -q or -g the chain order check); any other class is given up when its sides' counts
 // differ. BAD always sets gClassMismatchFound. Then, unless empty, its neighbours are queued.
 void gClassifyClass(int kind, ClassRec* cls);
+// What the split that made a class knows of it: its members in the class's order and how many
+// of them come from the layout netlist.
+struct TKnownMembers
+{
+    void* const* members;     // the members in the class's order; not owned
+    std::size_t count;        // the class's member count
+    std::int32_t layoutCount; // members from the layout netlist
+};
+// gClassifyClass for a class the record walk's split has just made, from what the split knows
+// of its members instead of their records; no refinement session may be open.
+void gClassifyKnownClass(int kind, ClassRec* cls, const TKnownMembers& known);
 // Classifies every node class, then every element class, in list order; then frees the node
 // and the element work list.
 void gClassifyAllClasses();

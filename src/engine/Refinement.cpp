@@ -6,6 +6,7 @@
 
 #include "context/EngineUi.h"
 #include "context/FormatReport.h"
+#include "engine/AddressMap.h"
 #include "engine/Classification.h"
 #include "engine/RefinementSession.h"
 #include "model/ClassList.h"
@@ -15,38 +16,115 @@
 #include "strings/Translate.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 namespace
 {
 
+// How many classes given a fresh magic count as one member visited.
+constexpr std::int64_t kClassVisitsPerMemberVisit = 16;
+
 // What the record walk's splits of the current step visited and changed.
 std::int64_t gStepVisited = 0;
 std::int64_t gStepChanged = 0;
 
-// The signature of each member of a class, in member order; computed before any member
-// moves, so that an error leaves the class as it was.
-std::vector<std::int32_t> gMemberSignatures(ClassRec* cls, int kind)
+// How many members ahead the signature and queueing walks ask for the records they will
+// read (a power of two, at least 4).
+constexpr std::size_t kPrefetchDistance = 16;
+
+// The members of a class in list order.
+void gCollectMembers(ClassRec* cls, int kind, std::vector<void*>& members)
 {
-    std::vector<std::int32_t> signatures;
-    signatures.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
+    members.clear();
+    members.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
     if (kind == kElementClasses)
     {
         for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-            signatures.push_back(gComputeMagicNumber(e));
+            members.push_back(e);
     }
     else
     {
         for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
-            signatures.push_back(gComputeNodeSignature(n));
+            members.push_back(n);
     }
-    return signatures;
+}
+
+// Asks for the records that the signature or the neighbour walk of members[i] reads, a few
+// members before it is reached: the member, then the records its terminals or pins lead to,
+// then their classes. The records are scattered, so without this each member waits for
+// them one after another.
+void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, std::size_t i)
+{
+    if (i + kPrefetchDistance < count)
+        __builtin_prefetch(members[i + kPrefetchDistance]);
+    if (kind == kElementClasses)
+    {
+        if (i + kPrefetchDistance / 2 < count)
+        {
+            const auto* e = static_cast<const ElementRec*>(members[i + kPrefetchDistance / 2]);
+            for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+                __builtin_prefetch(e->terminals[t].node);
+        }
+        if (i + kPrefetchDistance / 4 < count)
+        {
+            const auto* e = static_cast<const ElementRec*>(members[i + kPrefetchDistance / 4]);
+            for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+            {
+                if (const NodeRec* node = e->terminals[t].node)
+                    __builtin_prefetch(node->cls);
+            }
+        }
+    }
+    else
+    {
+        if (i + kPrefetchDistance * 3 / 4 < count)
+            __builtin_prefetch(static_cast<const NodeRec*>(members[i + kPrefetchDistance * 3 / 4])->pins);
+        if (i + kPrefetchDistance / 2 < count)
+        {
+            const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 2]);
+            const std::int32_t slots = n->pinCount + n->pinHoles;
+            for (std::int32_t p = 0; p < slots; ++p)
+                __builtin_prefetch(n->pins[p].element);
+        }
+        if (i + kPrefetchDistance / 4 < count)
+        {
+            const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 4]);
+            const std::int32_t slots = n->pinCount + n->pinHoles;
+            for (std::int32_t p = 0; p < slots; ++p)
+            {
+                if (const ElementRec* e = n->pins[p].element)
+                    __builtin_prefetch(e->cls);
+            }
+        }
+    }
+}
+
+// The signature of each member, in member order; computed before any member moves, so that
+// an error leaves the class as it was.
+void gMemberSignatures(int kind, const std::vector<void*>& members, std::vector<std::int32_t>& signatures)
+{
+    signatures.clear();
+    signatures.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        gPrefetchNeighbourhood(kind, members.data(), members.size(), i);
+        signatures.push_back(kind == kElementClasses
+                                 ? gComputeMagicNumber(static_cast<ElementRec*>(members[i]))
+                                 : gComputeNodeSignature(static_cast<NodeRec*>(members[i])));
+    }
 }
 
 std::int32_t gMemberSignature(int kind, void* member)
 {
     return kind == kElementClasses ? gComputeMagicNumber(static_cast<ElementRec*>(member))
                                    : gComputeNodeSignature(static_cast<NodeRec*>(member));
+}
+
+bool gIsSchematicMember(int kind, const void* member)
+{
+    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
+                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
 }
 
 void* gNextMember(int kind, void* member)
@@ -75,6 +153,39 @@ void gAppendToTemporary(ClassListRec* list, ClassRec* cls)
     ++list->count;
 }
 
+// Classifies the classes a split made, in order, from what the split knows of them: each
+// class's members in its order (the reverse of the order in which they arrived) and their
+// sides, so that the classification need not walk the members' records again.
+void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const std::vector<void*>& members,
+                          const std::vector<std::int32_t>& partOf)
+{
+    // NOTE: scratch of its own: the split's is still in use.
+    static std::vector<void*> ordered;
+    static std::vector<std::size_t> begin;
+    static std::vector<std::int32_t> layoutCount;
+    begin.assign(made.size() + 1, 0);
+    layoutCount.assign(made.size(), 0);
+    for (std::size_t n = 0; n < members.size(); ++n)
+    {
+        const std::size_t part = static_cast<std::size_t>(partOf[n]);
+        ++begin[part + 1];
+        if (!gIsSchematicMember(kind, members[n]))
+            ++layoutCount[part];
+    }
+    for (std::size_t p = 0; p < made.size(); ++p)
+        begin[p + 1] += begin[p];
+    ordered.resize(members.size());
+    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+    for (std::size_t n = members.size(); n-- > 0;)
+        ordered[next[static_cast<std::size_t>(partOf[n])]++] = members[n];
+    for (std::size_t p = 0; p < made.size(); ++p)
+    {
+        assert(static_cast<std::size_t>(made[p]->memberCount) == begin[p + 1] - begin[p]);
+        const TKnownMembers known{ordered.data() + begin[p], begin[p + 1] - begin[p], layoutCount[p]};
+        gClassifyKnownClass(kind, made[p], known);
+    }
+}
+
 // The record walk of gSplitClass.
 void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
 {
@@ -87,47 +198,63 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
             return;
     }
 
-    const std::vector<std::int32_t> signatures = gMemberSignatures(cls, kind);
+    // NOTE: scratch kept from split to split; classification below may split nothing, so
+    // nothing reenters this function while they are in use.
+    static std::vector<void*> members;
+    static std::vector<std::int32_t> signatures;
+    static std::vector<std::int32_t> partOf; // the new class of each member, by its number in made
+    gCollectMembers(cls, kind, members);
+    gMemberSignatures(kind, members, signatures);
+    partOf.resize(members.size());
     ClassListRec* temporary = gNewClassList();
+    std::vector<ClassRec*> made;               // the new classes in order of first appearance
     std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
     {
         // NOTE: a few signatures are found by a look through the new classes; the table
         // takes over from the ninth, so that no split allocates a map for a handful.
         ClassTable table;
-        std::size_t n = 0;
-        for (void* member = cls->members; member != nullptr; ++n)
+        TAddressMap numberOfPart;
+        for (std::size_t n = 0; n < members.size(); ++n)
         {
-            void* following = gNextMember(kind, member);
+            void* member = members[n];
             const std::int32_t signature = signatures[n];
-            ClassRec* target = nullptr;
-            if (temporary->count <= 8)
+            std::int32_t part = -1;
+            if (made.size() <= 8)
             {
-                for (ClassRec* c = temporary->first; c != nullptr && target == nullptr; c = c->next)
-                    target = c->magic == signature ? c : nullptr;
+                for (std::size_t p = 0; p < made.size() && part < 0; ++p)
+                    part = made[p]->magic == signature ? static_cast<std::int32_t>(p) : -1;
             }
-            else
-                target = table.Lookup(signature);
-            if (target == nullptr)
+            else if (ClassRec* found = table.Lookup(signature))
+                part = numberOfPart.Find(found);
+            if (part < 0)
             {
-                target = gNewClass(cls->name, signature);
+                ClassRec* target = gNewClass(cls->name, signature);
                 target->flags = cls->flags & SERIES;
                 gAppendToTemporary(temporary, target);
-                if (temporary->count == 9)
+                part = static_cast<std::int32_t>(made.size());
+                made.push_back(target);
+                if (made.size() == 9)
                 {
-                    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
-                        table.Insert(c->magic, c);
+                    for (std::size_t p = 0; p < made.size(); ++p)
+                    {
+                        table.Insert(made[p]->magic, made[p]);
+                        numberOfPart.Set(made[p], static_cast<std::int32_t>(p));
+                    }
                 }
-                else if (temporary->count > 9)
+                else if (made.size() > 9)
+                {
                     table.Insert(signature, target);
+                    numberOfPart.Set(target, part);
+                }
                 firstAppearance.push_back(static_cast<std::int32_t>(n));
             }
-            gPushMember(kind, target, member);
-            member = following;
+            partOf[n] = part;
+            gPushMember(kind, made[static_cast<std::size_t>(part)], member);
         }
     }
     gStepVisited += static_cast<std::int64_t>(signatures.size());
     std::int64_t largest = 0;
-    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
+    for (ClassRec* c : made)
         largest = std::max<std::int64_t>(largest, c->memberCount);
     gStepChanged += static_cast<std::int64_t>(signatures.size()) - largest + 1;
     cls->members = nullptr;
@@ -137,9 +264,6 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     // NOTE: the new classes are linked before they are classified and before the progress
     // bar moves (both may end the run by an exception): that way every class is on a list
     // whatever happens, and the end of the run frees it. Nothing between reads the list.
-    std::vector<ClassRec*> made;
-    for (ClassRec* c = temporary->first; c != nullptr; c = c->next)
-        made.push_back(c);
     gLinkNewClasses(kind, temporary);
     gFreeClassListHead(temporary);
 
@@ -148,8 +272,7 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     if (made.size() >= 2)
     {
         changed = true;
-        for (ClassRec* c : made)
-            gClassifyClass(kind, c);
+        gClassifyMadeClasses(kind, made, members, partOf);
     }
 }
 
@@ -250,14 +373,44 @@ void gRefineStep(bool& changed)
     gGiveRandomMagics(1 - kind);
     // Classification during the splits queues classes of the other kind only, so the list
     // being walked does not change under the walk.
+    // NOTE: on the record walk the first members of the classes a few entries ahead, and the
+    // members after them a little nearer, are asked for before their turn: most classes are
+    // small and their members scattered, and a class at a time would wait for each in turn.
+    WorkListRec* ahead = gWorkList(kind);
+    WorkListRec* nearer = gWorkList(kind);
+    for (std::size_t i = 0; isRecordWalk && i < kPrefetchDistance && ahead != nullptr; ++i)
+    {
+        ahead = ahead->next;
+        if (i < kPrefetchDistance / 2)
+            nearer = nearer->next;
+    }
     for (WorkListRec* entry = gWorkList(kind); entry != nullptr; entry = entry->next)
+    {
+        if (isRecordWalk && ahead != nullptr)
+        {
+            __builtin_prefetch(ahead->cls->members);
+            ahead = ahead->next;
+        }
+        if (isRecordWalk && nearer != nullptr)
+        {
+            if (nearer->cls->members != nullptr)
+                __builtin_prefetch(gNextMember(kind, nearer->cls->members));
+            nearer = nearer->next;
+        }
         gSplitClass(entry->cls, kind, changed);
+    }
     gFreeWorkList(kind);
     gSweepClasses(kind);
-    if (isRecordWalk)
+    // NOTE: only a step that split something tells of steps to come: one that split nothing
+    // ends its phase, and the next phase starts again from full work lists.
+    if (isRecordWalk && changed)
     {
+        // NOTE: a class that takes a fresh magic costs a small part of what a member costs
+        // whose signature is summed (two draws into a record of the class pool, against a walk
+        // of scattered pins and nodes), and is counted as that part of a visit.
         const ClassListRec* other = gClassList(1 - kind);
-        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0), gStepChanged);
+        gNoteRecordWalkWork(gStepVisited + (other ? other->count : 0) / kClassVisitsPerMemberVisit,
+                            gStepChanged);
     }
 }
 
@@ -268,10 +421,20 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
         session->QueueNeighbours(kind, cls);
         return;
     }
-    if (kind == kNodeClasses)
+    // NOTE: its own scratch: the split's is still in use around a classification.
+    static std::vector<void*> members;
+    gCollectMembers(cls, kind, members);
+    gQueueNeighboursOfMembers(kind, members.data(), members.size());
+}
+
+void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count)
+{
+    for (std::size_t m = 0; m < count; ++m)
     {
-        for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+        gPrefetchNeighbourhood(kind, members, count, m);
+        if (kind == kNodeClasses)
         {
+            const auto* n = static_cast<const NodeRec*>(members[m]);
             const std::int32_t slots = n->pinCount + n->pinHoles;
             for (std::int32_t i = 0; i < slots; ++i)
             {
@@ -279,11 +442,9 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
                     gQueueClass(kElementClasses, n->pins[i].element->cls);
             }
         }
-    }
-    else
-    {
-        for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        else
         {
+            const auto* e = static_cast<const ElementRec*>(members[m]);
             for (std::uint32_t i = 0; i < e->terminalCount; ++i)
             {
                 NodeRec* node = e->terminals[i].node;

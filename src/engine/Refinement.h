@@ -18,6 +18,7 @@
 
 #include "model/ModelFwd.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The text of the fatal error of an element terminal bound to no node.
@@ -56,6 +57,8 @@ void gRefineStep(bool& changed);
 // list (gQueueClass: HOT and BAD classes are skipped), members in order, pins or terminals in
 // order.
 void gQueueNeighbourClasses(int kind, ClassRec* cls);
+// The same over members at hand, in their order, on the record walk (no session open).
+void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count);
 // Queues every node class in list order (HOT and BAD ones skipped); false when no node class
 // list exists.
 bool gQueueAllNodeClasses();

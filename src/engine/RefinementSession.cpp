@@ -47,6 +47,9 @@ namespace
 
 constexpr std::int32_t kNone = -1;
 
+// How many classes or nodes ahead the building of the index asks for the records it will read.
+constexpr std::size_t kBuildAhead = 16;
+
 TRefinementSession* gOpenSession = nullptr; // the session engine code works through, or null
 TSessionMode gSessionMode = TSessionMode::kAsAsked;
 
@@ -173,31 +176,36 @@ struct TMagicSteps
     }
 };
 
-// Gives every element its number in its hash field for the guard's lifetime, and puts the
+// Gives elements their numbers in their hash fields for the guard's lifetime, and puts the
 // hash values back on every exit.
 class TElementNumbers
 {
 public:
-    explicit TElementNumbers(const std::vector<void*>& elements) : m_elements(elements)
-    {
-        m_saved.reserve(elements.size());
-        for (std::size_t i = 0; i < elements.size(); ++i)
-        {
-            auto* e = static_cast<ElementRec*>(elements[i]);
-            m_saved.push_back(e->hash);
-            e->hash = static_cast<std::int32_t>(i);
-        }
-    }
+    TElementNumbers() = default;
+    // NOTE: backwards, so that an element numbered twice (a member list that the building
+    // then finds running into a loop) gets its own value back, not its first number.
     ~TElementNumbers()
     {
-        for (std::size_t i = 0; i < m_elements.size(); ++i)
-            static_cast<ElementRec*>(m_elements[i])->hash = m_saved[i];
+        for (std::size_t i = m_numbered.size(); i-- > 0;)
+            m_numbered[i]->hash = m_saved[i];
     }
     TElementNumbers(const TElementNumbers&) = delete;
     TElementNumbers& operator=(const TElementNumbers&) = delete;
 
+    void Reserve(std::size_t count)
+    {
+        m_numbered.reserve(count);
+        m_saved.reserve(count);
+    }
+    void Number(ElementRec* e, std::int32_t number)
+    {
+        m_numbered.push_back(e);
+        m_saved.push_back(e->hash);
+        e->hash = number;
+    }
+
 private:
-    const std::vector<void*>& m_elements;
+    std::vector<ElementRec*> m_numbered;
     std::vector<std::int32_t> m_saved;
 };
 
@@ -874,11 +882,20 @@ bool TRefinementSession::TState::Build()
         return false;
     slotOf.Reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
     slots.reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
+    // NOTE: the elements take their numbers (and their terminal counts are added up) in the
+    // walk over the members that numbers them anyway: their records are scattered, and every
+    // further walk over them would wait for each one again.
+    TElementNumbers numbers;
+    std::int64_t terminals = 0;
+    std::vector<ClassRec*> listed[2]; // each kind's classes in list order
     for (int kind : {kElementClasses, kNodeClasses})
     {
         std::size_t count = 0;
-        for (const ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        {
             count += static_cast<std::size_t>(std::max(cls->memberCount, 0));
+            listed[kind].push_back(cls);
+        }
         TMembers& t = members[kind];
         for (auto* numbers :
              {&t.prev, &t.next, &t.slot, &t.group, &t.groupPrev, &t.groupNext, &t.sidePrev, &t.sideNext})
@@ -886,13 +903,33 @@ bool TRefinementSession::TState::Build()
         t.record.reserve(count);
         t.label.reserve(count);
         t.isSchematic.reserve(count);
+        if (kind == kElementClasses)
+        {
+            t.adjacencyStart.reserve(count + 1);
+            numbers.Reserve(count);
+        }
     }
     for (int kind : {kElementClasses, kNodeClasses})
     {
         TMembers& t = members[kind];
         TMagicSteps& steps = magic[kind];
-        for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+        const std::vector<ClassRec*>& classes = listed[kind];
+        for (std::size_t c = 0; c < classes.size(); ++c)
         {
+            // NOTE: the records of the classes a few places ahead are asked for now (the
+            // first two members, the class's place in the map); most classes are small, and
+            // their scattered members would otherwise be waited for one after another.
+            if (c + kBuildAhead < classes.size())
+            {
+                __builtin_prefetch(classes[c + kBuildAhead]->members);
+                slotOf.Prefetch(classes[c + kBuildAhead]);
+            }
+            if (c + kBuildAhead / 2 < classes.size())
+            {
+                if (void* first = classes[c + kBuildAhead / 2]->members)
+                    __builtin_prefetch(gRecordNext(kind, first));
+            }
+            ClassRec* cls = classes[c];
             const std::int32_t s = NewSlot(kind, cls);
             builtSlots[kind].push_back(s);
             TClassSlot& slot = slots[s];
@@ -927,6 +964,13 @@ bool TRefinementSession::TState::Build()
                     kind == kElementClasses ? gElementSide(static_cast<ElementRec*>(record)) == kSideSchematic
                                             : gNodeSide(static_cast<NodeRec*>(record)) == kSideSchematic;
                 t.isSchematic.push_back(isSchematic ? 1 : 0);
+                if (kind == kElementClasses)
+                {
+                    auto* e = static_cast<ElementRec*>(record);
+                    numbers.Number(e, m);
+                    t.adjacencyStart.push_back(terminals);
+                    terminals += e->terminalCount;
+                }
                 if (!isSchematic)
                     ++slot.layoutCount;
                 const int side = isSchematic ? 1 : 0;
@@ -961,14 +1005,6 @@ bool TRefinementSession::TState::Build()
     // elements' hash fields, which hold the numbers while the index is built.
     TMembers& elements = members[kElementClasses];
     TMembers& nodes = members[kNodeClasses];
-    TElementNumbers numbers(elements.record);
-    elements.adjacencyStart.reserve(elements.record.size() + 1);
-    std::int64_t terminals = 0;
-    for (void* record : elements.record)
-    {
-        elements.adjacencyStart.push_back(terminals);
-        terminals += static_cast<ElementRec*>(record)->terminalCount;
-    }
     elements.adjacencyStart.push_back(terminals);
     elements.neighbour.assign(static_cast<std::size_t>(terminals), kNone);
     elements.code.assign(static_cast<std::size_t>(terminals), 0);
@@ -978,6 +1014,17 @@ bool TRefinementSession::TState::Build()
     const std::int32_t elementCount = elements.Count();
     for (std::int32_t n = 0; n < nodes.Count(); ++n)
     {
+        // The node a few places ahead, its pins, and the elements of the pins a little nearer.
+        const std::size_t here = static_cast<std::size_t>(n);
+        if (here + kBuildAhead < nodes.record.size())
+            __builtin_prefetch(static_cast<NodeRec*>(nodes.record[here + kBuildAhead])->pins);
+        if (here + kBuildAhead / 2 < nodes.record.size())
+        {
+            const auto* ahead = static_cast<NodeRec*>(nodes.record[here + kBuildAhead / 2]);
+            const std::int32_t aheadEntries = ahead->pinCount + ahead->pinHoles;
+            for (std::int32_t i = 0; i < aheadEntries; ++i)
+                __builtin_prefetch(ahead->pins[i].element);
+        }
         nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
         auto* node = static_cast<NodeRec*>(nodes.record[n]);
         const std::int32_t entries = node->pinCount + node->pinHoles;
@@ -1324,8 +1371,7 @@ void TRefinementSession::Sweep(int kind)
         if (gIsClassEmptied(entry->cls))
         {
             *link = entry->next;
-            std::free(entry);
-            ++gClassRecordStats.workEntriesReleased;
+            gReleaseWorkEntry(entry);
             continue;
         }
         gSetClassHot(entry->cls, false);
@@ -1522,8 +1568,9 @@ int gScopeDepth = 0;
 std::int64_t gSparseSpent = 0;
 std::int64_t gSessionCost = 0;
 
-// Opening a session costs about this many record visits of a sparse step per member.
-constexpr std::int64_t kSessionCostPerMember = 4;
+// Opening a session costs about this many record visits of a sparse step per member (building
+// the index reads each member's record and pins about as a signature does).
+constexpr std::int64_t kSessionCostPerMember = 1;
 // A step is sparse when what it changed, times this, stays below what it visited.
 constexpr std::int64_t kSparseRatio = 16;
 

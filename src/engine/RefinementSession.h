@@ -95,8 +95,8 @@ TRefinementSession* gRefinementSession();
 // switched on). One opened with kWhenSparse first lets the record walk run: the walk is
 // cheaper while steps change most of what they visit, as early steps on irregular circuits
 // do. Its sparse work (steps that visit far more than they change, searches through the
-// class list) is added up, and once it reaches what opening a session costs (about four
-// record visits per member), the session is opened before the next step: the whole never
+// class list) is added up, and once it reaches what opening a session costs (about one
+// record visit per member), the session is opened before the next step: the whole never
 // costs more than twice the cheaper of walking to the end and opening at once.
 class TRefinementScope
 {

@@ -6,8 +6,12 @@
 // front keep it exact at the cost of the classes touched; removing the class the index names
 // for a name, or finding the list changed behind the index's back (its head, tail or count
 // differ from what the index last saw, checked at every lookup and before every change made
-// here), makes the next lookup rebuild it with one walk of the list. Lookups are therefore constant time in the flattener and the series-chain
-// builder, and never answer differently from a walk.
+// here), makes the next lookup rebuild it with one walk of the list. Lookups are therefore constant time in
+// the flattener and the series-chain builder, and never answer differently from a walk.
+//
+// Classes and work-list entries come from two pools of their own (blocks of records and a
+// free list), so that creating or freeing one costs a few instructions; the blocks go back
+// to the heap when the class lists and work lists are all gone.
 #include "model/ClassList.h"
 
 #include "context/FormatReport.h"
@@ -18,6 +22,12 @@
 
 #include <cassert>
 #include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZMC_HAS_ASAN 1
+#else
+#define ZMC_HAS_ASAN 0
+#endif
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -172,6 +182,105 @@ private:
 
 TClassNameIndex gClassNameIndex;
 
+// Records of one type handed out from blocks of many and taken back onto a free list.
+// NOTE: a refinement step frees and creates classes and work-list entries by the million;
+// one heap block each made the heap's own bookkeeping a large share of a run, and scattered
+// the classes that every walk of a list visits. The blocks go back to the heap when no
+// record of the pool is left (gReleaseIdlePools).
+template <class TRecord> class TRecordPool
+{
+public:
+    TRecord* Take()
+    {
+        if (m_free == nullptr)
+            Grow();
+        TCell* cell = m_free;
+        gUnpoison(cell);
+        m_free = cell->nextFree;
+        ++m_live;
+        return reinterpret_cast<TRecord*>(cell);
+    }
+    void Give(TRecord* record)
+    {
+        auto* cell = reinterpret_cast<TCell*>(record);
+        cell->nextFree = m_free;
+        m_free = cell;
+        gPoison(cell);
+        --m_live;
+    }
+    // Returns every block to the heap when no record is in use.
+    void ReleaseIfIdle()
+    {
+        if (m_live != 0)
+            return;
+        for (TCell* block : m_blocks)
+        {
+            gUnpoisonBlock(block);
+            std::free(block);
+        }
+        m_blocks.clear();
+        m_free = nullptr;
+    }
+
+private:
+    union TCell
+    {
+        TCell* nextFree;                                        // while the cell is free
+        alignas(TRecord) unsigned char record[sizeof(TRecord)]; // while it is in use
+    };
+    static constexpr std::size_t kCellsPerBlock = 4096;
+
+    void Grow()
+    {
+        auto* block = static_cast<TCell*>(gMemAlloc(sizeof(TCell) * kCellsPerBlock));
+        m_blocks.push_back(block);
+        // Threaded so that the cells are handed out in address order.
+        for (std::size_t i = kCellsPerBlock; i-- > 0;)
+        {
+            block[i].nextFree = m_free;
+            m_free = &block[i];
+            gPoison(&block[i]);
+        }
+    }
+    // Free cells are poisoned under AddressSanitizer, so that a use of a freed record is
+    // still reported.
+    static void gPoison([[maybe_unused]] TCell* cell)
+    {
+#if ZMC_HAS_ASAN
+        ASAN_POISON_MEMORY_REGION(cell->record + sizeof(TCell*), sizeof(TCell) - sizeof(TCell*));
+#endif
+    }
+    static void gUnpoison([[maybe_unused]] TCell* cell)
+    {
+#if ZMC_HAS_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(cell, sizeof(TCell));
+#endif
+    }
+    static void gUnpoisonBlock([[maybe_unused]] TCell* block)
+    {
+#if ZMC_HAS_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TCell) * kCellsPerBlock);
+#endif
+    }
+
+    std::vector<TCell*> m_blocks; // owned, from gMemAlloc
+    TCell* m_free = nullptr;      // the free cells, threaded through nextFree
+    std::size_t m_live = 0;       // records handed out and not given back
+};
+
+TRecordPool<ClassRec> gClassPool;
+TRecordPool<WorkListRec> gWorkEntryPool;
+
+// Both pools go back to the heap once the class lists and work lists are all gone.
+void gReleaseIdlePools()
+{
+    if (gElementClasses != nullptr || gNodeClasses != nullptr || gElementWorkList != nullptr ||
+        gNodeWorkList != nullptr)
+        return;
+    gClassPool.ReleaseIfIdle();
+    gWorkEntryPool.ReleaseIfIdle();
+}
+
 // Releases a member that is still on a class being freed. Its name leaves its side's name
 // table when that table files it, so that no table keeps a freed name.
 void gFreeElementMember(ElementRec* e)
@@ -249,7 +358,7 @@ void gCountRelease(const ClassListRec* list)
 
 ClassRec* gNewClass(SharedNameRec* name, std::int32_t magic)
 {
-    auto* cls = static_cast<ClassRec*>(gMemAlloc(sizeof(ClassRec)));
+    ClassRec* cls = gClassPool.Take();
     *cls = ClassRec{nullptr, nullptr, 0, name, magic, 0};
     gRetainSharedName(name);
     ++gClassRecordStats.classesAllocated;
@@ -437,7 +546,7 @@ ClassRec* gFreeClass(ClassRec* cls, int kind)
     ClassRec* following = cls->next;
     gFreeMembers(cls, kind);
     gReleaseSharedName(cls->name);
-    std::free(cls);
+    gClassPool.Give(cls);
     ++gClassRecordStats.classesReleased;
     return following;
 }
@@ -446,8 +555,34 @@ void gFreeClassList(ClassListRec* list, int kind)
 {
     if (list == nullptr)
         return;
+    // NOTE: the first members of the classes a few places ahead, and the members after them a
+    // little nearer, are asked for before their turn: most classes are small and their
+    // members scattered, and a class at a time would wait for each record in turn.
+    constexpr int kAhead = 8;
+    ClassRec* ahead = list->first;
+    ClassRec* nearer = list->first;
+    for (int i = 0; i < kAhead && ahead != nullptr; ++i)
+    {
+        ahead = ahead->next;
+        if (i < kAhead / 2)
+            nearer = nearer->next;
+    }
     for (ClassRec* cls = list->first; cls != nullptr;)
+    {
+        if (ahead != nullptr)
+        {
+            __builtin_prefetch(ahead->members);
+            ahead = ahead->next;
+        }
+        if (nearer != nullptr)
+        {
+            if (nearer->members != nullptr)
+                __builtin_prefetch(kind == kElementClasses ? static_cast<void*>(gFirstElement(nearer)->next)
+                                                           : static_cast<void*>(gFirstNode(nearer)->next));
+            nearer = nearer->next;
+        }
         cls = gFreeClass(cls, kind);
+    }
     list->first = nullptr;
     list->last = nullptr;
     list->count = 0;
@@ -468,6 +603,7 @@ void gDropClassList(int kind)
     gFreeClassList(dropped, kind);
     if (kind == kElementClasses)
         gClassNameIndex.Forget();
+    gReleaseIdlePools();
 }
 
 ClassRec* gClassListTail(int kind)
@@ -543,7 +679,7 @@ void gQueueClass(int kind, ClassRec* cls)
     if ((cls->flags & (HOT | BAD)) != 0)
         return;
     WorkListRec*& list = gWorkList(kind);
-    auto* entry = static_cast<WorkListRec*>(gMemAlloc(sizeof(WorkListRec)));
+    WorkListRec* entry = gWorkEntryPool.Take();
     *entry = WorkListRec{list, cls};
     list = entry;
     gSetClassHot(cls, true);
@@ -557,11 +693,17 @@ void gFreeWorkList(int kind)
     {
         WorkListRec* following = entry->next;
         gSetClassHot(entry->cls, false);
-        std::free(entry);
-        ++gClassRecordStats.workEntriesReleased;
+        gReleaseWorkEntry(entry);
         entry = following;
     }
     list = nullptr;
+    gReleaseIdlePools();
+}
+
+void gReleaseWorkEntry(WorkListRec* entry)
+{
+    gWorkEntryPool.Give(entry);
+    ++gClassRecordStats.workEntriesReleased;
 }
 
 void gFreeWorkLists()

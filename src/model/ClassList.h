@@ -206,6 +206,8 @@ WorkListRec*& gWorkList(int kind);
 void gQueueClass(int kind, ClassRec* cls);
 // Frees the kind's work list, clearing HOT on every class it names.
 void gFreeWorkList(int kind);
+// Releases one work-list entry already taken off its list (HOT is the caller's affair).
+void gReleaseWorkEntry(WorkListRec* entry);
 // Frees the node work list, then the element work list.
 void gFreeWorkLists();
 

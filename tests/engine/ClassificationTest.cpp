@@ -4,6 +4,7 @@
 #include "engine/Classification.h"
 
 #include "context/Output.h"
+#include "engine/Iteration.h"
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
@@ -169,6 +170,51 @@ TEST(ClassifyAllTest, LeavesNoWorkAndNoHotClass)
     // Two element classes of 2 + 2 and the root node class of 5 + 5 stay open.
     EXPECT_EQ(gElementClasses->first->flags, 0);
     EXPECT_EQ(gNodeClasses->first->flags, 0);
+}
+
+// Classifying all classes queues no neighbours, since the work lists are freed at its end: it
+// must still leave every class, flag, message and work list as classifying them one by one
+// (each queueing its neighbours) and then freeing the work lists does, also when classes were
+// queued before it, on the classes as built and on those an iteration left.
+TEST(ClassifyAllTest, AgreesWithClassifyingEachClassThenFreeingTheWorkLists)
+{
+    const auto run = [](std::uint32_t seed, TFault fault, bool iterate, bool allAtOnce)
+    {
+        TEngineScope engine;
+        gDefineDevices(engine.circuit);
+        gAddCircuitPair(
+            engine, gRandomCircuit(seed, 6 + static_cast<int>(seed * 7 % 40), 4 + static_cast<int>(seed % 9)),
+            seed + 100, fault);
+        if (iterate)
+        {
+            gBeginIteration();
+            gIterateUntilStable();
+        }
+        gQueueAllClasses(kNodeClasses); // left queued before the classification
+        if (allAtOnce)
+            gClassifyAllClasses();
+        else
+        {
+            for (int kind : {kNodeClasses, kElementClasses})
+            {
+                for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
+                    gClassifyClass(kind, cls);
+            }
+            gFreeWorkList(kNodeClasses);
+            gFreeWorkList(kElementClasses);
+        }
+        return gEngineStateText() + gRecordedText(engine.Output());
+    };
+    for (std::uint32_t seed = 1; seed <= 12; ++seed)
+    {
+        for (TFault fault :
+             {TFault::kNone, TFault::kMissingDevice, TFault::kSwappedNets, TFault::kOtherValue})
+        {
+            for (bool iterate : {false, true})
+                EXPECT_EQ(run(seed, fault, iterate, true), run(seed, fault, iterate, false))
+                    << "seed " << seed << " fault " << static_cast<int>(fault) << " iterated " << iterate;
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -140,6 +141,37 @@ TEST(SessionEquivalenceTest, RepeatedCellsWithSymmetries)
                 "cells seed " + std::to_string(seed) + " fault " + std::to_string(static_cast<int>(fault)));
         }
     }
+}
+
+// A member list that does not agree with its class (here it holds a member twice within the
+// class's count) leaves the session unopened, and the elements' hash fields, which hold their
+// numbers while the session is built, keep their own values.
+TEST(SessionEquivalenceTest, ListHoldingAMemberTwiceOpensNoSessionAndKeepsHashValues)
+{
+    TEngineScope engine;
+    gDefineDevices(engine.circuit);
+    gAddInverterChain(engine, kSideLayout, 3, "L");
+    gAddInverterChain(engine, kSideSchematic, 3, "S");
+    engine.Build();
+    ClassRec* cls = gElementClasses->first;
+    std::vector<ElementRec*> members;
+    for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        members.push_back(e);
+    ASSERT_GE(members.size(), 2u);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        members[i]->hash = static_cast<std::int32_t>(1000 + i);
+    // first, second, first: the count says one more member than the list holds.
+    ElementRec* second = members[1];
+    ElementRec* afterSecond = second->next;
+    second->next = members[0];
+    const std::int32_t count = cls->memberCount;
+    cls->memberCount = 3;
+    const bool opened = TRefinementSession::Open() != nullptr;
+    second->next = afterSecond;
+    cls->memberCount = count;
+    EXPECT_FALSE(opened);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(members[i]->hash, static_cast<std::int32_t>(1000 + i)) << "member " << i;
 }
 
 } // namespace

@@ -105,6 +105,15 @@ void gClassifyKnownClass(int kind, ClassRec* cls, const TKnownMembers& known)
     gQueueNeighboursOfMembers(kind, known.members, known.count);
 }
 
+void gClassifyClassList(int kind, ClassListRec* list)
+{
+    for (ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+    {
+        gThrowIfRunCanceled();
+        gClassifyClass(kind, cls);
+    }
+}
+
 void gClassifyAllClasses()
 {
     // NOTE: the neighbours that each class would queue are left unqueued: the work lists are

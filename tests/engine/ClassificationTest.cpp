@@ -196,10 +196,7 @@ TEST(ClassifyAllTest, AgreesWithClassifyingEachClassThenFreeingTheWorkLists)
         else
         {
             for (int kind : {kNodeClasses, kElementClasses})
-            {
-                for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
-                    gClassifyClass(kind, cls);
-            }
+                gClassifyClassList(kind, gClassList(kind));
             gFreeWorkList(kNodeClasses);
             gFreeWorkList(kElementClasses);
         }

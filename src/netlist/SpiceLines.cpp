@@ -36,21 +36,24 @@ bool gIsSideNetlistInput()
     return input->file == gRunFiles[kRunFileLayout].file || input->file == gRunFiles[kRunFileSchematic].file;
 }
 
-// Cuts the text collected before a '+' line by the dialect's continuation rule.
-void gCutBeforeContinuation(std::string& text)
+// Cuts the text collected before a '+' line by the dialect's continuation rule. The text
+// before `from` was collected before an earlier '+' line and cut then, so it holds no comment
+// start; only the rest is searched, which keeps a statement of thousands of continuation lines
+// linear.
+void gCutBeforeContinuation(std::string& text, std::size_t from)
 {
     std::size_t cut = std::string::npos;
     switch (gSpiceDialect)
     {
     case kDialectFerrox:
     case kDialectHspice:
-        cut = text.find(" $");
+        cut = text.find(" $", from);
         break;
     case kDialectPspice:
-        cut = text.find(';');
+        cut = text.find(';', from);
         break;
     case kDialectCdl:
-        cut = text.find(" $ ");
+        cut = text.find(" $ ", from);
         break;
     default:
         break;
@@ -254,6 +257,8 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
     statement.clear();
     // True when the end of input came right after a line end: the last line was counted.
     bool isEndAfterLineEnd = false;
+    // Where the text of the latest continuation line begins (its joining blank).
+    std::size_t continuedAt = 0;
     for (;;)
     {
         // NOTE: the bytes that need no care go in as a run; the loop below sees the rest.
@@ -303,7 +308,8 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
         }
         if (c == '+')
         {
-            gCutBeforeContinuation(statement);
+            gCutBeforeContinuation(statement, continuedAt);
+            continuedAt = statement.size();
             statement += ' ';
             continue;
         }

@@ -31,8 +31,6 @@ const char16_t kTextNodesPerfect[] = u"__$$Translatable$$_%ld perfectly matched 
 const char16_t kTextAutomorphicNodes[] = u"__$$Translatable$$_%ld automorphic node class%s.";
 const char16_t kTextFragmentedNodes[] = u"__$$Translatable$$_%ld fragmented node class%s.";
 
-const char16_t kTextMayBeEqual[] = u"__$$Translatable$$_Circuits may be equal.";
-const char16_t kTextNotEqual[] = u"__$$Translatable$$_Circuits are not equal.";
 const char16_t kNoteAutomorphicElement[] = u"__$$Translatable$$_Automorphic element class.";
 const char16_t kNoteAutomorphicElements[] = u"__$$Translatable$$_Automorphic element classes.";
 const char16_t kNoteFragmentedElement[] = u"__$$Translatable$$_Fragmented element class.";
@@ -64,6 +62,19 @@ const char* gPlural(std::int32_t count)
 void gLogCountLine(const char16_t* format, std::int32_t count)
 {
     gOutputMessage(kMaskRunLog, true, gFormat(gTranslateU(format), count, gPlural(count)));
+}
+
+// The count line of unmatched classes of one sort, when there are any, and the verdict they
+// give in the Result and Note fields and the queue status.
+void gLogUnmatchedCount(const char16_t* format, std::int32_t count, const char16_t* result,
+                        const char16_t* noteOne, const char16_t* noteMany, int status)
+{
+    if (count <= 0)
+        return;
+    gLogCountLine(format, count);
+    gSetResultText(result);
+    gSetNoteText(count == 1 ? noteOne : noteMany);
+    gSetQueueStatus(status);
 }
 
 // The perfect-class line of a kind: with the possible number when the sides' counts agree.
@@ -184,38 +195,18 @@ void gReportClassSummary(bool& summaryDone, bool second)
                     !gElementCountsDiffer(), gElementCount);
     if (counts.seriesOrder > 0)
         gOutputMessage(kMaskRunLog, true, gFormat(gTranslateU(kTextSeriesDiffer), counts.seriesOrder));
-    if (A > 0)
-    {
-        gLogCountLine(kTextAutomorphicElements, A);
-        gSetResultText(kTextMayBeEqual);
-        gSetNoteText(A == 1 ? kNoteAutomorphicElement : kNoteAutomorphicElements);
-        gSetQueueStatus(kStatusMayBeEqual);
-    }
-    if (F > 0)
-    {
-        gLogCountLine(kTextFragmentedElements, F);
-        gSetResultText(kTextNotEqual);
-        gSetNoteText(F == 1 ? kNoteFragmentedElement : kNoteFragmentedElements);
-        gSetQueueStatus(kStatusNotEqual);
-    }
+    gLogUnmatchedCount(kTextAutomorphicElements, A, kTextMayBeEqual, kNoteAutomorphicElement,
+                       kNoteAutomorphicElements, kStatusMayBeEqual);
+    gLogUnmatchedCount(kTextFragmentedElements, F, kTextNotEqual, kNoteFragmentedElement,
+                       kNoteFragmentedElements, kStatusNotEqual);
 
     const TNodeCounts nodes = gCountNodesByPins();
     gLogPerfectLine(kTextNodesOutOf, kTextNodesPerfect, gCountPerfectClasses(kNodeClasses),
                     nodes.connected[kSideLayout] == nodes.connected[kSideSchematic], gNodeCount);
-    if (a > 0)
-    {
-        gLogCountLine(kTextAutomorphicNodes, a);
-        gSetResultText(kTextMayBeEqual);
-        gSetNoteText(a == 1 ? kNoteAutomorphicNode : kNoteAutomorphicNodes);
-        gSetQueueStatus(kStatusMayBeEqual);
-    }
-    if (f > 0)
-    {
-        gLogCountLine(kTextFragmentedNodes, f);
-        gSetResultText(kTextNotEqual);
-        gSetNoteText(f == 1 ? kNoteFragmentedNode : kNoteFragmentedNodes);
-        gSetQueueStatus(kStatusNotEqual);
-    }
+    gLogUnmatchedCount(kTextAutomorphicNodes, a, kTextMayBeEqual, kNoteAutomorphicNode, kNoteAutomorphicNodes,
+                       kStatusMayBeEqual);
+    gLogUnmatchedCount(kTextFragmentedNodes, f, kTextNotEqual, kNoteFragmentedNode, kNoteFragmentedNodes,
+                       kStatusNotEqual);
 
     if (A > 0 || F > 0 || a > 0 || f > 0)
     {

@@ -28,10 +28,6 @@ const char16_t kTextElementFileLine[] = u"__$$Translatable$$_Note: Netlists only
                                         u"specified in the element description file.";
 const char16_t kNoteElementFile[] =
     u"__$$Translatable$$_Netlists compared as far down as specified in element file.";
-const char16_t kTextEqual[] = u"__$$Translatable$$_Circuits are equal.";
-const char16_t kTextTopologicallyEqual[] = u"__$$Translatable$$_Circuits are only topologically equal.";
-const char16_t kTextMayBeEqual[] = u"__$$Translatable$$_Circuits may be equal.";
-const char16_t kTextNotEqual[] = u"__$$Translatable$$_Circuits are not equal.";
 const char16_t kTextSoftConnections[] = u"__$$Translatable$$_NOTE: Soft connections were found.";
 const char16_t kTextUnconnectedCause[] =
     u"__$$Translatable$$_The automorphism is caused by unconnected devices.";

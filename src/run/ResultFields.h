@@ -7,6 +7,13 @@
 #include "context/RunState.h"
 #include "strings/Translate.h"
 
+// The verdicts, as the run log ends with them and the Result field shows them.
+inline constexpr char16_t kTextEqual[] = u"__$$Translatable$$_Circuits are equal.";
+inline constexpr char16_t kTextTopologicallyEqual[] =
+    u"__$$Translatable$$_Circuits are only topologically equal.";
+inline constexpr char16_t kTextMayBeEqual[] = u"__$$Translatable$$_Circuits may be equal.";
+inline constexpr char16_t kTextNotEqual[] = u"__$$Translatable$$_Circuits are not equal.";
+
 // The translated text in the Result field.
 inline void gSetResultText(const char16_t* text)
 {

@@ -128,10 +128,12 @@ bool gHasDefinition(const std::string& name)
     return gFindElementDefinition(CStringU(name.c_str())) != nullptr;
 }
 
-void gDefine(const CStringU& statement)
-{
-    gParseElementDefinition(statement, false);
-}
+// The terminals of the built-in device types.
+const std::vector<std::string> kFet = {"D", "G", "S"};
+const std::vector<std::string> kFetWithBulk = {"D", "G", "S", "BULK"};
+const std::vector<std::string> kBjt = {"C", "B", "E"};
+const std::vector<std::string> kBjtWithSubstrate = {"C", "B", "E", "SUB"};
+const std::vector<std::string> kTwoTerminals = {"POS", "NEG"};
 
 // Whether the type's terminals are interchangeable: the option of its kind, inverted when
 // its exception list names the definition.
@@ -335,11 +337,11 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
         const bool isNonPolarized = gIsNonPolarized(letter, definitionName);
         const bool withBulk = hasBulk && !excludeBulk;
         if (letter == 'Q')
-            gDefine(gFormat("|| d %s C B E %s%s ;", definitionName, withBulk ? "SUB " : "",
-                            isNonPolarized ? "(C=E)" : ""));
+            gSpiceDefineDevice(definitionName, withBulk ? kBjtWithSubstrate : kBjt,
+                               isNonPolarized ? "C=E" : nullptr);
         else
-            gDefine(gFormat("|| d %s D G S %s%s ;", definitionName, withBulk ? "BULK " : "",
-                            isNonPolarized ? "(D=S)" : ""));
+            gSpiceDefineDevice(definitionName, withBulk ? kFetWithBulk : kFet,
+                               isNonPolarized ? "D=S" : nullptr);
     }
 
     switch (letter)
@@ -476,12 +478,8 @@ SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* fi
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
     {
-        if (!gIsNonPolarized(letter, definitionName))
-            gDefine(gFormat("|| d %s POS NEG ;", definitionName));
-        else if (letter == 'L')
-            gDefine(gFormat("|| d %s POS NEG (POS=NEG);", definitionName));
-        else
-            gDefine(gFormat("|| d %s POS NEG (POS=NEG) ;", definitionName));
+        gSpiceDefineDevice(definitionName, kTwoTerminals,
+                           gIsNonPolarized(letter, definitionName) ? "POS=NEG" : nullptr);
     }
 
     if (letter == 'L')
@@ -542,7 +540,7 @@ SpiceElementRec* gParseDiode(const TTokens& t, const char* file, int line)
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
-        gDefine(gFormat("|| d %s POS NEG ;", definitionName));
+        gSpiceDefineDevice(definitionName, kTwoTerminals);
 
     auto* e = gNewElement<SpiceDiodeRec>(letter, t[0], file, line);
     e->plus = plus;
@@ -592,7 +590,7 @@ SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
             gSpiceIgnoreParameter(letter, name);
     }
     if (!gHasDefinition("T"))
-        gDefine("|| d T Apos Aneg Bpos Bneg ;");
+        gSpiceDefineDevice("T", {"Apos", "Aneg", "Bpos", "Bneg"});
 
     auto* e = gNewElement<SpiceTlineRec>(letter, t[0], file, line);
     e->aPlus = nodes[0];
@@ -648,7 +646,7 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
     e->value = gSpiceNewParam("value", "0");
     e->model = gSpiceGetModel(kShortedVsourceModel);
     if (!gHasDefinition(kShortedVsourceClass))
-        gDefine(gFormat("|| d %s POS NEG (POS=NEG) ;", kShortedVsourceClass));
+        gSpiceDefineDevice(kShortedVsourceClass, kTwoTerminals, "POS=NEG");
     return e;
 }
 
@@ -763,6 +761,17 @@ SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, c
     default:
         return nullptr;
     }
+}
+
+ElementDefRec* gSpiceDefineDevice(std::string_view name, const std::vector<std::string>& terminals,
+                                  const char* group)
+{
+    ElementDefRec* def = gCreateElementDefinition(std::string(name).c_str(), false);
+    for (const std::string& terminal : terminals)
+        gAddTerminal(def, terminal.c_str());
+    if (group != nullptr)
+        gApplyTerminalGroup(def, CStringU(group));
+    return def;
 }
 
 void gSpiceIgnoreParameter(char letter, std::string_view name)

@@ -17,6 +17,11 @@ constexpr char16_t kFailedToLockText[] = u"__$$Translatable$$_failed to lock the
 constexpr char16_t kDoNotModifyText[] =
     u"__$$Translatable$$_Make sure this file is not modified\n while %s iteration process is running.";
 constexpr char kShortProgramName[] = "ZMC";
+constexpr char16_t kClosingText[] = u"__$$Translatable$$_Output file(s) will be closed.";
+constexpr char16_t kModifiedCaption[] = u"__$$Translatable$$_Text Files Modified";
+constexpr char16_t kModifiedNote[] =
+    u"__$$Translatable$$_Changes to unchecked document will not be used in ZMC.";
+constexpr char16_t kNotSavedText[] = u"__$$Translatable$$_File: %s cannot be saved.";
 
 struct TOutputFile
 {
@@ -57,6 +62,26 @@ CStringU gSetupLockFailedText(const CStringU& path)
 {
     return gFormat(CStringU("%s %s\n%s\n\n") + gTranslateU(kDoNotModifyText), kShortProgramName,
                    gTranslateU(kFailedToLockText), path, kShortProgramName);
+}
+
+CStringU gOutputFilesClosingText()
+{
+    return gTranslateU(kClosingText);
+}
+
+CStringU gModifiedTextsCaption()
+{
+    return gTranslateU(kModifiedCaption);
+}
+
+CStringU gModifiedTextsNote()
+{
+    return gTranslateU(kModifiedNote);
+}
+
+CStringU gTextNotSavedText(const CStringU& path)
+{
+    return gFormat(gTranslateU(kNotSavedText), path);
 }
 
 TSetupFileLock::TSetupFileLock(const CStringU& path, TRunCommandHost& host)

@@ -80,6 +80,14 @@ private:
 // The message shown when the setup file cannot be locked.
 CStringU gSetupLockFailedText(const CStringU& path);
 
+// The texts of the host's boxes (translated): the notice before output editors are closed,
+// the caption and note of the list of modified editor texts, and the message for a text that
+// could not be saved.
+CStringU gOutputFilesClosingText();
+CStringU gModifiedTextsCaption();
+CStringU gModifiedTextsNote();
+CStringU gTextNotSavedText(const CStringU& path);
+
 // The run's output files resolved against the setup folder, enabled or not, in the order
 // output file, flattened layout, flattened schematic, node and element list; unnamed ones
 // left out, each path once. Their editors are closed before a run.

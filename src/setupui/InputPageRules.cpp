@@ -174,17 +174,23 @@ TPageOutcome gOnInputFileChosen(TSetupFiles& files, TInputPageValues& values, TI
     const TInputRow& r = gRow(row);
     TPageOutcome outcome;
     outcome.focusControl = r.edit;
-    const CStringU stored = gStoredNameForm(gPageSetupFolder(documentPath), chosenPath);
-    if (gSameText(stored, files.*r.path))
-        return outcome;
-    values.*r.text = stored;
+    const CStringU folder = gPageSetupFolder(documentPath);
     if (gIsNetlist(row))
-        outcome.isModified = gOnNetlistTyped(files, values, row).isModified;
-    else
     {
-        files.*r.path = stored;
-        outcome.isModified = true;
+        // A netlist takes the name into its entry and follows it with its format; the path
+        // itself is stored with the entry.
+        const CStringU stored = gStoredNameForm(folder, chosenPath);
+        if (!gSameText(stored, files.*r.path))
+        {
+            values.*r.text = stored;
+            outcome.isModified = gOnNetlistTyped(files, values, row).isModified;
+        }
+        return outcome;
     }
+    const TStoredName result = gStoreFileName(files.*r.path, folder, chosenPath);
+    if (result.isModified)
+        values.*r.text = result.stored;
+    outcome.isModified = result.isModified;
     return outcome;
 }
 

@@ -247,13 +247,10 @@ TPageOutcome gOnOutputFileChosen(TSetupFiles& files, TOutputPageValues& values, 
     const TOutputRow& r = kRows[row];
     TPageOutcome outcome;
     outcome.focusControl = r.edit;
-    const CStringU stored = gStoredNameForm(gPageSetupFolder(documentPath), chosenPath);
-    if (!gSameText(stored, files.*r.path))
-    {
-        files.*r.path = stored;
-        values.*r.text = stored;
-        outcome.isModified = true;
-    }
+    const TStoredName result = gStoreFileName(files.*r.path, gPageSetupFolder(documentPath), chosenPath);
+    if (result.isModified)
+        values.*r.text = result.stored;
+    outcome.isModified = result.isModified;
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 // The Input page's rules over the files section and the page's values.
 #include "setupui/InputPageRules.h"
 
+#include "app/AppText.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
@@ -50,17 +51,6 @@ bool gIsNetlist(TInputFile row)
     return row == kInputLayoutNetlist || row == kInputSchematicNetlist;
 }
 
-bool gHasVerilogName(const CStringU& path)
-{
-    const CStringU extension = gGetFileExtension(path);
-    return !extension.IsEmpty() && (extension.FirstChar() == u'v' || extension.FirstChar() == u'V');
-}
-
-bool gHasCdlName(const CStringU& path)
-{
-    return gGetFileExtension(path).CompareNoCase(CStringU("cdl")) == 0;
-}
-
 } // namespace
 
 const std::vector<CStringU>& gNetlistFormatNames()
@@ -98,9 +88,9 @@ void gSaveInputPage(const TInputPageValues& values, TSetupFiles& files)
 
 int gFormatForNetlistName(const CStringU& name, int currentFormat)
 {
-    if (gHasVerilogName(name))
+    if (gHasVerilogExtension(name))
         return kFormatVerilog;
-    if (gHasCdlName(name))
+    if (gHasCdlExtension(name))
         return kFormatCdl;
     if (currentFormat == kFormatVerilog || currentFormat == kFormatCdl)
         return kFormatFerrox;
@@ -214,7 +204,7 @@ TPageOutcome gLeaveInputPage(TSetupFiles& files, TInputPageValues& values, const
 
 TPageEditorKind gNetlistEditorKind(const CStringU& path)
 {
-    return gHasVerilogName(path) ? kPageEditorPlainText : kPageEditorSpice;
+    return gHasVerilogExtension(path) ? kPageEditorPlainText : kPageEditorSpice;
 }
 
 CStringU gInputBrowseTitle(TInputFile row)

@@ -5,6 +5,8 @@
 #include "strings/Translate.h"
 #include "util/Path.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -106,6 +108,25 @@ TPageOutcome gOnNetlistTyped(TSetupFiles& files, TInputPageValues& values, TInpu
     values.*row.shown = gFormatForNetlistName(values.*row.text, values.*row.shown);
     files.*row.format = values.*row.shown;
     outcome.isModified = true;
+    return outcome;
+}
+
+TPageOutcome gOnInputTextTyped(const TSetupFiles& files, int edit, const CStringU& text)
+{
+    static constexpr std::pair<int, CStringU TSetupFiles::*> kFields[] = {
+        {kInputLayoutNetlistEdit, &TSetupFiles::layoutNetlist},
+        {kInputSchematicNetlistEdit, &TSetupFiles::schematicNetlist},
+        {kInputLayoutCellEdit, &TSetupFiles::layoutCell},
+        {kInputSchematicCellEdit, &TSetupFiles::schematicCell},
+        {kInputPrematchEdit, &TSetupFiles::prematchFile},
+        {kInputElementDescEdit, &TSetupFiles::elementDescFile},
+    };
+    TPageOutcome outcome;
+    for (const auto& [id, field] : kFields)
+    {
+        if (id == edit)
+            outcome.isModified = !gSameText(text, files.*field);
+    }
     return outcome;
 }
 

@@ -150,10 +150,6 @@ void gWarnAboutMissingStages(const TRunStages& stages)
     const EngineOptions& options = gEngineOptions;
     if ((options.optimizeNetwork && !stages.mergeDevices) || (options.seriesMerge && !stages.mergeSeriesMosfets))
         gWarning(gTranslateU(kTextNoReductionStage));
-    if (options.prematchGiven && !stages.readPrematchFile)
-        gWarning(gTranslateU(kTextNoPrematchStage));
-    if (options.fastIteration && !stages.splitNodeClassesByFanout)
-        gWarning(gTranslateU(kTextNoFanoutStage));
 }
 
 // Stages 3 to 21 of a run.

@@ -4,7 +4,10 @@
 // beside the fixtures. They pin what refinement and trial matching decide and the order they
 // leave classes and members in: the verdicts of an equal chain, a missing device, a width
 // mismatch under -c 2 and a symmetric pair resolved by trial matching, and the listings of
-// automorphic and fragmented classes that -f A and F switch on.
+// automorphic and fragmented classes that -f A and F switch on. A fixture with a prematch
+// file p.pre passes it with -p in its args: the same symmetric pair resolved by a known pair
+// without trial matching, every warning of unusable prematch lines, and the bad-class report
+// of the fanout split (-i) on a pair that differs in one connection.
 //
 // The time of the run and the program's path are replaced by fixed texts before comparing.
 // To refresh the goldens after a reviewed change of the output, run from the build folder:
@@ -31,7 +34,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-
 // The text with the lines that change from run to run made fixed: the time stamps of both
 // files, the run time and the echoed command line (which names the program's path).
 std::string gStable(const std::string& text)
@@ -53,7 +55,6 @@ std::string gStable(const std::string& text)
     return stable;
 }
 
-
 class RunGolden : public ::testing::TestWithParam<const char*>
 {
 };
@@ -65,6 +66,8 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
     ASSERT_FALSE(work.Path().empty());
     fs::copy_file(fixture / "l.sp", work.Path() / "l.sp");
     fs::copy_file(fixture / "s.sp", work.Path() / "s.sp");
+    if (fs::exists(fixture / "p.pre"))
+        fs::copy_file(fixture / "p.pre", work.Path() / "p.pre");
     std::string arguments = gReadFile(fixture / "args");
     while (!arguments.empty() && (arguments.back() == '\n' || arguments.back() == '\r'))
         arguments.pop_back();
@@ -88,7 +91,8 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,
                          ::testing::Values("run_equal_chain", "run_missing_device", "run_w_mismatch",
-                                           "run_symmetric", "run_fragmented"),
+                                           "run_symmetric", "run_fragmented", "run_prematch_symmetric",
+                                           "run_prematch_warnings", "run_fanout_bad"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          {
                              std::string name = info.param;

@@ -304,9 +304,7 @@ TEST_F(RunDriver, OptionsOfMissingStagesAreSaidToBeIgnored)
 {
     gWriteWholeFile(folder.Under("x.pre"), "");
     const std::vector<std::string> warnings = {
-        "Warning: This build of zmc64 has no reduction passes: the reduction options are ignored.\n",
-        "Warning: This build of zmc64 cannot read prematch files: the -p file is ignored.\n",
-        "Warning: This build of zmc64 has no fanout split: the -i option is ignored.\n"};
+        "Warning: This build of zmc64 has no reduction passes: the reduction options are ignored.\n"};
     {
         TFakeRun run;
         run.stages.mergeDevices = nullptr;

@@ -15,8 +15,7 @@
 void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
 {
     assert(gRefinementSession() == nullptr); // the split walks and relinks the records itself
-    ClassListRec* temporary = gNewClassList();
-    std::vector<ClassRec*> made; // the new classes in order of first appearance
+    std::vector<ClassRec*> made;             // the new classes in order of first appearance
     {
         ClassTable table;
         for (NodeRec* node = gFirstNode(cls); node != nullptr;)
@@ -28,12 +27,6 @@ void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
             {
                 target = gNewClass(cls->name, fanout);
                 target->flags = cls->flags & SERIES;
-                if (temporary->last != nullptr)
-                    temporary->last->next = target;
-                else
-                    temporary->first = target;
-                temporary->last = target;
-                ++temporary->count;
                 table.Insert(fanout, target);
                 made.push_back(target);
             }
@@ -46,6 +39,12 @@ void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
     gMarkClassEmptied(kNodeClasses, cls);
     // NOTE: linked before they are classified, so that every class is on a list whatever
     // the classification does; it reads none of the list.
+    ClassListRec* temporary = gNewClassList();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        made[i]->next = i + 1 < made.size() ? made[i + 1] : nullptr;
+    temporary->first = made.empty() ? nullptr : made.front();
+    temporary->last = made.empty() ? nullptr : made.back();
+    temporary->count = static_cast<std::int32_t>(made.size());
     gLinkNewClasses(kNodeClasses, temporary);
     gFreeClassListHead(temporary);
     if (made.size() < 2)

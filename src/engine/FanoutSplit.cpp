@@ -15,7 +15,8 @@
 void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
 {
     assert(gRefinementSession() == nullptr); // the split walks and relinks the records itself
-    std::vector<ClassRec*> made;             // the new classes in order of first appearance
+    ClassListRec* temporary = gNewClassList();
+    std::vector<ClassRec*> made; // the new classes in order of first appearance
     {
         ClassTable table;
         for (NodeRec* node = gFirstNode(cls); node != nullptr;)
@@ -27,6 +28,7 @@ void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
             {
                 target = gNewClass(cls->name, fanout);
                 target->flags = cls->flags & SERIES;
+                gAppendToTemporaryList(temporary, target);
                 table.Insert(fanout, target);
                 made.push_back(target);
             }
@@ -39,12 +41,6 @@ void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
     gMarkClassEmptied(kNodeClasses, cls);
     // NOTE: linked before they are classified, so that every class is on a list whatever
     // the classification does; it reads none of the list.
-    ClassListRec* temporary = gNewClassList();
-    for (std::size_t i = 0; i < made.size(); ++i)
-        made[i]->next = i + 1 < made.size() ? made[i + 1] : nullptr;
-    temporary->first = made.empty() ? nullptr : made.front();
-    temporary->last = made.empty() ? nullptr : made.back();
-    temporary->count = static_cast<std::int32_t>(made.size());
     gLinkNewClasses(kNodeClasses, temporary);
     gFreeClassListHead(temporary);
     if (made.size() < 2)

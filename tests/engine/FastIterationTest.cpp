@@ -158,8 +158,7 @@ TEST(FastIterationTest, FanoutMismatchWarningIsWrittenAsItsOwnFlushedLine)
     gBuildStarAgainstChain(engine);
     // The root class, given up before any split, holds nodes of three fanouts.
     ClassRec* root = gNodeClasses->first;
-    gSetClassDone(root, true);
-    gSetClassBad(root, true);
+    gGiveUpClass(root);
     const std::int32_t firstFanout = gNodePinCount(gFirstNode(root));
     int differing = 0;
     for (NodeRec* node = gFirstNode(root); node != nullptr; node = node->next)

@@ -164,8 +164,7 @@ TEST(PrematchTest, FragmentedClassIsReportedAsFragmentedNotAsMatched)
     gBuildInverterPair(engine);
     // A given-up class is DONE and BAD at once.
     ClassRec* root = gNodeClasses->first;
-    gSetClassDone(root, true);
-    gSetClassBad(root, true);
+    gGiveUpClass(root);
     gReadPrematchText("Ia1 Ia1\n");
     EXPECT_EQ(
         engine.Output().Texts(TDelivery::kWarning),

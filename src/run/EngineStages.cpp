@@ -4,6 +4,9 @@
 #include "engine/ClassListings.h"
 #include "engine/Classification.h"
 #include "engine/Iteration.h"
+#include "engine/MergeModelReport.h"
+#include "engine/ReductionDriver.h"
+#include "engine/SoftConnections.h"
 #include "engine/TrialMatching.h"
 #include "run/ListingHooks.h"
 
@@ -13,6 +16,10 @@ void gInstallEngineStages(TRunStages& stages)
     stages.iterateUntilStable = gIterateUntilStable;
     stages.classifyAllClasses = gClassifyAllClasses;
     stages.detailedTrialMatching = gDetailedTrialMatching;
+    stages.reportMergeModels = gReportMergeModels;
+    stages.shortSoftConnections = gShortSoftConnections;
+    stages.mergeDevices = gMergeDevices;
+    stages.mergeSeriesMosfets = gMergeSeriesMosfets;
     // The reports reach the class listings through their hooks.
     TClassListingHooks& hooks = gClassListingHooks();
     hooks.reportClasses = gReportClasses;

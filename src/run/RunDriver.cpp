@@ -148,8 +148,6 @@ void gReportVerdict(const TRunStages& stages, bool postIteration)
 void gWarnAboutMissingStages(const TRunStages& stages)
 {
     const EngineOptions& options = gEngineOptions;
-    if ((options.optimizeNetwork && !stages.mergeDevices) || (options.seriesMerge && !stages.mergeSeriesMosfets))
-        gWarning(gTranslateU(kTextNoReductionStage));
     if (options.prematchGiven && !stages.readPrematchFile)
         gWarning(gTranslateU(kTextNoPrematchStage));
     if (options.fastIteration && !stages.splitNodeClassesByFanout)

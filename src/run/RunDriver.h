@@ -54,8 +54,6 @@ inline constexpr char16_t kTextNoNetlistReader[] =
 // The warnings of a run whose options ask for a stage this build does not have: the option
 // is accepted, as the command line defines it, but nothing is done for it, and the verdict
 // must not be read as if it had been.
-inline constexpr char16_t kTextNoReductionStage[] =
-    u"__$$Translatable$$_This build of zmc64 has no reduction passes: the reduction options are ignored.";
 inline constexpr char16_t kTextNoPrematchStage[] =
     u"__$$Translatable$$_This build of zmc64 cannot read prematch files: the -p file is ignored.";
 inline constexpr char16_t kTextNoFanoutStage[] =

@@ -304,12 +304,10 @@ TEST_F(RunDriver, OptionsOfMissingStagesAreSaidToBeIgnored)
 {
     gWriteWholeFile(folder.Under("x.pre"), "");
     const std::vector<std::string> warnings = {
-        "Warning: This build of zmc64 has no reduction passes: the reduction options are ignored.\n",
         "Warning: This build of zmc64 cannot read prematch files: the -p file is ignored.\n",
         "Warning: This build of zmc64 has no fanout split: the -i option is ignored.\n"};
     {
         TFakeRun run;
-        run.stages.mergeDevices = nullptr;
         EXPECT_EQ(run.Run({"a.sp", "b.sp", "-O", "-r", "-p", "x.pre", "-i"}), 0);
         for (const std::string& warning : warnings)
             EXPECT_TRUE(gContains(router.console.Text(), warning)) << warning;

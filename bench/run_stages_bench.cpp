@@ -10,10 +10,12 @@
 //   trial matching   the detailed trial matching (parameter split and forced pairs)
 //   reports          totals, class summaries, class listings, matching results, verdict
 //   clean-up         the end of the run: closing the inputs and freeing the engine data
+//   reduction        soft connections, the reduction passes and the series-MOSFET chains
 //   whole run        the run driver from start to end, including the above
 //
 //     build-bench/bench/run_stages_bench [--circuit logic] [--devices 1e6] [--seed 1]
 //                                        [--faults K] [--fault-kinds swap,missing,param]
+//                                        [--split F]
 //                                        [--list] [--session never|asked|always]
 //                                        [--outdir DIR [--reuse]] [-- engine options...]
 //
@@ -23,6 +25,8 @@
 // session (engine/RefinementSession.h): never, as the engine asks (the default) or always. Without --outdir
 // the pair and the run's files go to a temporary folder that is removed afterwards; with --outdir and --reuse
 // a pair generated there before with the same arguments is compared again without generating it.
+// --split F has the generator split a fraction F of the layout devices into two parallel fingers
+// of half the width each; compare such a pair with "-- -mm ALL" so that the fingers are merged.
 //
 // Peak memory of a stage is the process's high-water mark of resident memory during it
 // (reset at the stage's start, so it includes what earlier stages left allocated); the
@@ -53,6 +57,7 @@ struct TBenchOptions
     TFlattenBenchOptions pair;                         // circuit, devices, seed, outdir, engine options
     std::string faults = "0";                          // the generator's --faults
     std::string faultKinds;                            // its --fault-kinds; empty: its default
+    std::string split;                                 // its --split; empty: no device split
     bool reuse = false;                                // take the pair from an earlier run in the same folder
     bool writeMatchingResults = false;                 // -l run.lst
     TSessionMode sessionMode = TSessionMode::kAsAsked; // when the refinement uses its session
@@ -147,7 +152,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
 {
     const std::string saved = options.pair.outdir + "/pair-" + options.pair.circuit + "-" +
                               options.pair.devices + "-s" + options.pair.seed + "-k" + options.faults + "-" +
-                              options.faultKinds + ".json";
+                              options.faultKinds + (options.split.empty() ? "" : "-split" + options.split) +
+                              ".json";
     if (options.reuse)
     {
         std::ifstream in(saved);
@@ -161,6 +167,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
                           options.faults;
     if (!options.faultKinds.empty())
         command += " --fault-kinds " + options.faultKinds;
+    if (!options.split.empty())
+        command += " --split " + options.split;
     command += " --outdir '" + options.pair.outdir + "'";
     std::string json;
     if (std::FILE* pipe = popen(command.c_str(), "r"))
@@ -219,6 +227,9 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     clock.Wrap("name tables", stages.closeNodeNameTables);
     clock.Wrap("clean-up", stages.closeReaderInputs);
     clock.Wrap("clean-up", stages.freeEngineData);
+    clock.Wrap("reduction", stages.shortSoftConnections);
+    clock.Wrap("reduction", stages.mergeDevices);
+    clock.Wrap("reduction", stages.mergeSeriesMosfets);
 
     const std::string logPath = options.pair.outdir + "/run.out";
     const std::string listPath = options.pair.outdir + "/run.lst";
@@ -245,8 +256,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     TStageTotal whole{elapsed.count(), gProcessCpuSeconds() - cpuStart, clock.OverallPeakMb(), 1};
 
-    for (const char* kind : {"read/flatten", "name tables", "iteration", "classification", "trial matching",
-                             "reports", "clean-up"})
+    for (const char* kind : {"read/flatten", "reduction", "name tables", "iteration", "classification",
+                             "trial matching", "reports", "clean-up"})
     {
         const auto found = clock.Totals().find(kind);
         gPrintStage(out, kind, found != clock.Totals().end() ? found->second : TStageTotal{});
@@ -276,6 +287,8 @@ int main(int argc, char** argv)
             options.faults = value();
         else if (argument == "--fault-kinds")
             options.faultKinds = value();
+        else if (argument == "--split")
+            options.split = value();
         else if (argument == "--list")
             options.writeMatchingResults = true;
         else if (argument == "--session")
@@ -302,7 +315,7 @@ int main(int argc, char** argv)
             std::cerr
                 << "usage: " << argv[0]
                 << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
-                   " [--fault-kinds KINDS] [--list] [--session never|asked|always] [--outdir DIR [--reuse]]"
+                   " [--fault-kinds KINDS] [--split F] [--list] [--session never|asked|always] [--outdir DIR [--reuse]]"
                    " [-- engine options]\n";
             return 2;
         }
@@ -317,7 +330,8 @@ int main(int argc, char** argv)
     }
     options.pair.outdir = fs::absolute(options.pair.outdir).string();
     std::cout << options.pair.circuit << " " << options.pair.devices << " (seed " << options.pair.seed
-              << ", faults " << options.faults << ")\n";
+              << ", faults " << options.faults << (options.split.empty() ? "" : ", split " + options.split)
+              << ")\n";
     const int status = gRunBench(options, std::cout);
     if (!keep)
         fs::remove_all(options.pair.outdir);

@@ -12,6 +12,7 @@
 #include "model/FlatModel.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace
@@ -56,20 +57,19 @@ std::uint64_t gMix(std::uint64_t h, std::uint64_t value)
     return h;
 }
 
-// A key equal for two elements of one class exactly when gSameConnectivity can hold and
-// they share side and hash: built from the side, the hash, the terminal count and the set
-// (not the multiset) of terminal code and node pairs.
-std::uint64_t gConnectivityKey(const ElementRec* e)
+// Most elements have few terminals: their pairs are sorted on the stack.
+constexpr std::uint32_t kFewTerminals = 8;
+
+using TCodeNode = std::pair<std::int32_t, std::uintptr_t>;
+
+// The key of the sorted pairs [first, last): each pair counted once.
+std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last)
 {
-    std::vector<std::pair<std::int32_t, std::uintptr_t>> pairs;
-    pairs.reserve(e->terminalCount);
-    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
-        pairs.emplace_back(e->terminals[t].code, reinterpret_cast<std::uintptr_t>(e->terminals[t].node));
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::sort(first, last);
+    last = std::unique(first, last);
     std::uint64_t h = gMix(gMix(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
-    for (const auto& [code, node] : pairs)
-        h = gMix(gMix(h, static_cast<std::uint32_t>(code)), node);
+    for (const TCodeNode* p = first; p != last; ++p)
+        h = gMix(gMix(h, static_cast<std::uint32_t>(p->first)), p->second);
     return h;
 }
 
@@ -158,6 +158,18 @@ void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::
     }
 }
 
+// Links the class's members in the order of the vector.
+void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
+{
+    ElementRec* following = nullptr;
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+    {
+        (*it)->next = following;
+        following = *it;
+    }
+    cls->members = following;
+}
+
 } // namespace
 
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
@@ -183,21 +195,49 @@ void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32
 {
     if (cls->members == nullptr)
         return;
-    gSortClassByHash(cls);
-    std::vector<ElementRec*> members;
-    members.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
+    std::vector<ElementRec*> listed;
+    listed.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
     for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-        members.push_back(e);
-    gMergeParallelMembers(cls, members, letter, changed, layoutCount, schematicCount);
+        listed.push_back(e);
+    // NOTE: hash and key in one walk: the element and its nodes are read once.
+    std::vector<std::uint64_t> listedKeys(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+    {
+        gPrefetchHashInputs(listed, i);
+        gComputeHashValue(listed[i]);
+        listedKeys[i] = gConnectivityKey(listed[i]);
+    }
+    const std::vector<std::uint32_t> order = gOrderByHash(listed);
+    std::vector<ElementRec*> members(listed.size());
+    std::vector<std::uint64_t> keys(listed.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        members[i] = listed[order[i]];
+        keys[i] = listedKeys[order[i]];
+    }
+    gRelinkMembers(cls, members);
+    gMergeParallelMembers(cls, members, keys, letter, changed, layoutCount, schematicCount);
 }
 
-void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members, char letter, bool& changed,
+std::uint64_t gConnectivityKey(const ElementRec* e)
+{
+    std::array<TCodeNode, kFewTerminals> few;
+    std::vector<TCodeNode> many;
+    TCodeNode* pairs = few.data();
+    if (e->terminalCount > kFewTerminals)
+    {
+        many.resize(e->terminalCount);
+        pairs = many.data();
+    }
+    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+        pairs[t] = TCodeNode{e->terminals[t].code, reinterpret_cast<std::uintptr_t>(e->terminals[t].node)};
+    return gKeyOfPairs(e, pairs, pairs + e->terminalCount);
+}
+
+void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members,
+                           const std::vector<std::uint64_t>& keys, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(members.size());
-    for (const ElementRec* e : members)
-        keys.push_back(gConnectivityKey(e));
     const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(keys);
     TMemberChain chain(cls, members);
     std::size_t visited = 0;

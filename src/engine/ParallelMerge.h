@@ -14,6 +14,7 @@
 
 #include "engine/ReductionSupport.h"
 
+#include <cstdint>
 #include <vector>
 
 // The parallel pass: gMergeParallelInClass on every class of letter B C D J L M Q R Z that
@@ -23,9 +24,15 @@ void gMergeParallelDevices(bool& changed, TReductionCounters& counters);
 // counted by its side, unlinked and freed, and changed is set.
 void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
                            std::int32_t& schematicCount);
+// A key equal for two elements of one class exactly when they are on one netlist, have one
+// hash value and gSameConnectivity can hold: built from the side, the hash, the terminal
+// count and the set (not the multiset) of terminal code and node pairs.
+std::uint64_t gConnectivityKey(const ElementRec* e);
 // The merge walk shared with the split-gate merge: members holds the class's members in
-// list order; each member in turn absorbs every later member of its own netlist, hash value
-// and connectivity that gMergeParallelPair accepts; an absorbed member is unlinked, counted
-// by side and freed. The bar moves every 1000 members visited.
-void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members, char letter, bool& changed,
+// list order and keys their connectivity keys; each member in turn absorbs every later
+// member of its own netlist, hash value and connectivity that gMergeParallelPair accepts; an
+// absorbed member is unlinked, counted by side and freed. The bar moves every 1000 members
+// visited.
+void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members,
+                           const std::vector<std::uint64_t>& keys, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount);

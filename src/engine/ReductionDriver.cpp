@@ -96,11 +96,22 @@ template <class TPass> bool gRepeatPass(TPass pass, TReductionCounters& counters
     return isAnyChanged;
 }
 
+// What the sweeps carry from one to the next.
+struct TSweeps
+{
+    ReductionCounts counts;
+    // NOTE: a parallel pass that wrote no warning merged every pair of equal connectivity it
+    // met, so running it again changes and writes nothing, as long as no other pass changed
+    // the model since: a parallel merge never changes what another class's members connect
+    // to. Such a run is skipped; the record it would leave is the one it found.
+    bool isParallelSettled = false;
+};
+
 // One sweep of the five passes; whether any of them changed something.
-bool gSweepPasses(ReductionCounts& counts)
+bool gSweepPasses(TSweeps& sweeps)
 {
     const EngineOptions& options = gEngineOptions;
-    auto& c = counts.categories;
+    auto& c = sweeps.counts.categories;
     bool parasitic = false;
     bool shorted = false;
     bool parallel = false;
@@ -109,8 +120,17 @@ bool gSweepPasses(ReductionCounts& counts)
         gRemoveShortedDevices(shorted, c[kCategoryShorted]);
     const bool disconnected =
         options.removeDisconnected && gRepeatPass(gRemoveDisconnectedDevices, c[kCategoryDisconnected]);
-    gMergeParallelDevices(parallel, c[kCategoryParallel]);
+    if (parasitic || shorted || disconnected)
+        sweeps.isParallelSettled = false;
+    if (!sweeps.isParallelSettled)
+    {
+        const int warningsBefore = gWarningCount;
+        gMergeParallelDevices(parallel, c[kCategoryParallel]);
+        sweeps.isParallelSettled = gWarningCount == warningsBefore;
+    }
     const bool series = gRepeatPass(gMergeSeriesDevices, c[kCategorySeries]);
+    if (series)
+        sweeps.isParallelSettled = false;
     return parallel || series || shorted || parasitic || disconnected;
 }
 
@@ -153,12 +173,13 @@ void gReportEliminations(const ReductionCounts& counts, NetlistSide side)
 
 void gMergeDevices(bool& allEliminated)
 {
-    ReductionCounts counts;
+    TSweeps sweeps;
+    const ReductionCounts& counts = sweeps.counts;
     gRunLogLine(CStringU());
     gRunLogLine(gTranslateU(kTextMergingDevices));
     if (gCanWriteWindow())
         gSetCurrentProgress(0);
-    while (gSweepPasses(counts))
+    while (gSweepPasses(sweeps))
         gRunContinueCheck();
     const bool layoutLost = gSideHasEliminations(counts, kSideLayout);
     const bool schematicLost = gSideHasEliminations(counts, kSideSchematic);

@@ -2,6 +2,7 @@
 #include "engine/SeriesChains.h"
 
 #include "context/EngineUi.h"
+#include "engine/MergedNames.h"
 #include "model/ClassList.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
@@ -253,7 +254,7 @@ void gMergeSeriesChain(ElementRec* e, std::int32_t& merged, std::int32_t& elimin
     gChainNextDevice(current, link, index);
     gCutLink(current, link);
     gTakeDevice(build, current, n - 1);
-    gMergedNameMaps[gElementSide(e)][build.chain->name] = std::move(names);
+    gSetMergedNames(build.chain, std::move(names));
     merged += n;
     eliminated += n - 1;
 }

@@ -15,11 +15,15 @@ void gMergeSplitGateChains(ClassRec* cls, std::int32_t& layoutCount, std::int32_
     if (first == nullptr || !(first->flags & kElementChain))
         return;
     std::vector<ElementRec*> members;
+    std::vector<std::uint64_t> keys;
     members.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
     for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+    {
         members.push_back(e);
+        keys.push_back(gConnectivityKey(e));
+    }
     bool changed = false;
-    gMergeParallelMembers(cls, members, 'M', changed, layoutCount, schematicCount);
+    gMergeParallelMembers(cls, members, keys, 'M', changed, layoutCount, schematicCount);
     if (layoutCount != 0 || schematicCount != 0)
         gPurgeDeletedElements(cls);
 }

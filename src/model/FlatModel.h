@@ -27,6 +27,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 // A reference-counted name shared by an element definition and all element classes made
 // from it. The holder that drops the last reference frees the text and the record.
@@ -107,8 +108,10 @@ struct ClassListRec
 };
 
 // The merged-name map of one side: the current name of a merged element to the names of
-// all flat elements it stands for, ordered by byte comparison.
-using MergedNameMap = std::map<std::string, std::set<std::string>>;
+// all flat elements it stands for (ordered by byte comparison). The names of merged elements
+// are looked up once per merge, a million times in a large run, so the map is hashed; the
+// merged-devices report sorts them.
+using MergedNameMap = std::unordered_map<std::string, std::set<std::string>>;
 
 // ---- globals of the model ----
 extern ClassRec* gRootNodeClass;                               // receives every new node; null before

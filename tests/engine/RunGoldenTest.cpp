@@ -4,7 +4,11 @@
 // beside the fixtures. They pin what refinement and trial matching decide and the order they
 // leave classes and members in: the verdicts of an equal chain, a missing device, a width
 // mismatch under -c 2 and a symmetric pair resolved by trial matching, and the listings of
-// automorphic and fragmented classes that -f A and F switch on.
+// automorphic and fragmented classes that -f A and F switch on; and the reduction: fingers
+// merged into one device (equal, or only topologically equal when they sum to another
+// width), series resistors, parasitics by limits and lists, shorted and disconnected devices,
+// a NAND3 whose stack order differs (equal as a chain, not equal with the order check), soft
+// connections, the model-list warnings, and a 0 V source and a .CONNECT statement shorted.
 //
 // The time of the run and the program's path are replaced by fixed texts before comparing.
 // To refresh the goldens after a reviewed change of the output, run from the build folder:
@@ -31,7 +35,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-
 // The text with the lines that change from run to run made fixed: the time stamps of both
 // files, the run time and the echoed command line (which names the program's path).
 std::string gStable(const std::string& text)
@@ -52,7 +55,6 @@ std::string gStable(const std::string& text)
     }
     return stable;
 }
-
 
 class RunGolden : public ::testing::TestWithParam<const char*>
 {
@@ -88,7 +90,11 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,
                          ::testing::Values("run_equal_chain", "run_missing_device", "run_w_mismatch",
-                                           "run_symmetric", "run_fragmented"),
+                                           "run_symmetric", "run_fragmented", "run_fingers", "run_fingers_w3",
+                                           "run_series_r", "run_series_r_7", "run_parasitics",
+                                           "run_shorted_disconnected", "run_nand3_order",
+                                           "run_nand3_order_checked", "run_soft_connection",
+                                           "run_merge_lists", "run_zero_volt_source", "run_connect"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          {
                              std::string name = info.param;

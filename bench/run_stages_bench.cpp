@@ -11,11 +11,13 @@
 //   trial matching   the detailed trial matching (parameter split and forced pairs)
 //   reports          totals, class summaries, class listings, matching results, verdict
 //   clean-up         the end of the run: closing the inputs and freeing the engine data
+//   reduction        soft connections, the reduction passes and the series-MOSFET chains
 //   whole run        the run driver from start to end, including the above
 //
 //     build-bench/bench/run_stages_bench [--circuit logic] [--devices 1e6] [--seed 1]
 //                                        [--faults K] [--fault-kinds swap,missing,param]
-//                                        [--list] [--prematch] [--session never|asked|always]
+//                                        [--split F] [--list] [--prematch]
+//                                        [--session never|asked|always]
 //                                        [--outdir DIR [--reuse]] [-- engine options...]
 //
 // The run compares with MOSFET source/drain swapping (-n f) and writes its log to run.out
@@ -26,6 +28,8 @@
 // session (engine/RefinementSession.h): never, as the engine asks (the default) or always. Without --outdir
 // the pair and the run's files go to a temporary folder that is removed afterwards; with --outdir and --reuse
 // a pair generated there before with the same arguments is compared again without generating it.
+// --split F has the generator split a fraction F of the layout devices into two parallel fingers
+// of half the width each; compare such a pair with "-- -mm ALL" so that the fingers are merged.
 //
 // Peak memory of a stage is the process's high-water mark of resident memory during it
 // (reset at the stage's start, so it includes what earlier stages left allocated); the
@@ -59,6 +63,7 @@ struct TBenchOptions
     TFlattenBenchOptions pair;                         // circuit, devices, seed, outdir, engine options
     std::string faults = "0";                          // the generator's --faults
     std::string faultKinds;                            // its --fault-kinds; empty: its default
+    std::string split;                                 // its --split; empty: no device split
     bool reuse = false;                                // take the pair from an earlier run in the same folder
     bool writeMatchingResults = false;                 // -l run.lst
     bool prematchPins = false;                         // -p with the top circuit's pins paired by name
@@ -154,7 +159,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
 {
     const std::string saved = options.pair.outdir + "/pair-" + options.pair.circuit + "-" +
                               options.pair.devices + "-s" + options.pair.seed + "-k" + options.faults + "-" +
-                              options.faultKinds + ".json";
+                              options.faultKinds + (options.split.empty() ? "" : "-split" + options.split) +
+                              ".json";
     if (options.reuse)
     {
         std::ifstream in(saved);
@@ -168,6 +174,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
                           options.faults;
     if (!options.faultKinds.empty())
         command += " --fault-kinds " + options.faultKinds;
+    if (!options.split.empty())
+        command += " --split " + options.split;
     command += " --outdir '" + options.pair.outdir + "'";
     std::string json;
     if (std::FILE* pipe = popen(command.c_str(), "r"))
@@ -263,6 +271,9 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     clock.Wrap("name tables", stages.closeNodeNameTables);
     clock.Wrap("clean-up", stages.closeReaderInputs);
     clock.Wrap("clean-up", stages.freeEngineData);
+    clock.Wrap("reduction", stages.shortSoftConnections);
+    clock.Wrap("reduction", stages.mergeDevices);
+    clock.Wrap("reduction", stages.mergeSeriesMosfets);
 
     const std::string logPath = options.pair.outdir + "/run.out";
     const std::string listPath = options.pair.outdir + "/run.lst";
@@ -300,8 +311,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     TStageTotal whole{elapsed.count(), gProcessCpuSeconds() - cpuStart, clock.OverallPeakMb(), 1};
 
-    for (const char* kind : {"read/flatten", "prematch", "name tables", "iteration", "classification", "trial matching",
-                             "reports", "clean-up"})
+    for (const char* kind : {"read/flatten", "reduction", "prematch", "name tables", "iteration",
+                             "classification", "trial matching", "reports", "clean-up"})
     {
         const auto found = clock.Totals().find(kind);
         gPrintStage(out, kind, found != clock.Totals().end() ? found->second : TStageTotal{});
@@ -331,6 +342,8 @@ int main(int argc, char** argv)
             options.faults = value();
         else if (argument == "--fault-kinds")
             options.faultKinds = value();
+        else if (argument == "--split")
+            options.split = value();
         else if (argument == "--list")
             options.writeMatchingResults = true;
         else if (argument == "--prematch")
@@ -359,7 +372,8 @@ int main(int argc, char** argv)
             std::cerr
                 << "usage: " << argv[0]
                 << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
-                   " [--fault-kinds KINDS] [--list] [--prematch] [--session never|asked|always] [--outdir DIR [--reuse]]"
+                   " [--fault-kinds KINDS] [--split F] [--list] [--prematch] [--session never|asked|always]"
+                   " [--outdir DIR [--reuse]]"
                    " [-- engine options]\n";
             return 2;
         }
@@ -374,7 +388,8 @@ int main(int argc, char** argv)
     }
     options.pair.outdir = fs::absolute(options.pair.outdir).string();
     std::cout << options.pair.circuit << " " << options.pair.devices << " (seed " << options.pair.seed
-              << ", faults " << options.faults << ")\n";
+              << ", faults " << options.faults << (options.split.empty() ? "" : ", split " + options.split)
+              << ")\n";
     const int status = gRunBench(options, std::cout);
     if (!keep)
         fs::remove_all(options.pair.outdir);

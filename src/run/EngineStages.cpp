@@ -6,7 +6,10 @@
 #include "engine/Classification.h"
 #include "engine/FanoutSplit.h"
 #include "engine/Iteration.h"
+#include "engine/MergeModelReport.h"
 #include "engine/PrematchFile.h"
+#include "engine/ReductionDriver.h"
+#include "engine/SoftConnections.h"
 #include "engine/TrialMatching.h"
 #include "run/ListingHooks.h"
 
@@ -20,6 +23,10 @@ void gInstallEngineStages(TRunStages& stages)
     stages.reportBadClasses = [](bool& countsOk)
     { gReportBadClasses(countsOk, gAskContinueOnCountMismatch); };
     stages.readPrematchFile = gReadPrematchFile;
+    stages.reportMergeModels = gReportMergeModels;
+    stages.shortSoftConnections = gShortSoftConnections;
+    stages.mergeDevices = gMergeDevices;
+    stages.mergeSeriesMosfets = gMergeSeriesMosfets;
     // The reports reach the class listings through their hooks.
     TClassListingHooks& hooks = gClassListingHooks();
     hooks.reportClasses = gReportClasses;

@@ -420,9 +420,9 @@ TEST(VerilogParseInput, DeepNestingIsAnError)
 // A line of ten million bytes is read whole, and an error in it is told in a short text.
 TEST(VerilogParseInput, TenMegabyteLines)
 {
-    const std::size_t count = 2000000;
+    const std::size_t count = 1000000;
     const TVerilogParserReturn good =
-        gParseVerilogBuffer("module m;\n c u(" + gRepeat("abcd,", count) + "a);\nendmodule\n");
+        gParseVerilogBuffer("module m;\n c u(" + gRepeat("abcdefghi,", count) + "a);\nendmodule\n");
     ASSERT_TRUE(good.success) << good.errorText;
     EXPECT_EQ(good.design->modules.at(0).instances.at(0).connectionCount, count + 1);
 

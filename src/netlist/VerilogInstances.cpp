@@ -7,9 +7,12 @@
 // pin names, by position in pin order); an "NoConn<n>" net for every pin left open; and the
 // line "X<instance> <nets> <cell>" handed to the element dispatcher. The pins of a called
 // subcircuit that is no module of the file are found by name among its formal pins: the
-// port itself, or its bits written "port<k>" or "port[k]", highest bit first. Costs: per
-// instance a few hash lookups and the line's parse; a subcircuit's pin index is built once
-// per statement.
+// port itself, or its bits written "port<k>" or "port[k]", highest bit first.
+//
+// Costs: what a cell resolves to is looked up once per statement and cell name; a
+// connection of one scalar name to a scalar pin (nearly every connection of a gate-level
+// netlist) costs a pin lookup and a copy of the name; the line is then parsed like any
+// netlist line. The buffers are reused from instance to instance.
 #include "context/EngineUi.h"
 #include "context/Output.h"
 #include "context/RunState.h"
@@ -25,7 +28,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <set>
+#include <deque>
 
 using namespace VerilogDesign;
 
@@ -42,17 +45,40 @@ constexpr const char* kGateSubcktNames[] = {
 
 constexpr int kGateKindCount = static_cast<int>(sizeof kGateSubcktNames / sizeof kGateSubcktNames[0]);
 
+// Pin lists this long or shorter are searched in order rather than through the index.
+constexpr std::size_t kLinearPinSearch = 16;
+
 // The formal pins of a called subcircuit, with an index by name (exact bytes).
 struct TFormals
 {
     std::vector<std::string_view> names;
-    std::unordered_map<std::string_view, std::uint32_t> index;
+    std::unordered_map<std::string_view, std::uint32_t> index; // only for long pin lists
 
-    const std::uint32_t* Find(std::string_view name) const
+    // The position of the pin, or -1.
+    std::int64_t Find(std::string_view name) const
     {
+        if (names.size() <= kLinearPinSearch)
+        {
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == name)
+                    return static_cast<std::int64_t>(i);
+            return -1;
+        }
         const auto found = index.find(name);
-        return found == index.end() ? nullptr : &found->second;
+        return found == index.end() ? -1 : static_cast<std::int64_t>(found->second);
     }
+};
+
+// What a cell name of an instance calls: its subcircuit, the subcircuit's pins and, for a
+// module of the file, the module.
+struct TCell
+{
+    std::string name;            // the subcircuit name
+    SubcktRec* subckt = nullptr; // null until the first call defines it, or when pinless
+    TFormals formals;            // the subcircuit's formal pins
+    const Module* cellModule = nullptr;
+    bool isResolved = false; // subckt and formals are known
+    bool isPinlessWarned = false;
 };
 
 // The bit number of a formal pin "<port><k>" or "<port>[k]" of the port, or false.
@@ -70,6 +96,17 @@ bool gPinBit(std::string_view pin, std::string_view port, std::int64_t& bit)
     return error == std::errc() && end == last;
 }
 
+void gFillFormals(const SubcktRec* subckt, TFormals& formals)
+{
+    formals.names.clear();
+    formals.index.clear();
+    for (const PortMapRec* port = subckt->firstPort; port != nullptr; port = port->next)
+        formals.names.emplace_back(port->port->name);
+    if (formals.names.size() > kLinearPinSearch)
+        for (std::size_t i = 0; i < formals.names.size(); ++i)
+            formals.index.try_emplace(formals.names[i], static_cast<std::uint32_t>(i));
+}
+
 } // namespace
 
 struct THdlConverter::TState
@@ -79,8 +116,11 @@ struct THdlConverter::TState
     CStringU fileText;
     // The pin count that keeps each gate's plain subcircuit name; 0 until known.
     int gateBaseCount[kGateKindCount] = {};
-    std::unordered_map<const SubcktRec*, TFormals> formals;
-    std::set<std::string> pinlessCells;
+    // The cells met, by the instances' cell names (views of the design's text) and by gate
+    // subcircuit name; deque entries never move.
+    std::deque<TCell> cellStore;
+    std::unordered_map<std::string_view, TCell*> cellsByName;
+    std::unordered_map<std::string, TCell*> gateCells;
 
     // The module being converted and its counters.
     const Module* module = nullptr;
@@ -88,7 +128,7 @@ struct THdlConverter::TState
     int assignCounter = 0;
 
     // Buffers reused from instance to instance.
-    std::vector<std::string> slots;
+    std::vector<std::string> slots; // one net per formal pin; empty while open
     std::vector<std::string> pins;
     std::vector<std::string> nets;
     std::string lineText;
@@ -105,22 +145,7 @@ struct THdlConverter::TState
 
     std::string ModuleName() const { return std::string(module->name); }
 
-    const TFormals& FormalsOf(const SubcktRec* subckt)
-    {
-        const auto [entry, isNew] = formals.try_emplace(subckt);
-        if (isNew)
-        {
-            for (const PortMapRec* port = subckt->firstPort; port != nullptr; port = port->next)
-            {
-                const std::string_view name = port->port->name;
-                entry->second.index.try_emplace(name, static_cast<std::uint32_t>(entry->second.names.size()));
-                entry->second.names.push_back(name);
-            }
-        }
-        return entry->second;
-    }
-
-    // ---- gates ----
+    // ---- cells ----
 
     // The pins a gate instance connects: one per net, an empty terminal one pin.
     std::size_t GatePinCount(const Instance& instance)
@@ -138,31 +163,83 @@ struct THdlConverter::TState
     // settled for that gate, else the name with "_<pins>".
     std::string GateCellName(int gate, std::size_t pinCount)
     {
-        const std::string base = kGateSubcktNames[gate];
+        std::string base = kGateSubcktNames[gate];
         int& baseCount = gateBaseCount[gate];
         if (baseCount == 0)
         {
             if (const ElementDefRec* definition = gFindElementDefinition(CStringU(("X" + base).c_str())))
                 baseCount = definition->terminalCount;
             else if (const SubcktRec* subckt = gSpiceFindSubckt(base))
-                baseCount = static_cast<int>(FormalsOf(subckt).names.size());
+            {
+                baseCount = 0;
+                for (const PortMapRec* port = subckt->firstPort; port != nullptr; port = port->next)
+                    ++baseCount;
+            }
             else
                 baseCount = static_cast<int>(pinCount);
         }
-        return static_cast<std::size_t>(baseCount) == pinCount ? base : base + "_" + std::to_string(pinCount);
+        if (static_cast<std::size_t>(baseCount) == pinCount)
+            return base;
+        return base.append("_").append(std::to_string(pinCount));
     }
 
-    // ---- the called subcircuit ----
-
-    // The subcircuit an instance calls; an implicit one, defined by this call's pins, when
-    // the netlist has none of that name. Null when it would have no pins.
-    SubcktRec* CalledSubckt(const Instance& instance, const std::string& cell, const Module* cellModule)
+    TCell& CellOf(const Instance& instance)
     {
-        if (SubcktRec* subckt = gSpiceFindSubckt(cell))
-            return subckt;
+        if (instance.gate != kGateNone)
+        {
+            std::string name = GateCellName(instance.gate, GatePinCount(instance));
+            const auto [entry, isNew] = gateCells.try_emplace(name, nullptr);
+            if (isNew)
+            {
+                entry->second = &cellStore.emplace_back();
+                entry->second->name = std::move(name);
+            }
+            return *entry->second;
+        }
+        const auto [entry, isNew] = cellsByName.try_emplace(instance.moduleName, nullptr);
+        if (isNew)
+        {
+            entry->second = &cellStore.emplace_back();
+            entry->second->name = std::string(instance.moduleName);
+            entry->second->cellModule = design.FindModule(instance.moduleName);
+        }
+        return *entry->second;
+    }
+
+    // Finds (or, for a cell the netlist does not define, makes from this call) the cell's
+    // subcircuit. False when the cell has no pins.
+    bool Resolve(TCell& cell, const Instance& instance)
+    {
+        if (!cell.isResolved)
+        {
+            cell.subckt = gSpiceFindSubckt(cell.name);
+            if (cell.subckt == nullptr)
+                cell.subckt = DefineImplicitly(cell, instance);
+            if (cell.subckt != nullptr)
+            {
+                gFillFormals(cell.subckt, cell.formals);
+                cell.isResolved = true;
+            }
+        }
+        if (cell.subckt != nullptr && !cell.formals.names.empty())
+            return true;
+        if (!cell.isPinlessWarned)
+        {
+            cell.isPinlessWarned = true;
+            Warn(gFormat(gTranslateU(kTextHdlNoPins), ModuleName(), std::string(instance.name), cell.name),
+                 instance.line);
+        }
+        return false;
+    }
+
+    // A subcircuit of the pins of this first call: the module's ports for a module of the
+    // file, the pins the connections name, or P1 ... for connections by position. Null when
+    // there would be no pin.
+    SubcktRec* DefineImplicitly(const TCell& cell, const Instance& instance)
+    {
         std::vector<std::string> header;
-        if (cellModule != nullptr)
-            header = gHdlModulePins(*cellModule);
+        if (cell.cellModule != nullptr)
+            header = gHdlModulePins(*cell.cellModule);
         else
         {
             int position = 0;
@@ -175,38 +252,40 @@ struct THdlConverter::TState
                 {
                     const auto width = gVerilogConnectionWidth(connection, *module);
                     for (std::int64_t bit = 0; bit < std::max<std::int64_t>(width, 1); ++bit)
-                        header.push_back("P" + std::to_string(++position));
+                        header.push_back(std::string(1, 'P').append(std::to_string(++position)));
                 }
             }
         }
         if (header.empty())
             return nullptr;
-        Warn(gFormat(gTranslateU(kTextImplicitSubckt), cell), instance.line);
-        std::string text = ".subckt " + cell;
+        Warn(gFormat(gTranslateU(kTextImplicitSubckt), cell.name), instance.line);
+        std::string text = ".subckt " + cell.name;
         for (const std::string& pin : header)
         {
             gRequireHdlLineName(pin, *module, file, instance.line);
             text.append(" ").append(pin);
         }
-        return gSpiceParseSubckt(cell, text, file, instance.line);
+        return gSpiceParseSubckt(cell.name, text, file, instance.line);
     }
+
+    // ---- connections ----
 
     // The formal pins a connection by name reaches, in order of the connection's bits, into
     // pins: those of the module of the file, else the called subcircuit's pins of that port
     // (highest bit first), else the names the connection's own width gives.
-    void PinsByName(const PortConnection& connection, const Module* cellModule, const TFormals& formals)
+    void PinsByName(const PortConnection& connection, const TCell& cell)
     {
         pins.clear();
-        if (cellModule != nullptr)
-            return gExpandVerilogPins(connection, cellModule, *module, pins);
-        const std::string_view port = connection.portName;
-        if (formals.Find(port) != nullptr)
+        if (cell.cellModule != nullptr)
+            return gExpandVerilogPins(connection, cell.cellModule, *module, pins);
+        const std::string_view port = connection.PortName();
+        if (cell.formals.Find(port) >= 0)
         {
             pins.emplace_back(port);
             return;
         }
         std::vector<std::pair<std::int64_t, std::string_view>> bits;
-        for (std::string_view pin : formals.names)
+        for (std::string_view pin : cell.formals.names)
         {
             std::int64_t bit = 0;
             if (gPinBit(pin, port, bit))
@@ -220,38 +299,86 @@ struct THdlConverter::TState
             pins.emplace_back(pin);
     }
 
-    // ---- connections ----
-
-    // Fills slots (one per formal pin, empty while open) from the instance's connections.
-    void MapConnections(const Instance& instance, const std::string& cell, const Module* cellModule,
-                        const TFormals& formals)
+    // A connection of one scalar name to a scalar pin of the cell: its slot, else -1.
+    std::int64_t ScalarSlot(const PortConnection& connection, const TCell& cell) const
     {
-        slots.assign(formals.names.size(), std::string());
+        const std::string_view net = connection.NetName();
+        if (net.empty() || module->FindRange(net) != nullptr || module->FindParameter(net) != nullptr)
+            return -1;
+        const std::string_view port = connection.PortName();
+        if (cell.cellModule != nullptr && cell.cellModule->FindRange(port) != nullptr)
+            return -1;
+        return cell.formals.Find(port);
+    }
+
+    void MapByName(const Instance& instance, const TCell& cell, const PortConnection& connection)
+    {
+        if (const std::int64_t slot = ScalarSlot(connection, cell); slot >= 0)
+        {
+            slots[static_cast<std::size_t>(slot)].assign(connection.NetName());
+            return;
+        }
+        nets.clear();
+        gExpandVerilogNets(connection, *module, nets);
+        if (nets.empty())
+            return;
+        PinsByName(connection, cell);
+        if (pins.size() != nets.size())
+        {
+            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(instance.name),
+                         static_cast<int>(pins.size()), static_cast<int>(nets.size())),
+                 instance.line);
+            return;
+        }
+        for (std::size_t i = 0; i < pins.size(); ++i)
+        {
+            const std::int64_t slot = cell.formals.Find(pins[i]);
+            if (slot < 0)
+            {
+                Warn(gFormat(gTranslateU(kTextHdlNoSuchPin), ModuleName(), std::string(instance.name),
+                             cell.name, pins[i]),
+                     instance.line);
+                continue;
+            }
+            slots[static_cast<std::size_t>(slot)].swap(nets[i]);
+        }
+    }
+
+    // Fills slots from the instance's connections.
+    void MapConnections(const Instance& instance, const TCell& cell)
+    {
+        const std::size_t count = cell.formals.names.size();
+        if (slots.size() < count)
+            slots.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            slots[i].clear();
         std::size_t position = 0;
         std::size_t positionalNets = 0;
         bool isOverflowing = false;
         for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
         {
             const PortConnection& connection = instance.connections[i];
-            if (connection.position >= 0 && cellModule != nullptr)
+            if (connection.position < 0)
+            {
+                MapByName(instance, cell, connection);
+                continue;
+            }
+            if (cell.cellModule != nullptr)
             {
                 // By position to a module of the file: the connection stands for the port
                 // of its position, with that port's bits.
-                PortConnection named = connection;
-                if (static_cast<std::size_t>(connection.position) >= cellModule->ports.size())
+                positionalNets += static_cast<std::size_t>(gVerilogConnectionWidth(connection, *module));
+                const auto index = static_cast<std::size_t>(connection.position);
+                if (index >= cell.cellModule->ports.size())
                 {
                     isOverflowing = true;
-                    positionalNets += static_cast<std::size_t>(gVerilogConnectionWidth(connection, *module));
                     continue;
                 }
-                named.portName = cellModule->ports[static_cast<std::size_t>(connection.position)];
-                positionalNets += static_cast<std::size_t>(gVerilogConnectionWidth(connection, *module));
-                MapByName(instance, cell, named, cellModule, formals);
-                continue;
-            }
-            if (connection.position < 0)
-            {
-                MapByName(instance, cell, connection, cellModule, formals);
+                PortConnection named = connection;
+                const std::string_view port = cell.cellModule->ports[index];
+                named.portText = port.data();
+                named.portLength = static_cast<std::uint32_t>(port.size());
+                MapByName(instance, cell, named);
                 continue;
             }
             // By position to a gate or a subcircuit: the nets fill the formal pins in order;
@@ -263,47 +390,18 @@ struct THdlConverter::TState
             positionalNets += nets.size();
             for (std::string& net : nets)
             {
-                if (position >= slots.size())
+                if (position >= count)
                 {
                     isOverflowing = true;
                     break;
                 }
-                slots[position++] = std::move(net);
+                slots[position++].swap(net);
             }
         }
         if (isOverflowing)
-            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell, std::string(instance.name),
-                         static_cast<int>(formals.names.size()), static_cast<int>(positionalNets)),
+            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(instance.name),
+                         static_cast<int>(count), static_cast<int>(positionalNets)),
                  instance.line);
-    }
-
-    void MapByName(const Instance& instance, const std::string& cell, const PortConnection& connection,
-                   const Module* cellModule, const TFormals& formals)
-    {
-        nets.clear();
-        gExpandVerilogNets(connection, *module, nets);
-        if (nets.empty())
-            return;
-        PinsByName(connection, cellModule, formals);
-        if (pins.size() != nets.size())
-        {
-            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell, std::string(instance.name),
-                         static_cast<int>(pins.size()), static_cast<int>(nets.size())),
-                 instance.line);
-            return;
-        }
-        for (std::size_t i = 0; i < pins.size(); ++i)
-        {
-            const std::uint32_t* slot = formals.Find(pins[i]);
-            if (slot == nullptr)
-            {
-                Warn(gFormat(gTranslateU(kTextHdlNoSuchPin), ModuleName(), std::string(instance.name), cell,
-                             pins[i]),
-                     instance.line);
-                continue;
-            }
-            slots[*slot] = std::move(nets[i]);
-        }
     }
 
     // ---- lines ----
@@ -317,42 +415,25 @@ struct THdlConverter::TState
     void ConvertInstance(const Instance& instance)
     {
         SetLine(instance.line);
-        const Module* cellModule = nullptr;
-        std::string cell;
-        if (instance.gate != kGateNone)
-        {
-            if (instance.gate >= kGateKindCount)
-                return;
-            cell = GateCellName(instance.gate, GatePinCount(instance));
-        }
-        else
-        {
-            cell = std::string(instance.moduleName);
-            if (instance.connectionCount > 0)
-                cellModule = design.FindModule(instance.moduleName);
-        }
-        gRequireHdlLineName(instance.name, *module, file, instance.line);
-        gRequireHdlLineName(cell, *module, file, instance.line);
-        SubcktRec* subckt = CalledSubckt(instance, cell, cellModule);
-        const TFormals* called = subckt != nullptr ? &FormalsOf(subckt) : nullptr;
-        if (called == nullptr || called->names.empty())
-        {
-            if (pinlessCells.insert(cell).second)
-                Warn(gFormat(gTranslateU(kTextHdlNoPins), ModuleName(), std::string(instance.name), cell),
-                     instance.line);
+        if (instance.gate >= kGateKindCount)
             return;
-        }
-        MapConnections(instance, cell, cellModule, *called);
-        lineText.assign("X").append(instance.name);
-        for (std::string& net : slots)
+        TCell& cell = CellOf(instance);
+        gRequireHdlLineName(instance.name, *module, file, instance.line);
+        gRequireHdlLineName(cell.name, *module, file, instance.line);
+        if (!Resolve(cell, instance))
+            return;
+        MapConnections(instance, cell);
+        lineText.assign(1, 'X').append(instance.name);
+        for (std::size_t i = 0; i < cell.formals.names.size(); ++i)
         {
+            std::string& net = slots[i];
             if (net.empty())
-                net = "NoConn" + std::to_string(noConnCounter++);
+                net.assign("NoConn").append(std::to_string(noConnCounter++));
             else
                 gRequireHdlLineName(net, *module, file, instance.line);
             lineText.append(" ").append(net);
         }
-        lineText.append(" ").append(cell);
+        lineText.append(" ").append(cell.name);
         Dispatch();
     }
 
@@ -378,7 +459,7 @@ struct THdlConverter::TState
                 continue;
             gRequireHdlLineName(a, *module, file, assign.line);
             gRequireHdlLineName(b, *module, file, assign.line);
-            lineText.assign("Vassign_").append(std::to_string(++assignCounter));
+            lineText.assign(1, 'V').append("assign_").append(std::to_string(++assignCounter));
             lineText.append(" ").append(a).append(" ").append(b).append(" 0");
             Dispatch();
         }
@@ -412,7 +493,8 @@ std::vector<std::string> gHdlModulePins(const Module& module)
     for (std::string_view port : module.ports)
     {
         PortConnection connection{};
-        connection.portName = port;
+        connection.portText = port.data();
+        connection.portLength = static_cast<std::uint32_t>(port.size());
         connection.position = -1;
         gExpandVerilogPins(connection, &module, module, pins);
     }

@@ -32,9 +32,11 @@ std::string_view gGateKeyword(int kind)
                                                                      : std::string_view();
 }
 
-const Declaration* Module::FindDeclaration(std::string_view name) const
+const Declaration* Module::FindRange(std::string_view name) const
 {
-    const std::uint32_t* index = gFindIndex(declarationIndex, name);
+    if (rangeIndex.empty())
+        return nullptr;
+    const std::uint32_t* index = gFindIndex(rangeIndex, name);
     return index == nullptr ? nullptr : &declarations[*index];
 }
 

@@ -274,7 +274,7 @@ void gIndexedBounds(const Expression& select, const Module& module, std::int64_t
 {
     std::int64_t msb = 0;
     std::int64_t lsb = 0;
-    const bool isAscending = gVectorBounds(module.FindDeclaration(select.text), msb, lsb) && msb < lsb;
+    const bool isAscending = gVectorBounds(module.FindRange(select.text), msb, lsb) && msb < lsb;
     const std::int64_t low = select.kind == TExpressionKind::kIndexedUp ? base : base - width + 1;
     const std::int64_t high = low + width - 1;
     from = isAscending ? low : high;
@@ -312,7 +312,7 @@ void gAppendIdentifier(std::string_view name, const Module& module, std::vector<
     }
     std::int64_t msb = 0;
     std::int64_t lsb = 0;
-    if (gVectorBounds(module.FindDeclaration(name), msb, lsb))
+    if (gVectorBounds(module.FindRange(name), msb, lsb))
         gAppendRange(name, msb, lsb, nets);
     else
         nets.emplace_back(name);
@@ -324,7 +324,7 @@ std::int64_t gIdentifierWidth(std::string_view name, const Module& module)
         return 32;
     std::int64_t msb = 0;
     std::int64_t lsb = 0;
-    return gVectorBounds(module.FindDeclaration(name), msb, lsb) ? gSpan(msb, lsb) : 1;
+    return gVectorBounds(module.FindRange(name), msb, lsb) ? gSpan(msb, lsb) : 1;
 }
 
 } // namespace
@@ -512,9 +512,9 @@ std::int64_t gVerilogExpressionWidth(const Expression& expression, const Module&
 
 std::int64_t gVerilogConnectionWidth(const PortConnection& connection, const Module& module)
 {
-    if (connection.net != nullptr)
-        return gVerilogExpressionWidth(*connection.net, module);
-    return connection.netName.empty() ? 0 : gIdentifierWidth(connection.netName, module);
+    if (const Expression* net = connection.Net())
+        return gVerilogExpressionWidth(*net, module);
+    return connection.IsEmpty() ? 0 : gIdentifierWidth(connection.NetName(), module);
 }
 
 void gExpandVerilogNets(const Expression& expression, const Module& module, std::vector<std::string>& nets)
@@ -570,21 +570,21 @@ void gExpandVerilogNets(const Expression& expression, const Module& module, std:
 void gExpandVerilogNets(const PortConnection& connection, const Module& module,
                         std::vector<std::string>& nets)
 {
-    if (connection.net != nullptr)
-        gExpandVerilogNets(*connection.net, module, nets);
-    else if (!connection.netName.empty())
-        gAppendIdentifier(connection.netName, module, nets);
+    if (const Expression* net = connection.Net())
+        gExpandVerilogNets(*net, module, nets);
+    else if (!connection.IsEmpty())
+        gAppendIdentifier(connection.NetName(), module, nets);
 }
 
 void gExpandVerilogPins(const PortConnection& connection, const Module* instantiated,
                         const Module& containing, std::vector<std::string>& pins)
 {
-    const std::string_view port = connection.portName;
+    const std::string_view port = connection.PortName();
     if (instantiated != nullptr)
     {
         std::int64_t msb = 0;
         std::int64_t lsb = 0;
-        if (gVectorBounds(instantiated->FindDeclaration(port), msb, lsb))
+        if (gVectorBounds(instantiated->FindRange(port), msb, lsb))
             gAppendRange(port, msb, lsb, pins);
         else
             pins.emplace_back(port);

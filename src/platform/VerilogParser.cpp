@@ -295,8 +295,8 @@ private:
         declaration.msb = msb;
         declaration.lsb = lsb;
         declaration.line = line;
-        m_module->declarationIndex.emplace(name,
-                                           static_cast<std::uint32_t>(m_module->declarations.size() - 1));
+        if (msb != nullptr)
+            m_module->rangeIndex.emplace(name, static_cast<std::uint32_t>(m_module->declarations.size() - 1));
     }
 
     void ParseRange(const Expression*& msb, const Expression*& lsb)
@@ -536,7 +536,9 @@ private:
                     Expect('.');
                     if (m_lexer.Peek().Is('*'))
                         Fail(m_lexer.Peek().line, "'.*' connections are not supported");
-                    connection.portName = ExpectName("a port name");
+                    const std::string_view port = ExpectName("a port name");
+                    connection.portText = port.data();
+                    connection.portLength = static_cast<std::uint32_t>(port.size());
                     connection.position = -1;
                     Expect('(');
                     if (!m_lexer.Peek().Is(')'))
@@ -573,13 +575,14 @@ private:
             const TVerilogToken& next = m_lexer.Peek();
             if (!next.Is('[') && !next.Is('.'))
             {
-                connection.netName = name.text;
+                connection.netData = name.text.data();
+                connection.netLength = static_cast<std::uint32_t>(name.text.size());
                 return;
             }
-            connection.net = ParseSelect(name);
+            connection.netData = ParseSelect(name);
             return;
         }
-        connection.net = ParseNet();
+        connection.netData = ParseNet();
     }
 
     // ---- expressions ----
@@ -882,7 +885,7 @@ private:
         for (const Instance& instance : module.instances)
         {
             for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
-                if (const Expression* net = instance.connections[i].net)
+                if (const Expression* net = instance.connections[i].Net())
                     Check(gCheckNetExpression(*net, module, width, error), instance.line, error);
         }
         for (const Assign& assign : module.assigns)

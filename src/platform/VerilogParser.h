@@ -111,16 +111,30 @@ struct Expression
     const Expression* next;  // the next item of a concatenation or replication
 };
 
-// One connection of an instance. The common connection to one plain name keeps the name
-// itself (netName) rather than an expression node.
+// One connection of an instance, in 32 bytes: the common connection to one plain name keeps
+// the name itself rather than an expression node.
 struct PortConnection
 {
-    std::string_view portName; // the port a connection by name names; empty by position
-    std::string_view netName;  // a connection to one plain identifier: its name, net null
-    const Expression* net;     // any other connected expression; null with netName or when empty
-    std::int32_t position;     // -1 for a connection by name, else its 0-based position
+    const char* portText; // the port a connection by name names (portLength bytes); null by position
+    const void* netData;  // the connected name's bytes (netLength of them), or the connected
+                          // Expression when netLength is 0; null when the connection is empty
+    std::uint32_t portLength;
+    std::uint32_t netLength;
+    std::int32_t position; // -1 for a connection by name, else its 0-based position
 
-    bool IsEmpty() const { return net == nullptr && netName.empty(); }
+    std::string_view PortName() const { return {portText, portLength}; }
+    // The one plain name connected, or empty.
+    std::string_view NetName() const
+    {
+        return netLength > 0 ? std::string_view(static_cast<const char*>(netData), netLength)
+                             : std::string_view();
+    }
+    // Any other connected expression, or null.
+    const Expression* Net() const
+    {
+        return netLength == 0 ? static_cast<const Expression*>(netData) : nullptr;
+    }
+    bool IsEmpty() const { return netData == nullptr; }
 };
 
 enum TDeclarationKind : std::uint8_t
@@ -185,12 +199,14 @@ struct Module
     std::vector<Instance> instances;
     std::vector<Assign> assigns;
 
-    // The first declaration of the name, or null.
-    const Declaration* FindDeclaration(std::string_view name) const;
+    // The first declaration of the name that has a range, or null. (A name declared twice,
+    // as port and as net, repeats its range in valid Verilog; scalar names are not indexed,
+    // which keeps the index as small as the module's buses.)
+    const Declaration* FindRange(std::string_view name) const;
     // The parameter of the name, or null.
     const Parameter* FindParameter(std::string_view name) const;
 
-    std::unordered_map<std::string_view, std::uint32_t> declarationIndex; // first of each name
+    std::unordered_map<std::string_view, std::uint32_t> rangeIndex; // declarations with a range
     std::unordered_map<std::string_view, std::uint32_t> parameterIndex;
 };
 

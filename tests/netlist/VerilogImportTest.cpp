@@ -189,6 +189,23 @@ TEST(VerilogImport, NetlistSubcircuitsAreCalledByPinName)
               (TTexts{"Module m, instance u: bb has no pin nosuch; the connection is left out"}));
 }
 
+// The same through the index of a long pin list.
+TEST(VerilogImport, LongPinListsAreFoundByName)
+{
+    TSpiceFixture fixture;
+    std::string header = ".subckt wide";
+    std::string expected = "Xv";
+    for (int bit = 0; bit < 40; ++bit)
+    {
+        header += " d[" + std::to_string(bit) + "]";
+        expected += " x<" + std::to_string(39 - bit) + ">";
+    }
+    gReadVerilog(fixture, "module m; wire [0:39] x; wide v (.e(y), .d(x)); endmodule\n", "",
+                 header + " e\n.ends\n");
+    EXPECT_EQ(gElementsOf("m"), (TTexts{expected + " y -> wide"}));
+    EXPECT_TRUE(fixture.Warnings().empty());
+}
+
 TEST(VerilogImport, UndefinedCellsAreDefinedByTheirFirstCall)
 {
     TSpiceFixture fixture;

@@ -84,7 +84,7 @@ std::string gDump(const Design& design)
                 std::vector<std::string> nets;
                 gExpandVerilogNets(connection, module, nets);
                 text += " " +
-                        (connection.position < 0 ? "." + std::string(connection.portName) : std::string()) +
+                        (connection.position < 0 ? "." + std::string(connection.PortName()) : std::string()) +
                         "(" + gJoin(nets) + ")";
             }
             text += "\n";

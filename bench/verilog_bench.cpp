@@ -160,21 +160,8 @@ int main(int argc, char** argv)
     fs::create_directories(outdir);
 
     std::vector<TFlattenBenchStage> stages;
-    using TClock = std::chrono::steady_clock;
     auto timed = [&](const std::string& name, const std::function<void()>& body)
-    {
-        gResetPeakResident();
-        const auto start = TClock::now();
-        const double cpuStart = gProcessCpuSeconds();
-        body();
-        const std::chrono::duration<double> elapsed = TClock::now() - start;
-        stages.push_back(
-            TFlattenBenchStage{name, elapsed.count(), gProcessCpuSeconds() - cpuStart, gPeakResidentMb()});
-        char line[200];
-        std::snprintf(line, sizeof line, "%-20s %9.3f s wall %9.3f s cpu %9.1f MB peak\n", name.c_str(),
-                      elapsed.count(), stages.back().cpuSeconds, stages.back().peakMb);
-        std::cout << line << std::flush;
-    };
+    { gTimeBenchStage(stages, name, body, std::cout); };
 
     std::string wrapper;
     if (verilog.empty())
@@ -217,19 +204,7 @@ int main(int argc, char** argv)
                   gSpiceReadStatementPass(runFile, 1);
                   gSpiceImplicitEmptySubckts();
               });
-        timed("flatten",
-              [&]
-              {
-                  gCreateRootNodeClass();
-                  SubcktRec* subckt = gSpiceFindSubckt(top);
-                  if (subckt == nullptr)
-                      throw std::runtime_error("no cell " + top);
-                  gFlattenStepCount = 0;
-                  gFlattenSubckt(subckt, 0, kSideLayout);
-                  gFlattenStepCount = 0;
-                  gFlattenSubckt(subckt, 1, kSideLayout);
-                  gSpiceReleaseNetlist();
-              });
+        timed("flatten", [&] { gFlattenBenchTop(top, kSideLayout); });
         gCloseBenchRun();
         const double seconds = stages[stages.size() - 2].seconds + stages.back().seconds;
         const double peak = std::max(stages[stages.size() - 2].peakMb, stages.back().peakMb);

@@ -394,11 +394,36 @@ bool gEvaluateConstant(const Expression& expression, const Module& module, std::
     }
 }
 
+namespace
+{
+
+bool gFailTooWide(std::string& error)
+{
+    return gFail(error, "connection wider than " + std::to_string(kVerilogMaxWidth) + " bits");
+}
+
+// Checks the items of a concatenation or replication, chained from first, and adds up
+// their widths.
+bool gCheckItems(const Expression* first, const Module& module, std::int64_t& width, std::string& error)
+{
+    width = 0;
+    for (const Expression* item = first; item != nullptr; item = item->next)
+    {
+        std::int64_t itemWidth = 0;
+        if (!gCheckNetExpression(*item, module, itemWidth, error))
+            return false;
+        width += itemWidth;
+        if (width > kVerilogMaxWidth)
+            return gFailTooWide(error);
+    }
+    return true;
+}
+
+} // namespace
+
 bool gCheckNetExpression(const Expression& expression, const Module& module, std::int64_t& width,
                          std::string& error)
 {
-    const auto tooWide = [&]()
-    { return gFail(error, "connection wider than " + std::to_string(kVerilogMaxWidth) + " bits"); };
     switch (expression.kind)
     {
     case TExpressionKind::kIdentifier:
@@ -428,7 +453,7 @@ bool gCheckNetExpression(const Expression& expression, const Module& module, std
         if ((from > to ? static_cast<std::uint64_t>(from) - static_cast<std::uint64_t>(to)
                        : static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from)) >=
             static_cast<std::uint64_t>(kVerilogMaxWidth))
-            return tooWide();
+            return gFailTooWide(error);
         width = gSpan(from, to);
         return true;
     }
@@ -442,26 +467,14 @@ bool gCheckNetExpression(const Expression& expression, const Module& module, std
         if (width < 1)
             return gFail(error, "the width of an indexed part-select must be 1 or more");
         if (width > kVerilogMaxWidth)
-            return tooWide();
+            return gFailTooWide(error);
         const std::int64_t limit = std::int64_t{1} << 40;
         if (base > limit || base < -limit)
             return gFail(error, "bit index out of range");
         return true;
     }
     case TExpressionKind::kConcatenation:
-    {
-        width = 0;
-        for (const Expression* item = expression.left; item != nullptr; item = item->next)
-        {
-            std::int64_t itemWidth = 0;
-            if (!gCheckNetExpression(*item, module, itemWidth, error))
-                return false;
-            width += itemWidth;
-            if (width > kVerilogMaxWidth)
-                return tooWide();
-        }
-        return true;
-    }
+        return gCheckItems(expression.left, module, width, error);
     case TExpressionKind::kReplication:
     {
         std::int64_t count = 0;
@@ -470,17 +483,10 @@ bool gCheckNetExpression(const Expression& expression, const Module& module, std
         if (count < 0)
             return gFail(error, "a replication count must be 0 or more");
         std::int64_t itemsWidth = 0;
-        for (const Expression* item = expression.right; item != nullptr; item = item->next)
-        {
-            std::int64_t itemWidth = 0;
-            if (!gCheckNetExpression(*item, module, itemWidth, error))
-                return false;
-            itemsWidth += itemWidth;
-            if (itemsWidth > kVerilogMaxWidth)
-                return tooWide();
-        }
+        if (!gCheckItems(expression.right, module, itemsWidth, error))
+            return false;
         if (count > 0 && itemsWidth > kVerilogMaxWidth / count)
-            return tooWide();
+            return gFailTooWide(error);
         width = count * itemsWidth;
         return true;
     }

@@ -234,15 +234,22 @@ private:
                 if (m_lexer.Peek().Is('['))
                     ParseRange(msb, lsb);
             }
-            const TVerilogToken name = m_lexer.Take();
-            if (!name.IsName())
-                Unexpected(name, "a port name");
-            if (m_lexer.Peek().Is('['))
-                Fail(m_lexer.Peek().line, "arrays of ports are not supported");
+            const TVerilogToken name = TakePortName();
             m_module->ports.push_back(name.text);
             AddDeclaration(name.text, direction, msb, lsb, name.line);
         } while (Accept(','));
         Expect(')');
+    }
+
+    // The name of a port declaration; a port array is refused.
+    TVerilogToken TakePortName()
+    {
+        const TVerilogToken name = m_lexer.Take();
+        if (!name.IsName())
+            Unexpected(name, "a port name");
+        if (m_lexer.Peek().Is('['))
+            Fail(m_lexer.Peek().line, "arrays of ports are not supported");
+        return name;
     }
 
     void SkipNetTypeAndSign()
@@ -317,11 +324,7 @@ private:
             ParseRange(msb, lsb);
         do
         {
-            const TVerilogToken name = m_lexer.Take();
-            if (!name.IsName())
-                Unexpected(name, "a port name");
-            if (m_lexer.Peek().Is('['))
-                Fail(m_lexer.Peek().line, "arrays of ports are not supported");
+            const TVerilogToken name = TakePortName();
             AddDeclaration(name.text, direction, msb, lsb, name.line);
         } while (Accept(','));
         Expect(';');
@@ -762,7 +765,7 @@ private:
 
     // A constant expression, by precedence: shifts, then + -, then * / %, then **, then
     // unary + -.
-    const Expression* ParseConstant() { return ParseShift(); }
+    const Expression* ParseConstant() { return ParseBinary(0); }
 
     Expression* MakeBinary(char op, const Expression* left, const Expression* right)
     {
@@ -775,46 +778,36 @@ private:
         return node;
     }
 
-    const Expression* ParseShift()
+    // The binary operator at the lexer of a precedence level (0 the loosest: shifts, then
+    // + -, then * / %, then **), as the node stores it; 0 when there is none.
+    char BinaryOperatorAt(int level)
     {
-        const Expression* left = ParseAdditive();
-        while (m_lexer.Peek().Is("<<") || m_lexer.Peek().Is(">>"))
+        const TVerilogToken& token = m_lexer.Peek();
+        switch (level)
         {
-            const char op = m_lexer.Take().text[0];
-            left = MakeBinary(op, left, ParseAdditive());
+        case 0:
+            return token.Is("<<") ? '<' : token.Is(">>") ? '>' : 0;
+        case 1:
+            return token.Is('+') ? '+' : token.Is('-') ? '-' : 0;
+        case 2:
+            return token.Is('*') ? '*' : token.Is('/') ? '/' : token.Is('%') ? '%' : 0;
+        case 3:
+            return token.Is("**") ? 'p' : 0;
+        default:
+            return 0;
         }
-        return left;
     }
 
-    const Expression* ParseAdditive()
+    // The operands of one level joined left to right; the level below binds tighter.
+    const Expression* ParseBinary(int level)
     {
-        const Expression* left = ParseMultiplicative();
-        while (m_lexer.Peek().Is('+') || m_lexer.Peek().Is('-'))
-        {
-            const char op = m_lexer.Take().text[0];
-            left = MakeBinary(op, left, ParseMultiplicative());
-        }
-        return left;
-    }
-
-    const Expression* ParseMultiplicative()
-    {
-        const Expression* left = ParsePower();
-        while (m_lexer.Peek().Is('*') || m_lexer.Peek().Is('/') || m_lexer.Peek().Is('%'))
-        {
-            const char op = m_lexer.Take().text[0];
-            left = MakeBinary(op, left, ParsePower());
-        }
-        return left;
-    }
-
-    const Expression* ParsePower()
-    {
-        const Expression* left = ParseUnary();
-        while (m_lexer.Peek().Is("**"))
+        if (level > 3)
+            return ParseUnary();
+        const Expression* left = ParseBinary(level + 1);
+        for (char op; (op = BinaryOperatorAt(level)) != 0;)
         {
             m_lexer.Take();
-            left = MakeBinary('p', left, ParseUnary());
+            left = MakeBinary(op, left, ParseBinary(level + 1));
         }
         return left;
     }

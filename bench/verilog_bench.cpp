@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     timed("parse",
           [&]
           {
-              const TVerilogParserReturn parsed = gParseVerilogFile(verilog);
+              const TVerilogParserReturn parsed = gParseVerilogWithOldParser(verilog);
               if (!parsed.success)
                   std::cout << "parse error at line " << parsed.errorLine << ": " << parsed.errorText << "\n";
           });

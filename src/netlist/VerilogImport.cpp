@@ -95,7 +95,7 @@ const Design* gDesignFor(const CStringU& path, int pass)
     if (pass == 1 && gKeptDesign.design != nullptr && gKeptDesign.path == raw)
         return gKeptDesign.design.get();
     gKeptDesign = TKeptDesign{};
-    TVerilogParserReturn parsed = gParseVerilogFile(raw);
+    TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
     if (!parsed.success)
     {
         if (pass == 1)

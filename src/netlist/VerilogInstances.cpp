@@ -344,8 +344,9 @@ struct THdlConverter::TState
         }
     }
 
-    // Fills slots from the instance's connections.
-    void MapConnections(const Instance& instance, const TCell& cell)
+    // Fills slots, one net per formal pin of the cell (empty while open), from the
+    // instance's connections.
+    void ExpandHdlInstance(const Instance& instance, const TCell& cell)
     {
         const std::size_t count = cell.formals.names.size();
         if (slots.size() < count)
@@ -422,7 +423,7 @@ struct THdlConverter::TState
         gRequireHdlLineName(cell.name, *module, file, instance.line);
         if (!Resolve(cell, instance))
             return;
-        MapConnections(instance, cell);
+        ExpandHdlInstance(instance, cell);
         lineText.assign(1, 'X').append(instance.name);
         for (std::size_t i = 0; i < cell.formals.names.size(); ++i)
         {

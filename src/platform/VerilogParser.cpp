@@ -954,7 +954,7 @@ TVerilogParserReturn gParseVerilogBuffer(std::string text)
     return result;
 }
 
-TVerilogParserReturn gParseVerilogFile(const std::string& path)
+TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path)
 {
     TVerilogParserReturn result;
     std::FILE* file = std::fopen(path.c_str(), "rb");

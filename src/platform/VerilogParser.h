@@ -250,8 +250,8 @@ struct TVerilogParserReturn
 
 // Parses the text of a netlist.
 TVerilogParserReturn gParseVerilogBuffer(std::string text);
-// Reads the file and parses it.
-TVerilogParserReturn gParseVerilogFile(const std::string& path);
+// Reads the file and parses it (the file entry the netlist reader calls).
+TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path);
 
 // The value of a constant expression in the module (its parameters), or -1 when it is not a
 // number of 0 or more that fits an int.

@@ -59,7 +59,7 @@ std::string gDump(const Design& design)
     {
         text += "module " + std::string(module.name) + " @" + std::to_string(module.line) + " (";
         for (std::size_t i = 0; i < module.ports.size(); ++i)
-            text += (i == 0 ? "" : " ") + std::string(module.ports[i]);
+            text.append(i == 0 ? "" : " ").append(module.ports[i]);
         text += ")\n";
         for (const Parameter& parameter : module.parameters)
             text += "  parameter " + std::string(parameter.name) + "=" + std::to_string(parameter.resolved) +
@@ -68,8 +68,11 @@ std::string gDump(const Design& design)
         {
             text += "  " + gKindName(declaration.kind) + " " + std::string(declaration.name);
             if (declaration.msb != nullptr)
-                text += "[" + std::to_string(declaration.msbValue) + ":" +
-                        std::to_string(declaration.lsbValue) + "]";
+                text.append("[")
+                    .append(std::to_string(declaration.msbValue))
+                    .append(":")
+                    .append(std::to_string(declaration.lsbValue))
+                    .append("]");
             text += " @" + std::to_string(declaration.line) + "\n";
         }
         for (const Instance& instance : module.instances)
@@ -83,9 +86,10 @@ std::string gDump(const Design& design)
                 const PortConnection& connection = instance.connections[i];
                 std::vector<std::string> nets;
                 gExpandVerilogNets(connection, module, nets);
-                text += " " +
-                        (connection.position < 0 ? "." + std::string(connection.PortName()) : std::string()) +
-                        "(" + gJoin(nets) + ")";
+                text += ' ';
+                if (connection.position < 0)
+                    text.append(".").append(connection.PortName());
+                text.append("(").append(gJoin(nets)).append(")");
             }
             text += "\n";
         }

@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build make python3
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   locales
+  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes.
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

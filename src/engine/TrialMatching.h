@@ -41,6 +41,3 @@ void gPairOneMatch(int kind, bool& found);
 // and, for elements whose parameters differ, the parametric-mismatch warning. The caller
 // links the new class (all callers append it at the tail after queueing its neighbours).
 ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld);
-// The pair gPairOneMatch would force in the class, without forcing it; false for a class of
-// at most one member or of one netlist only.
-bool gFindCrossSidePair(int kind, ClassRec* cls, void*& m1, void*& m2);

@@ -24,6 +24,7 @@
 #include "netlist/DeviceCreation.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SubcktDevice.h"
+#include "platform/Prefetch.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Expression.h"
@@ -469,7 +470,7 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         {
             if (SpiceElementRec* second = next->next)
             {
-                __builtin_prefetch(second->next);
+                ZMC_PREFETCH(second->next);
                 gPrefetchDeviceLine(frame.list->letter, second, 0);
             }
             gPrefetchDeviceLine(frame.list->letter, next, 1);

@@ -7,22 +7,14 @@
 // automorphic and fragmented classes that -f A and F switch on.
 //
 // The time of the run and the program's path are replaced by fixed texts before comparing.
-// To refresh the goldens after a reviewed change of the output, run from the build folder:
-//
-//     ZMC_UPDATE_GOLDENS=1 tests/zmc_tests --gtest_filter='*RunGolden*'
-//
-// and review the diff of tests/data like code.
+// support/Golden.h says where a mismatch leaves the written text and how to refresh the
+// goldens.
+#include "support/Golden.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -30,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
 
 // The text with the lines that change from run to run made fixed: the time stamps of both
 // files, the run time and the echoed command line (which names the program's path).
@@ -53,7 +44,6 @@ std::string gStable(const std::string& text)
     return stable;
 }
 
-
 class RunGolden : public ::testing::TestWithParam<const char*>
 {
 };
@@ -68,22 +58,10 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
     std::string arguments = gReadFile(fixture / "args");
     while (!arguments.empty() && (arguments.back() == '\n' || arguments.back() == '\r'))
         arguments.pop_back();
-    const std::string command = "cd '" + work.Path().string() + "' && " + ZMC_BINARY + " l.sp s.sp " +
-                                arguments + " -o run.out -l run.lst > console.txt 2>&1";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    const TProgramRun run = gRunProgram("l.sp s.sp " + arguments + " -o run.out -l run.lst", work.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
     for (const char* file : {"run.out", "run.lst"})
-    {
-        const std::string written = gStable(gReadFile(work.Path() / file));
-        if (std::getenv("ZMC_UPDATE_GOLDENS") != nullptr)
-        {
-            std::ofstream(fixture / file, std::ios::binary) << written;
-            continue;
-        }
-        EXPECT_EQ(written, gReadFile(fixture / file))
-            << "written: " << (work.Path() / file).string() << "\ngolden: " << (fixture / file).string();
-    }
+        EXPECT_TRUE(gMatchesGolden(gStable(gReadFile(work.Path() / file)), fixture / file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,

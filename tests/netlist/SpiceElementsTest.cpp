@@ -51,6 +51,12 @@ struct TElementCase
     std::vector<std::pair<const char*, const char*>> definitions;
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const TElementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const TElementCase kElementCases[] = {
     {"MosfetWithDefinedModelHasNoBulk",
      ".model nch nmos\nM1 d g s nch L=1u\n",
@@ -152,8 +158,7 @@ TEST_P(SpiceElements, RecordsWarningsAndDefinitions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, SpiceElements, testing::ValuesIn(kElementCases),
-                         [](const testing::TestParamInfo<TElementCase>& info)
-                         { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(SpiceElementErrors, MissingTokensAndModels)
 {

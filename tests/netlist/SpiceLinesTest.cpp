@@ -29,6 +29,12 @@ struct TLinesCase
     TLines expected;
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const TLinesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const TLinesCase kLinesCases[] = {
     {"HspiceCommentCuts",
      kDialectHspice,
@@ -44,7 +50,9 @@ const TLinesCase kLinesCases[] = {
      "R1 A B\n$ note\n+ 1K\nR2 A B 2K\n",
      {{"R1 A B", 1}, {"R2 A B 2K", 4}}},
     {"HspiceContinuationCutsTrailingComment", kDialectHspice, "R1 A B $ x\n+ 1K\n", {{"R1 A B  1K", 2}}},
-    {"HspiceEveryContinuationCutsItsOwnComment", kDialectHspice, "R1 A\n+ B $ x\n+ 1K $ y\n+ M=2\n",
+    {"HspiceEveryContinuationCutsItsOwnComment",
+     kDialectHspice,
+     "R1 A\n+ B $ x\n+ 1K $ y\n+ M=2\n",
      {{"R1 A  B  1K  M=2", 4}}},
     {"HspiceCommentRightAfterThePlus", kDialectHspice, "R1 A B\n+$ x\n+ 1K\n", {{"R1 A B  1K", 3}}},
     {"LastLineWithoutLineEnd",
@@ -103,8 +111,7 @@ TEST_P(SpiceLines, StatementsAndLineNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SpiceLines, testing::ValuesIn(kLinesCases),
-                         [](const testing::TestParamInfo<TLinesCase>& info)
-                         { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(SpiceLinesFile, CrLfReadsExactlyLikeLf)
 {

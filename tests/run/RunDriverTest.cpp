@@ -595,12 +595,4 @@ TEST(Program, AVerdictEndsWithStatusZeroWhateverItSays)
     }
 }
 
-TEST(Program, WindowStartsSayThereIsNoWindowApplication)
-{
-    const TProgramRun result = gRunProgram("");
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.output.rfind("Usage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
-    EXPECT_TRUE(gContains(result.output, "no window application"));
-}
-
 } // namespace

@@ -9,7 +9,9 @@
 # machine has it (read only); new inputs go to build-fuzz/corpus/TARGET. It fails on a
 # crash, a leak, a sanitizer report, an input slower than 10 s or more than 2 GB of memory;
 # the input is then saved as build-fuzz/findings/TARGET/crash-* (or leak-*, timeout-*,
-# oom-*). Environment: ZMC_FUZZ_JOBS (build jobs, default 4).
+# oom-*). Options given after SECONDS go to libFuzzer and win over the script's own
+# (-max_len=8192 keeps inputs small and runs fast). Environment: ZMC_FUZZ_JOBS (build jobs,
+# default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,7 +60,7 @@ done
 case $target in
   spice_*)
     if [ -n "$shared" ]; then
-      links=$dir/shared-seeds
+      links=$dir/shared-seeds/$target
       rm -rf "$links"
       mkdir -p "$links"
       find "$(cd "$shared" && pwd)" -type f -size -64k \( -name '*.sp' -o -name '*.cdl' -o -name '*.spice' \

@@ -185,10 +185,22 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
     m_text->SetUseTabs(false);
     m_text->Bind(wxEVT_STC_SAVEPOINTLEFT, [doc](wxStyledTextEvent&) { doc->Modify(true); });
     m_text->Bind(wxEVT_STC_SAVEPOINTREACHED, [doc](wxStyledTextEvent&) { doc->Modify(false); });
+    // NOTE: the control reports caret moves while it paints, and the status bar repaints
+    // at once when its text changes, which must not happen inside another paint: the
+    // position is shown once the paint is over.
     m_text->Bind(wxEVT_STC_UPDATEUI,
                  [this](wxStyledTextEvent& event)
                  {
-                     ShowCaretPosition();
+                     if (!m_isPositionPending)
+                     {
+                         m_isPositionPending = true;
+                         m_text->CallAfter(
+                             [this]
+                             {
+                                 m_isPositionPending = false;
+                                 ShowCaretPosition();
+                             });
+                     }
                      event.Skip();
                  });
     // Editing commands of the menus and the toolbar go to the text control.

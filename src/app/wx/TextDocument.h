@@ -43,6 +43,7 @@ private:
     void ShowCaretPosition();
 
     wxStyledTextCtrl* m_text = nullptr;
+    bool m_isPositionPending = false; // a caret-position update is queued
 
     wxDECLARE_DYNAMIC_CLASS(TTextView);
 };

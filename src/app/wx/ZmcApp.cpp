@@ -1,9 +1,11 @@
 // The window application object: start-up, start-up timing, documents, runs, end.
 #include "app/wx/ZmcApp.h"
 
+#include "app/InstanceChannel.h"
 #include "app/Prompts.h"
 #include "app/UiLanguage.h"
 #include "app/wx/DocManager.h"
+#include "app/wx/InstanceListener.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/NewFileDialog.h"
 #include "app/wx/SplashWindow.h"
@@ -54,6 +56,11 @@ CZMCApp::CZMCApp() : m_engineUi(*this)
 
 CZMCApp::~CZMCApp() = default;
 
+void CZMCApp::SetInstanceServer(std::unique_ptr<TInstanceServer> server)
+{
+    m_instanceServer = std::move(server);
+}
+
 void CZMCApp::InstallServices()
 {
     gSetPrompts(&m_prompts);
@@ -83,7 +90,13 @@ bool CZMCApp::OnInit()
     m_exitCode = 0;
     wxInitAllImageHandlers();
     if (RunStartUp())
+    {
+        if (m_instanceServer)
+            m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
+                                                                     [this](const TArgumentVector& argv)
+                                                                     { OpenHandedOverArguments(argv); });
         return true;
+    }
     if (m_mainFrame)
         m_mainFrame->Destroy();
     return false;
@@ -147,6 +160,8 @@ void CZMCApp::ProcessStartPlan()
 int CZMCApp::OnExit()
 {
     m_splashTimer.Stop();
+    m_instanceListener.reset();
+    m_instanceServer.reset();
     if (m_docManager)
     {
         m_docManager->SaveRecentFiles();

@@ -22,6 +22,8 @@
 #include <memory>
 
 class CMainFrame;
+class TInstanceListener;
+class TInstanceServer;
 class CSplashDlg;
 class TZmcDocManager;
 class wxDocument;
@@ -34,6 +36,9 @@ public:
 
     // The plan of this start (the command line's document), set before the start-up.
     void SetStartPlan(const TWindowStartPlan& plan) { m_plan = plan; }
+    // The single-instance channel this instance serves (null: none); once the start-up has
+    // succeeded, files handed over through it open here.
+    void SetInstanceServer(std::unique_ptr<TInstanceServer> server);
 
     bool OnInit() override;
     int OnExit() override;
@@ -131,6 +136,8 @@ private:
     double Now() const;
 
     TWindowStartPlan m_plan;
+    std::unique_ptr<TInstanceServer> m_instanceServer;
+    std::unique_ptr<TInstanceListener> m_instanceListener;
     TZmcDocManager* m_docManager = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     CSplashDlg* m_splash = nullptr;

@@ -87,6 +87,9 @@ public:
     // The "Save Modified Files" check list before the application closes; true lets it
     // close (every checked document saved, unchecked ones given up).
     bool SaveAllModified();
+    // Offers to reload the texts whose files changed on disk, by the editors' setting:
+    // reload them (not those changed in the program), ask in a check list, or nothing.
+    void ReloadModifiedTextFiles();
     // The open document whose path (or title, when it has none) equals the name exactly.
     wxDocument* FindOpenDocument(const CStringU& name) const;
 
@@ -148,6 +151,7 @@ private:
     TVerificationWindow* m_verificationWnd = nullptr;
     TVerificationWindowFactory m_makeVerificationWindow;
     bool m_closeAfterRun = false;
+    bool m_isCheckingDiskChanges = false;
     int m_exitCode = 0;
     int m_guiFontWidth = 0;
     int m_guiFontHeight = 0;

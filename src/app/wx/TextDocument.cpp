@@ -275,7 +275,12 @@ bool TTextView::OnClose(bool deleteWindow)
 void TTextView::OnActivateView(bool activate, wxView*, wxView*)
 {
     if (activate)
+    {
+        ShowCaretPosition();
         gApp().CallAfter([] { gApp().ReloadModifiedTextFiles(); });
+    }
+    else if (CMainFrame* frame = gApp().MainFrame())
+        frame->SetLinePane(wxString());
 }
 
 void TTextView::ShowCaretPosition()

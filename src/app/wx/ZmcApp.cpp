@@ -67,11 +67,13 @@ CZMCApp::CZMCApp() : m_engineUi(*this)
     m_splashTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplySplashTiming(); });
     // Texts changed on disk while the user was in another program are offered for reload
     // when the application comes back to the front.
-    Bind(wxEVT_ACTIVATE_APP, [this](wxActivateEvent& event) {
-        event.Skip();
-        if (event.GetActive())
-            CallAfter([this] { ReloadModifiedTextFiles(); });
-    });
+    Bind(wxEVT_ACTIVATE_APP,
+         [this](wxActivateEvent& event)
+         {
+             event.Skip();
+             if (event.GetActive())
+                 CallAfter([this] { ReloadModifiedTextFiles(); });
+         });
 }
 
 CZMCApp::~CZMCApp() = default;

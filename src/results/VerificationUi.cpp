@@ -57,8 +57,12 @@ void TVerificationEngineUi::SetCurrentBar(int percent)
 {
     if (m_model == nullptr)
         return;
+    const int previous = m_model->GetCurrentPosition();
     m_model->SetCurrentPosition(percent);
-    m_view->ShowCurrentBar(m_model->GetCurrentPosition());
+    // NOTE: the engine sets the same percent many times over (once per item in some
+    // loops); the control is only touched when the position moves.
+    if (m_model->GetCurrentPosition() != previous)
+        m_view->ShowCurrentBar(m_model->GetCurrentPosition());
 }
 
 int TVerificationEngineUi::GetCurrentBar() const

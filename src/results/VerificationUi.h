@@ -9,7 +9,7 @@
 // window; here every call also does nothing while no window is attached, so a window that
 // closes in the middle of a run is never touched again. The current bar is read from the
 // model, not from the control, so the engine's fine steps cost a comparison until the whole
-// percent changes.
+// percent changes, and the control is moved only when its position changes.
 #pragma once
 
 #include "context/EngineUi.h"

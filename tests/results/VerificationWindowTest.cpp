@@ -170,24 +170,29 @@ TEST(VerificationModel, WindowKeepsItsOwnCopyOfTheRunFiles)
 TEST_F(VerificationWindow, StepMovesTheBarAndPumpsOnlyWhenTheWholePercentChanges)
 {
     gProgressCount = 5000;
+    gSetCurrentProgress(40);
     gSetCurrentProgress(0);
-    EXPECT_EQ(view.currentBar, std::vector<int>{0});
-    EXPECT_EQ(ui.pumps, 1);
+    EXPECT_EQ(view.currentBar, (std::vector<int>{40, 0}));
+    EXPECT_EQ(ui.pumps, 2);
     // From 0.01, about 9900 steps of 0.0001 reach 1.0.
     int steps = 0;
-    while (view.currentBar.size() == 1 && steps < 20000)
+    while (view.currentBar.size() == 2 && steps < 20000)
     {
         gStepCurrentProgress();
         ++steps;
     }
     EXPECT_NEAR(steps, 9900, 1);
-    EXPECT_EQ(view.currentBar, (std::vector<int>{0, 1}));
-    EXPECT_EQ(ui.pumps, 2);
+    EXPECT_EQ(view.currentBar, (std::vector<int>{40, 0, 1}));
+    EXPECT_EQ(ui.pumps, 3);
     for (int i = 0; i < 9990; ++i)
         gStepCurrentProgress();
-    EXPECT_EQ(view.currentBar, (std::vector<int>{0, 1}));
-    EXPECT_EQ(ui.pumps, 2);
+    EXPECT_EQ(view.currentBar, (std::vector<int>{40, 0, 1}));
+    EXPECT_EQ(ui.pumps, 3);
     EXPECT_EQ(window.GetCurrentPosition(), 1);
+    // Setting the percent the bar shows pumps, but leaves the control alone.
+    gSetCurrentProgress(1);
+    EXPECT_EQ(view.currentBar.size(), 3u);
+    EXPECT_EQ(ui.pumps, 4);
 }
 
 TEST_F(VerificationWindow, CommandLineRunTouchesNothingOfTheWindow)

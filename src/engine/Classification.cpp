@@ -20,18 +20,6 @@
 namespace
 {
 
-bool gMemberIsSchematic(int kind, const void* member)
-{
-    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
-                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
-}
-
-void gGiveUp(ClassRec* cls)
-{
-    gSetClassDone(cls, true);
-    gSetClassBad(cls, true);
-}
-
 // The parameter lists of an element; a chain element's slot holds its members instead.
 const ParamListRec* gParamsOf(const ElementRec* e)
 {
@@ -45,7 +33,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
     const std::int32_t count = cls->memberCount;
     if (count % 2 != 0)
     {
-        gGiveUp(cls);
+        gGiveUpClass(cls);
     }
     else if (count == 0)
     {
@@ -57,7 +45,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
         gSetClassDone(cls, true);
         void* first = known ? known->members[0] : gClassFirstMember(cls);
         void* second = known ? known->members[1] : gClassSecondMember(cls, kind);
-        if (gMemberIsSchematic(kind, first) == gMemberIsSchematic(kind, second))
+        if (gIsSchematicMember(kind, first) == gIsSchematicMember(kind, second))
             gSetClassBad(cls, true);
         else if (kind == kElementClasses)
         {
@@ -81,7 +69,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
         else
             gCountSides(kind, cls, layoutCount, schematicCount);
         if (layoutCount != schematicCount)
-            gGiveUp(cls);
+            gGiveUpClass(cls);
     }
     return true;
 }

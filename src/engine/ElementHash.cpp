@@ -1,11 +1,7 @@
-// The element hash value and the sort of a class by it.
+// The element hash value of the parallel-merge pass.
 #include "engine/ElementHash.h"
 
-#include "engine/StableSort.h"
-#include "model/ClassList.h"
 #include "model/FlatModel.h"
-
-#include <vector>
 
 std::int32_t gComputeHashValue(ElementRec* e)
 {
@@ -32,22 +28,4 @@ std::int32_t gComputeHashValue(ElementRec* e)
 int gCompareHash(const ElementRec* a, const ElementRec* b)
 {
     return a->hash < b->hash ? -1 : a->hash > b->hash ? 1 : 0;
-}
-
-void gSortClassByHash(ClassRec* cls)
-{
-    std::vector<ElementRec*> members;
-    for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-    {
-        gComputeHashValue(e);
-        members.push_back(e);
-    }
-    gStableSort(members, [](const ElementRec* a, const ElementRec* b) { return gCompareHash(a, b); });
-    ElementRec* following = nullptr;
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-    {
-        (*it)->next = following;
-        following = *it;
-    }
-    cls->members = following;
 }

@@ -13,6 +13,3 @@
 std::int32_t gComputeHashValue(ElementRec* e);
 // -1, 0 or 1 as a's hash value is below, equal to or above b's (signed).
 int gCompareHash(const ElementRec* a, const ElementRec* b);
-// Computes every member's hash value and re-links the members by ascending hash value;
-// members of equal hash keep their order.
-void gSortClassByHash(ClassRec* cls);

@@ -25,7 +25,6 @@
 namespace
 {
 
-
 struct CorpusCase
 {
     const char* name;
@@ -40,6 +39,12 @@ struct CorpusCase
     // Element definition statements written to a file and passed with -e; none: no -e.
     const char* definitions = nullptr;
 };
+
+// Tests and failure messages name a case by its name.
+void PrintTo(const CorpusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // The layout's models PM and NM are the schematic's PMOS and NMOS.
 constexpr const char* kRingoModelAliases = ".MALIAS PMOS PM\n"
@@ -340,6 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-fcSPICE", "-1", "sg13g2_a21o_1", "-2", "sg13g2_a21o_2", "-n", "f", "-c", "2"},
                    "Circuits are only topologically equal.",
                    kIhpDeviceMap}),
-    [](const ::testing::TestParamInfo<CorpusCase>& info) { return info.param.name; });
+    ::testing::PrintToStringParamName());
 
 } // namespace

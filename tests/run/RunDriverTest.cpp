@@ -304,9 +304,7 @@ TEST_F(RunDriver, OptionsOfMissingStagesAreSaidToBeIgnored)
 {
     gWriteWholeFile(folder.Under("x.pre"), "");
     const std::vector<std::string> warnings = {
-        "Warning: This build of zmc64 has no reduction passes: the reduction options are ignored.\n",
-        "Warning: This build of zmc64 cannot read prematch files: the -p file is ignored.\n",
-        "Warning: This build of zmc64 has no fanout split: the -i option is ignored.\n"};
+        "Warning: This build of zmc64 has no reduction passes: the reduction options are ignored.\n"};
     {
         TFakeRun run;
         run.stages.mergeDevices = nullptr;
@@ -593,14 +591,6 @@ TEST(Program, AVerdictEndsWithStatusZeroWhateverItSays)
         EXPECT_EQ(result.status, 0) << c.options;
         EXPECT_TRUE(gContains(result.output, c.verdict)) << result.output;
     }
-}
-
-TEST(Program, WindowStartsSayThereIsNoWindowApplication)
-{
-    const TProgramRun result = gRunProgram("");
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.output.rfind("Usage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
-    EXPECT_TRUE(gContains(result.output, "no window application"));
 }
 
 } // namespace

@@ -146,19 +146,6 @@ void gReportVerdict(const TRunStages& stages, bool postIteration)
     gVerdictWritten = true;
 }
 
-// One warning for each option the run asks for whose stage this build lacks.
-void gWarnAboutMissingStages(const TRunStages& stages)
-{
-    const EngineOptions& options = gEngineOptions;
-    if ((options.optimizeNetwork && !stages.mergeDevices) ||
-        (options.seriesMerge && !stages.mergeSeriesMosfets))
-        gWarning(gTranslateU(kTextNoReductionStage));
-    if (options.prematchGiven && !stages.readPrematchFile)
-        gWarning(gTranslateU(kTextNoPrematchStage));
-    if (options.fastIteration && !stages.splitNodeClassesByFanout)
-        gWarning(gTranslateU(kTextNoFanoutStage));
-}
-
 // Stages 3 to 21 of a run.
 void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
                 long long startSeconds)
@@ -167,7 +154,6 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gProcessCommandLine(argv, setup);
     gReportEngineConfiguration();
     gUpdateVerificationWindow();
-    gWarnAboutMissingStages(stages);
 
     gBetweenStages();
     if (!stages.loadNetlists)

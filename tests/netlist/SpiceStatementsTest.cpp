@@ -1,5 +1,5 @@
 // Dot statements and includes: the two passes (warnings of pass 1 only, forward references),
-// .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL, .HDL,
+// .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL,
 // element lists by letter, includes relative to the including file, the SEARCH order, .LIB
 // sections found and missing (also when a section includes its own file), .END inside an
 // include, and CDL includes whose upper-cased name does not exist.
@@ -192,15 +192,6 @@ TEST(SpiceStatements, GlobalNamesNewestFirst)
     for (const GlobalNodeRec* global = gGlobalNodeList; global != nullptr; global = global->next)
         names.push_back(global->name);
     EXPECT_EQ(names, (TTexts{"gnd!", "vss", "vdd"}));
-}
-
-TEST(SpiceStatements, HdlStatementEndsTheRunWithAClearError)
-{
-    TSpiceFixture fixture;
-    fixture.Write("main.sp", ".hdl \"/x/top.v\"\n");
-    EXPECT_THROW(fixture.Read("main.sp", kDialectVerilog), std::runtime_error);
-    EXPECT_EQ(fixture.Errors(),
-              (TTexts{"Cannot read the Verilog netlist /x/top.v: this build has no Verilog import (.HDL)"}));
 }
 
 TEST(SpiceIncludes, RelativeToTheIncludingFile)

@@ -54,6 +54,8 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
     CStringU DefaultExtension() const override;
     CStringU SaveFilter() const override;
+    // The setup database reports its own errors.
+    bool ReportsOwnSaveErrors() const override { return true; }
 
 private:
     TSetupDocument m_setup;

@@ -2,19 +2,15 @@
 // the application's documents and windows, and the list of modified editor texts.
 #include "app/Prompts.h"
 #include "app/SetupRunCommand.h"
+#include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/SetupView.h"
+#include "app/wx/TextDocument.h"
 #include "app/wx/WxPrompts.h"
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
-
-#include <wx/button.h>
-#include <wx/checklst.h>
-#include <wx/dialog.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -42,38 +38,6 @@ bool gShowsOneOf(const TZmcDocument& doc, const std::vector<CStringU>& paths)
            std::any_of(paths.begin(), paths.end(),
                        [&shown](const CStringU& path) { return gDocumentIdentity(path) == shown; });
 }
-
-// The modified editor texts before a run: each with a box; the texts of the run's inputs
-// start checked. OK saves the checked ones.
-class TModifiedTextsDialog : public wxDialog
-{
-public:
-    TModifiedTextsDialog(wxWindow* parent, const std::vector<TZmcDocument*>& documents,
-                         const std::vector<CStringU>& inputPaths)
-        : wxDialog(parent, wxID_ANY, gToWx(gModifiedTextsCaption()), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
-    {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        auto* note = new wxStaticText(this, wxID_ANY, gToWx(gModifiedTextsNote()));
-        sizer->Add(note, 0, wxALL, FromDIP(12));
-        m_list = new wxCheckListBox(this, wxID_ANY);
-        for (TZmcDocument* doc : documents)
-        {
-            const unsigned item = m_list->Append(gToWx(doc->Key()));
-            m_list->Check(item, gShowsOneOf(*doc, inputPaths));
-        }
-        m_list->SetMinSize(FromDIP(wxSize(480, 160)));
-        sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
-        sizer->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, FromDIP(12));
-        SetSizerAndFit(sizer);
-        CentreOnParent();
-    }
-
-    wxCheckListBox* List() const { return m_list; }
-
-private:
-    wxCheckListBox* m_list = nullptr;
-};
 
 } // namespace
 
@@ -104,26 +68,35 @@ public:
 
     bool SaveModifiedTexts(const std::vector<CStringU>& inputPaths) override
     {
-        std::vector<TZmcDocument*> modified;
+        // The list of modified editor texts, those of the run's inputs checked; OK saves the
+        // checked ones (an untitled text through Save As), and the run uses what is saved.
+        TCheckListDialog list(TCheckListDialog::kSaveList, gModifiedTextsCaption(), gModifiedTextsNote(),
+                              nullptr, gDialogParent());
         for (TZmcDocument* doc : gEditorDocuments())
             if (doc->IsModified())
-                modified.push_back(doc);
-        if (modified.empty())
+                list.AddString(doc, gShowsOneOf(*doc, inputPaths));
+        if (list.GetCount() == 0)
             return true;
-        TModifiedTextsDialog dialog(gDialogParent(), modified, inputPaths);
-        if (gRunModal(dialog) != wxID_OK)
+        if (list.DoModal() != wxID_OK)
             return false;
-        for (std::size_t i = 0; i < modified.size(); ++i)
+        for (int i = 0; i < list.GetCount(); ++i)
         {
-            if (!dialog.List()->IsChecked(static_cast<unsigned>(i)))
+            CStringU name;
+            if (!(list.GetString(i, name) & 1))
                 continue;
-            TZmcDocument* doc = modified[i];
-            // NOTE: a text that cannot be saved says so itself ("File: %s cannot be saved.");
-            // the run does not start.
-            const bool isSaved =
-                doc->PathName().IsEmpty() ? doc->Save() : doc->OnSaveDocument(doc->GetFilename());
-            if (!isSaved)
+            wxDocument* doc = gApp().FindOpenDocument(name);
+            if (!doc)
+                continue;
+            if (doc->GetFilename().empty() || !doc->GetDocumentSaved())
+            {
+                if (!doc->Save())
+                    return false;
+            }
+            else if (!doc->OnSaveDocument(doc->GetFilename()))
+            {
+                gMessageBox(gTextNotSavedText(name), kBoxOk | kBoxIconError);
                 return false;
+            }
         }
         return true;
     }
@@ -143,8 +116,8 @@ public:
             if (!gShowsOneOf(*doc, paths))
                 continue;
             // An editor holding changes of its own keeps them; the others show the new file.
-            if (!doc->IsModified())
-                doc->OnOpenDocument(doc->GetFilename());
+            if (auto* text = dynamic_cast<TTextDocument*>(doc); text && !text->IsModified())
+                text->Reload();
             doc->Activate();
         }
     }

@@ -143,7 +143,7 @@ public:
         return -1;
     }
     bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override { return false; }
-    bool ChooseSaveFile(const TFileDialogRequest&, CStringU&) override { return false; }
+    bool ChooseSaveFile(TFileDialogRequest&, CStringU&) override { return false; }
 };
 
 // Photographs each dialog once it shows, then closes it with Cancel.

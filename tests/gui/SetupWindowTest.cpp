@@ -4,6 +4,8 @@
 #include "gui/SetupViewTestSupport.h"
 
 #include "app/RunHosting.h"
+#include "app/wx/CheckListDialog.h"
+#include "app/wx/TextDocument.h"
 #include "context/EngineUi.h"
 #include "context/RunState.h"
 #include "run/EngineReset.h"
@@ -19,6 +21,7 @@
 #include "setupui/wx/PerformancePage.h"
 
 #include <wx/radiobut.h>
+#include <wx/stc/stc.h>
 
 #include <fstream>
 #include <map>
@@ -296,6 +299,81 @@ TEST_F(SetupWindowTest, RunShowsTheVerdictInTheVerificationWindow)
     gSendCommand(gApp().MainFrame(), wxID_SAVE);
     gDrainEvents();
     EXPECT_FALSE(doc->IsModified());
+}
+
+// Before a run the editor of the output file is closed after a notice, its changes given up,
+// and the modified editor texts are listed with the run's inputs checked: Cancel starts
+// nothing, OK saves the checked texts and the run reads them.
+TEST_F(SetupWindowTest, RunClosesOutputEditorsAndSavesCheckedInputs)
+{
+    const fs::path examples = fs::path(ZMC_TEST_DATA_DIR).parent_path().parent_path() / "examples";
+    fs::copy_file(examples / "inverter_layout.sp", Folder() / "layout.sp");
+    fs::copy_file(examples / "inverter_schematic.sp", Folder() / "schematic.sp");
+    WriteFile("run.out", "an old log\n");
+    WriteFile("notes.txt", "notes\n");
+    const fs::path path = WriteSetup("buffer.vdb",
+                                     [](TSetup& setup)
+                                     {
+                                         setup.files->layoutCell = CStringU("buf");
+                                         setup.files->schematicCell = CStringU("buf");
+                                         setup.files->outputEnable = 1;
+                                         setup.files->outputFile = CStringU("run.out");
+                                     });
+    const auto edit = [](const fs::path& file, const std::string& text)
+    {
+        ASSERT_TRUE(gApp().OpenFileByType(CStringU(file.string())));
+        auto* doc =
+            dynamic_cast<TTextDocument*>(gApp().FindOpenDocument(gDocumentIdentity(CStringU(file.string()))));
+        ASSERT_TRUE(doc && doc->TextCtrl());
+        doc->TextCtrl()->AppendText(wxString::FromUTF8(text));
+        gDrainEvents();
+        ASSERT_TRUE(doc->IsModified());
+    };
+    edit(Folder() / "layout.sp", "* edited before the run\n");
+    edit(Folder() / "notes.txt", "more notes\n");
+    edit(Folder() / "run.out", "typed into the log\n");
+    CZMCView* view = View(OpenSetup(path));
+    ASSERT_TRUE(view);
+
+    std::vector<std::pair<std::string, bool>> listed;
+    const auto answer = [&listed](int button)
+    {
+        return [&listed, button](wxDialog& dialog)
+        {
+            auto* list = dynamic_cast<TCheckListDialog*>(&dialog);
+            ASSERT_TRUE(list);
+            listed.clear();
+            for (int i = 0; i < list->GetCount(); ++i)
+            {
+                CStringU name;
+                const bool isChecked = list->GetString(i, name) & 1;
+                listed.emplace_back(name.GetRaw(), isChecked);
+            }
+            dialog.EndModal(button);
+        };
+    };
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    gTestModalRunner().scripts.push_back(answer(wxID_CANCEL));
+    view->RunVerification();
+    gDrainEvents();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Output file(s) will be closed.");
+    EXPECT_EQ(Boxes()[0].style, unsigned(kBoxOk | kBoxIconInformation));
+    EXPECT_EQ(gApp().FindOpenDocument(gDocumentIdentity(CStringU(Under("run.out")))), nullptr);
+    EXPECT_EQ(gReadFile(Folder() / "run.out"), "an old log\n");
+    const std::vector<std::pair<std::string, bool>> expected = {{Under("layout.sp"), true},
+                                                                {Under("notes.txt"), false}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(m_window.fields.empty()) << "nothing ran";
+
+    gTestModalRunner().scripts.push_back(answer(wxID_OK));
+    view->RunVerification();
+    ASSERT_TRUE(gWaitFor([this] { return m_window.fields.count(kFieldResult) != 0; }));
+    EXPECT_EQ(m_window.fields[kFieldResult], "Circuits are equal.");
+    EXPECT_EQ(listed, expected);
+    EXPECT_NE(gReadFile(Folder() / "layout.sp").find("* edited before the run"), std::string::npos);
+    EXPECT_EQ(gReadFile(Folder() / "notes.txt"), "notes\n");
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 // A setup that names no schematic netlist is stopped by validation: its message, and no

@@ -415,3 +415,19 @@ TEST_F(SetupWindowTest, ExportBatchFileWritesAShellScript)
     EXPECT_NE(status.st_mode & S_IXUSR, 0u);
     EXPECT_TRUE(Boxes().empty());
 }
+
+// A setup whose frame goes before the document (a main window destroyed with documents still
+// open) closes without reaching for its gone pages.
+TEST_F(SetupWindowTest, DocumentOutlivingItsFrameClosesCleanly)
+{
+    CZMCDoc* doc = OpenSetup(WriteSetup("a.vdb"));
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    view->GetFrame()->Destroy();
+    gDrainEvents();
+    EXPECT_EQ(view->Page(kTabInput), nullptr);
+    EXPECT_TRUE(view->LeaveActivePage());
+    EXPECT_TRUE(gApp().DocManager()->CloseDocument(doc, false));
+    gDrainEvents();
+    EXPECT_TRUE(Documents().empty());
+}

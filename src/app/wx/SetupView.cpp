@@ -40,6 +40,13 @@ constexpr const char* kTabCaptions[kSetupTabCount] = {
 
 CZMCView::~CZMCView()
 {
+    // The frame, and the notebook with it, is destroyed after the view.
+    if (m_sheet)
+    {
+        m_sheet->Unbind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
+        m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
+        m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
+    }
     if (InvokingSlot() == this)
         InvokingSlot() = nullptr;
 }
@@ -59,6 +66,9 @@ bool CZMCView::OnCreate(wxDocument* doc, long)
     m_pages[kTabPerformance] = new CSetupPerformancePage(m_sheet, *this);
     for (int tab = 0; tab < kSetupTabCount; ++tab)
         m_sheet->AddPage(m_pages[tab], wxString::FromUTF8(kTabCaptions[tab]), tab == kTabInput);
+    // NOTE: the frame may go before the view (a main window destroyed with documents still
+    // open); the view then has no pages to commit or show.
+    m_sheet->Bind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
     m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
     m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
 
@@ -101,6 +111,15 @@ TSetupTab CZMCView::ActiveTab() const
 {
     const int selection = m_sheet ? m_sheet->GetSelection() : wxNOT_FOUND;
     return selection >= 0 && selection < kSetupTabCount ? static_cast<TSetupTab>(selection) : kTabInput;
+}
+
+void CZMCView::OnSheetDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_sheet)
+        return;
+    m_sheet = nullptr;
+    m_pages.fill(nullptr);
 }
 
 void CZMCView::OnPageChanging(wxBookCtrlEvent& event)
@@ -150,7 +169,7 @@ void CZMCView::OnUpdateCommand(wxUpdateUIEvent& event)
 
 bool CZMCView::LeaveActivePage()
 {
-    return m_sheet && m_pages[ActiveTab()]->OnKillActive();
+    return !m_sheet || m_pages[ActiveTab()]->OnKillActive();
 }
 
 void CZMCView::ShowActivePage()

@@ -51,6 +51,7 @@ public:
 
     CZMCDoc* SetupDocument() const;
     wxNotebook* Sheet() const { return m_sheet; }
+    // A page; null once the view's frame is gone.
     TSetupPage* Page(TSetupTab tab) const { return m_pages[tab]; }
     TSetupTab ActiveTab() const;
 
@@ -70,6 +71,7 @@ public:
     static void SetAddToQueueHandler(TAddToQueue handler);
 
     // ---- TSetupViewLink ----
+    // The active page's leave; true when the view has no pages (any more).
     bool LeaveActivePage() override;
     void ShowActivePage() override;
     TSetupPageValues& PageValues() override { return m_values; }
@@ -85,6 +87,8 @@ private:
 
     // Where the invoking view is kept.
     static CZMCView*& InvokingSlot();
+    // The frame went before the view: no pages any more.
+    void OnSheetDestroyed(class wxWindowDestroyEvent& event);
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnUpdateCommand(class wxUpdateUIEvent& event);

@@ -67,7 +67,7 @@ TParasiticsPageLayout::TParasiticsPageLayout(wxWindow* parent, TSetupPageHost& h
     for (const TListControls& c : kListRows)
     {
         grid->Add(AddCheckBox(box, c.check, c.label), {line, 0}, {1, 1}, wxALIGN_CENTER_VERTICAL);
-        grid->Add(AddEdit(box, gParasiticListEdit(c.row)), {line, 1}, {1, 2},
+        grid->Add(AddEdit(box, gParasiticListEdit(c.row)), {line, 2}, {1, 1},
                   wxEXPAND | wxALIGN_CENTER_VERTICAL);
         ++line;
     }

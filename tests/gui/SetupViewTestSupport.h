@@ -117,16 +117,25 @@ protected:
         input.Char(key, modifiers);
         gDrainEvents(50);
     }
-    // Clicks the window's middle with the mouse.
+    // Clicks the window's middle with the mouse. The window gets the focus first, which
+    // scrolls a page that is too small for the frame to it; the pointer comes from outside
+    // the window, so that the control sees it enter (a button takes a click only from a
+    // pointer it saw come).
     static void Click(wxWindow* window)
     {
         gApp().MainFrame()->Raise();
+        window->SetFocus();
         gDrainEvents();
         wxUIActionSimulator input;
-        input.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+        const wxRect rect = window->GetScreenRect();
+        input.MouseMove(rect.GetPosition() - wxPoint(4, 4));
+        gDrainEvents(30);
+        input.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        EXPECT_TRUE(gWaitFor([rect] { return rect.Contains(wxGetMousePosition()); }, 2000))
+            << "the pointer did not move";
         gDrainEvents(50);
         input.MouseClick();
-        gDrainEvents(50);
+        gDrainEvents(100);
     }
     // A check box clicked, as it reports a click.
     static void Toggle(wxCheckBox* box)

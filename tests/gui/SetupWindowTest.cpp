@@ -163,12 +163,13 @@ TEST_F(SetupWindowTest, EditedOnEveryPageSavedAndReopened)
     Toggle(Control<wxCheckBox>(view, kTabPerformance, kPerformanceTrialMatchingCheck));
     EXPECT_TRUE(doc->IsModified());
 
-    // File Save of an untitled setup asks for the file.
+    // File Save of an untitled setup asks for the file, proposing its title.
+    const std::string title = gFromWx(doc->GetTitle()).GetRaw();
     gTestPrompts().saveAnswers.push_back(Under("full"));
     gSendCommand(gApp().MainFrame(), wxID_SAVE);
     gDrainEvents();
     ASSERT_EQ(gTestPrompts().saveRequests.size(), 1u);
-    EXPECT_EQ(gTestPrompts().saveRequests[0].fileName.GetRaw(), "Setup1.vdb");
+    EXPECT_EQ(gTestPrompts().saveRequests[0].fileName.GetRaw(), title + ".vdb");
     EXPECT_FALSE(doc->IsModified());
     const std::string path = Under("full.vdb");
     EXPECT_EQ(doc->PathName().GetRaw(), path);

@@ -18,7 +18,7 @@
 namespace
 {
 
-// The controls of one file row.
+// The controls of one file row, and the page text and record field of its name.
 struct TInputRowControls
 {
     TInputFile row;
@@ -28,53 +28,26 @@ struct TInputRowControls
     int check; // optional files only
     int combo; // netlists only
     int cell;  // netlists only
+    CStringU TInputPageValues::*text;
+    CStringU TSetupFiles::*path;
 };
 
 constexpr TInputRowControls kRowControls[] = {
     {kInputLayoutNetlist, kInputLayoutNetlistEdit, kInputBrowseLayoutButton, kInputEditLayoutButton, 0,
-     kInputLayoutFormatCombo, kInputLayoutCellEdit},
+     kInputLayoutFormatCombo, kInputLayoutCellEdit, &TInputPageValues::layoutNetlist,
+     &TSetupFiles::layoutNetlist},
     {kInputSchematicNetlist, kInputSchematicNetlistEdit, kInputBrowseSchematicButton,
-     kInputEditSchematicButton, 0, kInputSchematicFormatCombo, kInputSchematicCellEdit},
+     kInputEditSchematicButton, 0, kInputSchematicFormatCombo, kInputSchematicCellEdit,
+     &TInputPageValues::schematicNetlist, &TSetupFiles::schematicNetlist},
     {kInputPrematchFile, kInputPrematchEdit, kInputBrowsePrematchButton, kInputEditPrematchButton,
-     kInputPrematchCheck, 0, 0},
+     kInputPrematchCheck, 0, 0, &TInputPageValues::prematchFile, &TSetupFiles::prematchFile},
     {kInputElementDescFile, kInputElementDescEdit, kInputBrowseElementDescButton, kInputEditElementDescButton,
-     kInputElementDescCheck, 0, 0},
+     kInputElementDescCheck, 0, 0, &TInputPageValues::elementDescFile, &TSetupFiles::elementDescFile},
 };
 
 const TInputRowControls& gControlsOf(TInputFile row)
 {
     return kRowControls[row];
-}
-
-// The page text and the record field of a row.
-CStringU& gRowText(TInputPageValues& values, TInputFile row)
-{
-    switch (row)
-    {
-    case kInputLayoutNetlist:
-        return values.layoutNetlist;
-    case kInputSchematicNetlist:
-        return values.schematicNetlist;
-    case kInputPrematchFile:
-        return values.prematchFile;
-    default:
-        return values.elementDescFile;
-    }
-}
-
-const CStringU& gRowPath(const TSetupFiles& files, TInputFile row)
-{
-    switch (row)
-    {
-    case kInputLayoutNetlist:
-        return files.layoutNetlist;
-    case kInputSchematicNetlist:
-        return files.schematicNetlist;
-    case kInputPrematchFile:
-        return files.prematchFile;
-    default:
-        return files.elementDescFile;
-    }
 }
 
 } // namespace
@@ -278,7 +251,7 @@ void CSetupInputFilePage::OnOptionalClicked(TInputFile row)
     EnableControl(c.editButton, isOn);
     const TPageOutcome outcome =
         gOnOptionalInputClicked(Files(), Values(), row, isOn, Host().PageDocumentPath());
-    SetText(c.edit, gRowText(Values(), row));
+    SetText(c.edit, Values().*c.text);
     CaretToEnd(c.edit);
     Apply(outcome);
 }
@@ -293,7 +266,7 @@ void CSetupInputFilePage::OnBrowse(TInputFile row)
     const TInputRowControls& c = gControlsOf(row);
     StoreRow(row);
     const CStringU documentPath = Host().PageDocumentPath();
-    const TBrowseStart start = gBrowseStart(gPageSetupFolder(documentPath), gRowPath(Files(), row));
+    const TBrowseStart start = gBrowseStart(gPageSetupFolder(documentPath), Files().*c.path);
     TFileDialogRequest request;
     request.title = gInputBrowseTitle(row);
     request.filter = gFilterText(gInputBrowseFilters(row));
@@ -303,7 +276,7 @@ void CSetupInputFilePage::OnBrowse(TInputFile row)
     if (gFileChooser().ChooseOpenFile(request, chosen))
     {
         Apply(gOnInputFileChosen(Files(), Values(), row, chosen, documentPath));
-        SetText(c.edit, gRowText(Values(), row));
+        SetText(c.edit, Values().*c.text);
         const bool isNamed = !Text(c.edit).IsEmpty();
         EnableControl(c.editButton, isNamed);
         if (c.combo)
@@ -319,7 +292,7 @@ void CSetupInputFilePage::OnBrowse(TInputFile row)
 void CSetupInputFilePage::OnEdit(TInputFile row)
 {
     StoreRow(row);
-    const CStringU& stored = gRowPath(Files(), row);
+    const CStringU& stored = Files().*gControlsOf(row).path;
     if (stored.IsEmpty())
         return;
     const TPageEditorKind kind = row == kInputLayoutNetlist || row == kInputSchematicNetlist

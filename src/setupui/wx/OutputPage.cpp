@@ -14,7 +14,7 @@
 namespace
 {
 
-// The controls of one file row, top to bottom.
+// The controls of one file row, top to bottom, and the page values and record field they show.
 struct TOutputRowControls
 {
     TOutputFile row;
@@ -24,18 +24,27 @@ struct TOutputRowControls
     int editButton;
     const char* label;
     const char* browseLabel;
+    int TOutputPageValues::*checked;
+    CStringU TOutputPageValues::*text;
+    CStringU TSetupFiles::*path;
 };
 
 constexpr TOutputRowControls kRowControls[] = {
     {kOutputFile, kOutputFileCheck, kOutputFileEdit, kOutputBrowseFileButton, kOutputEditFileButton,
-     "&Output file:", "Brow&se..."},
+     "&Output file:", "Brow&se...", &TOutputPageValues::outputEnable, &TOutputPageValues::outputFile,
+     &TSetupFiles::outputFile},
     {kOutputNodeList, kOutputNodeListCheck, kOutputNodeListEdit, kOutputBrowseNodeListButton,
-     kOutputEditNodeListButton, "&Node and element list:", "Browse..."},
+     kOutputEditNodeListButton, "&Node and element list:", "Browse...",
+     &TOutputPageValues::nodeElementListEnable, &TOutputPageValues::nodeElementList,
+     &TSetupFiles::nodeElementList},
     {kOutputFlatLayout, kOutputFlatLayoutCheck, kOutputFlatLayoutEdit, kOutputBrowseFlatLayoutButton,
-     kOutputEditFlatLayoutButton, "Flattened layout netlist:", "Browse..."},
+     kOutputEditFlatLayoutButton, "Flattened layout netlist:", "Browse...",
+     &TOutputPageValues::flatLayoutEnable, &TOutputPageValues::flatLayoutNetlist,
+     &TSetupFiles::flatLayoutNetlist},
     {kOutputFlatSchematic, kOutputFlatSchematicCheck, kOutputFlatSchematicEdit,
      kOutputBrowseFlatSchematicButton, kOutputEditFlatSchematicButton,
-     "Flattened schematic netlist:", "Browse..."},
+     "Flattened schematic netlist:", "Browse...", &TOutputPageValues::flatSchematicEnable,
+     &TOutputPageValues::flatSchematicNetlist, &TSetupFiles::flatSchematicNetlist},
 };
 
 // One display option: the box of the output-file column, the box of the screen column with
@@ -60,51 +69,6 @@ constexpr TDisplayRow kDisplayRows[] = {
      "Show &detailed processing information and merged devices", &TOutputPageValues::fileDetails,
      &TOutputPageValues::screenDetails},
 };
-
-int TOutputPageValues::*gCheckedOf(TOutputFile row)
-{
-    switch (row)
-    {
-    case kOutputFile:
-        return &TOutputPageValues::outputEnable;
-    case kOutputNodeList:
-        return &TOutputPageValues::nodeElementListEnable;
-    case kOutputFlatLayout:
-        return &TOutputPageValues::flatLayoutEnable;
-    default:
-        return &TOutputPageValues::flatSchematicEnable;
-    }
-}
-
-CStringU TOutputPageValues::*gTextOf(TOutputFile row)
-{
-    switch (row)
-    {
-    case kOutputFile:
-        return &TOutputPageValues::outputFile;
-    case kOutputNodeList:
-        return &TOutputPageValues::nodeElementList;
-    case kOutputFlatLayout:
-        return &TOutputPageValues::flatLayoutNetlist;
-    default:
-        return &TOutputPageValues::flatSchematicNetlist;
-    }
-}
-
-const CStringU& gRowPath(const TSetupFiles& files, TOutputFile row)
-{
-    switch (row)
-    {
-    case kOutputFile:
-        return files.outputFile;
-    case kOutputNodeList:
-        return files.nodeElementList;
-    case kOutputFlatLayout:
-        return files.flatLayoutNetlist;
-    default:
-        return files.flatSchematicNetlist;
-    }
-}
 
 } // namespace
 
@@ -186,8 +150,8 @@ void CSetupOutputFilesPage::ReadControls()
     TOutputPageValues& values = Values();
     for (const TOutputRowControls& c : kRowControls)
     {
-        values.*gCheckedOf(c.row) = IsChecked(c.check) ? 1 : 0;
-        values.*gTextOf(c.row) = Text(c.edit);
+        values.*c.checked = IsChecked(c.check) ? 1 : 0;
+        values.*c.text = Text(c.edit);
     }
     values.overwrite = IsChecked(kOutputOverwriteCheck) ? 1 : 0;
     for (const TDisplayRow& row : kDisplayRows)
@@ -202,8 +166,8 @@ void CSetupOutputFilesPage::WriteControls()
     const TOutputPageValues& values = Values();
     for (const TOutputRowControls& c : kRowControls)
     {
-        SetChecked(c.check, values.*gCheckedOf(c.row) != 0);
-        SetText(c.edit, values.*gTextOf(c.row));
+        SetChecked(c.check, values.*c.checked != 0);
+        SetText(c.edit, values.*c.text);
         CaretToEnd(c.edit);
     }
     SetChecked(kOutputOverwriteCheck, values.overwrite != 0);
@@ -241,7 +205,7 @@ bool CSetupOutputFilesPage::TransferDataFromWindow()
     ReadControls();
     const TPageOutcome outcome = gLeaveOutputPage(Files(), Values(), Host().PageDocumentPath());
     for (const TOutputRowControls& c : kRowControls)
-        SetText(c.edit, Values().*gTextOf(c.row));
+        SetText(c.edit, Values().*c.text);
     UpdateEnables();
     return Apply(outcome);
 }
@@ -253,7 +217,7 @@ void CSetupOutputFilesPage::StoreRow(TOutputFile row)
     const TStoredName stored = gStoreOutputName(Files(), Values(), row, Host().PageDocumentPath());
     if (stored.isModified)
         Host().MarkPageModified();
-    SetText(c.edit, Values().*gTextOf(row));
+    SetText(c.edit, Values().*c.text);
     CaretToEnd(c.edit);
     EnableControl(c.editButton, !stored.stored.IsEmpty());
 }
@@ -272,7 +236,7 @@ void CSetupOutputFilesPage::OnFileClicked(TOutputFile row)
     const TOutputRowControls& c = kRowControls[row];
     const TPageOutcome outcome =
         gOnOutputFileClicked(Files(), Values(), row, IsChecked(c.check), Host().PageDocumentPath());
-    SetText(c.edit, Values().*gTextOf(row));
+    SetText(c.edit, Values().*c.text);
     CaretToEnd(c.edit);
     UpdateEnables();
     Apply(outcome);
@@ -283,7 +247,7 @@ void CSetupOutputFilesPage::OnBrowse(TOutputFile row)
     const TOutputRowControls& c = kRowControls[row];
     StoreRow(row);
     const CStringU documentPath = Host().PageDocumentPath();
-    const TBrowseStart start = gBrowseStart(gPageSetupFolder(documentPath), gRowPath(Files(), row));
+    const TBrowseStart start = gBrowseStart(gPageSetupFolder(documentPath), Files().*c.path);
     // An output file is named here, and need not exist yet: a save dialog chooses it. The run
     // asks before it replaces an existing one, so the dialog does not.
     TFileDialogRequest request;
@@ -296,7 +260,7 @@ void CSetupOutputFilesPage::OnBrowse(TOutputFile row)
     if (gFileChooser().ChooseSaveFile(request, chosen))
     {
         Apply(gOnOutputFileChosen(Files(), Values(), row, chosen, documentPath));
-        SetText(c.edit, Values().*gTextOf(row));
+        SetText(c.edit, Values().*c.text);
         UpdateEnables();
     }
     Control(c.edit)->SetFocus();
@@ -305,7 +269,7 @@ void CSetupOutputFilesPage::OnBrowse(TOutputFile row)
 void CSetupOutputFilesPage::OnEdit(TOutputFile row)
 {
     StoreRow(row);
-    const CStringU& stored = gRowPath(Files(), row);
+    const CStringU& stored = Files().*kRowControls[row].path;
     if (stored.IsEmpty())
         return;
     Host().OpenPageFile(gResolveStoredName(gPageSetupFolder(Host().PageDocumentPath()), stored),

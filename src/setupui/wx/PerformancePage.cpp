@@ -18,7 +18,8 @@ TPerformancePageLayout::TPerformancePageLayout(wxWindow* parent, TSetupPageHost&
                                         "&Normal iteration: consider fanout and element type",
                                         wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
                       0, wxALL, gap);
-    partitioning->Add(new wxRadioButton(box, kPerformanceFastRadio, "F&ast iteration: consider fanout only"),
+    partitioning->Add(new wxRadioButton(box, kPerformanceFastRadio,
+                                        wxString::FromUTF8("F&ast iteration: consider fanout only")),
                       0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     page->Add(partitioning, 0, wxEXPAND | wxALL, GroupGap());
 

@@ -123,6 +123,11 @@ TEST_F(ResultListSave, SaveAsProposesTheRealOutputPathNotTheShortenedRowText)
     EXPECT_EQ(prompts.saveRequests.size(), 1u);
     EXPECT_EQ(gReadFile(expected), "first\nsecond\nthird\n");
 
+    // A name that differs in letter case is another file: the dialog opens again.
+    const CStringU upper((expected.parent_path() / "RUN.out").string().c_str());
+    EXPECT_FALSE(saver.SaveAs(window.GetList(), upper));
+    EXPECT_EQ(prompts.saveRequests.size(), 2u);
+
     // Before any run there is nothing to propose.
     EXPECT_TRUE(TVerificationModel().GetProposedSaveName().IsEmpty());
 }
@@ -178,6 +183,12 @@ TEST_F(ResultListSave, AnUnwritableNameIsReportedAndNotRemembered)
         prompts.messages[0].rfind("Could not open this file for writing\n\n" + folder.Path().string(), 0), 0u)
         << prompts.messages[0];
     EXPECT_EQ(saver.GetLastSavedName(), PathOf("old.out"));
+
+    // A write that fails part of the way (a full disk) is no save.
+    EXPECT_FALSE(gWriteResultLines(list, CStringU("/dev/full")));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].rfind("Could not write this file completely\n\n/dev/full", 0), 0u)
+        << prompts.messages[1];
 }
 
 } // namespace

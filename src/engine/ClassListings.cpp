@@ -8,7 +8,7 @@
 #include "engine/Classification.h"
 #include "engine/NodeConnections.h"
 #include "engine/Refinement.h"
-#include "engine/SeriesOrderHooks.h"
+#include "engine/SeriesOrderChecks.h"
 #include "engine/StableSort.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
@@ -178,7 +178,7 @@ bool gFitsPerfect(const ClassRec* cls)
 
 bool gFitsAutomorphic(const ClassRec* cls)
 {
-    return !gIsClassDone(cls) && !gIsClassBad(cls);
+    return gIsClassOpen(cls);
 }
 
 bool gFitsFragmented(const ClassRec* cls)

@@ -8,7 +8,7 @@
 #include "engine/ClassNames.h"
 #include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
-#include "engine/SeriesOrderHooks.h"
+#include "engine/SeriesOrderChecks.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
 #include "model/FlatModel.h"
@@ -20,24 +20,6 @@
 namespace
 {
 
-bool gMemberIsSchematic(int kind, const void* member)
-{
-    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
-                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
-}
-
-void gGiveUp(ClassRec* cls)
-{
-    gSetClassDone(cls, true);
-    gSetClassBad(cls, true);
-}
-
-// The parameter lists of an element; a chain element's slot holds its members instead.
-const ParamListRec* gParamsOf(const ElementRec* e)
-{
-    return (e->flags & kElementChain) ? nullptr : e->params;
-}
-
 // Classifies the class as gClassifyClass does, without queueing its neighbours; false for
 // an empty class, which queues nothing. With known members their records are not walked.
 bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
@@ -45,7 +27,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
     const std::int32_t count = cls->memberCount;
     if (count % 2 != 0)
     {
-        gGiveUp(cls);
+        gGiveUpClass(cls);
     }
     else if (count == 0)
     {
@@ -57,7 +39,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
         gSetClassDone(cls, true);
         void* first = known ? known->members[0] : gClassFirstMember(cls);
         void* second = known ? known->members[1] : gClassSecondMember(cls, kind);
-        if (gMemberIsSchematic(kind, first) == gMemberIsSchematic(kind, second))
+        if (gIsSchematicMember(kind, first) == gIsSchematicMember(kind, second))
             gSetClassBad(cls, true);
         else if (kind == kElementClasses)
         {
@@ -81,7 +63,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
         else
             gCountSides(kind, cls, layoutCount, schematicCount);
         if (layoutCount != schematicCount)
-            gGiveUp(cls);
+            gGiveUpClass(cls);
     }
     return true;
 }
@@ -146,8 +128,8 @@ int gCompareElementParams(const ElementRec* a, const ElementRec* b)
         return -1;
     if (a->cls != nullptr && gIsClassSeries(a->cls))
         return 0;
-    const ParamListRec* listA = gParamsOf(a);
-    const ParamListRec* listB = gParamsOf(b);
+    const ParamListRec* listA = gElementParamLists(a);
+    const ParamListRec* listB = gElementParamLists(b);
     int result = gCompareParameterLists(listA, listB, kParamGeometric);
     if (result != 0)
         return result;

@@ -49,6 +49,7 @@ struct TFileDialogRequest
     CStringU folder;
     CStringU fileName;
     CStringU defaultExtension;
+    bool askBeforeReplacing = true; // the save dialog asks before an existing file is chosen
 };
 
 class TPromptService
@@ -73,8 +74,8 @@ public:
     // The open dialog for one existing file; false when the user cancelled, else path is
     // the chosen file as an absolute path.
     virtual bool ChooseOpenFile(const TFileDialogRequest& request, CStringU& path) = 0;
-    // The save dialog; it asks before replacing an existing file. False when the user
-    // cancelled, else path is the chosen absolute path.
+    // The save dialog; it asks before replacing an existing file when the request says so.
+    // False when the user cancelled, else path is the chosen absolute path.
     virtual bool ChooseSaveFile(const TFileDialogRequest& request, CStringU& path) = 0;
 };
 

@@ -1,6 +1,7 @@
 // The window application object: start-up, start-up timing, documents, runs, end.
 #include "app/wx/ZmcApp.h"
 
+#include "app/AppResultPrompts.h"
 #include "app/EditorSettings.h"
 #include "app/InstanceChannel.h"
 #include "app/Prompts.h"
@@ -15,6 +16,7 @@
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
+#include "results/RunFileChecks.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
@@ -48,6 +50,41 @@ const char16_t* const kTextSimulationStatus = u"__$$Translatable$$_Simulation St
 
 // The period of the start-up timing's timer, in milliseconds.
 constexpr int kSplashTimerMs = 100;
+
+// The open editor documents as the run-file checks see them: an output file open in an
+// editor is closed (its text given up) when the user agrees.
+class TAppEditorDocuments : public IEditorDocuments
+{
+public:
+    explicit TAppEditorDocuments(TZmcDocManager& manager) : m_manager(manager) {}
+
+    bool FindOpenDocument(const CStringU& path, bool& isModified) override
+    {
+        wxDocument* doc = Find(path);
+        isModified = doc && doc->IsModified();
+        return doc != nullptr;
+    }
+    void CloseDocument(const CStringU& path) override
+    {
+        if (wxDocument* doc = Find(path))
+        {
+            doc->Modify(false);
+            m_manager.CloseDocument(doc, true);
+        }
+    }
+
+private:
+    wxDocument* Find(const CStringU& path)
+    {
+        for (int k = 0; k < kDocKindCount; ++k)
+            if (k != kDocSetup)
+                if (wxDocument* doc = m_manager.FindOpenDocument(static_cast<TDocKind>(k), path))
+                    return doc;
+        return nullptr;
+    }
+
+    TZmcDocManager& m_manager;
+};
 
 double gSteadyMilliseconds()
 {
@@ -113,6 +150,16 @@ bool CZMCApp::OnInit()
     wxInitAllImageHandlers();
     if (RunStartUp())
     {
+        // The files of every run are checked first: inputs readable, outputs writable,
+        // outputs open in an editor closed.
+        gSetRunFileCheck(
+            [this](TSetup& setup)
+            {
+                TRunFileAccess files;
+                TAppEditorDocuments documents(*m_docManager);
+                TAppResultPrompts prompts;
+                return gCheckRunFiles(&setup, files, documents, prompts);
+            });
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
                                                                      [this](const TArgumentVector& argv)
@@ -181,6 +228,7 @@ void CZMCApp::ProcessStartPlan()
 
 int CZMCApp::OnExit()
 {
+    gSetRunFileCheck(nullptr);
     m_splashTimer.Stop();
     m_instanceListener.reset();
     m_instanceServer.reset();

@@ -31,6 +31,10 @@ inline constexpr const char16_t* kTextNotRegularFile =
 // given) is set.
 std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrregular = nullptr);
 
+// True when the path names something that exists and is neither a regular file nor a
+// folder (a pipe, a device, a socket): not an input any reader may read.
+bool gIsIrregularInput(const CStringU& path);
+
 // gTryOpenFile that does not fail: on failure reports "Can't open file %s" with the path as
 // a kind 8 error, or, for an input that is not a regular file, kTextNotRegularFile; either
 // ends the run (std::runtime_error("fatal error")); never returns null.

@@ -7,6 +7,9 @@ packages=(
   g++ cmake ninja-build make python3
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   locales
+  # the window application (wxWidgets 3.2 on GTK 3, the desktop theme's icons) and its
+  # window tests under a virtual X server
+  libwxgtk3.2-dev adwaita-icon-theme xvfb xauth
 )
 
 missing=()

@@ -3,6 +3,9 @@
 // refinement session numbers millions of records through it.
 #pragma once
 
+#include "platform/Prefetch.h"
+#include "util/HashMix.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -77,7 +80,7 @@ public:
     void Prefetch(const void* key) const
     {
         if (!m_keys.empty())
-            __builtin_prefetch(&m_keys[Home(key)]);
+            ZMC_PREFETCH(&m_keys[Home(key)]);
     }
     // Room for count entries without growing.
     void Reserve(std::size_t count)
@@ -90,7 +93,7 @@ private:
     std::size_t Home(const void* key) const
     {
         const std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3);
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift) & m_mask;
+        return static_cast<std::size_t>(gSpreadBits(bits) >> m_shift) & m_mask;
     }
     void Grow()
     {

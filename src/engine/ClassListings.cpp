@@ -178,7 +178,7 @@ bool gFitsPerfect(const ClassRec* cls)
 
 bool gFitsAutomorphic(const ClassRec* cls)
 {
-    return !gIsClassDone(cls) && !gIsClassBad(cls);
+    return gIsClassOpen(cls);
 }
 
 bool gFitsFragmented(const ClassRec* cls)

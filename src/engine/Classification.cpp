@@ -20,18 +20,6 @@
 namespace
 {
 
-bool gMemberIsSchematic(int kind, const void* member)
-{
-    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
-                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
-}
-
-void gGiveUp(ClassRec* cls)
-{
-    gSetClassDone(cls, true);
-    gSetClassBad(cls, true);
-}
-
 // Classifies the class as gClassifyClass does, without queueing its neighbours; false for
 // an empty class, which queues nothing. With known members their records are not walked.
 bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
@@ -39,7 +27,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
     const std::int32_t count = cls->memberCount;
     if (count % 2 != 0)
     {
-        gGiveUp(cls);
+        gGiveUpClass(cls);
     }
     else if (count == 0)
     {
@@ -51,7 +39,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
         gSetClassDone(cls, true);
         void* first = known ? known->members[0] : gClassFirstMember(cls);
         void* second = known ? known->members[1] : gClassSecondMember(cls, kind);
-        if (gMemberIsSchematic(kind, first) == gMemberIsSchematic(kind, second))
+        if (gIsSchematicMember(kind, first) == gIsSchematicMember(kind, second))
             gSetClassBad(cls, true);
         else if (kind == kElementClasses)
         {
@@ -75,7 +63,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
         else
             gCountSides(kind, cls, layoutCount, schematicCount);
         if (layoutCount != schematicCount)
-            gGiveUp(cls);
+            gGiveUpClass(cls);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/StableSort.h"
 #include "model/FlatModel.h"
+#include "platform/Prefetch.h"
 
 #include <numeric>
 #include <vector>
@@ -74,7 +75,7 @@ void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i
     {
         const ElementRec* ahead = elements[i + kPrefetchDistance];
         for (std::uint32_t t = 0; t < ahead->terminalCount; ++t)
-            __builtin_prefetch(ahead->terminals[t].node);
+            ZMC_PREFETCH(ahead->terminals[t].node);
     }
     if (i + kPrefetchDistance / 2 < elements.size())
     {
@@ -82,7 +83,7 @@ void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i
         for (std::uint32_t t = 0; t < nearer->terminalCount; ++t)
         {
             if (const NodeRec* node = nearer->terminals[t].node)
-                __builtin_prefetch(node->name);
+                ZMC_PREFETCH(node->name);
         }
     }
 }

@@ -8,11 +8,13 @@
 #include "context/FormatReport.h"
 #include "engine/AddressMap.h"
 #include "engine/Classification.h"
+#include "engine/PartsBySignature.h"
 #include "engine/RefinementSession.h"
 #include "engine/ScratchLease.h"
 #include "model/ClassList.h"
 #include "model/ClassTable.h"
 #include "model/FlatModel.h"
+#include "platform/Prefetch.h"
 #include "platform/Random.h"
 #include "strings/Translate.h"
 
@@ -78,14 +80,14 @@ void gCollectMembers(ClassRec* cls, int kind, std::vector<void*>& members)
 void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, std::size_t i)
 {
     if (i + kPrefetchDistance < count)
-        __builtin_prefetch(members[i + kPrefetchDistance]);
+        ZMC_PREFETCH(members[i + kPrefetchDistance]);
     if (kind == kElementClasses)
     {
         if (i + kPrefetchDistance / 2 < count)
         {
             const auto* e = static_cast<const ElementRec*>(members[i + kPrefetchDistance / 2]);
             for (std::uint32_t t = 0; t < e->terminalCount; ++t)
-                __builtin_prefetch(e->terminals[t].node);
+                ZMC_PREFETCH(e->terminals[t].node);
         }
         if (i + kPrefetchDistance / 4 < count)
         {
@@ -93,20 +95,20 @@ void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, s
             for (std::uint32_t t = 0; t < e->terminalCount; ++t)
             {
                 if (const NodeRec* node = e->terminals[t].node)
-                    __builtin_prefetch(node->cls);
+                    ZMC_PREFETCH(node->cls);
             }
         }
     }
     else
     {
         if (i + kPrefetchDistance * 3 / 4 < count)
-            __builtin_prefetch(static_cast<const NodeRec*>(members[i + kPrefetchDistance * 3 / 4])->pins);
+            ZMC_PREFETCH(static_cast<const NodeRec*>(members[i + kPrefetchDistance * 3 / 4])->pins);
         if (i + kPrefetchDistance / 2 < count)
         {
             const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 2]);
             const std::int32_t slots = n->pinCount + n->pinHoles;
             for (std::int32_t p = 0; p < slots; ++p)
-                __builtin_prefetch(n->pins[p].element);
+                ZMC_PREFETCH(n->pins[p].element);
         }
         if (i + kPrefetchDistance / 4 < count)
         {
@@ -115,7 +117,7 @@ void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, s
             for (std::int32_t p = 0; p < slots; ++p)
             {
                 if (const ElementRec* e = n->pins[p].element)
-                    __builtin_prefetch(e->cls);
+                    ZMC_PREFETCH(e->cls);
             }
         }
     }
@@ -142,18 +144,6 @@ std::int32_t gMemberSignature(int kind, void* member)
                                    : gComputeNodeSignature(static_cast<NodeRec*>(member));
 }
 
-bool gIsSchematicMember(int kind, const void* member)
-{
-    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
-                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
-}
-
-void* gNextMember(int kind, void* member)
-{
-    return kind == kElementClasses ? static_cast<void*>(static_cast<ElementRec*>(member)->next)
-                                   : static_cast<void*>(static_cast<NodeRec*>(member)->next);
-}
-
 // Moves a member to the front of cls's members.
 void gPushMember(int kind, ClassRec* cls, void* member)
 {
@@ -163,16 +153,29 @@ void gPushMember(int kind, ClassRec* cls, void* member)
         gAddClassMember(cls, static_cast<NodeRec*>(member));
 }
 
-void gAppendToTemporary(ClassListRec* list, ClassRec* cls)
+// The class table of one split, from a signature to its new class, with each class's part
+// number: the table of the record walk's TPartsBySignature.
+class TMadeClassTable
 {
-    cls->next = nullptr;
-    if (list->last != nullptr)
-        list->last->next = cls;
-    else
-        list->first = cls;
-    list->last = cls;
-    ++list->count;
-}
+public:
+    explicit TMadeClassTable(const std::vector<ClassRec*>& made) : m_made(made) {}
+    std::int32_t Find(std::int32_t signature) const
+    {
+        const ClassRec* found = m_table.Lookup(signature);
+        return found != nullptr ? m_partOf.Find(found) : -1;
+    }
+    void Insert(std::int32_t signature, std::int32_t part)
+    {
+        ClassRec* cls = m_made[static_cast<std::size_t>(part)];
+        m_table.Insert(signature, cls);
+        m_partOf.Set(cls, part);
+    }
+
+private:
+    const std::vector<ClassRec*>& m_made; // the split's new classes, by part
+    ClassTable m_table;
+    TAddressMap m_partOf;
+};
 
 // Classifies the classes a split made, in order, from what the split knows of them: each
 // class's members in its order (the reverse of the order in which they arrived) and their
@@ -233,46 +236,22 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     std::vector<ClassRec*> made;               // the new classes in order of first appearance
     std::vector<std::int32_t> firstAppearance; // member number at which each new class was made
     {
-        // NOTE: a few signatures are found by a look through the new classes; the table
-        // takes over from the ninth, so that no split allocates a map for a handful.
-        ClassTable table;
-        TAddressMap numberOfPart;
+        TPartsBySignature<TMadeClassTable> parts(made);
         for (std::size_t n = 0; n < members.size(); ++n)
         {
-            void* member = members[n];
             const std::int32_t signature = signatures[n];
-            std::int32_t part = -1;
-            if (made.size() <= 8)
-            {
-                for (std::size_t p = 0; p < made.size() && part < 0; ++p)
-                    part = made[p]->magic == signature ? static_cast<std::int32_t>(p) : -1;
-            }
-            else if (ClassRec* found = table.Lookup(signature))
-                part = numberOfPart.Find(found);
+            std::int32_t part = parts.Find(signature);
             if (part < 0)
             {
                 ClassRec* target = gNewClass(cls->name, signature);
                 target->flags = cls->flags & SERIES;
-                gAppendToTemporary(temporary, target);
-                part = static_cast<std::int32_t>(made.size());
+                gAppendToTemporaryList(temporary, target);
                 made.push_back(target);
-                if (made.size() == 9)
-                {
-                    for (std::size_t p = 0; p < made.size(); ++p)
-                    {
-                        table.Insert(made[p]->magic, made[p]);
-                        numberOfPart.Set(made[p], static_cast<std::int32_t>(p));
-                    }
-                }
-                else if (made.size() > 9)
-                {
-                    table.Insert(signature, target);
-                    numberOfPart.Set(target, part);
-                }
+                part = parts.Add(signature);
                 firstAppearance.push_back(static_cast<std::int32_t>(n));
             }
             partOf[n] = part;
-            gPushMember(kind, made[static_cast<std::size_t>(part)], member);
+            gPushMember(kind, made[static_cast<std::size_t>(part)], members[n]);
         }
     }
     gStepVisited += static_cast<std::int64_t>(signatures.size());
@@ -411,13 +390,13 @@ void gRefineStep(bool& changed)
     {
         if (isRecordWalk && ahead != nullptr)
         {
-            __builtin_prefetch(ahead->cls->members);
+            ZMC_PREFETCH(ahead->cls->members);
             ahead = ahead->next;
         }
         if (isRecordWalk && nearer != nullptr)
         {
             if (nearer->cls->members != nullptr)
-                __builtin_prefetch(gNextMember(kind, nearer->cls->members));
+                ZMC_PREFETCH(gNextMember(kind, nearer->cls->members));
             nearer = nearer->next;
         }
         gSplitClass(entry->cls, kind, changed);

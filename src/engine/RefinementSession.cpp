@@ -30,10 +30,13 @@
 #include "engine/AddressMap.h"
 #include "engine/Classification.h"
 #include "engine/Connectivity.h"
+#include "engine/PartsBySignature.h"
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "platform/Prefetch.h"
 #include "platform/Random.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <cassert>
@@ -208,12 +211,6 @@ private:
     std::vector<ElementRec*> m_numbered;
     std::vector<std::int32_t> m_saved;
 };
-
-void* gRecordNext(int kind, void* record)
-{
-    return kind == kElementClasses ? static_cast<void*>(static_cast<ElementRec*>(record)->next)
-                                   : static_cast<void*>(static_cast<NodeRec*>(record)->next);
-}
 
 } // namespace
 
@@ -560,7 +557,7 @@ struct TRefinementSession::TState
     }
 
     // ---- lists ----
-    bool IsOpen(std::int32_t s) const { return !gIsClassDone(slots[s].cls) && !gIsClassBad(slots[s].cls); }
+    bool IsOpen(std::int32_t s) const { return gIsClassOpen(slots[s].cls); }
     void NoteOpen(std::int32_t s)
     {
         if (slots[s].isOnList && IsOpen(s))
@@ -593,16 +590,7 @@ struct TRefinementSession::TState
             return;
         ClassListRec* temporary = gNewClassList();
         for (std::int32_t s : batch)
-        {
-            ClassRec* cls = slots[s].cls;
-            cls->next = nullptr;
-            if (temporary->last != nullptr)
-                temporary->last->next = cls;
-            else
-                temporary->first = cls;
-            temporary->last = cls;
-            ++temporary->count;
-        }
+            gAppendToTemporaryList(temporary, slots[s].cls);
         gLinkNewClasses(kind, temporary);
         gFreeClassListHead(temporary);
         TMagicSteps& steps = magic[kind];
@@ -702,7 +690,7 @@ struct TRefinementSession::TState
                     {touches[static_cast<std::size_t>(i)].code, touches[static_cast<std::size_t>(i)].part});
             std::sort(pairs.begin(), pairs.end());
             const std::size_t begin = tally.size();
-            std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+            std::uint64_t hash = kHashSeed;
             for (std::size_t i = 0; i < pairs.size();)
             {
                 std::size_t j = i;
@@ -712,8 +700,7 @@ struct TRefinementSession::TState
                 const std::uint64_t entry =
                     (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pairs[i].first)) << 32) ^
                     (static_cast<std::uint64_t>(pairs[i].second) << 8) ^ (j - i);
-                hash = (hash ^ entry) * 0xff51afd7ed558ccdull;
-                hash ^= hash >> 29;
+                hash = gHashCombine(hash, entry);
                 i = j;
             }
             told.push_back(TTold{x, o.group[x], hash, begin, tally.size()});
@@ -816,20 +803,33 @@ struct TRefinementSession::TState
         std::int32_t slot = kNone;
         std::int64_t place = 0; // members before its first member (estimated past the largest's)
     };
+    // The table of TPartsBySignature for a split into many parts.
+    struct TPartTable
+    {
+        std::unordered_map<std::int32_t, std::int32_t> partOf; // signature -> part
+
+        std::int32_t Find(std::int32_t signature) const
+        {
+            const auto found = partOf.find(signature);
+            return found != partOf.end() ? found->second : -1;
+        }
+        void Insert(std::int32_t signature, std::int32_t part) { partOf.emplace(signature, part); }
+        void Clear() { partOf.clear(); }
+    };
     struct TSplit
     {
         std::vector<std::int32_t> live; // the class's groups
         std::vector<TPart> parts;
-        std::unordered_map<std::int32_t, std::int32_t> partOf; // signature -> part, for many parts
-        std::vector<std::int32_t> others;                      // members outside the largest part
-        std::vector<std::int32_t> order;                       // parts by first appearance
-        std::vector<std::int32_t> batch;                       // their slots in that order
+        TPartsBySignature<TPartTable> bySignature;
+        std::vector<std::int32_t> others; // members outside the largest part
+        std::vector<std::int32_t> order;  // parts by first appearance
+        std::vector<std::int32_t> batch;  // their slots in that order
 
         void Clear()
         {
             live.clear();
             parts.clear();
-            partOf.clear();
+            bySignature.Clear();
             others.clear();
             order.clear();
             batch.clear();
@@ -837,32 +837,14 @@ struct TRefinementSession::TState
         // The part of a signature, made when new.
         std::int32_t PartOf(std::int32_t signature)
         {
-            if (parts.size() <= 8)
+            std::int32_t part = bySignature.Find(signature);
+            if (part < 0)
             {
-                for (std::size_t i = 0; i < parts.size(); ++i)
-                {
-                    if (parts[i].signature == signature)
-                        return static_cast<std::int32_t>(i);
-                }
-                if (parts.size() == 8)
-                {
-                    for (std::size_t i = 0; i < parts.size(); ++i)
-                        partOf.emplace(parts[i].signature, static_cast<std::int32_t>(i));
-                }
-                else
-                {
-                    parts.push_back(TPart{});
-                    parts.back().signature = signature;
-                    return static_cast<std::int32_t>(parts.size() - 1);
-                }
-            }
-            const auto [found, isNew] = partOf.emplace(signature, static_cast<std::int32_t>(parts.size()));
-            if (isNew)
-            {
+                part = bySignature.Add(signature);
                 parts.push_back(TPart{});
                 parts.back().signature = signature;
             }
-            return found->second;
+            return part;
         }
     };
     TSplit split;
@@ -921,13 +903,13 @@ bool TRefinementSession::TState::Build()
             // their scattered members would otherwise be waited for one after another.
             if (c + kBuildAhead < classes.size())
             {
-                __builtin_prefetch(classes[c + kBuildAhead]->members);
+                ZMC_PREFETCH(classes[c + kBuildAhead]->members);
                 slotOf.Prefetch(classes[c + kBuildAhead]);
             }
             if (c + kBuildAhead / 2 < classes.size())
             {
                 if (void* first = classes[c + kBuildAhead / 2]->members)
-                    __builtin_prefetch(gRecordNext(kind, first));
+                    ZMC_PREFETCH(gNextMember(kind, first));
             }
             ClassRec* cls = classes[c];
             const std::int32_t s = NewSlot(kind, cls);
@@ -941,7 +923,7 @@ bool TRefinementSession::TState::Build()
             std::int64_t label = 0;
             std::int32_t previous = kNone;
             std::int32_t counted = 0;
-            for (void* record = cls->members; record != nullptr; record = gRecordNext(kind, record))
+            for (void* record = cls->members; record != nullptr; record = gNextMember(kind, record))
             {
                 const ClassRec* owner = kind == kElementClasses ? static_cast<ElementRec*>(record)->cls
                                                                 : static_cast<NodeRec*>(record)->cls;
@@ -960,9 +942,7 @@ bool TRefinementSession::TState::Build()
                 t.group.push_back(kNone);
                 t.groupPrev.push_back(kNone);
                 t.groupNext.push_back(kNone);
-                const bool isSchematic =
-                    kind == kElementClasses ? gElementSide(static_cast<ElementRec*>(record)) == kSideSchematic
-                                            : gNodeSide(static_cast<NodeRec*>(record)) == kSideSchematic;
+                const bool isSchematic = gIsSchematicMember(kind, record);
                 t.isSchematic.push_back(isSchematic ? 1 : 0);
                 if (kind == kElementClasses)
                 {
@@ -1017,13 +997,13 @@ bool TRefinementSession::TState::Build()
         // The node a few places ahead, its pins, and the elements of the pins a little nearer.
         const std::size_t here = static_cast<std::size_t>(n);
         if (here + kBuildAhead < nodes.record.size())
-            __builtin_prefetch(static_cast<NodeRec*>(nodes.record[here + kBuildAhead])->pins);
+            ZMC_PREFETCH(static_cast<NodeRec*>(nodes.record[here + kBuildAhead])->pins);
         if (here + kBuildAhead / 2 < nodes.record.size())
         {
             const auto* ahead = static_cast<NodeRec*>(nodes.record[here + kBuildAhead / 2]);
             const std::int32_t aheadEntries = ahead->pinCount + ahead->pinHoles;
             for (std::int32_t i = 0; i < aheadEntries; ++i)
-                __builtin_prefetch(ahead->pins[i].element);
+                ZMC_PREFETCH(ahead->pins[i].element);
         }
         nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
         auto* node = static_cast<NodeRec*>(nodes.record[n]);
@@ -1097,9 +1077,9 @@ void TRefinementSession::TState::BuildGroups(int kind)
                 keys.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.code[a])) << 32) |
                                static_cast<std::uint32_t>(other.slot[t.neighbour[a]]));
             std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.end());
-            std::uint64_t hash = 1469598103934665603ull ^ (keys.size() - begin);
+            std::uint64_t hash = gHashCombine(kHashSeed, keys.size() - begin);
             for (std::size_t i = begin; i < keys.size(); ++i)
-                hash = (hash ^ keys[i]) * 1099511628211ull + (hash >> 29);
+                hash = gHashCombine(hash, keys[i]);
             order.push_back({hash, static_cast<std::int32_t>(classMembers.size())});
             classMembers.push_back(m);
         }
@@ -1662,7 +1642,7 @@ void gForEachMember(ClassRec* cls, int kind, const std::function<bool(void*)>& v
         session->ForEachMember(cls, visit);
         return;
     }
-    for (void* member = cls->members; member != nullptr; member = gRecordNext(kind, member))
+    for (void* member = cls->members; member != nullptr; member = gNextMember(kind, member))
     {
         if (!visit(member))
             return;
@@ -1676,12 +1656,9 @@ void gForEachMemberOfSide(ClassRec* cls, int kind, bool isSchematic, const std::
         session->ForEachMemberOfSide(cls, isSchematic, visit);
         return;
     }
-    for (void* member = cls->members; member != nullptr; member = gRecordNext(kind, member))
+    for (void* member = cls->members; member != nullptr; member = gNextMember(kind, member))
     {
-        const bool memberIsSchematic = kind == kElementClasses
-                                           ? gElementSide(static_cast<ElementRec*>(member)) == kSideSchematic
-                                           : gNodeSide(static_cast<NodeRec*>(member)) == kSideSchematic;
-        if (memberIsSchematic == isSchematic && !visit(member))
+        if (gIsSchematicMember(kind, member) == isSchematic && !visit(member))
             return;
     }
 }

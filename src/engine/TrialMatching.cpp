@@ -23,28 +23,11 @@
 namespace
 {
 
-bool gIsSchematicMember(int kind, const void* member)
-{
-    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
-                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
-}
-
 const char* gMemberName(int kind, const void* member)
 {
     const char* name = kind == kElementClasses ? static_cast<const ElementRec*>(member)->name
                                                : static_cast<const NodeRec*>(member)->name;
     return name != nullptr ? name : "";
-}
-
-bool gIsOpen(const ClassRec* cls)
-{
-    return !gIsClassDone(cls) && !gIsClassBad(cls);
-}
-
-void gGiveUp(ClassRec* cls)
-{
-    gSetClassDone(cls, true);
-    gSetClassBad(cls, true);
 }
 
 // The first class of the kind's list that is neither DONE nor BAD, or null.
@@ -55,7 +38,7 @@ ClassRec* gFirstOpenClass(int kind)
     const ClassListRec* list = gClassList(kind);
     std::int64_t passed = 0;
     ClassRec* cls = list ? list->first : nullptr;
-    for (; cls != nullptr && !gIsOpen(cls); cls = cls->next)
+    for (; cls != nullptr && !gIsClassOpen(cls); cls = cls->next)
         ++passed;
     gNoteRecordWalkWork(passed, 0);
     return cls;
@@ -78,7 +61,7 @@ ClassRec* gFirstPairableClass(int kind)
     {
         if (gHasCrossSidePair(kind, cls))
             return cls;
-        gGiveUp(cls);
+        gGiveUpClass(cls);
     }
     return nullptr;
 }
@@ -262,9 +245,14 @@ ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld)
     }
     pair->flags = DONE | (cls->flags & SERIES);
     gClassifyClass(kind, pair);
+    // NOTE: a kept class is not classified, so nothing of the kind is emptied and there is
+    // nothing to sweep; a sweep would only clear HOT on the classes still on the work list,
+    // which could then be queued a second time.
     if (!keepOld)
+    {
         gClassifyClass(kind, cls);
-    gSweepClasses(kind); // cls may be gone from here on
+        gSweepClasses(kind); // cls may be gone from here on
+    }
 
     void* layout = gIsSchematicMember(kind, m1) && !gIsSchematicMember(kind, m2) ? m2 : m1;
     void* schematic = layout == m1 ? m2 : m1;
@@ -369,7 +357,7 @@ void gMatchByParametersAll(bool& changed)
         // The class stays on the list until the sweep; its parts go in front and are not met.
         gThrowIfRunCanceled();
         ClassRec* following = cls->next;
-        if (gIsOpen(cls))
+        if (gIsClassOpen(cls))
             gMatchByParameters(cls, changed);
         cls = following;
     }
@@ -389,16 +377,6 @@ void gPairOneMatch(int kind, bool& found)
         gPairParallelTwins(cls, static_cast<ElementRec*>(first), static_cast<ElementRec*>(second));
     gForcePair(kind, cls, first, second);
     found = true;
-}
-
-bool gFindCrossSidePair(int kind, ClassRec* cls, void*& m1, void*& m2)
-{
-    m1 = nullptr;
-    m2 = nullptr;
-    if (!gHasCrossSidePair(kind, cls))
-        return false;
-    gChoosePair(kind, cls, m1, m2);
-    return m1 != nullptr && m2 != nullptr;
 }
 
 void gDetailedTrialMatching(bool& changed)

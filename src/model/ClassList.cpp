@@ -18,6 +18,7 @@
 #include "context/Memory.h"
 #include "context/Output.h"
 #include "context/RunState.h"
+#include "platform/Prefetch.h"
 #include "strings/Utf8Iter.h"
 
 #include <cassert>
@@ -463,13 +464,8 @@ void gFreeClassListHead(ClassListRec* list)
     std::free(list);
 }
 
-void gAppendClass(int kind, ClassRec* cls)
+void gAppendToTemporaryList(ClassListRec* list, ClassRec* cls)
 {
-    if (kind == kElementClasses)
-        gClassNameIndex.BeforeChange();
-    ClassListRec*& list = gClassList(kind);
-    if (list == nullptr)
-        list = gNewClassList();
     cls->next = nullptr;
     if (list->last != nullptr)
         list->last->next = cls;
@@ -477,6 +473,16 @@ void gAppendClass(int kind, ClassRec* cls)
         list->first = cls;
     list->last = cls;
     ++list->count;
+}
+
+void gAppendClass(int kind, ClassRec* cls)
+{
+    if (kind == kElementClasses)
+        gClassNameIndex.BeforeChange();
+    ClassListRec*& list = gClassList(kind);
+    if (list == nullptr)
+        list = gNewClassList();
+    gAppendToTemporaryList(list, cls);
     if (kind == kElementClasses)
         gClassNameIndex.Appended(cls);
 }
@@ -571,14 +577,13 @@ void gFreeClassList(ClassListRec* list, int kind)
     {
         if (ahead != nullptr)
         {
-            __builtin_prefetch(ahead->members);
+            ZMC_PREFETCH(ahead->members);
             ahead = ahead->next;
         }
         if (nearer != nullptr)
         {
             if (nearer->members != nullptr)
-                __builtin_prefetch(kind == kElementClasses ? static_cast<void*>(gFirstElement(nearer)->next)
-                                                           : static_cast<void*>(gFirstNode(nearer)->next));
+                ZMC_PREFETCH(gNextMember(kind, nearer->members));
             nearer = nearer->next;
         }
         cls = gFreeClass(cls, kind);

@@ -96,6 +96,9 @@ void gLinkNewClasses(int kind, ClassListRec* newClasses);
 // only, not its classes).
 ClassListRec* gNewClassList();
 void gFreeClassListHead(ClassListRec* list);
+// Links the class at the tail of a temporary list (never one of the two class lists, whose
+// changes go through the functions above): next null, count + 1.
+void gAppendToTemporaryList(ClassListRec* list, ClassRec* cls);
 // Unlinks and frees every EMPTIED class of the kind's list (with any members still on it;
 // gElementCount and gNodeCount go down for them) and clears HOT on every other class.
 void gSweepEmptiedClasses(int kind);
@@ -188,6 +191,17 @@ inline void gSetClassHot(ClassRec* cls, bool on)
 {
     gSetClassFlag(cls, HOT, on);
 }
+// Neither DONE nor BAD: refinement and trial matching still work on the class.
+inline bool gIsClassOpen(const ClassRec* cls)
+{
+    return !gIsClassDone(cls) && !gIsClassBad(cls);
+}
+// Sets DONE and BAD (and so gClassMismatchFound): the class cannot be matched.
+inline void gGiveUpClass(ClassRec* cls)
+{
+    gSetClassDone(cls, true);
+    gSetClassBad(cls, true);
+}
 
 // The first member of a class, by the kind of its list.
 inline ElementRec* gFirstElement(const ClassRec* cls)
@@ -197,6 +211,19 @@ inline ElementRec* gFirstElement(const ClassRec* cls)
 inline NodeRec* gFirstNode(const ClassRec* cls)
 {
     return static_cast<NodeRec*>(cls->members);
+}
+// The member after this one in its class's record list; member is an ElementRec or a NodeRec
+// by the kind of the list.
+inline void* gNextMember(int kind, void* member)
+{
+    return kind == kElementClasses ? static_cast<void*>(static_cast<ElementRec*>(member)->next)
+                                   : static_cast<void*>(static_cast<NodeRec*>(member)->next);
+}
+// Whether the member (an ElementRec or a NodeRec by the kind) comes from the schematic netlist.
+inline bool gIsSchematicMember(int kind, const void* member)
+{
+    return kind == kElementClasses ? gElementSide(static_cast<const ElementRec*>(member)) == kSideSchematic
+                                   : gNodeSide(static_cast<const NodeRec*>(member)) == kSideSchematic;
 }
 
 // ---- work lists ----

@@ -8,6 +8,7 @@
 #include "model/SymbolTable.h"
 
 #include "context/Memory.h"
+#include "platform/Prefetch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -321,7 +322,7 @@ void gSymbolReserve(SymbolTable* table, std::uint64_t count)
 void gSymbolPrefetch(const SymbolTable* table, const char* name)
 {
     if (table != nullptr)
-        __builtin_prefetch(&table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)]);
+        ZMC_PREFETCH(&table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)]);
 }
 
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name)

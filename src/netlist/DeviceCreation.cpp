@@ -13,9 +13,12 @@
 #include "model/FlatModel.h"
 #include "model/SymbolTable.h"
 #include "netlist/Flatten.h"
+#include "platform/Prefetch.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/HashMix.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -350,6 +353,16 @@ const SpiceParamRec* gModelParam(const ModelRec* model, const char* name)
     return nullptr;
 }
 
+// The value of a parameter of the element: a single element carries the whole multiplicity.
+double gWithMultiplicity(const TParamContext& context, TFactor factor, double value)
+{
+    if (context.single && factor == kFactorTimes)
+        return value * context.multiplicity;
+    if (context.single && factor == kFactorDivide)
+        return value / context.multiplicity;
+    return value;
+}
+
 void gAddTableParams(const TParamContext& context, const TDeviceDesc& desc)
 {
     for (int i = 0; i < desc.paramCount; ++i)
@@ -360,10 +373,7 @@ void gAddTableParams(const TParamContext& context, const TDeviceDesc& desc)
         double value = 0;
         if (!gEvaluateParam(context, spec.field->expression, spec.warning, value) && !spec.zeroOnFailure)
             continue;
-        if (context.single && spec.factor == kFactorTimes)
-            value *= context.multiplicity;
-        else if (context.single && spec.factor == kFactorDivide)
-            value /= context.multiplicity;
+        value = gWithMultiplicity(context, spec.factor, value);
         if (spec.scale == kScaleLength)
             value *= gSpiceScale;
         else if (spec.scale == kScaleArea)
@@ -372,104 +382,149 @@ void gAddTableParams(const TParamContext& context, const TDeviceDesc& desc)
     }
 }
 
-void gAddCapacitance(const TParamContext& context, const SpiceTwoTerminalRec* line, const ModelRec* model)
+// How the value of a C or R line is found; the decision is the same for both.
+struct TValueRuleSpec
 {
-    if (!gEngineOptions.considerParams[kParamCapacitorC])
-        return;
-    double c = 0;
-    if (line->value != nullptr)
+    int consider;                        // its entry of considerParams
+    const char* name;                    // the parameter it is added under
+    TFactor factor;                      // how the multiplicity of a single element acts on it
+    const char16_t* badValue;            // the line's value cannot be evaluated
+    const char16_t* valueAndSize;        // the line gives a value and a length or width
+    bool isValueAndSizeWarnedInCdl;      // ... which is worth a warning in CDL too
+    const char16_t* lengthMissing;       // a width without a length
+    const char16_t* widthMissing;        // a length without a width
+    const char16_t* sizedModelMissing;   // a length and width without model parameters
+    const char16_t* badLength;           // the line's length cannot be evaluated
+    const char16_t* badWidth;            // the line's width cannot be evaluated
+    const char16_t* defaultModelMissing; // nothing given, and a model without parameters
+    const char* defaultName;             // the model's parameter of the default value
+    const char16_t* defaultMissing;      // ... which the model lacks
+    const char16_t* badDefault;          // ... which cannot be evaluated
+    bool isBadDefaultAdded;              // a default that cannot be evaluated is added as 0
+    // The value of a line of that length and width from the model's parameters; false, after
+    // its warning, when the model cannot give one.
+    bool (*valueOfSize)(const TParamContext& context, const ModelRec* model, double length, double width,
+                        double& value);
+};
+
+// cox per area and capsw per perimeter; either may be absent, not both.
+bool gCapacitanceOfSize(const TParamContext& context, const ModelRec* model, double length, double width,
+                        double& value)
+{
+    const SpiceParamRec* cox = gModelParam(model, "cox");
+    const SpiceParamRec* capsw = gModelParam(model, "capsw");
+    double coxValue = 0;
+    double capswValue = 0;
+    if (cox != nullptr)
+        gEvaluateParam(context, cox->expression, kTextBadCox, coxValue);
+    if (capsw != nullptr)
+        gEvaluateParam(context, capsw->expression, kTextBadCapsw, capswValue);
+    if (cox == nullptr && capsw == nullptr)
     {
-        gEvaluateParam(context, gTextOf(line->value), kTextBadCapacitance, c);
-        if (line->length != nullptr || line->width != nullptr)
-            gWarnAt(context.line, kTextCapValueAndSize);
+        gWarnAt(context.line, kTextCapModelParamsMissing);
+        return false;
     }
-    else if (line->width != nullptr)
-    {
-        if (line->length == nullptr)
-            return gWarnAt(context.line, kTextCapLengthMissing);
-        if (model == nullptr || model->parameters == nullptr)
-            return gWarnAt(context.line, kTextCapModelMissing);
-        double length = 0;
-        double width = 0;
-        gEvaluateParam(context, gTextOf(line->length), kTextBadCapLength, length);
-        gEvaluateParam(context, gTextOf(line->width), kTextBadCapWidth, width);
-        const SpiceParamRec* cox = gModelParam(model, "cox");
-        const SpiceParamRec* capsw = gModelParam(model, "capsw");
-        double coxValue = 0;
-        double capswValue = 0;
-        if (cox != nullptr)
-            gEvaluateParam(context, cox->expression, kTextBadCox, coxValue);
-        if (capsw != nullptr)
-            gEvaluateParam(context, capsw->expression, kTextBadCapsw, capswValue);
-        if (cox == nullptr && capsw == nullptr)
-            return gWarnAt(context.line, kTextCapModelParamsMissing);
-        c = coxValue * length * width + capswValue * 2 * (length + width);
-    }
-    else if (line->length != nullptr)
-        return gWarnAt(context.line, kTextCapWidthMissing);
-    else if (model == nullptr)
-        return;
-    else if (model->parameters == nullptr)
-        return gWarnAt(context.line, kTextCapModelMissing);
-    else
-    {
-        const SpiceParamRec* cap = gModelParam(model, "cap");
-        if (cap == nullptr)
-            return gWarnAt(context.line, kTextCapDefaultMissing);
-        if (!gEvaluateParam(context, cap->expression, kTextBadModelCapacitance, c))
-            return;
-    }
-    if (context.single)
-        c *= context.multiplicity;
-    gSetElementParam(kParamValue, context.element, "C", c);
+    value = coxValue * length * width + capswValue * 2 * (length + width);
+    return true;
 }
 
-void gAddResistance(const TParamContext& context, const SpiceTwoTerminalRec* line, const ModelRec* model)
+// rsh per square; a width of 0 counts as 1.
+bool gResistanceOfSize(const TParamContext& context, const ModelRec* model, double length, double width,
+                       double& value)
 {
-    if (!gEngineOptions.considerParams[kParamResistorR])
+    const SpiceParamRec* rsh = gModelParam(model, "rsh");
+    if (rsh == nullptr)
+    {
+        gWarnAt(context.line, kTextRshMissing);
+        return false;
+    }
+    double rshValue = 0;
+    gEvaluateParam(context, rsh->expression, kTextBadRsh, rshValue);
+    if (width == 0)
+        width = 1;
+    value = rshValue * length / width;
+    return true;
+}
+
+const TValueRuleSpec kCapacitorRule{kParamCapacitorC,
+                                    "C",
+                                    kFactorTimes,
+                                    kTextBadCapacitance,
+                                    kTextCapValueAndSize,
+                                    true,
+                                    kTextCapLengthMissing,
+                                    kTextCapWidthMissing,
+                                    kTextCapModelMissing,
+                                    kTextBadCapLength,
+                                    kTextBadCapWidth,
+                                    kTextCapModelMissing,
+                                    "cap",
+                                    kTextCapDefaultMissing,
+                                    kTextBadModelCapacitance,
+                                    false,
+                                    gCapacitanceOfSize};
+
+const TValueRuleSpec kResistorRule{kParamResistorR,
+                                   "R",
+                                   kFactorDivide,
+                                   kTextBadResistance,
+                                   kTextResValueAndSize,
+                                   false,
+                                   kTextResLengthMissing,
+                                   kTextResWidthMissing,
+                                   kTextResModelMissing,
+                                   kTextBadResLength,
+                                   kTextBadResWidth,
+                                   kTextResModelResMissing,
+                                   "res",
+                                   kTextResDefaultMissing,
+                                   kTextBadModelResistance,
+                                   true,
+                                   gResistanceOfSize};
+
+// The value of a C or R line: the line's own value, else one from its length and width and
+// the model's parameters, else the model's default; each missing piece is warned about.
+void gAddTwoTerminalValue(const TParamContext& context, const SpiceTwoTerminalRec* line,
+                          const ModelRec* model, const TValueRuleSpec& rule)
+{
+    if (!gEngineOptions.considerParams[rule.consider])
         return;
-    double r = 0;
+    double value = 0;
     if (line->value != nullptr)
     {
-        gEvaluateParam(context, gTextOf(line->value), kTextBadResistance, r);
-        if ((line->length != nullptr || line->width != nullptr) && gSpiceDialect != kDialectCdl)
-            gWarnAt(context.line, kTextResValueAndSize);
+        gEvaluateParam(context, gTextOf(line->value), rule.badValue, value);
+        if ((line->length != nullptr || line->width != nullptr) &&
+            (rule.isValueAndSizeWarnedInCdl || gSpiceDialect != kDialectCdl))
+            gWarnAt(context.line, rule.valueAndSize);
     }
     else if (line->width != nullptr)
     {
         if (line->length == nullptr)
-            return gWarnAt(context.line, kTextResLengthMissing);
+            return gWarnAt(context.line, rule.lengthMissing);
         if (model == nullptr || model->parameters == nullptr)
-            return gWarnAt(context.line, kTextResModelMissing);
+            return gWarnAt(context.line, rule.sizedModelMissing);
         double length = 0;
         double width = 0;
-        gEvaluateParam(context, gTextOf(line->length), kTextBadResLength, length);
-        gEvaluateParam(context, gTextOf(line->width), kTextBadResWidth, width);
-        const SpiceParamRec* rsh = gModelParam(model, "rsh");
-        if (rsh == nullptr)
-            return gWarnAt(context.line, kTextRshMissing);
-        double rshValue = 0;
-        gEvaluateParam(context, rsh->expression, kTextBadRsh, rshValue);
-        if (width == 0)
-            width = 1;
-        r = rshValue * length / width;
+        gEvaluateParam(context, gTextOf(line->length), rule.badLength, length);
+        gEvaluateParam(context, gTextOf(line->width), rule.badWidth, width);
+        if (!rule.valueOfSize(context, model, length, width, value))
+            return;
     }
     else if (line->length != nullptr)
-        return gWarnAt(context.line, kTextResWidthMissing);
+        return gWarnAt(context.line, rule.widthMissing);
     else if (model == nullptr)
         return;
     else if (model->parameters == nullptr)
-        return gWarnAt(context.line, kTextResModelResMissing);
+        return gWarnAt(context.line, rule.defaultModelMissing);
     else
     {
-        const SpiceParamRec* res = gModelParam(model, "res");
-        if (res == nullptr)
-            return gWarnAt(context.line, kTextResDefaultMissing);
-        gEvaluateParam(context, res->expression, kTextBadModelResistance, r);
+        const SpiceParamRec* fallback = gModelParam(model, rule.defaultName);
+        if (fallback == nullptr)
+            return gWarnAt(context.line, rule.defaultMissing);
+        if (!gEvaluateParam(context, fallback->expression, rule.badDefault, value) && !rule.isBadDefaultAdded)
+            return;
     }
-    if (context.single)
-        r /= context.multiplicity;
-    gSetElementParam(kParamValue, context.element, "R", r);
+    gSetElementParam(kParamValue, context.element, rule.name, gWithMultiplicity(context, rule.factor, value));
 }
 
 // A whole multiplicity that a 32-bit counter holds.
@@ -509,8 +564,8 @@ struct TDeviceTypeKeyHash
 {
     std::size_t operator()(const std::pair<const ModelRec*, int>& key) const
     {
-        return std::hash<const void*>()(key.first) ^
-               static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15ull;
+        return static_cast<std::size_t>(gHashCombine(reinterpret_cast<std::uintptr_t>(key.first),
+                                                     static_cast<std::uint64_t>(key.second)));
     }
 };
 
@@ -586,9 +641,9 @@ void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int st
         if (node == nullptr)
             continue;
         if (stage == 0)
-            __builtin_prefetch(node);
+            ZMC_PREFETCH(node);
         else if ((reinterpret_cast<std::uintptr_t>(node->link) & 1u) == 0 && node->link != nullptr)
-            __builtin_prefetch(node->link);
+            ZMC_PREFETCH(node->link);
     }
 }
 
@@ -626,6 +681,8 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
     if (!single && !(m - 1 < kMaxMultiplicityCopies))
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
                    gTranslateU(kTextIllegalMultiplicity));
+    // The copies the loop below makes: one, or one for each whole step of m.
+    gCountFlatElements(pass, single ? 1.0 : std::max(1.0, std::ceil(m)), element);
 
     // The flat nodes first, each fetched ahead of its use: the records of a large netlist
     // lie far apart in memory, and the terminals of a device do not wait for each other.
@@ -634,11 +691,11 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
         gSymbolPrefetch(gElementNameTable[side], flatName.c_str());
     std::array<NodeRec*, 4> flats{};
     for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
-        __builtin_prefetch(desc.nodes[i]);
+        ZMC_PREFETCH(desc.nodes[i]);
     for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
     {
         flats[i] = gFindFlatNode(pass, desc.nodes[i], side);
-        __builtin_prefetch(flats[i], 1);
+        ZMC_PREFETCH(flats[i], 1);
     }
 
     for (std::int64_t copy = 0;; ++copy)
@@ -664,10 +721,9 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
         {
             const TParamContext context{made, element, &flatName, single, m};
             gAddTableParams(context, desc);
-            if (desc.rule == kRuleCapacitor)
-                gAddCapacitance(context, desc.twoTerminal, desc.model);
-            else if (desc.rule == kRuleResistor)
-                gAddResistance(context, desc.twoTerminal, desc.model);
+            if (desc.rule != kRuleNone)
+                gAddTwoTerminalValue(context, desc.twoTerminal, desc.model,
+                                     desc.rule == kRuleCapacitor ? kCapacitorRule : kResistorRule);
         }
         if (single || static_cast<double>(copy) >= m - 1)
             break;

@@ -1,10 +1,13 @@
 // The engine's stages in the run driver's table.
 #include "run/EngineStages.h"
 
+#include "engine/BadClassReport.h"
 #include "engine/ClassListings.h"
 #include "engine/Classification.h"
+#include "engine/FanoutSplit.h"
 #include "engine/Iteration.h"
 #include "engine/MergeModelReport.h"
+#include "engine/PrematchFile.h"
 #include "engine/ReductionDriver.h"
 #include "engine/SoftConnections.h"
 #include "engine/TrialMatching.h"
@@ -16,6 +19,10 @@ void gInstallEngineStages(TRunStages& stages)
     stages.iterateUntilStable = gIterateUntilStable;
     stages.classifyAllClasses = gClassifyAllClasses;
     stages.detailedTrialMatching = gDetailedTrialMatching;
+    stages.splitNodeClassesByFanout = gSplitNodeClassesByFanout;
+    stages.reportBadClasses = [](bool& countsOk)
+    { gReportBadClasses(countsOk, gAskContinueOnCountMismatch); };
+    stages.readPrematchFile = gReadPrematchFile;
     stages.reportMergeModels = gReportMergeModels;
     stages.shortSoftConnections = gShortSoftConnections;
     stages.mergeDevices = gMergeDevices;

@@ -32,7 +32,7 @@ TClassListingHooksGuard::~TClassListingHooksGuard()
 
 bool gClassFitsReportType(const ClassRec* cls, int reportType)
 {
-    const bool automorphic = !gIsClassDone(cls) && !gIsClassBad(cls);
+    const bool automorphic = gIsClassOpen(cls);
     switch (reportType)
     {
     case kClassReportPerfect:

@@ -94,10 +94,12 @@ void gReportForeignException(const char* what)
 }
 
 // Closes one run file's stream with a plain close: the run is over, so a failure is written
-// and counted (and makes the command-line status a failure) instead of being thrown.
+// and counted (and makes the command-line status a failure) instead of being thrown. An
+// output that replaces its target when complete replaces it only after a verdict; a run
+// that stopped early leaves the earlier file as it was.
 void gCloseAtEnd(RunFileRec& runFile)
 {
-    if (runFile.file && !gCloseStream(runFile.file))
+    if (runFile.file && !gCloseStream(runFile.file, gVerdictWritten))
     {
         runFile.file = nullptr;
         gRunFileCloseFailed = true;
@@ -144,16 +146,6 @@ void gReportVerdict(const TRunStages& stages, bool postIteration)
     gVerdictWritten = true;
 }
 
-// One warning for each option the run asks for whose stage this build lacks.
-void gWarnAboutMissingStages(const TRunStages& stages)
-{
-    const EngineOptions& options = gEngineOptions;
-    if (options.prematchGiven && !stages.readPrematchFile)
-        gWarning(gTranslateU(kTextNoPrematchStage));
-    if (options.fastIteration && !stages.splitNodeClassesByFanout)
-        gWarning(gTranslateU(kTextNoFanoutStage));
-}
-
 // Stages 3 to 21 of a run.
 void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
                 long long startSeconds)
@@ -162,7 +154,6 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gProcessCommandLine(argv, setup);
     gReportEngineConfiguration();
     gUpdateVerificationWindow();
-    gWarnAboutMissingStages(stages);
 
     gBetweenStages();
     if (!stages.loadNetlists)

@@ -31,6 +31,12 @@ struct ClassifyCase
     bool queuesNodes; // the node classes of the members are queued
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const ClassifyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ClassifyTest : public ::testing::TestWithParam<ClassifyCase>
 {
 };
@@ -68,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyCase{"ThreeAndOneAreGivenUp", {L, L, L, S}, 0, DONE | BAD, true, true},
                       ClassifyCase{"MatchedPairAgainStaysMatched", {L, S}, DONE, DONE, false, true},
                       ClassifyCase{"EmptyClassIsEmptiedAndQueuesNothing", {}, 0, EMPTIED, false, false}),
-    [](const ::testing::TestParamInfo<ClassifyCase>& info) { return info.param.name; });
+    ::testing::PrintToStringParamName());
 
 // A matched pair of two resistors with the given values.
 class PairTest : public ::testing::Test

@@ -41,6 +41,12 @@ struct CorpusCase
     const char* definitions = nullptr;
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const CorpusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // The layout's models PM and NM are the schematic's PMOS and NMOS.
 constexpr const char* kRingoModelAliases = ".MALIAS PMOS PM\n"
                                            ".MALIAS NMOS NM\n";
@@ -459,6 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "/Xptap1/"},
                    "Circuits are equal.",
                    kIhpIoDeviceMap}),
-    [](const ::testing::TestParamInfo<CorpusCase>& info) { return info.param.name; });
+    ::testing::PrintToStringParamName());
 
 } // namespace

@@ -251,7 +251,9 @@ TEST_P(RefinementTest, IterationLeavesNoWorkAndNoHotClass)
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordWalkAndSession, RefinementTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(RecordWalkAndSession, RefinementTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "Session" : "RecordWalk"); });
 
 TEST(SignatureTest, InterchangeableTerminalsSwappedGiveTheSameSignature)
 {
@@ -331,6 +333,12 @@ struct ProgressCase
     std::vector<std::string> lines;
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const ProgressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ProgressTest : public ::testing::TestWithParam<ProgressCase>
 {
 };
@@ -364,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Iteration, ProgressTest,
                              ProgressCase{"NothingCountedWritesNothing", 5, 0, 0, {}},
                              // Far more classes than half the records: kept at 100 %.
                              ProgressCase{"KeptAtOneHundred", 50, 1, 1, {" 50% done.", "100% done."}}),
-                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+                         ::testing::PrintToStringParamName());
 
 TEST(ProgressTest, PercentOfItemsNeverDividesByZero)
 {

@@ -168,6 +168,39 @@ TEST(DeviceCreationTest, ResistorsCapacitorsAndLinesFollowTheirRules)
          },
          {"R1 1 2"},
          {"Missing resistor model default resistance value."}},
+        // Where the capacitor and resistor rules differ: CDL warns of a capacitor's value and
+        // size only, and a model default that cannot be evaluated adds 0 for a resistor only.
+        {"C with value and size in CDL",
+         [](TReaderBuilder& n)
+         {
+             gSpiceDialect = kDialectCdl;
+             n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "", {{"value", "2"}, {"W", "5"}});
+         },
+         {"C1 1 2 C=2"},
+         {"Capacitor has value AND length or width. L and W ignored."}},
+        {"C and R model defaults that cannot be evaluated",
+         [](TReaderBuilder& n)
+         {
+             n.Model("cbad", 'C', {{"cap", ""}});
+             n.Model("rbad", 'R', {{"res", ""}});
+             n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "cbad");
+             n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "rbad");
+         },
+         {"C1 1 2", "R1 1 2 R=0"},
+         {"Incomplete or illegal resistance value in model.",
+          "Incomplete or illegal capacitance value in model."}},
+        {"C and R of a size whose model lacks the sheet values",
+         [](TReaderBuilder& n)
+         {
+             n.Model("cm", 'C', {{"cap", "1"}});
+             n.Model("rm", 'R', {{"res", "1"}});
+             n.TwoTerminal(n.Root(), 'C', "1", {"1", "2"}, "cm", {{"L", "2"}, {"W", "3"}});
+             n.TwoTerminal(n.Root(), 'R', "1", {"1", "2"}, "rm", {{"L", "2"}, {"W", "3"}});
+             n.TwoTerminal(n.Root(), 'R', "2", {"1", "2"}, "", {{"L", "2"}});
+         },
+         {"C1 1 2", "R1 1 2", "R2 1 2"},
+         {"Missing resistor model resistivity parameter.", "Resistor width parameter missing.",
+          "Missing capacitor model parameters: cox or capsw required."}},
         {"zero-volt source in the V list",
          [](TReaderBuilder& n) {
              n.TwoTerminal(n.Root(), 'V', "1_tobedeleted", {"a", "b"}, "SHORTED_VSOURCE", {{"value", "0"}});

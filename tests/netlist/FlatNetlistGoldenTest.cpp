@@ -2,24 +2,15 @@
 // on the hierarchical fixtures of each dialect under tests/data/flatten_<dialect>/ (l.*, s.*
 // and the options in args) with -t and -h, and the written files must equal the goldens
 // flat_l.sp and flat_s.sp beside them. The flat files then read back through the program and
-// give the same element lines again.
-//
-// To refresh the goldens after a reviewed change of the output, run from the build folder:
-//
-//     ZMC_UPDATE_GOLDENS=1 tests/zmc_tests --gtest_filter='FlatNetlistGolden*'
-//
-// and review the diff of tests/data like code.
+// give the same element lines again. support/Golden.h says where a mismatch leaves the
+// written text and how to refresh the goldens.
+#include "support/Golden.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +33,6 @@ std::vector<std::string> gElementLines(const std::string& text)
     std::sort(lines.begin(), lines.end());
     return lines;
 }
-
 
 // The lines the log must show for one side, in this order.
 void gExpectSideLog(const std::string& log, const std::string& file, std::size_t& from)
@@ -71,29 +61,18 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
     fs::copy_file(data / ("l" + extension), temp.Path() / ("l" + extension));
     fs::copy_file(data / ("s" + extension), temp.Path() / ("s" + extension));
 
-    const TProgramRun run =
-        gRunProgram("l" + extension + " s" + extension + " " + args + " -t flat_l.sp -h flat_s.sp", temp.Path());
+    const TProgramRun run = gRunProgram(
+        "l" + extension + " s" + extension + " " + args + " -t flat_l.sp -h flat_s.sp", temp.Path());
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
     std::size_t from = 0;
     gExpectSideLog(run.output, "l" + extension, from);
     gExpectSideLog(run.output, "s" + extension, from);
 
-    const bool update = std::getenv("ZMC_UPDATE_GOLDENS") != nullptr;
     for (const char* name : {"flat_l.sp", "flat_s.sp"})
     {
         const std::string written = gReadFile(temp.Path() / name);
         ASSERT_FALSE(written.empty()) << name << " not written";
-        if (update)
-        {
-            std::ofstream(data / name, std::ios::binary) << written;
-            continue;
-        }
-        EXPECT_EQ(written, gReadFile(data / name))
-            << "actual: " << (temp.Path() / name) << " golden: " << (data / name);
-        if (written != gReadFile(data / name))
-            fs::copy_file(temp.Path() / name,
-                          fs::temp_directory_path() / (std::string(GetParam()) + "_" + name),
-                          fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(gMatchesGolden(written, data / name));
     }
 
     // The flat files are netlists of the same dialect: reading them gives the same lines.
@@ -107,7 +86,12 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, FlatNetlistGolden,
-                         testing::Values("flatten_ferrox", "flatten_hspice", "flatten_pspice",
-                                         "flatten_cdl"));
+                         testing::Values("flatten_ferrox", "flatten_hspice", "flatten_pspice", "flatten_cdl"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         {
+                             std::string name = info.param;
+                             name.erase(0, 8); // "flatten_"
+                             return name;
+                         });
 
 } // namespace

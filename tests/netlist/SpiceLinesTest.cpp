@@ -29,6 +29,12 @@ struct TLinesCase
     TLines expected;
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const TLinesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const TLinesCase kLinesCases[] = {
     {"HspiceCommentCuts",
      kDialectHspice,
@@ -44,7 +50,9 @@ const TLinesCase kLinesCases[] = {
      "R1 A B\n$ note\n+ 1K\nR2 A B 2K\n",
      {{"R1 A B", 1}, {"R2 A B 2K", 4}}},
     {"HspiceContinuationCutsTrailingComment", kDialectHspice, "R1 A B $ x\n+ 1K\n", {{"R1 A B  1K", 2}}},
-    {"HspiceEveryContinuationCutsItsOwnComment", kDialectHspice, "R1 A\n+ B $ x\n+ 1K $ y\n+ M=2\n",
+    {"HspiceEveryContinuationCutsItsOwnComment",
+     kDialectHspice,
+     "R1 A\n+ B $ x\n+ 1K $ y\n+ M=2\n",
      {{"R1 A  B  1K  M=2", 4}}},
     {"HspiceCommentRightAfterThePlus", kDialectHspice, "R1 A B\n+$ x\n+ 1K\n", {{"R1 A B  1K", 3}}},
     {"LastLineWithoutLineEnd",
@@ -103,8 +111,7 @@ TEST_P(SpiceLines, StatementsAndLineNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SpiceLines, testing::ValuesIn(kLinesCases),
-                         [](const testing::TestParamInfo<TLinesCase>& info)
-                         { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(SpiceLinesFile, CrLfReadsExactlyLikeLf)
 {
@@ -204,7 +211,7 @@ TEST(SpiceInputFile, FileSizesBeyondThirtyTwoBitsAreKept)
     std::FILE* file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
     BufferedReaderRec reader{};
-    gReaderInit(&reader, file);
+    gReaderInit(&reader, file, "test.sp");
     EXPECT_EQ(reader.fileSize, static_cast<std::int64_t>(size));
     EXPECT_EQ(reader.count, kSpiceBlockSize);
     std::free(reader.ungetStack);
@@ -237,6 +244,10 @@ TEST(SpiceInputFile, IncludeOperands)
         {".inc $ZMC_TEST_EMPTY/lib.sp", "/lib.sp", "", ""},
         {".inc $ZMC_TEST_NESTED/lib.sp", "/x/y/sub/lib.sp", "", ""},
         {".inc $ZMC_TEST_NOPE/x", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},
+        // ${NAME} used to look for a variable named "{NAME}".
+        {".inc ${ZMC_TEST_LIBS}/lib.sp", "/x/y/lib.sp", "", ""},
+        {".inc ${ZMC_TEST_LIBS}lib.sp", "/x/ylib.sp", "", ""},
+        {".inc '${ZMC_TEST_NOPE}/x'", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},
         {".include", "", "", ""},
         {"", "", "", ""},
     };

@@ -42,6 +42,12 @@ struct TNodeCase
     TTexts warnings;
 };
 
+// Tests and failure messages name a case by its name.
+void PrintTo(const TNodeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const TNodeCase kNodeCases[] = {
     {"Hspice",
      kDialectHspice,
@@ -94,8 +100,7 @@ TEST_P(SpiceNodeNames, PerDialect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SpiceNodeNames, testing::ValuesIn(kNodeCases),
-                         [](const testing::TestParamInfo<TNodeCase>& info)
-                         { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(SpiceSubckts, PortsAreNeverGroundOrGlobal)
 {

@@ -119,15 +119,6 @@ std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)
     return file;
 }
 
-std::FILE* gRequireRegularInput(std::FILE* file, const CStringU& path)
-{
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode))
-        return file;
-    std::fclose(file);
-    gReportFileError(kTextNotRegularFile, path);
-}
-
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file)
 {
     // NOTE: the file is tried on its own first. A failed freopen closes the stream but, in

@@ -36,10 +36,6 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrre
 // ends the run (std::runtime_error("fatal error")); never returns null.
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 
-// An open input stream checked to be a regular file: the stream itself, or, when it is not
-// one, the stream closed and the kTextNotRegularFile error with the path, which ends the run.
-std::FILE* gRequireRegularInput(std::FILE* file, const CStringU& path);
-
 // freopen of an open stream onto the file. When the file cannot be opened (a folder fails
 // as in gTryOpenFile) the stream is closed, as freopen closes it, and the same "Can't open
 // file %s" error ends the run.

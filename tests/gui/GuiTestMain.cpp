@@ -2,6 +2,7 @@
 // argument but with the scripted prompt, file-chooser and dialog services, records the
 // state right after the start-up, and runs the tests from inside the application's event
 // loop. Listing the tests needs no display and starts nothing.
+#include "app/InstanceChannel.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/SplashWindow.h"
@@ -92,6 +93,12 @@ int main(int argc, char** argv)
 
     auto* app = new TTestApp;
     app->SetExitOnFrameDelete(false);
+    // The test application is the running instance of the test's own runtime folder, as
+    // zmc64 would be.
+    TInstancePaths paths;
+    std::unique_ptr<TInstanceServer> server;
+    if (gInstancePaths(paths) && TInstanceServer::Start(paths, server) == TInstanceServer::kStarted)
+        app->SetInstanceServer(std::move(server));
     wxApp::SetInstance(app);
     // Only the program's name reaches the application: a start without an argument.
     char* programOnly[] = {argv[0], nullptr};

@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/toolbar.h>
 
+#include <clocale>
 #include <fstream>
 #include <sstream>
 
@@ -207,6 +208,26 @@ TEST_F(RunHostingTest, ARunNeverStartsInsideAnother)
     ASSERT_TRUE(gApp().StartVerification(&m_setup));
     EXPECT_FALSE(nestedStarted);
     EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
+}
+
+// The toolkit may set the process locale for translations; a run from the window still
+// writes "0.5" as "0.5" into its command line and log.
+TEST_F(RunHostingTest, NumbersNeverGoThroughTheProcessLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no comma-decimal locale on this machine";
+    m_setup.deviceParams->elementValues = 1;
+    m_setup.deviceParams->mosLengthWidth = 1;
+    m_setup.deviceParams->valueTolerance = 0.5;
+    m_setup.deviceParams->geometricTolerance = 12.25;
+    const bool started = gApp().StartVerification(&m_setup);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(started);
+    const std::string log = RunLog();
+    EXPECT_NE(log.find(" -dv0.500 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" -dg12.250 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("0,500"), std::string::npos);
 }
 
 } // namespace

@@ -82,6 +82,15 @@ TZmcDocManager::TZmcDocManager() : wxDocManager(0, false)
     Bind(
         wxEVT_MENU, [](wxCommandEvent& event) { gApp().OnOpenRecentFile(event.GetId() - wxID_FILE1); },
         wxID_FILE1, wxID_FILE9);
+    // Printing belongs to the editors, which do not print yet: the base class would print
+    // an empty page for any document.
+    for (int id : {wxID_PRINT, wxID_PREVIEW})
+    {
+        Bind(
+            wxEVT_MENU, [](wxCommandEvent&) {}, id);
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+    }
 }
 
 TZmcDocTemplate* TZmcDocManager::Template(TDocKind kind) const

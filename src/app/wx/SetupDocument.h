@@ -29,6 +29,8 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
     CStringU DefaultExtension() const override;
     CStringU SaveFilter() const override;
+    // The setup database reports its own errors.
+    bool ReportsOwnSaveErrors() const override { return true; }
 
 private:
     std::unique_ptr<TSetup> m_setup;

@@ -30,7 +30,6 @@ namespace
 {
 
 const char16_t* const kTextCannotRead = u"__$$Translatable$$_Cannot open file %s for reading.";
-const char16_t* const kTextCannotSave = u"__$$Translatable$$_File: %s cannot be saved.";
 const char16_t* const kTextPosition = u"__$$Translatable$$_Ln %d, Col %d";
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
@@ -74,6 +73,20 @@ bool gReadWholeFile(const CStringU& path, std::string& bytes)
 }
 
 } // namespace
+
+TFileStamp gFileStamp(const CStringU& path)
+{
+    TFileStamp stamp;
+    struct stat info
+    {
+    };
+    if (stat(gGetUnixFileName(path).c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    return stamp;
+}
 
 bool gWriteFileReplacing(const CStringU& path, const std::string& bytes)
 {
@@ -138,6 +151,29 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     text->EmptyUndoBuffer();
     text->SetSavePoint();
     text->GotoPos(0);
+    m_stamp = gFileStamp(path);
+    return true;
+}
+
+bool TTextDocument::HasChangedOnDisk() const
+{
+    const CStringU path = PathName();
+    if (path.IsEmpty())
+        return false;
+    const TFileStamp now = gFileStamp(path);
+    return now.exists && now != m_stamp;
+}
+
+void TTextDocument::AcknowledgeDiskState()
+{
+    m_stamp = gFileStamp(PathName());
+}
+
+bool TTextDocument::Reload()
+{
+    if (PathName().IsEmpty() || !DoOpenDocument(GetFilename()))
+        return false;
+    Modify(false);
     return true;
 }
 
@@ -164,11 +200,9 @@ bool TTextDocument::DoSaveDocument(const wxString& file)
         bytes.insert(0, kUtf8Bom);
     const CStringU path = gFromWx(file);
     if (!gWriteFileReplacing(path, bytes))
-    {
-        gMessageBox(gFormat(gTranslateU(kTextCannotSave), path), kBoxOk | kBoxIconError);
         return false;
-    }
     text->SetSavePoint();
+    m_stamp = gFileStamp(path);
     return true;
 }
 
@@ -185,10 +219,22 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
     m_text->SetUseTabs(false);
     m_text->Bind(wxEVT_STC_SAVEPOINTLEFT, [doc](wxStyledTextEvent&) { doc->Modify(true); });
     m_text->Bind(wxEVT_STC_SAVEPOINTREACHED, [doc](wxStyledTextEvent&) { doc->Modify(false); });
+    // NOTE: the control reports caret moves while it paints, and the status bar repaints
+    // at once when its text changes, which must not happen inside another paint: the
+    // position is shown once the paint is over.
     m_text->Bind(wxEVT_STC_UPDATEUI,
                  [this](wxStyledTextEvent& event)
                  {
-                     ShowCaretPosition();
+                     if (!m_isPositionPending)
+                     {
+                         m_isPositionPending = true;
+                         m_text->CallAfter(
+                             [this]
+                             {
+                                 m_isPositionPending = false;
+                                 ShowCaretPosition();
+                             });
+                     }
                      event.Skip();
                  });
     // Editing commands of the menus and the toolbar go to the text control.
@@ -224,6 +270,17 @@ bool TTextView::OnClose(bool deleteWindow)
         return false;
     Activate(false);
     return true;
+}
+
+void TTextView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    if (activate)
+    {
+        ShowCaretPosition();
+        gApp().CallAfter([] { gApp().ReloadModifiedTextFiles(); });
+    }
+    else if (CMainFrame* frame = gApp().MainFrame())
+        frame->SetLinePane(wxString());
 }
 
 void TTextView::ShowCaretPosition()

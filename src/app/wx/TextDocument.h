@@ -10,13 +10,34 @@
 
 #include "app/wx/ZmcDocument.h"
 
+#include <cstdint>
+
 class wxStyledTextCtrl;
+
+// What identifies a file's content on disk for the change check: its modification time
+// and size.
+struct TFileStamp
+{
+    bool exists = false;
+    std::int64_t modified = 0; // modification time in nanoseconds
+    std::int64_t size = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp gFileStamp(const CStringU& path);
 
 class TTextDocument : public TZmcDocument
 {
 public:
     // The view's text control, or null before the view exists.
     wxStyledTextCtrl* TextCtrl() const;
+
+    // True when the file changed on disk since the document last read or wrote it, or
+    // since the last change was acknowledged; a file that is gone counts as unchanged.
+    bool HasChangedOnDisk() const;
+    // Takes the file's present state as the one the document knows.
+    void AcknowledgeDiskState();
+    // Reads the file again, dropping the text's changes; false when it cannot be read.
+    bool Reload();
 
 protected:
     bool DoOpenDocument(const wxString& file) override;
@@ -25,6 +46,7 @@ protected:
 private:
     bool m_isAnsi = false; // the file was read in the ANSI code page
     bool m_hasBom = false; // the file began with a UTF-8 byte-order mark
+    TFileStamp m_stamp;    // the file as last read, written or acknowledged
 
     wxDECLARE_DYNAMIC_CLASS(TTextDocument);
 };
@@ -35,6 +57,8 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC*) override {}
     bool OnClose(bool deleteWindow) override;
+    // An editor coming to the front offers to reload texts changed on disk.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
 
     wxStyledTextCtrl* TextCtrl() const { return m_text; }
 
@@ -43,6 +67,7 @@ private:
     void ShowCaretPosition();
 
     wxStyledTextCtrl* m_text = nullptr;
+    bool m_isPositionPending = false; // a caret-position update is queued
 
     wxDECLARE_DYNAMIC_CLASS(TTextView);
 };

@@ -1,6 +1,8 @@
 // Conversions between CStringU and the toolkit's strings, and window texts.
 #include "app/wx/WxText.h"
 
+#include "app/AppText.h"
+#include "app/wx/ZmcApp.h"
 #include "strings/Translate.h"
 
 #include <wx/textctrl.h>
@@ -101,6 +103,15 @@ CStringU gGetWindowText(const wxWindow* window)
     if (const auto* edit = dynamic_cast<const wxTextCtrl*>(window))
         return gFromWx(edit->GetValue());
     return gFromWx(window->GetLabel());
+}
+
+CStringW gFitPathToControl(wxWindow* window, int& width, const CStringW& path)
+{
+    wxWindow* field = window ? window->FindWindow(kPathFieldId) : nullptr;
+    if (!field || field == window)
+        return CStringW();
+    width = gFieldWidthInChars(field->GetSize().x, gApp().GuiFontWidth());
+    return gShortenPathWithEllipsis(path, width);
 }
 
 void gSetWindowTextU(wxWindow* window, const CStringU& text)

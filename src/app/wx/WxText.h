@@ -25,6 +25,13 @@ CStringW gWideFromWx(const wxString& text);
 // CStringU.
 void gSetWindowText(wxWindow* window, const CStringU& text);
 CStringU gGetWindowText(const wxWindow* window);
+// The path shortened to the width of the window's child control 1006 (its width in
+// pixels over the interface font's average character width), "..." in front; width gets
+// that width in characters. Without such a control: the empty text, width untouched.
+CStringW gFitPathToControl(wxWindow* window, int& width, const CStringW& path);
+// The id of the control that gFitPathToControl fits paths to.
+inline constexpr int kPathFieldId = 1006;
+
 // The same under the names the setup pages use.
 void gSetWindowTextU(wxWindow* window, const CStringU& text);
 CStringU gGetWindowTextU(const wxWindow* window);

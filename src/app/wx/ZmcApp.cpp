@@ -1,12 +1,17 @@
 // The window application object: start-up, start-up timing, documents, runs, end.
 #include "app/wx/ZmcApp.h"
 
+#include "app/EditorSettings.h"
+#include "app/InstanceChannel.h"
 #include "app/Prompts.h"
 #include "app/UiLanguage.h"
+#include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
+#include "app/wx/InstanceListener.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/NewFileDialog.h"
 #include "app/wx/SplashWindow.h"
+#include "app/wx/TextDocument.h"
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
@@ -30,6 +35,16 @@ const char16_t* const kTextStartFailed = u"__$$Translatable$$_Minimum Initiation
 const char16_t* const kTextWillTerminate = u"__$$Translatable$$_ will terminate immediately.";
 const char16_t* const kTextVersion = u"__$$Translatable$$_Version %s";
 const char16_t* const kTextOpen = u"__$$Translatable$$_Open";
+const char16_t* const kTextSaveModifiedFiles = u"__$$Translatable$$_Save Modified Files";
+const char16_t* const kTextUncheckedLost = u"__$$Translatable$$_Changes to unchecked document will be lost.";
+const char16_t* const kTextCannotSave = u"__$$Translatable$$_File: %s cannot be saved.";
+const char16_t* const kTextTextFilesModified = u"__$$Translatable$$_Text Files Modified";
+const char16_t* const kTextUncheckedNotReloaded =
+    u"__$$Translatable$$_Unchecked document will not be reloaded.";
+const char16_t* const kTextColorMeans =
+    u"__$$Translatable$$_Color indicates the documents has been modified in "
+    u"text editor and any changes will be lost if reloaded.";
+const char16_t* const kTextSimulationStatus = u"__$$Translatable$$_Simulation Status";
 
 // The period of the start-up timing's timer, in milliseconds.
 constexpr int kSplashTimerMs = 100;
@@ -50,9 +65,23 @@ CZMCApp& gApp()
 CZMCApp::CZMCApp() : m_engineUi(*this)
 {
     m_splashTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplySplashTiming(); });
+    // Texts changed on disk while the user was in another program are offered for reload
+    // when the application comes back to the front.
+    Bind(wxEVT_ACTIVATE_APP,
+         [this](wxActivateEvent& event)
+         {
+             event.Skip();
+             if (event.GetActive())
+                 CallAfter([this] { ReloadModifiedTextFiles(); });
+         });
 }
 
 CZMCApp::~CZMCApp() = default;
+
+void CZMCApp::SetInstanceServer(std::unique_ptr<TInstanceServer> server)
+{
+    m_instanceServer = std::move(server);
+}
 
 void CZMCApp::InstallServices()
 {
@@ -83,7 +112,13 @@ bool CZMCApp::OnInit()
     m_exitCode = 0;
     wxInitAllImageHandlers();
     if (RunStartUp())
+    {
+        if (m_instanceServer)
+            m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
+                                                                     [this](const TArgumentVector& argv)
+                                                                     { OpenHandedOverArguments(argv); });
         return true;
+    }
     if (m_mainFrame)
         m_mainFrame->Destroy();
     return false;
@@ -147,6 +182,8 @@ void CZMCApp::ProcessStartPlan()
 int CZMCApp::OnExit()
 {
     m_splashTimer.Stop();
+    m_instanceListener.reset();
+    m_instanceServer.reset();
     if (m_docManager)
     {
         m_docManager->SaveRecentFiles();
@@ -324,10 +361,98 @@ bool CZMCApp::SaveAllModified()
 {
     if (!m_docManager)
         return true;
+    TCheckListDialog list(TCheckListDialog::kSaveList, gTranslateU(kTextSaveModifiedFiles),
+                          gTranslateU(kTextUncheckedLost), nullptr, gDialogParent());
     for (wxDocument* doc : m_docManager->DocumentsInTemplateOrder())
-        if (doc->IsModified() && !doc->OnSaveModified())
+        if (doc->IsModified())
+            list.AddString(doc, true);
+    if (list.GetCount() == 0)
+        return true;
+    if (list.DoModal() != wxID_OK)
+        return false;
+    bool result = true;
+    std::vector<wxDocument*> givenUp;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        CStringU name;
+        const bool isChecked = list.GetString(i, name) & 1;
+        wxDocument* doc = FindOpenDocument(name);
+        if (!doc)
+            continue;
+        if (!isChecked)
+        {
+            givenUp.push_back(doc);
+            continue;
+        }
+        if (doc->GetFilename().empty() || !doc->GetDocumentSaved())
+        {
+            if (!doc->Save())
+                result = false;
+        }
+        else if (!doc->OnSaveDocument(doc->GetFilename()))
+        {
+            gMessageBox(gFormat(gTranslateU(kTextCannotSave), name), kBoxOk | kBoxIconError);
             return false;
-    return true;
+        }
+    }
+    // NOTE: the unchecked documents' changes are given up only when the application is
+    // really closing; otherwise they stay as they were.
+    if (result)
+        for (wxDocument* doc : givenUp)
+            doc->Modify(false);
+    return result;
+}
+
+void CZMCApp::ReloadModifiedTextFiles()
+{
+    if (!m_docManager || m_isCheckingDiskChanges)
+        return;
+    m_isCheckingDiskChanges = true;
+    struct TReset
+    {
+        bool& flag;
+        ~TReset() { flag = false; }
+    } reset{m_isCheckingDiskChanges};
+
+    std::vector<TTextDocument*> changed;
+    const CStringU statusTitle = gTranslateU(kTextSimulationStatus);
+    for (wxDocument* doc : m_docManager->DocumentsInTemplateOrder())
+        if (auto* text = dynamic_cast<TTextDocument*>(doc);
+            text && gFromWx(text->GetTitle()) != statusTitle && text->HasChangedOnDisk())
+            changed.push_back(text);
+    if (changed.empty())
+        return;
+    // NOTE: each change is offered once: a text left as it is is not asked about again
+    // until its file changes again.
+    for (TTextDocument* text : changed)
+        text->AcknowledgeDiskState();
+    switch (gGetRegistryAutoLoad())
+    {
+    case kAutoLoadReload:
+        // Texts changed in the program are never replaced without asking.
+        for (TTextDocument* text : changed)
+            if (!text->IsModified())
+                text->Reload();
+        break;
+    case kAutoLoadAsk:
+    {
+        TCheckListDialog list(
+            TCheckListDialog::kReloadList, gTranslateU(kTextTextFilesModified),
+            gTranslateU(kTextUncheckedNotReloaded) + CStringU("\n") + gTranslateU(kTextColorMeans),
+            [this](const CStringU& name)
+            {
+                if (auto* text = dynamic_cast<TTextDocument*>(FindOpenDocument(name)))
+                    text->Reload();
+            },
+            gDialogParent());
+        for (TTextDocument* text : changed)
+            list.AddString(text, !text->IsModified());
+        list.DoModal();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 wxDocument* CZMCApp::FindOpenDocument(const CStringU& name) const

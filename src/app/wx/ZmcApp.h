@@ -22,6 +22,8 @@
 #include <memory>
 
 class CMainFrame;
+class TInstanceListener;
+class TInstanceServer;
 class CSplashDlg;
 class TZmcDocManager;
 class wxDocument;
@@ -34,6 +36,9 @@ public:
 
     // The plan of this start (the command line's document), set before the start-up.
     void SetStartPlan(const TWindowStartPlan& plan) { m_plan = plan; }
+    // The single-instance channel this instance serves (null: none); once the start-up has
+    // succeeded, files handed over through it open here.
+    void SetInstanceServer(std::unique_ptr<TInstanceServer> server);
 
     bool OnInit() override;
     int OnExit() override;
@@ -82,6 +87,9 @@ public:
     // The "Save Modified Files" check list before the application closes; true lets it
     // close (every checked document saved, unchecked ones given up).
     bool SaveAllModified();
+    // Offers to reload the texts whose files changed on disk, by the editors' setting:
+    // reload them (not those changed in the program), ask in a check list, or nothing.
+    void ReloadModifiedTextFiles();
     // The open document whose path (or title, when it has none) equals the name exactly.
     wxDocument* FindOpenDocument(const CStringU& name) const;
 
@@ -131,6 +139,8 @@ private:
     double Now() const;
 
     TWindowStartPlan m_plan;
+    std::unique_ptr<TInstanceServer> m_instanceServer;
+    std::unique_ptr<TInstanceListener> m_instanceListener;
     TZmcDocManager* m_docManager = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     CSplashDlg* m_splash = nullptr;
@@ -141,6 +151,7 @@ private:
     TVerificationWindow* m_verificationWnd = nullptr;
     TVerificationWindowFactory m_makeVerificationWindow;
     bool m_closeAfterRun = false;
+    bool m_isCheckingDiskChanges = false;
     int m_exitCode = 0;
     int m_guiFontWidth = 0;
     int m_guiFontHeight = 0;

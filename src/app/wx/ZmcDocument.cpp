@@ -20,6 +20,7 @@ namespace
 const char16_t* const kTextSaveChanges = u"__$$Translatable$$_Do you want to save changes to %s?";
 const char16_t* const kTextSaveAs = u"__$$Translatable$$_Save As";
 const char16_t* const kTextAllFiles = u"__$$Translatable$$_All Files";
+const char16_t* const kTextCannotSave = u"__$$Translatable$$_File: %s cannot be saved.";
 
 } // namespace
 
@@ -74,7 +75,16 @@ bool TZmcDocument::Save()
 {
     if (GetFilename().empty() || !GetDocumentSaved())
         return SaveAs();
-    return OnSaveDocument(GetFilename());
+    return SaveTo(PathName());
+}
+
+bool TZmcDocument::SaveTo(const CStringU& path)
+{
+    if (OnSaveDocument(gToWx(path)))
+        return true;
+    if (!ReportsOwnSaveErrors())
+        gMessageBox(gFormat(gTranslateU(kTextCannotSave), path), kBoxOk | kBoxIconError);
+    return false;
 }
 
 bool TZmcDocument::SaveAs()
@@ -92,7 +102,7 @@ bool TZmcDocument::SaveAs()
     if (!gFileChooser().ChooseSaveFile(request, chosen))
         return false;
     chosen = gDocumentIdentity(chosen);
-    if (!OnSaveDocument(gToWx(chosen)))
+    if (!SaveTo(chosen))
         return false;
     SetTitle(gToWx(gGetFileName(chosen)));
     SetFilename(gToWx(chosen), true);
@@ -118,6 +128,11 @@ bool TZmcDocument::OnOpenDocument(const wxString& file)
 CStringU TZmcDocument::DefaultExtension() const
 {
     return CStringU();
+}
+
+bool TZmcDocument::ReportsOwnSaveErrors() const
+{
+    return false;
 }
 
 CStringU TZmcDocument::SaveFilter() const

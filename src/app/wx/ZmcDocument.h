@@ -37,8 +37,14 @@ protected:
     virtual CStringU DefaultExtension() const;
     // The filter of the save dialog ("description|pattern|").
     virtual CStringU SaveFilter() const;
+    // True when a failed save has already told the user why (the default: it has not, and
+    // Save says that the file cannot be saved).
+    virtual bool ReportsOwnSaveErrors() const;
 
 private:
+    // Saves under the path; a failure is reported.
+    bool SaveTo(const CStringU& path);
+
     wxDECLARE_ABSTRACT_CLASS(TZmcDocument);
 };
 

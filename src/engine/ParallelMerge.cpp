@@ -10,6 +10,7 @@
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <array>
@@ -51,12 +52,6 @@ int gParallelListOf(char letter)
     }
 }
 
-std::uint64_t gMix(std::uint64_t h, std::uint64_t value)
-{
-    h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
 // Most elements have few terminals: their pairs are sorted on the stack.
 constexpr std::uint32_t kFewTerminals = 8;
 
@@ -67,9 +62,11 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
 {
     std::sort(first, last);
     last = std::unique(first, last);
-    std::uint64_t h = gMix(gMix(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
+    std::uint64_t h = gHashCombine(
+        gHashCombine(gHashCombine(kHashSeed, gElementSide(e)), static_cast<std::uint32_t>(e->hash)),
+        e->terminalCount);
     for (const TCodeNode* p = first; p != last; ++p)
-        h = gMix(gMix(h, static_cast<std::uint32_t>(p->first)), p->second);
+        h = gHashCombine(gHashCombine(h, static_cast<std::uint32_t>(p->first)), p->second);
     return h;
 }
 
@@ -174,20 +171,16 @@ void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
 
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
 {
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        gSetClassProgress(index);
-        const char letter = gClassLetter(cls);
-        const int list = gParallelListOf(letter);
-        if (list < 0 ||
-            !gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]))
-            continue;
-        const int counter = gDeviceCounterIndex(letter);
-        gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
-                              counters.At(kSideSchematic, counter));
-    }
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            const char letter = gClassLetter(cls);
+            if (!gIsClassInMergeList(cls, gParallelListOf(letter)))
+                return;
+            const int counter = gDeviceCounterIndex(letter);
+            gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
+                                  counters.At(kSideSchematic, counter));
+        });
 }
 
 void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,

@@ -53,16 +53,6 @@ class SeriesPairs : public ::testing::TestWithParam<SeriesCase>
 {
 };
 
-std::string gFirstWarning(const TRecordingOutput& output)
-{
-    for (const std::string& line : gRecordedLines(output, kMaskRunLog))
-    {
-        if (line.rfind("Warning: ", 0) == 0)
-            return line.substr(9);
-    }
-    return "";
-}
-
 TEST_P(SeriesPairs, MergeOrStayByTheirJoinAndParameters)
 {
     const SeriesCase& c = GetParam();
@@ -89,7 +79,7 @@ TEST_P(SeriesPairs, MergeOrStayByTheirJoinAndParameters)
     {
         EXPECT_DOUBLE_EQ(gParamOf(L, c.survivor, c.kind, c.param), c.value);
     }
-    EXPECT_EQ(gFirstWarning(engine.Output()), c.warning);
+    EXPECT_EQ(gFirstWarningLine(engine.Output()), c.warning);
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
@@ -365,20 +355,7 @@ void gBuildSeriesRich(TEngineScope& engine, std::uint32_t seed)
 std::string gSeriesOutcome(TEngineScope& engine, const TReductionCounters& counters)
 {
     std::ostringstream out;
-    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
-    {
-        out << gClassName(cls) << ":";
-        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-        {
-            char text[500] = "";
-            gFormatParameterList(gElementParamLists(e), text, sizeof text);
-            out << " " << e->name << "(";
-            for (std::uint32_t t = 0; t < e->terminalCount; ++t)
-                out << e->terminals[t].node->name << " ";
-            out << ")[" << text << "]";
-        }
-        out << "\n";
-    }
+    out << gElementClassesText(true);
     for (int side = 0; side < kSideCount; ++side)
     {
         out << gNodeNames(static_cast<NetlistSide>(side)) << "\n";

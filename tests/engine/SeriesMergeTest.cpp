@@ -267,6 +267,26 @@ TEST(SeriesMerge, SourceToSourceKeepsTheSumOfTheFourDiffusions)
     EXPECT_EQ(counters.At(L, kCountNodes), 1);
 }
 
+// With bulks excluded (-b) the bulks are not compared, but a four-terminal MOSFET that is
+// absorbed still takes its bulk pin along: no pin of a freed device stays on a node.
+TEST(SeriesMerge, UnderExcludedBulksNoPinOfTheAbsorbedDeviceIsLeft)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    engine.circuit.Device(L, "M_N", "M2", {"n", "g", "b", "bulk2"});
+    engine.circuit.Device(L, "M_N", "M1", {"a", "g", "n", "bulk1"});
+    engine.circuit.Device(L, "T", "T1", {"bulk1", "bulk2"});
+    engine.Build();
+    gEngineOptions.excludeBulk = true;
+    gEngineOptions.mergeModels[kMergeSeriesMosfets] = "ALL";
+    bool changed = false;
+    TReductionCounters counters;
+    gMergeSeriesDevices(changed, counters);
+    EXPECT_EQ(gMemberNames(gElementClassNamed("M_N")), "M1_Merged_Elements");
+    EXPECT_EQ(gFindNodeByName("bulk2", L)->pinCount, 1); // the line only
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
 // The straightforward walk of one class: each absorbed device and shared node is searched for
 // in its list from the head and freed at once.
 ElementRec* gReferencePartner(const ElementRec* a, char letter)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <utility>
 
 namespace
@@ -70,29 +71,37 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
     return h;
 }
 
-// For each member, the next later member with an equal key, or -1.
-std::vector<std::int64_t> gNextWithEqualKey(const std::vector<std::uint64_t>& keys)
+// For each member, the next later member with an equal key, or -1. Equal keys lie within a
+// run of equal hash values (the key holds the hash), so each run is linked by itself: most
+// runs are short and are compared pair by pair.
+std::vector<std::int64_t> gNextWithEqualKey(const std::vector<ElementRec*>& members,
+                                            const std::vector<std::uint64_t>& keys)
 {
     const std::size_t n = keys.size();
     std::vector<std::int64_t> next(n, -1);
-    if (n <= kSmallRun)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            for (std::size_t j = i + 1; j < n && next[i] < 0; ++j)
-                next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
-        }
-        return next;
-    }
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
-    order.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order.emplace_back(keys[i], i);
-    std::sort(order.begin(), order.end());
-    for (std::size_t k = 0; k + 1 < order.size(); ++k)
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end)
     {
-        if (order[k].first == order[k + 1].first)
-            next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+        while (end < n && members[end]->hash == members[begin]->hash)
+            ++end;
+        if (end - begin <= kSmallRun)
+        {
+            for (std::size_t i = begin; i < end; ++i)
+            {
+                for (std::size_t j = i + 1; j < end && next[i] < 0; ++j)
+                    next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
+            }
+            continue;
+        }
+        order.clear();
+        for (std::size_t i = begin; i < end; ++i)
+            order.emplace_back(keys[i], i);
+        std::sort(order.begin(), order.end());
+        for (std::size_t k = 0; k + 1 < order.size(); ++k)
+        {
+            if (order[k].first == order[k + 1].first)
+                next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+        }
     }
     return next;
 }
@@ -231,7 +240,9 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
                            const std::vector<std::uint64_t>& keys, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(keys);
+    assert(std::is_sorted(members.begin(), members.end(),
+                          [](const ElementRec* x, const ElementRec* y) { return x->hash < y->hash; }));
+    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(members, keys);
     TMemberChain chain(cls, members);
     std::size_t visited = 0;
     for (std::size_t i = 0; i < members.size(); ++i)

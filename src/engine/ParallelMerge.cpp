@@ -10,9 +10,11 @@
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <utility>
 
 namespace
@@ -51,12 +53,6 @@ int gParallelListOf(char letter)
     }
 }
 
-std::uint64_t gMix(std::uint64_t h, std::uint64_t value)
-{
-    h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
 // Most elements have few terminals: their pairs are sorted on the stack.
 constexpr std::uint32_t kFewTerminals = 8;
 
@@ -67,35 +63,45 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
 {
     std::sort(first, last);
     last = std::unique(first, last);
-    std::uint64_t h = gMix(gMix(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
+    std::uint64_t h = gHashCombine(
+        gHashCombine(gHashCombine(kHashSeed, gElementSide(e)), static_cast<std::uint32_t>(e->hash)),
+        e->terminalCount);
     for (const TCodeNode* p = first; p != last; ++p)
-        h = gMix(gMix(h, static_cast<std::uint32_t>(p->first)), p->second);
+        h = gHashCombine(gHashCombine(h, static_cast<std::uint32_t>(p->first)), p->second);
     return h;
 }
 
-// For each member, the next later member with an equal key, or -1.
-std::vector<std::int64_t> gNextWithEqualKey(const std::vector<std::uint64_t>& keys)
+// For each member, the next later member with an equal key, or -1. Equal keys lie within a
+// run of equal hash values (the key holds the hash), so each run is linked by itself: most
+// runs are short and are compared pair by pair.
+std::vector<std::int64_t> gNextWithEqualKey(const std::vector<ElementRec*>& members,
+                                            const std::vector<std::uint64_t>& keys)
 {
     const std::size_t n = keys.size();
     std::vector<std::int64_t> next(n, -1);
-    if (n <= kSmallRun)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            for (std::size_t j = i + 1; j < n && next[i] < 0; ++j)
-                next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
-        }
-        return next;
-    }
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
-    order.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order.emplace_back(keys[i], i);
-    std::sort(order.begin(), order.end());
-    for (std::size_t k = 0; k + 1 < order.size(); ++k)
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end)
     {
-        if (order[k].first == order[k + 1].first)
-            next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+        while (end < n && members[end]->hash == members[begin]->hash)
+            ++end;
+        if (end - begin <= kSmallRun)
+        {
+            for (std::size_t i = begin; i < end; ++i)
+            {
+                for (std::size_t j = i + 1; j < end && next[i] < 0; ++j)
+                    next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
+            }
+            continue;
+        }
+        order.clear();
+        for (std::size_t i = begin; i < end; ++i)
+            order.emplace_back(keys[i], i);
+        std::sort(order.begin(), order.end());
+        for (std::size_t k = 0; k + 1 < order.size(); ++k)
+        {
+            if (order[k].first == order[k + 1].first)
+                next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+        }
     }
     return next;
 }
@@ -174,20 +180,16 @@ void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
 
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
 {
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        gSetClassProgress(index);
-        const char letter = gClassLetter(cls);
-        const int list = gParallelListOf(letter);
-        if (list < 0 ||
-            !gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]))
-            continue;
-        const int counter = gDeviceCounterIndex(letter);
-        gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
-                              counters.At(kSideSchematic, counter));
-    }
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            const char letter = gClassLetter(cls);
+            if (!gIsClassInMergeList(cls, gParallelListOf(letter)))
+                return;
+            const int counter = gDeviceCounterIndex(letter);
+            gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
+                                  counters.At(kSideSchematic, counter));
+        });
 }
 
 void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
@@ -238,7 +240,9 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
                            const std::vector<std::uint64_t>& keys, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(keys);
+    assert(std::is_sorted(members.begin(), members.end(),
+                          [](const ElementRec* x, const ElementRec* y) { return x->hash < y->hash; }));
+    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(members, keys);
     TMemberChain chain(cls, members);
     std::size_t visited = 0;
     for (std::size_t i = 0; i < members.size(); ++i)

@@ -112,6 +112,9 @@ SymbolRec* gSymbolInsertNodeCopy(SymbolTable* table, const char* name, void* dat
 // Unlinks the record of an equal name and frees it for reuse (a pooled record is only
 // unlinked); its name and data stay with their owner. No such record: nothing happens.
 void gSymbolRemove(SymbolTable* table, const char* name);
+// The same, only when the record of that name holds this data (a name filed for another
+// record stays); one probe.
+void gSymbolRemoveIfData(SymbolTable* table, const char* name, const void* data);
 // As gSymbolRemove, and frees the record's name and data (std::free) too.
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name);
 

@@ -169,6 +169,25 @@ CMainFrame::~CMainFrame()
     gApp().OnMainFrameDestroyed();
 }
 
+void CMainFrame::RebuildMenus()
+{
+    wxDocManager* manager = GetDocumentManager();
+    if (manager && m_recentMenu)
+        manager->FileHistoryRemoveMenu(m_recentMenu);
+    gRebuildMenuBar(GetMenuBar(), kMenuBarMain, &m_recentMenu);
+    if (manager)
+    {
+        manager->FileHistoryUseMenu(m_recentMenu);
+        manager->FileHistoryAddFilesToMenu(m_recentMenu);
+    }
+    for (const TToolbarButton& button : gStandardToolbarButtons())
+        if (button.commandId != 0)
+        {
+            m_toolbar->SetToolShortHelp(button.commandId, gCommandToolTip(button.commandId));
+            m_toolbar->SetToolLongHelp(button.commandId, gCommandPrompt(button.commandId));
+        }
+}
+
 void CMainFrame::BuildToolbar()
 {
     m_toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);

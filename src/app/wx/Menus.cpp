@@ -165,3 +165,21 @@ wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu)
     bar->Append(gHelpMenu(), gTrWx(u"__$$Translatable$$_&Help"));
     return bar;
 }
+
+void gRebuildMenuBar(wxMenuBar* bar, int kind, wxMenu** recentMenu)
+{
+    wxMenuBar* fresh = gBuildMenuBar(kind, recentMenu);
+    const size_t count = fresh->GetMenuCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const wxString title = fresh->GetMenuLabel(0);
+        wxMenu* menu = fresh->Remove(0);
+        if (i < bar->GetMenuCount())
+            delete bar->Replace(i, menu, title);
+        else
+            bar->Append(menu, title);
+    }
+    while (bar->GetMenuCount() > count)
+        delete bar->Remove(bar->GetMenuCount() - 1);
+    delete fresh;
+}

@@ -19,6 +19,11 @@ enum TMenuBarKind : int
 // recent-file submenu of its File menu is returned through recentMenu.
 wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu);
 
+// Rebuilds a frame's menu bar in place (the toolkit allows a document frame one menu bar
+// for its life): each menu is replaced by its new build, and recentMenu gets the new
+// recent-file submenu (the caller lets go of the old one first).
+void gRebuildMenuBar(wxMenuBar* bar, int kind, wxMenu** recentMenu);
+
 // The status-bar prompt and the tool tip of one of the application's commands (empty when
 // it has none).
 wxString gCommandPrompt(int commandId);

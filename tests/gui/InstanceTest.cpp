@@ -8,6 +8,7 @@
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
+#include "setup/VdbDatabase.h"
 #include "support/ProgramRun.h"
 
 #include <wx/frame.h>
@@ -182,6 +183,22 @@ TEST_F(InstanceTest, RegisteredMessagesFromOtherProcesses)
         EXPECT_EQ(send(message), kHandedOver) << message;
     EXPECT_EQ(Documents().size(), 1u);
     EXPECT_TRUE(gTestPrompts().boxes.empty());
+}
+
+// A setup file handed over with more arguments opens, and a box names it and says that the
+// rest is ignored.
+TEST_F(InstanceTest, ASetupFileWithMoreArgumentsOpensAndTheRestIsNamed)
+{
+    const fs::path setupFile = Folder() / "top.VDB";
+    TSetup setup;
+    ASSERT_TRUE(gVdbTransfer(CStringU(setupFile.string().c_str()), &setup, true, kVdbProgramVersion));
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    EXPECT_EQ(HandOver({u"zmc64", CStringU(setupFile.string().c_str()).ToWide(), u"b.sp", u"-o", u"x"}),
+              kHandedOver);
+    ASSERT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr && !gTestPrompts().boxes.empty(); }));
+    EXPECT_EQ(OnlyDocument()->Kind(), kDocSetup);
+    EXPECT_EQ(gTestPrompts().boxes[0].text,
+              gExtraArgumentsMessage(CStringU(setupFile.string().c_str())).GetRaw());
 }
 
 } // namespace

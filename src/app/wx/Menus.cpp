@@ -5,6 +5,8 @@
 #include "app/ToolbarSizes.h"
 #include "app/wx/WxText.h"
 
+#include <wx/docview.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 namespace
@@ -166,9 +168,23 @@ wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu)
     return bar;
 }
 
-void gRebuildMenuBar(wxMenuBar* bar, int kind, wxMenu** recentMenu)
+void gInstallMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu)
 {
-    wxMenuBar* fresh = gBuildMenuBar(kind, recentMenu);
+    frame->SetMenuBar(gBuildMenuBar(kind, &recentMenu));
+    if (manager)
+    {
+        manager->FileHistoryUseMenu(recentMenu);
+        manager->FileHistoryAddFilesToMenu(recentMenu);
+    }
+}
+
+void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (!bar)
+        return;
+    gReleaseRecentMenu(manager, recentMenu);
+    wxMenuBar* fresh = gBuildMenuBar(kind, &recentMenu);
     const size_t count = fresh->GetMenuCount();
     for (size_t i = 0; i < count; ++i)
     {
@@ -182,4 +198,16 @@ void gRebuildMenuBar(wxMenuBar* bar, int kind, wxMenu** recentMenu)
     while (bar->GetMenuCount() > count)
         delete bar->Remove(bar->GetMenuCount() - 1);
     delete fresh;
+    if (manager)
+    {
+        manager->FileHistoryUseMenu(recentMenu);
+        manager->FileHistoryAddFilesToMenu(recentMenu);
+    }
+}
+
+void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu)
+{
+    if (manager && recentMenu)
+        manager->FileHistoryRemoveMenu(recentMenu);
+    recentMenu = nullptr;
 }

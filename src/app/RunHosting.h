@@ -3,24 +3,34 @@
 // engine keeps the windows alive through its pumps (context/EngineUi.h), and a Stop only
 // sets the cancel flag, so that "user canceled" is thrown on the engine's own stack.
 //
-// What a run start needs of the windows is behind two small interfaces, so that the rules
-// here are tested without a display: TVerificationWindow (the window that shows a run; it
-// registers itself with the application while it exists) and TRunWindows (the
-// application's own windows).
+// What a run needs of the windows is behind two small interfaces, so that the rules here
+// are tested without a display: TVerificationWindow (the window that shows a run's fields,
+// bars and messages; it registers itself with the application while it exists) and
+// TRunWindows (the application's own windows).
 #pragma once
 
+#include "context/ListItem.h"
 #include "setup/Setup.h"
 #include "strings/CStringU.h"
 
 #include <functional>
 
-// The verification window as a run start sees it; the window registers itself with the
-// application while it exists. (What the engine writes into the window goes through the
-// engine's window services, results/VerificationUi.h.) Every call comes from the UI thread.
+// The verification window as run hosting and the engine see it. Every call comes from the UI
+// thread.
 class TVerificationWindow
 {
 public:
     virtual ~TVerificationWindow() = default;
+
+    // ---- what the engine writes (context/EngineUi.h, TEngineUi) ----
+    virtual void SetField(int controlId, const CStringW& text) = 0;
+    virtual void RefreshIfAutoUpdate() = 0;
+    virtual void SetOverallBar(int position) = 0;
+    virtual void SetCurrentBar(int percent) = 0;
+    virtual int GetCurrentBar() const = 0;
+    virtual int AddListLine(const CStringW& text, TListItemPtr item) = 0;
+
+    // ---- what a run start does with it ----
     // True when the window follows a run as it goes (its automatic update is on).
     virtual bool IsAutoUpdate() const = 0;
     // Prepares the window for a run of the files section.

@@ -17,6 +17,12 @@ namespace
 class TFakeVerificationWindow : public TVerificationWindow
 {
 public:
+    void SetField(int, const CStringW&) override {}
+    void RefreshIfAutoUpdate() override {}
+    void SetOverallBar(int) override {}
+    void SetCurrentBar(int) override {}
+    int GetCurrentBar() const override { return 0; }
+    int AddListLine(const CStringW&, TListItemPtr) override { return 0; }
     bool IsAutoUpdate() const override { return autoUpdate; }
     void StartRun(const TSetupFiles&) override { calls += "start "; }
     void BringToFront() override { calls += "front "; }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,26 @@ TEST(VerilogVerdict, TwoVerilogNetlistsWhoseFirstGatesDifferInWidthCompareEqual)
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
 
+// An assign joins its nets: the zero-volt sources it becomes are shorted by the reduction,
+// so a net driven through assigns to two ports is the layout's one net.
+TEST(VerilogVerdict, AssignedNetsCompareAsOneNet)
+{
+    TTempWorkFolder work;
+    gWriteWholeFile(work.Under("l.sp"), ".subckt top a y z\nXi0 a y INV\nXi1 y q INV\n.ends\n");
+    gWriteWholeFile(work.Under("s.v"), "module top (a, y, z);\n"
+                                       "  input a; output y, z;\n"
+                                       "  INV i0 (.A(a), .Y(n));\n"
+                                       "  INV i1 (.A(z), .Y(q));\n"
+                                       "  assign y = n;\n"
+                                       "  assign z = y;\n"
+                                       "endmodule\n");
+    gWriteWholeFile(work.Under("cells.def"), "|| d XINV A Y ;\n");
+    const std::string log = gRun(work.Under("l.sp"), work.Under("s.v"),
+                                 {"-hvSPICE", "-1", "top", "-2", "top", "-e", work.Under("cells.def")});
+    EXPECT_TRUE(gHasLine(log, "Circuits are equal.")) << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
 // ---- the shared corpus ----
 
 struct TCaravelCase
@@ -118,7 +139,35 @@ struct TCaravelCase
     const char* verilog; // the gate-level netlist
     const char* top;     // the cell compared on both sides
     const char* verdict;
+    bool isPrematched = false; // with a prematch file pairing the top cell's ports by name
 };
+
+// A prematch file pairing each port of the layout's top cell (its .subckt line and the
+// continuation lines after it) with the Verilog port of the same name, whose bus bits are
+// written with angle brackets.
+std::string gPortPairs(const std::string& layoutText, std::size_t top)
+{
+    std::string pairs;
+    std::istringstream lines(layoutText.substr(top));
+    std::string line;
+    for (bool isFirst = true; std::getline(lines, line) && (isFirst || line.rfind('+', 0) == 0);
+         isFirst = false)
+    {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (isFirst)
+            words >> word; // the cell's name
+        while (words >> word)
+        {
+            std::string verilog = word;
+            for (char& ch : verilog)
+                ch = ch == '[' ? '<' : ch == ']' ? '>' : ch;
+            pairs += word + " " + verilog + "\n";
+        }
+    }
+    return pairs;
+}
 
 class CaravelVerdict : public ::testing::TestWithParam<TCaravelCase>
 {
@@ -142,11 +191,24 @@ TEST_P(CaravelVerdict, EndsWithTheExpectedVerdict)
     gWriteWholeFile(work.Under("layout.sp"), ".INCLUDE \"" + (folder / c.layout).string() + "\"\n");
     gWriteWholeFile(work.Under("schematic.sp"),
                     ".INCLUDE \"cells.sp\"\n.HDL \"" + (folder / c.verilog).string() + "\"\n");
-    const std::string log = gRun(work.Under("layout.sp"), work.Under("schematic.sp"),
-                                 {"-1", c.top, "-2", c.top, "-t", work.Under("layout.flat"), "-h",
-                                  work.Under("schematic.flat"), "-o", work.Under("run.out")});
+    std::vector<std::string> options = {"-1", c.top,
+                                        "-2", c.top,
+                                        "-t", work.Under("layout.flat"),
+                                        "-h", work.Under("schematic.flat"),
+                                        "-o", work.Under("run.out")};
+    if (c.isPrematched)
+    {
+        gWriteWholeFile(work.Under("ports.pre"), gPortPairs(layoutText, top));
+        options.insert(options.end(), {"-p", work.Under("ports.pre")});
+    }
+    const std::string log = gRun(work.Under("layout.sp"), work.Under("schematic.sp"), options);
     EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    if (c.isPrematched)
+    {
+        // A wrong pair among the forced ones would end the run not equal.
+        EXPECT_NE(log.find("Processing file "), std::string::npos) << log;
+    }
     if (std::string(c.name) == "Wrapper")
     {
         // The macro's one element has a pin per net, so any wiring would compare equal: its
@@ -173,7 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCaravelCase{"GateLevel", "caravel_upe_gl", "user_proj_example.spice",
                                    "user_proj_example.v", "user_proj_example", "Circuits are equal."},
                       TCaravelCase{"Wrapper", "caravel_upw_wrapper", "user_project_wrapper.spice",
-                                   "user_project_wrapper.v", "user_project_wrapper", "Circuits are equal."}),
+                                   "user_project_wrapper.v", "user_project_wrapper", "Circuits are equal."},
+                      // The ports that nothing in the layout connects are no nodes there: their
+                      // lines are warned about, and the rest are paired.
+                      TCaravelCase{"WrapperPortsPrematched", "caravel_upw_wrapper",
+                                   "user_project_wrapper.spice", "user_project_wrapper.v",
+                                   "user_project_wrapper", "Circuits are equal.", true}),
     [](const ::testing::TestParamInfo<TCaravelCase>& info) { return info.param.name; });
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
 #include "results/VerificationModel.h"
-#include "results/VerificationUi.h"
+#include "results/VerificationWindowLogic.h"
 #include "setup/Setup.h"
 
 #include <wx/app.h>
@@ -34,6 +34,7 @@ public:
     void ShowOverallBar(int) override { Step(); }
     void ShowCurrentBar(int) override { Step(); }
     void ShowAppendedLine(std::size_t) override {}
+    void ShowListEmptied() override {}
 
     std::function<void(int step)> onStep; // runs at each progress step, with its number
     int steps = 0;
@@ -47,12 +48,16 @@ private:
     }
 };
 
-// What a run start does with the verification window.
-class TRecordingVerificationWindow : public TVerificationWindow
+// The verification window's logic over the counting view, counting the run starts.
+class TRecordingVerificationWindow : public TVerificationWindowLogic
 {
 public:
-    bool IsAutoUpdate() const override { return true; }
-    void StartRun(const TSetupFiles&) override { ++runStarts; }
+    explicit TRecordingVerificationWindow(IVerificationView& view) : TVerificationWindowLogic(view) {}
+    void StartRun(const TSetupFiles& files) override
+    {
+        ++runStarts;
+        TVerificationWindowLogic::StartRun(files);
+    }
     void BringToFront() override {}
     void Hide() override {}
 
@@ -101,11 +106,9 @@ protected:
         // Outputs of earlier runs are replaced without asking.
         files.overwrite = 1;
         gApp().SetVerificationWindow(&m_window);
-        gApp().EngineUi().AttachWindow(m_model, m_view);
     }
     void TearDown() override
     {
-        gApp().EngineUi().DetachWindow();
         gApp().SetVerificationWindow(nullptr);
         TGuiTest::TearDown();
     }
@@ -117,9 +120,8 @@ protected:
     }
 
     TSetup m_setup;
-    TVerificationModel m_model;
     TCountingVerificationView m_view;
-    TRecordingVerificationWindow m_window;
+    TRecordingVerificationWindow m_window{m_view};
 };
 
 // Stop during a run only sets the cancel flag; the run ends canceled (status 8) on the

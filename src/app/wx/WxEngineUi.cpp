@@ -2,6 +2,7 @@
 #include "app/wx/WxEngineUi.h"
 
 #include "app/Prompts.h"
+#include "app/RunHosting.h"
 
 #include <wx/event.h>
 #include <wx/evtloop.h>
@@ -13,6 +14,41 @@ namespace
 constexpr std::chrono::milliseconds kYieldInterval(20);
 
 } // namespace
+
+bool TWxEngineUi::HasWindow() const
+{
+    return m_host.VerificationWindow() != nullptr;
+}
+
+void TWxEngineUi::SetField(int controlId, const CStringW& text)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->SetField(controlId, text);
+}
+
+void TWxEngineUi::RefreshIfAutoUpdate()
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->RefreshIfAutoUpdate();
+}
+
+void TWxEngineUi::SetOverallBar(int position)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->SetOverallBar(position);
+}
+
+void TWxEngineUi::SetCurrentBar(int percent)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->SetCurrentBar(percent);
+}
+
+int TWxEngineUi::GetCurrentBar() const
+{
+    TVerificationWindow* window = m_host.VerificationWindow();
+    return window ? window->GetCurrentBar() : 0;
+}
 
 void TWxEngineUi::Yield(long eventMask)
 {
@@ -46,6 +82,13 @@ bool TWxEngineUi::PumpMessages()
 void TWxEngineUi::DispatchPaintMessages()
 {
     Yield(wxEVT_CATEGORY_UI);
+}
+
+int TWxEngineUi::AddListLine(const CStringW& text, TListItemPtr item)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        return window->AddListLine(text, std::move(item));
+    return -1;
 }
 
 bool TWxEngineUi::AskYesNo(const CStringW& text)

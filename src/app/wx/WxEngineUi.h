@@ -1,7 +1,5 @@
 // The engine's window services (context/EngineUi.h) in the window application: the fields,
-// bars and message list go to the verification window attached to them
-// (results/VerificationUi.h: the window attaches its model and view while it exists); the
-// pumps yield to
+// bars and message list go to the verification window when one exists; the pumps yield to
 // the toolkit's event loop (YieldFor) so that the windows stay alive and a Stop command can
 // arrive; questions and messages go through the prompt service.
 //
@@ -12,27 +10,38 @@
 // engine after the pump has returned.
 #pragma once
 
-#include "results/VerificationUi.h"
+#include "context/EngineUi.h"
 
 #include <chrono>
+
+class TVerificationWindow;
 
 // The application's side of the services.
 class TEngineUiHost
 {
 public:
     virtual ~TEngineUiHost() = default;
+    // The verification window, null while none exists.
+    virtual TVerificationWindow* VerificationWindow() = 0;
     // The application's idle processing (start-up timing, command states).
     virtual void OnEngineIdle(int idleCount) = 0;
 };
 
-class TWxEngineUi : public TVerificationEngineUi
+class TWxEngineUi : public TEngineUi
 {
 public:
     explicit TWxEngineUi(TEngineUiHost& host) : m_host(host) {}
 
+    bool HasWindow() const override;
+    void SetField(int controlId, const CStringW& text) override;
+    void RefreshIfAutoUpdate() override;
+    void SetOverallBar(int position) override;
     void SetQueueBar(int position) override {}
+    void SetCurrentBar(int percent) override;
+    int GetCurrentBar() const override;
     bool PumpMessages() override;
     void DispatchPaintMessages() override;
+    int AddListLine(const CStringW& text, TListItemPtr item) override;
     bool AskYesNo(const CStringW& text) override;
     void ShowMessage(const CStringW& text) override;
     void OnIdle(int idleCount) override;

@@ -1,7 +1,6 @@
 // The window application object: start-up, start-up timing, documents, runs, end.
 #include "app/wx/ZmcApp.h"
 
-#include "app/AppResultPrompts.h"
 #include "app/EditorSettings.h"
 #include "app/InstanceChannel.h"
 #include "app/Prompts.h"
@@ -170,8 +169,7 @@ bool CZMCApp::OnInit()
             {
                 TRunFileAccess files;
                 TAppEditorDocuments documents(*m_docManager);
-                TAppResultPrompts prompts;
-                return gCheckRunFiles(&setup, files, documents, prompts);
+                return gCheckRunFiles(&setup, files, documents);
             });
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),

@@ -10,6 +10,8 @@
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "model/SymbolTable.h"
+#include "platform/Prefetch.h"
 #include "util/HashMix.h"
 
 #include <algorithm>
@@ -146,6 +148,67 @@ private:
     std::vector<std::int64_t> m_next;
 };
 
+// How far ahead of the merge walk the records of a member and its first partner are asked
+// for: the elements, then their names and the partner's nodes, then their name-table slots.
+constexpr std::size_t kMergeAhead = 16;
+
+// Asks for what the merge of member i and its first equal-key partner will read, in three
+// steps at three distances ahead, so that each step finds what it reads loaded by the last.
+// The records are scattered, and a merge that waited for each in turn would cost most of
+// its time in waits.
+void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual, std::size_t i,
+                    std::size_t count)
+{
+    auto pair = [&](std::size_t at, auto ask)
+    {
+        if (at >= count || nextEqual[at] < 0)
+            return;
+        const ElementRec* a = chain.At(at);
+        const ElementRec* b = chain.At(static_cast<std::size_t>(nextEqual[at]));
+        if (a != nullptr && b != nullptr)
+            ask(a, b);
+    };
+    pair(i + kMergeAhead,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             ZMC_PREFETCH(a);
+             ZMC_PREFETCH(b);
+         });
+    pair(i + kMergeAhead / 2,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             ZMC_PREFETCH(a->name);
+             ZMC_PREFETCH(b->name);
+             for (std::uint32_t t = 0; t < b->terminalCount; ++t)
+                 ZMC_PREFETCH(b->terminals[t].node);
+         });
+    pair(i + kMergeAhead / 4,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             const SymbolTable* table = gElementNameTable[gElementSide(a)];
+             gSymbolPrefetch(table, a->name);
+             gSymbolPrefetch(table, b->name);
+         });
+}
+
+// Makes room in each side's merged-name map for a record per member that may be absorbed
+// (one with an earlier member of equal key), so that a million merges do not grow the map
+// step by step.
+void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vector<std::int64_t>& nextEqual)
+{
+    std::array<std::size_t, kSideCount> absorbable{};
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        if (nextEqual[i] >= 0)
+            ++absorbable[gElementSide(members[i])];
+    }
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        if (absorbable[side] > 0)
+            gMergedNameMaps[side].reserve(gMergedNameMaps[side].size() + absorbable[side]);
+    }
+}
+
 // Member i absorbs its later parallel partners.
 void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
                      char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount)
@@ -243,10 +306,12 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
     assert(std::is_sorted(members.begin(), members.end(),
                           [](const ElementRec* x, const ElementRec* y) { return x->hash < y->hash; }));
     const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(members, keys);
+    gReserveMergedNames(members, nextEqual);
     TMemberChain chain(cls, members);
     std::size_t visited = 0;
     for (std::size_t i = 0; i < members.size(); ++i)
     {
+        gPrefetchMerge(chain, nextEqual, i, members.size());
         if (chain.At(i) == nullptr)
             continue;
         if (visited % kProgressStride == 0)

@@ -139,6 +139,10 @@ struct EngineOptions
     CStringW polarizedCapacitors;       // -dc
     CStringW polarizedInductors;        // -dl
 
+    // Empties the model lists (the merge, series, remove, short, soft and polarized lists);
+    // every other option keeps its value. The end of a run frees them this way.
+    void ClearModelLists();
+
     // Field by field; lets a test compare the whole record with the defaults.
     bool operator==(const EngineOptions&) const = default;
 };

@@ -506,6 +506,27 @@ TEST_F(RunDriver, TwoRunsInOneProcessWriteTheSameLog)
     EXPECT_TRUE(gContains(plainFirst, "\n0 errors, 1 warning\n")) << plainFirst;
 }
 
+// The end of a run frees the model lists the options named, whatever stopped it, and leaves
+// the other options for the window to show.
+TEST_F(RunDriver, TheEndOfARunEmptiesTheModelListsOnly)
+{
+    for (const bool fails : {false, true})
+    {
+        TFakeRun run;
+        if (fails)
+            run.stages.loadNetlists = [](const TCommandLineSetup*)
+            { throw std::runtime_error("fatal error"); };
+        run.Run({"a.sp", "b.sp", "-nf", "-mr/R/", "-rs/S/", "-u/U/", "-z/SH/", "-w/W/", "-df/F/", "-db/B/",
+                 "-dr/RR/", "-dc/C/", "-dl/L/"});
+        EngineOptions expected;
+        expected.swappableFets = true;
+        expected.optimizeNetwork = true;
+        expected.seriesMerge = true;
+        expected.catchPermutedSeries = true;
+        EXPECT_EQ(gEngineOptions, expected) << (fails ? "after a fatal error" : "after a verdict");
+    }
+}
+
 TEST(CommandLineStart, ClassifiesTheFirstArgument)
 {
     struct Case

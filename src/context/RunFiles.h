@@ -10,8 +10,8 @@
 
 // Opens the file with the C library's mode text ("r", "w+", ...) and returns the stream, or
 // null when it cannot be opened. A folder is not a file: opening one fails here, as it does
-// on the platform the run files were first opened on, although the C library on Linux
-// would hand out a stream that fails on its first read.
+// with the Windows C runtime, although the C library on Linux would hand out a stream that
+// fails on its first read.
 std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode);
 
 // gTryOpenFile that does not fail: on failure reports "Can't open file %s" with the path as a kind 8 error,

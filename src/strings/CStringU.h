@@ -24,9 +24,10 @@
 #include <functional>
 #include <string>
 
-// The 8-bit string of the platform interfaces (bytes as they are, no marker logic).
+// Plain 8-bit text: bytes as they are, no marker logic.
 using CStringA = std::string;
-// UTF-16 text at the platform edges: 16-bit units as on the original platform.
+// UTF-16 text (settings, setup files, window texts): 16-bit units on every system, where
+// wchar_t would be 32-bit on Linux.
 using CStringW = std::u16string;
 
 // "Up to the terminating zero" as a length or count argument.

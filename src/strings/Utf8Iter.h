@@ -114,8 +114,8 @@ public:
     char16_t ch = 0; // folded at construction when caseSensitive is false
 };
 
-// Folds a character unless caseSensitive: 'A'-'Z' +32, above 127 through the platform
-// lower-case mapping, other ASCII unchanged.
+// Folds a character unless caseSensitive: 'A'-'Z' +32, above 127 through the one-unit
+// lower-case mapping of platform/CodePage.h, other ASCII unchanged.
 char16_t gFoldChar(bool caseSensitive, char16_t ch);
 
 // The record through which digit tests hand their results to the natural order.

@@ -164,6 +164,40 @@ inline void gCloseBenchRun()
     gFreeModelData();
 }
 
+// Flattens the read netlist's cell into the side in both passes, then releases the reader's
+// records.
+inline void gFlattenBenchTop(const std::string& top, NetlistSide side)
+{
+    gCreateRootNodeClass();
+    SubcktRec* subckt = gSpiceFindSubckt(top);
+    if (subckt == nullptr)
+        throw std::runtime_error("no cell " + top);
+    gFlattenStepCount = 0;
+    gFlattenSubckt(subckt, 0, side);
+    gFlattenStepCount = 0;
+    gFlattenSubckt(subckt, 1, side);
+    gSpiceReleaseNetlist();
+}
+
+// Runs the body as a stage: its wall and processor time and the peak memory over it are
+// appended to the stages and printed as one line.
+inline void gTimeBenchStage(std::vector<TFlattenBenchStage>& stages, const std::string& name,
+                            const std::function<void()>& body, std::ostream& out)
+{
+    using TClock = std::chrono::steady_clock;
+    gResetPeakResident();
+    const auto start = TClock::now();
+    const double cpuStart = gProcessCpuSeconds();
+    body();
+    const std::chrono::duration<double> elapsed = TClock::now() - start;
+    stages.push_back(
+        TFlattenBenchStage{name, elapsed.count(), gProcessCpuSeconds() - cpuStart, gPeakResidentMb()});
+    char line[200];
+    std::snprintf(line, sizeof line, "%-20s %9.3f s wall %9.3f s cpu %9.1f MB peak\n", name.c_str(),
+                  elapsed.count(), stages.back().cpuSeconds, stages.back().peakMb);
+    out << line << std::flush;
+}
+
 // Runs the benchmark and prints one line per stage; returns the stages (empty when the
 // pair could not be generated). Errors of the run are printed and end the benchmark.
 inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptions& options,
@@ -178,21 +212,8 @@ inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptio
         return stages;
     }
     std::filesystem::create_directories(options.outdir);
-    using TClock = std::chrono::steady_clock;
     auto timed = [&](const std::string& name, const std::function<void()>& body)
-    {
-        gResetPeakResident();
-        const auto start = TClock::now();
-        const double cpuStart = gProcessCpuSeconds();
-        body();
-        const std::chrono::duration<double> elapsed = TClock::now() - start;
-        stages.push_back(
-            TFlattenBenchStage{name, elapsed.count(), gProcessCpuSeconds() - cpuStart, gPeakResidentMb()});
-        char line[200];
-        std::snprintf(line, sizeof line, "%-20s %9.3f s wall %9.3f s cpu %9.1f MB peak\n", name.c_str(),
-                      elapsed.count(), stages.back().cpuSeconds, stages.back().peakMb);
-        out << line << std::flush;
-    };
+    { gTimeBenchStage(stages, name, body, out); };
 
     std::string json;
     if (!options.pair.empty())
@@ -265,17 +286,7 @@ inline std::vector<TFlattenBenchStage> gRunFlattenBench(const TFlattenBenchOptio
                       gSpiceReadStatementPass(runFile, 1);
                       gSpiceImplicitEmptySubckts();
                   });
-            timed(std::string("flatten ") + sideName,
-                  [&]
-                  {
-                      gCreateRootNodeClass();
-                      SubcktRec* subckt = gSpiceFindSubckt(top);
-                      gFlattenStepCount = 0;
-                      gFlattenSubckt(subckt, 0, side);
-                      gFlattenStepCount = 0;
-                      gFlattenSubckt(subckt, 1, side);
-                      gSpiceReleaseNetlist();
-                  });
+            timed(std::string("flatten ") + sideName, [&] { gFlattenBenchTop(top, side); });
         }
         gCloseBenchRun();
         {

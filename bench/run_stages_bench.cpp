@@ -4,25 +4,32 @@
 // wall time, processor time and peak memory of each kind of stage, then the verdict:
 //
 //   read/flatten     reading and flattening both netlists (the loader)
+//   prematch         the fanout split (-i) and reading the prematch file (-p)
 //   name tables      closing the element and node name tables before the iteration
 //   iteration        the banner's queueing and the iteration to a stable partition
 //   classification   the classification of every class after the iteration
 //   trial matching   the detailed trial matching (parameter split and forced pairs)
 //   reports          totals, class summaries, class listings, matching results, verdict
 //   clean-up         the end of the run: closing the inputs and freeing the engine data
+//   reduction        soft connections, the reduction passes and the series-MOSFET chains
 //   whole run        the run driver from start to end, including the above
 //
 //     build-bench/bench/run_stages_bench [--circuit logic] [--devices 1e6] [--seed 1]
 //                                        [--faults K] [--fault-kinds swap,missing,param]
-//                                        [--list] [--session never|asked|always]
+//                                        [--split F] [--list] [--prematch]
+//                                        [--session never|asked|always]
 //                                        [--outdir DIR [--reuse]] [-- engine options...]
 //
 // The run compares with MOSFET source/drain swapping (-n f) and writes its log to run.out
 // in the output folder, with --list also its matching results to run.lst; options after
-// "--" are added to the command line. --session says when the refinement works in its
+// "--" are added to the command line. --prematch writes a prematch file that pairs the top
+// circuit's pins by name (taken from the layout's .SUBCKT line) and passes it with -p.
+// --session says when the refinement works in its
 // session (engine/RefinementSession.h): never, as the engine asks (the default) or always. Without --outdir
 // the pair and the run's files go to a temporary folder that is removed afterwards; with --outdir and --reuse
 // a pair generated there before with the same arguments is compared again without generating it.
+// --split F has the generator split a fraction F of the layout devices into two parallel fingers
+// of half the width each; compare such a pair with "-- -mm ALL" so that the fingers are merged.
 //
 // Peak memory of a stage is the process's high-water mark of resident memory during it
 // (reset at the stage's start, so it includes what earlier stages left allocated); the
@@ -42,8 +49,11 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <strings.h>
 
 namespace
 {
@@ -53,8 +63,10 @@ struct TBenchOptions
     TFlattenBenchOptions pair;                         // circuit, devices, seed, outdir, engine options
     std::string faults = "0";                          // the generator's --faults
     std::string faultKinds;                            // its --fault-kinds; empty: its default
+    std::string split;                                 // its --split; empty: no device split
     bool reuse = false;                                // take the pair from an earlier run in the same folder
     bool writeMatchingResults = false;                 // -l run.lst
+    bool prematchPins = false;                         // -p with the top circuit's pins paired by name
     TSessionMode sessionMode = TSessionMode::kAsAsked; // when the refinement uses its session
 };
 
@@ -147,7 +159,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
 {
     const std::string saved = options.pair.outdir + "/pair-" + options.pair.circuit + "-" +
                               options.pair.devices + "-s" + options.pair.seed + "-k" + options.faults + "-" +
-                              options.faultKinds + ".json";
+                              options.faultKinds + (options.split.empty() ? "" : "-split" + options.split) +
+                              ".json";
     if (options.reuse)
     {
         std::ifstream in(saved);
@@ -161,6 +174,8 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
                           options.faults;
     if (!options.faultKinds.empty())
         command += " --fault-kinds " + options.faultKinds;
+    if (!options.split.empty())
+        command += " --split " + options.split;
     command += " --outdir '" + options.pair.outdir + "'";
     std::string json;
     if (std::FILE* pipe = popen(command.c_str(), "r"))
@@ -172,6 +187,41 @@ std::string gGeneratePair(const TBenchOptions& options, const std::string& gener
     }
     std::ofstream(saved) << json;
     return json;
+}
+
+// Writes a prematch file of one line per pin of the layout's top circuit (its .SUBCKT line
+// and the continuation lines after it), each name pairing itself; false when none was found.
+bool gWritePinPrematch(const std::string& layout, const std::string& top, const std::string& path)
+{
+    std::ifstream in(layout);
+    std::ofstream out(path);
+    bool isHeader = false;
+    int pins = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (!isHeader)
+        {
+            std::string name;
+            words >> name;
+            isHeader = strcasecmp(word.c_str(), ".SUBCKT") == 0 && strcasecmp(name.c_str(), top.c_str()) == 0;
+            if (!isHeader)
+                continue;
+        }
+        else if (word != "+")
+            break;
+        while (words >> word)
+        {
+            if (word.find('=') == std::string::npos)
+            {
+                out << word << "\n";
+                ++pins;
+            }
+        }
+    }
+    return pins > 0 && out.good();
 }
 
 int gRunBench(const TBenchOptions& options, std::ostream& out)
@@ -203,6 +253,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     TRunStages stages = gDefaultRunStages();
     TStageClock clock;
     clock.Wrap("read/flatten", stages.loadNetlists);
+    clock.Wrap("prematch", stages.splitNodeClassesByFanout);
+    clock.Wrap("prematch", stages.readPrematchFile);
     for (auto* report :
          {&stages.reportMergeModels, &stages.reportAllOptimizedAway, &stages.reportUnconnectedAutomorphism})
         clock.Wrap("reports", *report);
@@ -219,6 +271,9 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     clock.Wrap("name tables", stages.closeNodeNameTables);
     clock.Wrap("clean-up", stages.closeReaderInputs);
     clock.Wrap("clean-up", stages.freeEngineData);
+    clock.Wrap("reduction", stages.shortSoftConnections);
+    clock.Wrap("reduction", stages.mergeDevices);
+    clock.Wrap("reduction", stages.mergeSeriesMosfets);
 
     const std::string logPath = options.pair.outdir + "/run.out";
     const std::string listPath = options.pair.outdir + "/run.lst";
@@ -228,6 +283,17 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     {
         arguments.push_back("-l");
         arguments.push_back(listPath);
+    }
+    if (options.prematchPins)
+    {
+        const std::string prematchPath = options.pair.outdir + "/pins.pre";
+        if (!gWritePinPrematch(layout, top, prematchPath))
+        {
+            out << "no pins of " << top << " found in " << layout << "\n";
+            return 1;
+        }
+        arguments.push_back("-p");
+        arguments.push_back(prematchPath);
     }
     arguments.insert(arguments.end(), options.pair.engineOptions.begin(), options.pair.engineOptions.end());
     TArgumentVector argv;
@@ -245,8 +311,8 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     TStageTotal whole{elapsed.count(), gProcessCpuSeconds() - cpuStart, clock.OverallPeakMb(), 1};
 
-    for (const char* kind : {"read/flatten", "name tables", "iteration", "classification", "trial matching",
-                             "reports", "clean-up"})
+    for (const char* kind : {"read/flatten", "reduction", "prematch", "name tables", "iteration",
+                             "classification", "trial matching", "reports", "clean-up"})
     {
         const auto found = clock.Totals().find(kind);
         gPrintStage(out, kind, found != clock.Totals().end() ? found->second : TStageTotal{});
@@ -276,8 +342,12 @@ int main(int argc, char** argv)
             options.faults = value();
         else if (argument == "--fault-kinds")
             options.faultKinds = value();
+        else if (argument == "--split")
+            options.split = value();
         else if (argument == "--list")
             options.writeMatchingResults = true;
+        else if (argument == "--prematch")
+            options.prematchPins = true;
         else if (argument == "--session")
         {
             const std::string mode = value();
@@ -302,7 +372,8 @@ int main(int argc, char** argv)
             std::cerr
                 << "usage: " << argv[0]
                 << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
-                   " [--fault-kinds KINDS] [--list] [--session never|asked|always] [--outdir DIR [--reuse]]"
+                   " [--fault-kinds KINDS] [--split F] [--list] [--prematch] [--session never|asked|always]"
+                   " [--outdir DIR [--reuse]]"
                    " [-- engine options]\n";
             return 2;
         }
@@ -317,7 +388,8 @@ int main(int argc, char** argv)
     }
     options.pair.outdir = fs::absolute(options.pair.outdir).string();
     std::cout << options.pair.circuit << " " << options.pair.devices << " (seed " << options.pair.seed
-              << ", faults " << options.faults << ")\n";
+              << ", faults " << options.faults << (options.split.empty() ? "" : ", split " + options.split)
+              << ")\n";
     const int status = gRunBench(options, std::cout);
     if (!keep)
         fs::remove_all(options.pair.outdir);

@@ -7,6 +7,11 @@ packages=(
   g++ cmake ninja-build make python3
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   locales
+  # the window application (wxWidgets 3.2 on GTK 3, the desktop theme's icons) and its
+  # window tests under a virtual X server
+  libwxgtk3.2-dev libx11-dev adwaita-icon-theme xvfb xauth
+  # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes.
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "context/RunState.h"
 #include "run/RunDriver.h"
+#include "strings/Translate.h"
 #include "strings/Utf8Search.h"
 #include "util/Path.h"
 
@@ -22,6 +23,11 @@ TCommandLineSetup gMakeCommandLineSetup(const TArgumentVector& argv)
     // against that folder a second time (sub/a.sp sub/b.sp would read sub/sub/b.sp).
     return setup;
 }
+
+const char16_t* const kTextArgumentListError = u"__$$Translatable$$_Error processing argument list:\n\n";
+const char16_t* const kTextVdbArgumentsIgnored =
+    u"__$$Translatable$$_\n\nHas been identified as a VDB file.\nNo additional arguments are required.\n\n"
+    u"Subsequent arguments will be ignored.";
 
 } // namespace
 
@@ -42,6 +48,36 @@ TStartKind gClassifyCommandLine(const TArgumentVector& argv)
     if ((gUtf8CompareNoCase(ext, "spc") == 0 || gUtf8CompareNoCase(ext, "sp") == 0) && argv.size() == 2)
         return kStartWindow;
     return kStartCommandLine;
+}
+
+TWindowStartPlan gPlanWindowStart(const TArgumentVector& argv)
+{
+    TWindowStartPlan plan;
+    plan.kind = gClassifyCommandLine(argv);
+    if (plan.kind == kStartCommandLine || argv.size() < 2)
+        return plan;
+    const CStringU first(argv[1]);
+    const CStringU extension = gLowerExtension(first);
+    if (plan.kind == kStartSetupFile)
+    {
+        plan.file = first;
+        plan.fileKind = kDocSetup;
+        plan.extraArgumentsIgnored = argv.size() > 2;
+    }
+    else if (extension.EqualsA("sp") || extension.EqualsA("spc"))
+    {
+        plan.file = first;
+        plan.fileKind = kDocSpice;
+    }
+    return plan;
+}
+
+CStringU gExtraArgumentsMessage(const CStringU& argument)
+{
+    CStringU text = gTranslateU(kTextArgumentListError);
+    text += argument;
+    text += gTranslateU(kTextVdbArgumentsIgnored);
+    return text;
 }
 
 int gCommandLineExitStatus()

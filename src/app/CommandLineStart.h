@@ -2,6 +2,7 @@
 // running one comparison without a window, and the command-line run itself.
 #pragma once
 
+#include "app/DocumentKinds.h"
 #include "run/CommandLine.h"
 
 // What a start with these arguments does.
@@ -14,6 +15,22 @@ enum TStartKind : int
 
 // Classifies the arguments (argv[0] is the program) by the first argument.
 TStartKind gClassifyCommandLine(const TArgumentVector& argv);
+
+// What a window start opens: nothing, a setup file or a lone SPICE netlist (kind kDocSetup
+// or kDocSpice), and whether a setup file was followed by arguments that are ignored.
+struct TWindowStartPlan
+{
+    TStartKind kind = kStartWindow;
+    CStringU file;                      // the first argument when it is opened; else empty
+    TDocKind fileKind = kDocSetup;      // the kind the file opens as
+    bool extraArgumentsIgnored = false; // a setup file followed by more arguments
+};
+
+// The plan of a start that opens the window (kind kStartCommandLine for any other start).
+TWindowStartPlan gPlanWindowStart(const TArgumentVector& argv);
+
+// The box shown when a setup file is followed by more arguments; it names the argument.
+CStringU gExtraArgumentsMessage(const CStringU& argument);
 
 // The exit status of a command-line run: 0 when the run wrote its verdict, whatever the
 // verdict, and every file of the run was closed; 2 when it ended without a verdict (a

@@ -1,15 +1,31 @@
-// Opening and closing run files, each failure a fatal error that names the path.
+// Opening and closing run files, each failure a fatal error that names the path; outputs
+// that replace their target when complete.
 #include "context/RunFiles.h"
 
 #include "context/FormatReport.h"
 #include "context/OutputServices.h"
 #include "strings/Translate.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
+
+const char16_t* const kTextCantOpenFile = u"__$$Translatable$$_Can't open file %s";
+const char16_t* const kTextCantCloseFile = u"__$$Translatable$$_Can't close file %s";
+
+// How many symbolic links in a row a path may go through (the C library's own bound).
+constexpr int kMostLinksFollowed = 40;
+// How much of the target's name the temporary's name repeats, so that it stays short of the
+// longest file name.
+constexpr std::size_t kTemporaryNameBytes = 200;
 
 [[noreturn]] void gReportFileError(const char16_t* format, const CStringU& path)
 {
@@ -24,10 +40,65 @@ bool gIsFolder(std::FILE* file)
     return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool gIsReadingMode(const CStringU& mode)
+{
+    const std::string& text = mode.GetRaw();
+    return !text.empty() && text[0] == 'r' && text.find('+') == std::string::npos;
+}
+
+// A temporary that stands in for its target until its stream is closed.
+struct TReplacement
+{
+    std::FILE* stream;     // the temporary's stream
+    dev_t device;          // the temporary's device and inode: a stream closed elsewhere and a
+    ino_t inode;           //   new one at the same address are told apart by them
+    std::string temporary; // the temporary's path
+    std::string target;    // the path it replaces
+};
+
+std::vector<TReplacement> gReplacements;
+
+std::vector<TReplacement>::iterator gFindReplacement(std::FILE* file)
+{
+    auto found = std::find_if(gReplacements.begin(), gReplacements.end(),
+                              [file](const TReplacement& r) { return r.stream == file; });
+    if (found == gReplacements.end())
+        return found;
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || status.st_dev != found->device || status.st_ino != found->inode)
+    {
+        // A stream of ours was closed elsewhere; this one is another file.
+        gReplacements.erase(found);
+        return gReplacements.end();
+    }
+    return found;
+}
+
+// The permissions a new file gets from the process's mask.
+mode_t gNewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
 
-std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode)
+std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrregular)
 {
+    if (isIrregular != nullptr)
+        *isIrregular = false;
+    if (gIsReadingMode(mode))
+    {
+        // NOTE: tested before the open, which would block on a named pipe without a writer.
+        struct stat status;
+        if (stat(path.GetRaw().c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        {
+            if (isIrregular != nullptr)
+                *isIrregular = true;
+            return nullptr;
+        }
+    }
     std::FILE* file = std::fopen(path.GetRaw().c_str(), mode.GetRaw().c_str());
     if (file != nullptr && gIsFolder(file))
     {
@@ -39,9 +110,12 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode)
 
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)
 {
-    std::FILE* file = gTryOpenFile(path, mode);
+    bool isIrregular = false;
+    std::FILE* file = gTryOpenFile(path, mode, &isIrregular);
+    if (isIrregular)
+        gReportFileError(kTextNotRegularFile, path);
     if (file == nullptr)
-        gReportFileError(u"__$$Translatable$$_Can't open file %s", path);
+        gReportFileError(kTextCantOpenFile, path);
     return file;
 }
 
@@ -54,13 +128,49 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
     if (probe == nullptr)
     {
         std::fclose(file);
-        gReportFileError(u"__$$Translatable$$_Can't open file %s", path);
+        gReportFileError(kTextCantOpenFile, path);
     }
     std::fclose(probe);
     std::FILE* reopened = std::freopen(path.GetRaw().c_str(), mode.GetRaw().c_str(), file);
     if (reopened == nullptr)
-        gReportFileError(u"__$$Translatable$$_Can't open file %s", path);
+        gReportFileError(kTextCantOpenFile, path);
     return reopened;
+}
+
+std::FILE* gOpenReplacingFile(const CStringU& path)
+{
+    const std::string target = gResolveFilePath(path.GetRaw());
+    mode_t mode = gNewFileMode();
+    struct stat status;
+    if (stat(target.c_str(), &status) == 0)
+    {
+        if (S_ISDIR(status.st_mode))
+            gReportFileError(kTextCantOpenFile, path);
+        if (!S_ISREG(status.st_mode))
+            return gOpenFile(path, CStringU("w+"));
+        // NOTE: a file the user may not write is not replaced behind its back.
+        if (access(target.c_str(), W_OK) != 0)
+            gReportFileError(kTextCantOpenFile, path);
+        mode = status.st_mode & 07777;
+    }
+
+    const std::filesystem::path targetPath(target);
+    std::string temporary = (targetPath.parent_path() / ".").string() +
+                            targetPath.filename().string().substr(0, kTemporaryNameBytes) + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+        gReportFileError(kTextCantOpenFile, path);
+    std::FILE* file = nullptr;
+    struct stat made;
+    if (fchmod(descriptor, mode) != 0 || fstat(descriptor, &made) != 0 ||
+        (file = fdopen(descriptor, "w+")) == nullptr)
+    {
+        close(descriptor);
+        unlink(temporary.c_str());
+        gReportFileError(kTextCantOpenFile, path);
+    }
+    gReplacements.push_back(TReplacement{file, made.st_dev, made.st_ino, temporary, target});
+    return file;
 }
 
 void gCloseFile(RunFileRec& runFile)
@@ -72,14 +182,83 @@ void gCloseFile(RunFileRec& runFile)
     std::FILE* file = runFile.file;
     runFile.file = nullptr;
     if (!gCloseStream(file))
-        gReportFileError(u"__$$Translatable$$_Can't close file %s", CStringU::FromRaw(runFile.path));
+        gReportFileError(kTextCantCloseFile, CStringU::FromRaw(runFile.path));
 }
 
-bool gCloseStream(std::FILE* file)
+bool gCloseStream(std::FILE* file, bool keep)
 {
+    const auto replacement = gFindReplacement(file);
     // NOTE: a write that failed earlier (the buffer was flushed when it filled) leaves only
     // the stream's error flag; fclose then succeeds whenever the buffer happens to be empty.
     const bool hadError = std::ferror(file) != 0;
     const bool isClosed = std::fclose(file) == 0;
-    return isClosed && !hadError;
+    bool isWritten = isClosed && !hadError;
+    if (replacement == gReplacements.end())
+        return isWritten;
+
+    const TReplacement pending = *replacement;
+    gReplacements.erase(replacement);
+    if (keep && isWritten && std::rename(pending.temporary.c_str(), pending.target.c_str()) == 0)
+        return true;
+    unlink(pending.temporary.c_str());
+    return !keep;
+}
+
+TFileIdentity gFileIdentity(const CStringU& path)
+{
+    TFileIdentity identity;
+    struct stat status;
+    if (stat(path.GetRaw().c_str(), &status) == 0)
+    {
+        identity.exists = true;
+        identity.isRegular = S_ISREG(status.st_mode);
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+        return identity;
+    }
+    identity.canonical = gResolveFilePath(path.GetRaw());
+    return identity;
+}
+
+TFileIdentity gStreamIdentity(std::FILE* file)
+{
+    TFileIdentity identity;
+    struct stat status;
+    if (file != nullptr && fstat(fileno(file), &status) == 0)
+    {
+        identity.exists = true;
+        identity.isRegular = S_ISREG(status.st_mode);
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+    }
+    return identity;
+}
+
+bool gIsSameFile(const TFileIdentity& a, const TFileIdentity& b)
+{
+    if (a.exists != b.exists)
+        return false;
+    if (a.exists)
+        return a.device == b.device && a.inode == b.inode;
+    return !a.canonical.empty() && a.canonical == b.canonical;
+}
+
+std::string gResolveFilePath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path resolved = fs::absolute(fs::path(path), error);
+    if (error)
+        resolved = fs::path(path);
+    for (int links = 0; links < kMostLinksFollowed; ++links)
+    {
+        if (!fs::is_symlink(fs::symlink_status(resolved, error)))
+            break;
+        const fs::path next = fs::read_symlink(resolved, error);
+        if (error)
+            break;
+        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    const fs::path canonical = fs::weakly_canonical(resolved, error);
+    return (error ? resolved : canonical).lexically_normal().string();
 }

@@ -1,21 +1,38 @@
 // Opening and closing the run's files with a fatal error on failure: the output files and
 // the option files of the command line, the netlists and included files of the reader.
 // Paths are UTF-8 bytes, handed to the C library as they are.
+//
+// Inputs are regular files only: a pipe is read to its end by the first of the reader's two
+// passes, a device such as /dev/zero never ends, and opening a named pipe without a writer
+// blocks. Such a path is refused before it is opened.
+//
+// Outputs that a run writes at once at the end of a stage (the matching results and the flat
+// netlists) replace their target only when they are complete: they are written to a
+// temporary file beside the target, renamed over it when the stream is closed and kept, and
+// removed when it is discarded, so a run that stops early leaves an earlier file untouched.
 #pragma once
 
 #include "context/RunState.h"
 #include "strings/CStringU.h"
 
 #include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+// The error text for an input that is not a regular file (a pipe or a device).
+inline constexpr const char16_t* kTextNotRegularFile =
+    u"__$$Translatable$$_Can't read file %s: it is a pipe or a device, not a regular file";
 
 // Opens the file with the C library's mode text ("r", "w+", ...) and returns the stream, or
 // null when it cannot be opened. A folder is not a file: opening one fails here, as it does
 // with the Windows C runtime, although the C library on Linux would hand out a stream that
-// fails on its first read.
-std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode);
+// fails on its first read. With a reading mode ("r", "rb"), a path that exists and is not a
+// regular file is not opened either, and *isIrregular (when given) is set.
+std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrregular = nullptr);
 
-// gTryOpenFile that does not fail: on failure reports "Can't open file %s" with the path as a kind 8 error,
-// which ends the run (std::runtime_error("fatal error")); never returns null.
+// gTryOpenFile that does not fail: on failure reports "Can't open file %s" with the path as
+// a kind 8 error, or, for an input that is not a regular file, kTextNotRegularFile; either
+// ends the run (std::runtime_error("fatal error")); never returns null.
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 
 // freopen of an open stream onto the file. When the file cannot be opened (a folder fails
@@ -23,11 +40,42 @@ std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 // file %s" error ends the run.
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file);
 
+// Opens an output that replaces its target only when complete (see above): a new temporary
+// file in the target's folder (the folder of the file a symbolic link points to), with the
+// permissions of the target, or those a new file gets. A target that exists and is not a
+// regular file (a device such as /dev/null) is opened and written as it is. "Can't open file
+// %s" with the path as a kind 8 error when the target is a folder or cannot be written, or
+// the temporary cannot be made.
+std::FILE* gOpenReplacingFile(const CStringU& path);
+
 // Closes the run file's stream and forgets it; a run file without a stream is left alone.
 // When the close fails (gCloseStream) the stream is forgotten as well, and "Can't close file
 // %s" with the run file's path is reported as a kind 8 error, which ends the run.
 void gCloseFile(RunFileRec& runFile);
 
 // Closes the stream; false when data written to it were lost: a write failed while it was
-// open, or its last buffered data could not be written. The stream is closed either way.
-bool gCloseStream(std::FILE* file);
+// open, or its last buffered data could not be written. The stream is closed either way. A
+// stream of gOpenReplacingFile is renamed over its target when keep is set and nothing was
+// lost (false when the rename fails), and otherwise removed, leaving the target as it was;
+// a discarded stream gives true.
+bool gCloseStream(std::FILE* file, bool keep = true);
+
+// The identity of a file for telling whether two paths name the same file: its device and
+// inode when it exists, else its absolute path with symbolic links, "." and ".." resolved.
+struct TFileIdentity
+{
+    bool exists = false;    // the path names an existing file
+    bool isRegular = false; // and it is a regular file
+    dev_t device = 0;       // when it exists
+    ino_t inode = 0;        // when it exists
+    std::string canonical;  // when it does not exist
+};
+
+TFileIdentity gFileIdentity(const CStringU& path);
+TFileIdentity gStreamIdentity(std::FILE* file);
+// True when both identities name one file.
+bool gIsSameFile(const TFileIdentity& a, const TFileIdentity& b);
+
+// The path with the symbolic links of its last component followed (also one that points to
+// a file not made yet), then made absolute with "." and ".." resolved.
+std::string gResolveFilePath(const std::string& path);

@@ -8,7 +8,7 @@
 #include "engine/Classification.h"
 #include "engine/NodeConnections.h"
 #include "engine/Refinement.h"
-#include "engine/SeriesOrderHooks.h"
+#include "engine/SeriesOrderChecks.h"
 #include "engine/StableSort.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"

@@ -8,7 +8,7 @@
 #include "engine/ClassNames.h"
 #include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
-#include "engine/SeriesOrderHooks.h"
+#include "engine/SeriesOrderChecks.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
 #include "model/FlatModel.h"
@@ -19,12 +19,6 @@
 
 namespace
 {
-
-// The parameter lists of an element; a chain element's slot holds its members instead.
-const ParamListRec* gParamsOf(const ElementRec* e)
-{
-    return (e->flags & kElementChain) ? nullptr : e->params;
-}
 
 // Classifies the class as gClassifyClass does, without queueing its neighbours; false for
 // an empty class, which queues nothing. With known members their records are not walked.
@@ -134,8 +128,8 @@ int gCompareElementParams(const ElementRec* a, const ElementRec* b)
         return -1;
     if (a->cls != nullptr && gIsClassSeries(a->cls))
         return 0;
-    const ParamListRec* listA = gParamsOf(a);
-    const ParamListRec* listB = gParamsOf(b);
+    const ParamListRec* listA = gElementParamLists(a);
+    const ParamListRec* listB = gElementParamLists(b);
     int result = gCompareParameterLists(listA, listB, kParamGeometric);
     if (result != 0)
         return result;

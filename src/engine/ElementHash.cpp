@@ -1,7 +1,23 @@
-// The element hash value of the parallel-merge pass.
+// The element hash value and the order of elements by it.
 #include "engine/ElementHash.h"
 
+#include "engine/StableSort.h"
 #include "model/FlatModel.h"
+#include "platform/Prefetch.h"
+
+#include <numeric>
+#include <vector>
+
+namespace
+{
+
+// Every hash value of gComputeHashValue is below this: each terminal adds a value modulo
+// 65521 by XOR.
+constexpr std::int32_t kHashRange = 65536;
+// How many elements ahead the hash walk asks for the nodes it will read.
+constexpr std::size_t kPrefetchDistance = 8;
+
+} // namespace
 
 std::int32_t gComputeHashValue(ElementRec* e)
 {
@@ -28,4 +44,46 @@ std::int32_t gComputeHashValue(ElementRec* e)
 int gCompareHash(const ElementRec* a, const ElementRec* b)
 {
     return a->hash < b->hash ? -1 : a->hash > b->hash ? 1 : 0;
+}
+
+std::vector<std::uint32_t> gOrderByHash(const std::vector<ElementRec*>& elements)
+{
+    std::vector<std::uint32_t> order(elements.size());
+    bool isSmall = true;
+    for (const ElementRec* e : elements)
+        isSmall = isSmall && e->hash >= 0 && e->hash < kHashRange;
+    if (!isSmall)
+    {
+        std::iota(order.begin(), order.end(), 0u);
+        gStableSort(order, [&elements](std::uint32_t x, std::uint32_t y)
+                    { return gCompareHash(elements[x], elements[y]); });
+        return order;
+    }
+    std::vector<std::uint32_t> start(kHashRange + 1, 0);
+    for (const ElementRec* e : elements)
+        ++start[static_cast<std::size_t>(e->hash) + 1];
+    for (std::size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    for (std::uint32_t i = 0; i < elements.size(); ++i)
+        order[start[static_cast<std::size_t>(elements[i]->hash)]++] = i;
+    return order;
+}
+
+void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i)
+{
+    if (i + kPrefetchDistance < elements.size())
+    {
+        const ElementRec* ahead = elements[i + kPrefetchDistance];
+        for (std::uint32_t t = 0; t < ahead->terminalCount; ++t)
+            ZMC_PREFETCH(ahead->terminals[t].node);
+    }
+    if (i + kPrefetchDistance / 2 < elements.size())
+    {
+        const ElementRec* nearer = elements[i + kPrefetchDistance / 2];
+        for (std::uint32_t t = 0; t < nearer->terminalCount; ++t)
+        {
+            if (const NodeRec* node = nearer->terminals[t].node)
+                ZMC_PREFETCH(node->name);
+        }
+    }
 }

@@ -4,7 +4,9 @@
 
 #include "model/ModelFwd.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // For each terminal in order: h = 0 and, for each byte c of its node's name (a..z upper-cased,
 // taken as a signed 8-bit value), h = h * 33 + c (32-bit wrap-around); h as unsigned modulo
@@ -13,3 +15,11 @@
 std::int32_t gComputeHashValue(ElementRec* e);
 // -1, 0 or 1 as a's hash value is below, equal to or above b's (signed).
 int gCompareHash(const ElementRec* a, const ElementRec* b);
+// The order of the elements by ascending hash value (as read from their hash fields),
+// elements of equal hash keeping their order: the indexes of the elements in that order.
+// Linear when every value is below 65536, as gComputeHashValue's are (a counting sort);
+// otherwise a stable merge sort.
+std::vector<std::uint32_t> gOrderByHash(const std::vector<ElementRec*>& elements);
+// Asks for the nodes of elements[i + 8] and the names of the nodes of elements[i + 4], so
+// that a walk computing hash values in order does not wait for each in turn.
+void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i);

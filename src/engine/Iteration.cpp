@@ -6,7 +6,7 @@
 #include "context/Output.h"
 #include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
-#include "engine/SeriesOrderHooks.h"
+#include "engine/SeriesOrderChecks.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "strings/Translate.h"

@@ -10,6 +10,7 @@
 #include "engine/Classification.h"
 #include "engine/PartsBySignature.h"
 #include "engine/RefinementSession.h"
+#include "engine/ScratchLease.h"
 #include "model/ClassList.h"
 #include "model/ClassTable.h"
 #include "model/FlatModel.h"
@@ -34,6 +35,26 @@ std::int64_t gStepChanged = 0;
 // How many members ahead the signature and queueing walks ask for the records they will
 // read (a power of two, at least 4).
 constexpr std::size_t kPrefetchDistance = 16;
+
+// The working vectors of one record-walk split, and of the classification of the classes it
+// made, each lent for the length of one split (engine/ScratchLease.h).
+struct TSplitScratch
+{
+    std::vector<void*> members;
+    std::vector<std::int32_t> signatures;
+    std::vector<std::int32_t> partOf; // the new class of each member, by its number in made
+};
+struct TMadeClassScratch
+{
+    std::vector<void*> ordered;
+    std::vector<std::size_t> begin;
+    std::vector<std::int32_t> layoutCount;
+};
+// The members of a class whose neighbours are queued.
+struct TNeighbourScratch
+{
+    std::vector<void*> members;
+};
 
 // The members of a class in list order.
 void gCollectMembers(ClassRec* cls, int kind, std::vector<void*>& members)
@@ -163,9 +184,10 @@ void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const st
                           const std::vector<std::int32_t>& partOf)
 {
     // NOTE: scratch of its own: the split's is still in use.
-    static std::vector<void*> ordered;
-    static std::vector<std::size_t> begin;
-    static std::vector<std::int32_t> layoutCount;
+    TScratchLease<TMadeClassScratch> scratch;
+    std::vector<void*>& ordered = scratch->ordered;
+    std::vector<std::size_t>& begin = scratch->begin;
+    std::vector<std::int32_t>& layoutCount = scratch->layoutCount;
     begin.assign(made.size() + 1, 0);
     layoutCount.assign(made.size(), 0);
     for (std::size_t n = 0; n < members.size(); ++n)
@@ -201,11 +223,12 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
             return;
     }
 
-    // NOTE: scratch kept from split to split; classification below may split nothing, so
-    // nothing reenters this function while they are in use.
-    static std::vector<void*> members;
-    static std::vector<std::int32_t> signatures;
-    static std::vector<std::int32_t> partOf; // the new class of each member, by its number in made
+    // NOTE: scratch kept from split to split and lent to this split until it returns;
+    // classification below, and the series-chain check inside it, must not split again.
+    TScratchLease<TSplitScratch> scratch;
+    std::vector<void*>& members = scratch->members;
+    std::vector<std::int32_t>& signatures = scratch->signatures;
+    std::vector<std::int32_t>& partOf = scratch->partOf;
     gCollectMembers(cls, kind, members);
     gMemberSignatures(kind, members, signatures);
     partOf.resize(members.size());
@@ -401,9 +424,9 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
         return;
     }
     // NOTE: its own scratch: the split's is still in use around a classification.
-    static std::vector<void*> members;
-    gCollectMembers(cls, kind, members);
-    gQueueNeighboursOfMembers(kind, members.data(), members.size());
+    TScratchLease<TNeighbourScratch> scratch;
+    gCollectMembers(cls, kind, scratch->members);
+    gQueueNeighboursOfMembers(kind, scratch->members.data(), scratch->members.size());
 }
 
 void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count)

@@ -245,9 +245,14 @@ ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld)
     }
     pair->flags = DONE | (cls->flags & SERIES);
     gClassifyClass(kind, pair);
+    // NOTE: a kept class is not classified, so nothing of the kind is emptied and there is
+    // nothing to sweep; a sweep would only clear HOT on the classes still on the work list,
+    // which could then be queued a second time.
     if (!keepOld)
+    {
         gClassifyClass(kind, cls);
-    gSweepClasses(kind); // cls may be gone from here on
+        gSweepClasses(kind); // cls may be gone from here on
+    }
 
     void* layout = gIsSchematicMember(kind, m1) && !gIsSchematicMember(kind, m2) ? m2 : m1;
     void* schematic = layout == m1 ? m2 : m1;

@@ -37,7 +37,8 @@ void gMatchByParametersAll(bool& changed);
 // it, parallel twins of an element pair first. found tells whether a pair was forced.
 void gPairOneMatch(int kind, bool& found);
 // Forces (m1, m2) of cls into a new matched class (m2 listed first): classifies it, and
-// unless keepOld also the old class, sweeps the kind, writes the "Matched ..." detail line
+// unless keepOld also the old class and then sweeps the kind (a kept class is left as it is,
+// even when empty, and nothing is swept), writes the "Matched ..." detail line
 // and, for elements whose parameters differ, the parametric-mismatch warning. The caller
 // links the new class (all callers append it at the tail after queueing its neighbours).
 ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld);

@@ -26,12 +26,6 @@ const CStringA& gNetlistPath(const ElementRec* e)
     return gRunFileOfSide(gElementSide(e)).path;
 }
 
-// The element's parameter lists; a chain element's params slot holds its members instead.
-const ParamListRec* gElementParams(const ElementRec* e)
-{
-    return (e->flags & kElementChain) ? nullptr : e->params;
-}
-
 } // namespace
 
 TListItemPtr gMakeElementListItem(const ElementRec* e)
@@ -50,7 +44,7 @@ TListItemPtr gMakeElementListItem(const ElementRec* e)
 void gDescribeElement(const ElementRec* e, char* buffer, std::size_t size)
 {
     gFormatToBuffer(buffer, size, "%s: %s:", gNetlistPath(e), e->name);
-    const ParamListRec* params = gElementParams(e);
+    const ParamListRec* params = gElementParamLists(e);
     if (params == nullptr || size == 0)
         return;
     char text[kDescriptionParamsSize] = "";
@@ -70,7 +64,7 @@ void gDescribeElementPair(const ElementRec* a, char* bufferA, const ElementRec* 
     gFormatToBuffer(bufferB, headSize, "%s: %s: ", gNetlistPath(b), b->name);
     char differingA[kDescriptionParamsSize];
     char differingB[kDescriptionParamsSize];
-    gFormatDifferingParameters(gElementParams(a), differingA, gElementParams(b), differingB,
+    gFormatDifferingParameters(gElementParamLists(a), differingA, gElementParamLists(b), differingB,
                                kDescriptionParamsSize);
     gStrAppendChecked(bufferA, differingA, size);
     gStrAppendChecked(bufferB, differingB, size);
@@ -128,7 +122,7 @@ void gDumpClassDetail(const ElementRec* e, int a, int b, int c, int mask)
     if (mask & kDetailWithParams)
     {
         char text[kDetailParamsSize] = "";
-        gFormatParameterList(gElementParams(e), text, sizeof text);
+        gFormatParameterList(gElementParamLists(e), text, sizeof text);
         gFormatOutput(mask, false, "%s", text);
     }
     gOutputMessageItem(CStringU(), mask, true, gMakeElementListItem(e));

@@ -221,6 +221,16 @@ void gUnregisterAndFreeElement(ElementRec* e)
     gFreeElement(e);
 }
 
+void gRenameElement(ElementRec* e, const char* name)
+{
+    SymbolTable* table = gElementNameTable[gElementSide(e)];
+    gUnfileOwnName(table, e->name, e);
+    std::free(e->name);
+    e->name = gStrDup(name);
+    if (table != nullptr)
+        gSymbolInsert(table, ELEMENT_SYM, e->name, e);
+}
+
 bool gAllTerminalsOnOneNode(const ElementRec* e, NodeRec*& node)
 {
     node = e->terminalCount > 0 ? e->terminals[0].node : nullptr;
@@ -466,6 +476,30 @@ void gSetNodePin(NodeRec* n, std::int32_t i, ElementRec* e, std::int32_t t)
         return;
     n->pins[i] = PinRec{e, t};
     gSetPinHint(n->pins[i], i);
+}
+
+bool gRetargetElementPin(ElementRec* from, std::uint32_t t, ElementRec* to, std::uint32_t u)
+{
+    NodeRec* n = gBoundNode(from, t);
+    if (n == nullptr || u >= to->terminalCount)
+        return false;
+    const std::int32_t slot = gLocatePin(n, from, t);
+    if (slot < 0)
+        return false;
+    n->pins[slot] = PinRec{to, static_cast<std::int32_t>(u)};
+    gSetPinHint(n->pins[slot], slot);
+    return true;
+}
+
+void gAdoptPinArray(NodeRec* n, PinRec* pins, std::int32_t count)
+{
+    if (pins != n->pins)
+        std::free(n->pins);
+    n->pins = pins;
+    n->pinCount = count;
+    n->pinHoles = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        gSetPinHint(pins[i], i);
 }
 
 std::int32_t gPinArraySignature(const PinRec* pins, std::int32_t count)

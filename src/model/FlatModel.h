@@ -27,6 +27,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 // A reference-counted name shared by an element definition and all element classes made
 // from it. The holder that drops the last reference frees the text and the record.
@@ -107,8 +108,10 @@ struct ClassListRec
 };
 
 // The merged-name map of one side: the current name of a merged element to the names of
-// all flat elements it stands for, ordered by byte comparison.
-using MergedNameMap = std::map<std::string, std::set<std::string>>;
+// all flat elements it stands for (ordered by byte comparison). The names of merged elements
+// are looked up once per merge, a million times in a large run, so the map is hashed; the
+// merged-devices report sorts them.
+using MergedNameMap = std::unordered_map<std::string, std::set<std::string>>;
 
 // ---- globals of the model ----
 extern ClassRec* gRootNodeClass;                               // receives every new node; null before
@@ -183,6 +186,11 @@ inline void gSetElementMark(ElementRec* e, bool on)
 {
     e->flags = on ? (e->flags | kElementMark) : (e->flags & ~kElementMark);
 }
+// The element's parameter lists; null for a chain element, whose slot holds its members.
+inline ParamListRec* gElementParamLists(const ElementRec* e)
+{
+    return (e->flags & kElementChain) ? nullptr : e->params;
+}
 inline std::uint32_t gElementTerminalCount(const ElementRec* e)
 {
     return e->terminalCount;
@@ -226,6 +234,10 @@ void gSetElementParam(int which, ElementRec* e, const char* name, double value);
 void gFreeElement(ElementRec* e);
 // Removes e's name from its side's element name table, then gFreeElement.
 void gUnregisterAndFreeElement(ElementRec* e);
+// Gives e a copy of the name: the old name leaves its side's element name table (when it is
+// filed for e) and is freed, and e is filed under the new one as ELEMENT_SYM (a name already
+// filed stays with its element).
+void gRenameElement(ElementRec* e, const char* name);
 // Stores the node of terminal 0 in node (null without terminals); true when e has fewer
 // than two terminals or all of them are bound to that node.
 bool gAllTerminalsOnOneNode(const ElementRec* e, NodeRec*& node);
@@ -284,6 +296,14 @@ PinRec* gNodePins(NodeRec* n);
 PinRec* gNodePinAt(NodeRec* n, std::int32_t i);
 // Rewrites pin i of the node to {e, t}, keeping e's pin hint.
 void gSetNodePin(NodeRec* n, std::int32_t i, ElementRec* e, std::int32_t t);
+// Rewrites the pin {from, t} of the node bound to from's terminal t into {to, u} where it
+// stands, holes left as they are, and makes it to's terminal u's pin hint; false when there
+// is no such pin. The caller binds to's terminal u to the node. Constant time through the
+// hint, so rewiring the pins of a net with a million pins stays linear.
+bool gRetargetElementPin(ElementRec* from, std::uint32_t t, ElementRec* to, std::uint32_t u);
+// Gives the node a new pin array of count live pins (no holes), freeing the old one, and
+// rewrites the pin hints of the pins in it.
+void gAdoptPinArray(NodeRec* n, PinRec* pins, std::int32_t count);
 // Sum, with 32-bit wrap-around, of (terminal code XOR the magic of the element's class)
 // over the pins whose element's class is not BAD (holes and unplaced elements skipped).
 std::int32_t gPinArraySignature(const PinRec* pins, std::int32_t count);

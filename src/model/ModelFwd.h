@@ -51,10 +51,11 @@ enum ParamKind : int
 // Flag bits of ElementRec::flags.
 enum ElementFlags : std::uint8_t
 {
-    kElementSchematic = 0x01, // side bit: set for the schematic netlist
-    kElementChain = 0x02,     // a series-MOSFET chain element; params holds its members
-    kElementMark = 0x20,      // a mark bit for the passes (gElementMark)
-    kElementDeleted = 0x80,   // deleted, waiting for the purge of the reduction passes
+    kElementSchematic = 0x01,   // side bit: set for the schematic netlist
+    kElementChain = 0x02,       // a series-MOSFET chain element; params holds its members
+    kElementMergedEntry = 0x04, // the merged-name map holds an entry under the element's name
+    kElementMark = 0x20,        // a mark bit for the passes (gElementMark)
+    kElementDeleted = 0x80,     // deleted, waiting for the purge of the reduction passes
 };
 
 // Flag bits of NodeRec::flags.

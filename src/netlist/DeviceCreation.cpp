@@ -18,6 +18,7 @@
 #include "strings/Translate.h"
 #include "util/HashMix.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -680,6 +681,8 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
     if (!single && !(m - 1 < kMaxMultiplicityCopies))
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
                    gTranslateU(kTextIllegalMultiplicity));
+    // The copies the loop below makes: one, or one for each whole step of m.
+    gCountFlatElements(pass, single ? 1.0 : std::max(1.0, std::ceil(m)), element);
 
     // The flat nodes first, each fetched ahead of its use: the records of a large netlist
     // lie far apart in memory, and the terminals of a device do not wait for each other.

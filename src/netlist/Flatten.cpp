@@ -37,6 +37,7 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 std::string gInstancePath;
@@ -98,7 +99,13 @@ struct TWalk
     std::size_t replayed = 0;
     // Device creation steps of the last complete pass 0: the element names pass 1 files.
     std::int64_t devicesCounted = 0;
+    // Flat elements and instances the running pass 0 has counted, against the limit.
+    double flatCount = 0;
+    // The calls whose multiplicity was warned about in this netlist's pass 0.
+    std::unordered_set<const SpiceCallRec*> warnedCalls;
 };
+
+std::int64_t gFlatElementLimit = kMaxFlatElements;
 
 TWalk gWalk;
 std::string gNodeNameBuffer;
@@ -171,7 +178,7 @@ CStringU gFileOf(const SpiceElementRec* element)
 }
 
 // The call's copy count, or a fatal error.
-std::int32_t gInstanceCopies(const SpiceCallRec* call)
+std::int32_t gInstanceCopies(const SpiceCallRec* call, int pass)
 {
     if (call->multiplicity == nullptr)
         return 1;
@@ -184,9 +191,9 @@ std::int32_t gInstanceCopies(const SpiceCallRec* call)
     // unreadable one instead of wrapping into a small or negative count.
     if (failed || std::isnan(value) || value >= kMaxMultiplicityCopies + 1.0)
         gReportError(gFileOf(call), call->line, kErrorPlain, gTranslateU(kTextIllegalInstanceMultiplicity));
-    if (value <= 0)
-        return 0;
-    return static_cast<std::int32_t>(value);
+    const std::int32_t copies = value <= 0 ? 0 : static_cast<std::int32_t>(value);
+    gWarnOddMultiplicity(pass, call, value, copies);
+    return copies;
 }
 
 // Binds the called subcircuit's ports to the call's actual nodes, in order.
@@ -311,7 +318,7 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
         frame.element = frame.element->next;
         return;
     }
-    const std::int32_t copies = gInstanceCopies(call);
+    const std::int32_t copies = gInstanceCopies(call, pass);
     if (called == nullptr || called->elementLists == nullptr)
         gReportError(gFileOf(call), call->line, kErrorPlain,
                      gFormat(gTranslateU(kTextEmptySubckt), called != nullptr ? called->name : ""));
@@ -320,6 +327,7 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
         frame.element = frame.element->next;
         return;
     }
+    gCountFlatElements(pass, copies, call);
     frame.call = call;
     frame.copy = 0;
     frame.copies = copies;
@@ -351,6 +359,11 @@ public:
             gCreateElementNameTables();
             SymbolTable* names = gElementNameTable[side];
             gSymbolReserve(names, gSymbolCount(names) + static_cast<std::uint64_t>(gWalk.devicesCounted));
+        }
+        if (pass == 0)
+        {
+            gWalk.flatCount = 0;
+            gWalk.warnedCalls.clear();
         }
         if (pass == 0 && top != nullptr)
         {
@@ -529,6 +542,47 @@ void gBindDeviceTerminal(int pass, SubcktRec* subckt, SpiceNodeRec* node, const 
     if (pass != 0 && pass != 1)
         return;
     gAddTerminalPin(pass, gFindFlatNode(pass, node, side), terminal, element, index);
+}
+
+void gCountFlatElements(int pass, double count, const SpiceElementRec* line)
+{
+    if (pass != 0)
+        return;
+    // NOTE: a count of one line may be far beyond any integer (a multiplicity of 1e300).
+    if (!(count <= static_cast<double>(gFlatElementLimit) - gWalk.flatCount))
+    {
+        std::string name(1, line->letter);
+        name += line->name;
+        if (!gInstancePath.empty())
+            name += "(" + gInstancePathForNames() + ")";
+        gReportError(CStringU(line->file), line->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(gFlatElementLimit), name));
+    }
+    gWalk.flatCount += count;
+}
+
+std::int64_t gSetFlatElementLimit(std::int64_t limit)
+{
+    const std::int64_t previous = gFlatElementLimit;
+    gFlatElementLimit = limit;
+    return previous;
+}
+
+void gWarnOddMultiplicity(int pass, const SpiceCallRec* call, double m, std::int64_t copies)
+{
+    if (pass != 0 || (m >= 1 && m == std::trunc(m)) || !gWalk.warnedCalls.insert(call).second)
+        return;
+    std::string name = "X";
+    name += call->name;
+    if (!gInstancePath.empty())
+        name += "(" + gInstancePathForNames() + ")";
+    const std::string value = gFormatRaw("%g", m);
+    if (copies <= 0)
+        gWarningAt(CStringU(call->file), call->line,
+                   gFormat(gTranslateU(kTextNoInstanceMultiplicity), value, name));
+    else
+        gWarningAt(CStringU(call->file), call->line,
+                   gFormat(gTranslateU(kTextFractionalMultiplicity), value, name, std::to_string(copies)));
 }
 
 std::string gInstancePathForNames()

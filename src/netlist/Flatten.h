@@ -57,8 +57,22 @@ inline constexpr const char16_t* kTextFlattenedElements = u"__$$Translatable$$_e
 inline constexpr const char* kTextNodeNotCreated =
     "Internal error: node %s was not created in the first pass";
 
+inline constexpr const char16_t* kTextFlatNetlistTooLarge =
+    u"__$$Translatable$$_Flat netlist too large: more than %s elements and subcircuit instances at %s";
+inline constexpr const char16_t* kTextNoInstanceMultiplicity =
+    u"__$$Translatable$$_Multiplicity %s of %s makes no instance";
+inline constexpr const char16_t* kTextFractionalMultiplicity =
+    u"__$$Translatable$$_Multiplicity %s of %s is not a whole number; %s instances are made";
+
 // The largest number of copies a multiplicity may ask for; more is an illegal multiplicity.
 inline constexpr double kMaxMultiplicityCopies = 2147483647.0;
+
+// The most flat elements and subcircuit instances (each copy of each) that one netlist may
+// flatten into. The first flattening pass counts them before any element is made and
+// refuses a netlist beyond the bound, which keeps a runaway multiplicity or a hierarchy that
+// doubles at every level from taking all the machine's memory. A flat element costs some
+// 500 bytes, so the bound stands near 50 GB of flat model.
+inline constexpr std::int64_t kMaxFlatElements = 100'000'000;
 
 // ---- state of the walk ----
 // The path of the instance being expanded: empty at top level, else ending with '/'.
@@ -74,6 +88,20 @@ extern std::int32_t gFlattenStepCount;
 // kMaxMultiplicityCopies copies), "Reference to empty or nonexistent subckt "%s"", and the
 // too-few and too-many node errors of a call; those of device creation pass through.
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side);
+
+// Counts, in pass 0, the count flat elements or instances the line (a device line, a
+// device call or an instance call) of the subcircuit being expanded is about to make. When
+// the netlist's count would pass the limit (kMaxFlatElements unless a test set another),
+// the fatal error kTextFlatNetlistTooLarge names the line's flat name, at its file and line.
+// Pass 1 makes what pass 0 counted and counts nothing.
+void gCountFlatElements(int pass, double count, const SpiceElementRec* line);
+// Sets the limit of gCountFlatElements and returns the one it replaces.
+std::int64_t gSetFlatElementLimit(std::int64_t limit);
+
+// In pass 0, the warning, once per call line and netlist, at its file and line, for a
+// multiplicity m that is not a positive whole number: kTextNoInstanceMultiplicity when it
+// makes no copy, else kTextFractionalMultiplicity with the copies made.
+void gWarnOddMultiplicity(int pass, const SpiceCallRec* call, double m, std::int64_t copies);
 
 // Resolves one terminal node of a device of subckt, the subcircuit being expanded, to its
 // flat node: pass 0 creates the node when new and counts one pin; pass 1 binds terminal

@@ -12,9 +12,12 @@
 #include "netlist/SpiceReader.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
+#include "netlist/VerilogImport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
+#include "util/TextFile.h"
 
 #include <cstdio>
 
@@ -76,6 +79,41 @@ void gResetLoaderState()
     gDefinitionsSeen = false;
     gOverallProgress = 0;
 }
+
+// The one-line wrapper through which a netlist in the Verilog dialect is read: a temporary
+// file holding ".hdl "<path>"". The .HDL statement reads the path as the loader resolved it
+// (gSetHdlResolvedPath), and the wrapper is removed once its side is loaded, whatever the
+// outcome.
+class THdlWrapper
+{
+public:
+    THdlWrapper() = default;
+    ~THdlWrapper()
+    {
+        gReleaseHdlDesigns();
+        if (!m_path.IsEmpty())
+            std::remove(m_path.GetRaw().c_str());
+    }
+    THdlWrapper(const THdlWrapper&) = delete;
+    THdlWrapper& operator=(const THdlWrapper&) = delete;
+
+    // Writes the wrapper for the Verilog file and returns its path; empty when no temporary
+    // file could be made.
+    CStringU Write(const CStringU& verilogPath)
+    {
+        m_path = gGetTempFileName(CStringU("hdl"));
+        if (m_path.IsEmpty())
+            return m_path;
+        TTextFile file(m_path, kTextUtf8);
+        file.WriteString(gFormat(".hdl \"%s\"\n", verilogPath));
+        file.Close();
+        gSetHdlResolvedPath(verilogPath);
+        return m_path;
+    }
+
+private:
+    CStringU m_path;
+};
 
 } // namespace
 
@@ -143,11 +181,10 @@ void gLoadNetlists(const CStringU& setupFolder)
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
-        const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU(runFile.path));
-        // NOTE: Verilog netlists are read through a wrapper file by the Verilog import, which
-        // this build does not have; the run ends here with a clear message instead.
+        CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU(runFile.path));
+        THdlWrapper wrapper;
         if (runFile.dialect == kDialectVerilog)
-            gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextVerilogNotReadable), fullPath));
+            fullPath = wrapper.Write(fullPath);
         runFile.file = gOpenFile(fullPath, CStringU("r"));
         runFile.resolvedPath = fullPath.GetRaw();
         gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));
@@ -158,4 +195,5 @@ void gLoadNetlists(const CStringU& setupFolder)
 void gRegisterLoaderResetHooks()
 {
     gRegisterResetHook(kResetReaderState, gResetLoaderState);
+    gRegisterVerilogResetHooks();
 }

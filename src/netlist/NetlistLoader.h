@@ -31,8 +31,6 @@ inline constexpr const char16_t* kTextNoCircuit = u"__$$Translatable$$_No circui
 inline constexpr const char16_t* kTextNoTopLevel =
     u"__$$Translatable$$_No relevant top-level circuitry to flatten.";
 inline constexpr const char16_t* kTextParsedAndFlattened = u"__$$Translatable$$_Parsed and Flattened";
-inline constexpr const char16_t* kTextVerilogNotReadable =
-    u"__$$Translatable$$_Verilog netlists cannot be read by this build of zmc64 yet: %s";
 
 // ---- state ----
 // The overall progress bar's position while loading: 0 when the layout netlist starts, 2
@@ -45,7 +43,9 @@ extern bool gDefinitionsSeen;
 // Reads and flattens both netlists: each path made absolute against the setup's folder
 // (an empty folder only cleans the path), opened (fatal "Can't open file %s"), its resolved
 // path kept, and gSpiceParseAndFlatten run; then the terminal names of every definition are
-// collected. A Verilog netlist ends the run with a fatal error naming it.
+// collected. A netlist in the Verilog dialect is read through a temporary one-line wrapper,
+// ".hdl "<full path>"", which becomes the resolved path and is removed once that side is
+// loaded.
 void gLoadNetlists(const CStringU& setupFolder);
 
 // Reads one side's netlist, already open in the run file, with relative includes starting

@@ -90,10 +90,37 @@ void gSetValue(SpiceParamRec*& field, std::string_view storedName, std::string_v
         field = gSpiceNewParam(storedName, value);
 }
 
-// True when the token ends the parameters of a line (every letter but V and X).
+// True when the token ends the statement of a line (every letter but V and X): a comment
+// start that the dialect's line rules left standing. A PSpice global node ("$G_...") is a
+// node name, not a comment.
 bool gEndsStatement(std::string_view token)
 {
-    return token[0] == '$' || token[0] == ';';
+    if (token[0] == ';')
+        return true;
+    const bool isPspiceGlobal = gSpiceDialect == kDialectPspice && token.size() >= 3 &&
+                                (token[1] == 'G' || token[1] == 'g') && token[2] == '_';
+    return token[0] == '$' && !isPspiceGlobal;
+}
+
+// The one reading of a line's parameter tokens, t[from] on: a name=value token goes to named
+// (name, value), which returns whether it knows the name, and an unknown name is reported
+// once as unrecognizable; any other token goes to bare (token).
+template <class Named, class Bare>
+void gReadParameters(const TTokens& t, std::size_t from, char letter, Named named, Bare bare)
+{
+    for (std::size_t i = from; i < t.size(); ++i)
+    {
+        const std::string_view token = t[i];
+        const std::size_t equals = token.find('=');
+        if (equals == std::string_view::npos)
+        {
+            bare(token);
+            continue;
+        }
+        const std::string_view name = token.substr(0, equals);
+        if (!named(name, token.substr(equals + 1)))
+            gSpiceIgnoreParameter(letter, name);
+    }
 }
 
 // ---- element records ----
@@ -128,10 +155,12 @@ bool gHasDefinition(const std::string& name)
     return gFindElementDefinition(CStringU(name.c_str())) != nullptr;
 }
 
-void gDefine(const CStringU& statement)
-{
-    gParseElementDefinition(statement, false);
-}
+// The terminals of the built-in device types.
+const std::vector<std::string> kFet = {"D", "G", "S"};
+const std::vector<std::string> kFetWithBulk = {"D", "G", "S", "BULK"};
+const std::vector<std::string> kBjt = {"C", "B", "E"};
+const std::vector<std::string> kBjtWithSubstrate = {"C", "B", "E", "SUB"};
+const std::vector<std::string> kTwoTerminals = {"POS", "NEG"};
 
 // Whether the type's terminals are interchangeable: the option of its kind, inverted when
 // its exception list names the definition.
@@ -303,20 +332,17 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
     }
 
     TFetParams p;
-    for (std::size_t i = next; i < t.size() && !gEndsStatement(t[i]); ++i)
-    {
-        const std::string_view token = t[i];
-        const std::size_t equals = token.find('=');
-        if (equals != std::string_view::npos)
+    gReadParameters(
+        t, next, letter,
+        [&](std::string_view parameter, std::string_view value)
+        { return gApplyFetParameter(letter, p, parameter, value); },
+        [&](std::string_view token)
         {
-            if (!gApplyFetParameter(letter, p, token.substr(0, equals), token.substr(equals + 1)))
-                gSpiceIgnoreParameter(letter, token.substr(0, equals));
-        }
-        else if (letter == 'M')
-            gSpiceIgnoreParameter(letter, token);
-        else
-            gSetValue(p.area, "AREA", token, kTextMultipleArea);
-    }
+            if (letter == 'M')
+                gSpiceIgnoreParameter(letter, token);
+            else
+                gSetValue(p.area, "AREA", token, kTextMultipleArea);
+        });
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (ElementDefRec* def = gFindElementDefinition(CStringU(definitionName.c_str())))
@@ -335,11 +361,11 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
         const bool isNonPolarized = gIsNonPolarized(letter, definitionName);
         const bool withBulk = hasBulk && !excludeBulk;
         if (letter == 'Q')
-            gDefine(gFormat("|| d %s C B E %s%s ;", definitionName, withBulk ? "SUB " : "",
-                            isNonPolarized ? "(C=E)" : ""));
+            gSpiceDefineDevice(definitionName, withBulk ? kBjtWithSubstrate : kBjt,
+                               isNonPolarized ? "C=E" : nullptr);
         else
-            gDefine(gFormat("|| d %s D G S %s%s ;", definitionName, withBulk ? "BULK " : "",
-                            isNonPolarized ? "(D=S)" : ""));
+            gSpiceDefineDevice(definitionName, withBulk ? kFetWithBulk : kFet,
+                               isNonPolarized ? "D=S" : nullptr);
     }
 
     switch (letter)
@@ -436,30 +462,23 @@ SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* fi
     SpiceParamRec* width = nullptr;
     SpiceParamRec* multiplicity = nullptr;
     const std::string_view valueName = letter == 'C' ? "C" : (letter == 'R' ? "R" : "L");
-    for (std::size_t i = 3; i < t.size() && !gEndsStatement(t[i]); ++i)
+    const auto named = [&](std::string_view name, std::string_view text)
     {
-        const std::string_view token = t[i];
-        const std::size_t equals = token.find('=');
-        if (equals != std::string_view::npos)
-        {
-            const std::string_view name = token.substr(0, equals);
-            const std::string_view text = token.substr(equals + 1);
-            const bool isKnown = letter == 'L'
-                                     ? gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
-                                                   {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                                                  name, text)
-                                     : gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
-                                                   {{"L"}, &length, "L", kTextMultipleL},
-                                                   {{"W"}, &width, "W", kTextMultipleW},
-                                                   {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                                                  name, text);
-            if (!isKnown)
-                gSpiceIgnoreParameter(letter, name);
-            continue;
-        }
-        ModelRec* named = gSpiceFindModel(token);
-        if (named != nullptr && model == nullptr)
-            model = named;
+        if (letter == 'L')
+            return gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
+                               {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                              name, text);
+        return gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
+                           {{"L"}, &length, "L", kTextMultipleL},
+                           {{"W"}, &width, "W", kTextMultipleW},
+                           {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                          name, text);
+    };
+    const auto bare = [&](std::string_view token)
+    {
+        ModelRec* found = gSpiceFindModel(token);
+        if (found != nullptr && model == nullptr)
+            model = found;
         else if (gIsValueToken(token, gCurrentSubckt))
             gSetValue(value, "value", token, kTextMultipleValue);
         else if (model != nullptr)
@@ -471,17 +490,14 @@ SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* fi
         }
         else
             gSpiceIgnoreParameter(letter, token);
-    }
+    };
+    gReadParameters(t, 3, letter, named, bare);
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
     {
-        if (!gIsNonPolarized(letter, definitionName))
-            gDefine(gFormat("|| d %s POS NEG ;", definitionName));
-        else if (letter == 'L')
-            gDefine(gFormat("|| d %s POS NEG (POS=NEG);", definitionName));
-        else
-            gDefine(gFormat("|| d %s POS NEG (POS=NEG) ;", definitionName));
+        gSpiceDefineDevice(definitionName, kTwoTerminals,
+                           gIsNonPolarized(letter, definitionName) ? "POS=NEG" : nullptr);
     }
 
     if (letter == 'L')
@@ -523,26 +539,20 @@ SpiceElementRec* gParseDiode(const TTokens& t, const char* file, int line)
     SpiceParamRec* area = nullptr;
     SpiceParamRec* perimeter = nullptr;
     SpiceParamRec* multiplicity = nullptr;
-    for (std::size_t i = 4; i < t.size() && !gEndsStatement(t[i]); ++i)
-    {
-        const std::string_view token = t[i];
-        const std::size_t equals = token.find('=');
-        if (equals == std::string_view::npos)
+    gReadParameters(
+        t, 4, letter,
+        [&](std::string_view name, std::string_view value)
         {
-            gSetValue(area, "AREA", token, kTextMultipleArea);
-            continue;
-        }
-        const std::string_view name = token.substr(0, equals);
-        if (!gApplySlot({{{"AREA", "A"}, &area, "AREA", kTextMultipleArea},
-                         {{"P", "PJ"}, &perimeter, "PJ", kTextMultiplePerimeter},
-                         {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                        name, token.substr(equals + 1)))
-            gSpiceIgnoreParameter(letter, name);
-    }
+            return gApplySlot({{{"AREA", "A"}, &area, "AREA", kTextMultipleArea},
+                               {{"P", "PJ"}, &perimeter, "PJ", kTextMultiplePerimeter},
+                               {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                              name, value);
+        },
+        [&](std::string_view token) { gSetValue(area, "AREA", token, kTextMultipleArea); });
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
-        gDefine(gFormat("|| d %s POS NEG ;", definitionName));
+        gSpiceDefineDevice(definitionName, kTwoTerminals);
 
     auto* e = gNewElement<SpiceDiodeRec>(letter, t[0], file, line);
     e->plus = plus;
@@ -573,26 +583,20 @@ SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
     SpiceParamRec* f = nullptr;
     SpiceParamRec* nl = nullptr;
     SpiceParamRec* multiplicity = nullptr;
-    for (std::size_t i = 5; i < t.size() && !gEndsStatement(t[i]); ++i)
-    {
-        const std::string_view token = t[i];
-        const std::size_t equals = token.find('=');
-        if (equals == std::string_view::npos)
+    gReadParameters(
+        t, 5, letter,
+        [&](std::string_view name, std::string_view value)
         {
-            gSpiceIgnoreParameter(letter, token);
-            continue;
-        }
-        const std::string_view name = token.substr(0, equals);
-        if (!gApplySlot({{{"Z0"}, &z0, nullptr, kTextMultipleZ0},
-                         {{"TD"}, &td, nullptr, kTextMultipleTD},
-                         {{"F"}, &f, nullptr, kTextMultipleF},
-                         {{"NL"}, &nl, nullptr, kTextMultipleNL},
-                         {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                        name, token.substr(equals + 1)))
-            gSpiceIgnoreParameter(letter, name);
-    }
+            return gApplySlot({{{"Z0"}, &z0, nullptr, kTextMultipleZ0},
+                               {{"TD"}, &td, nullptr, kTextMultipleTD},
+                               {{"F"}, &f, nullptr, kTextMultipleF},
+                               {{"NL"}, &nl, nullptr, kTextMultipleNL},
+                               {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
+                              name, value);
+        },
+        [&](std::string_view token) { gSpiceIgnoreParameter(letter, token); });
     if (!gHasDefinition("T"))
-        gDefine("|| d T Apos Aneg Bpos Bneg ;");
+        gSpiceDefineDevice("T", {"Apos", "Aneg", "Bpos", "Bneg"});
 
     auto* e = gNewElement<SpiceTlineRec>(letter, t[0], file, line);
     e->aPlus = nodes[0];
@@ -613,14 +617,22 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
 {
     constexpr char letter = 'V';
     const std::string name(t[0].substr(1));
+    // Each missing token has its warning. The nodes are looked up whatever the value, so
+    // that their own warnings (a ground alias, an illegal name) come in statement order.
+    SpiceNodeRec* plus = nullptr;
+    SpiceNodeRec* minus = nullptr;
+    if (t.size() < 2)
+        gWarn(gFormat(gTranslateU(kTextMissingPlus), letter, name));
+    else
+        plus = gIntern(t[1]);
+    if (t.size() < 3)
+        gWarn(gFormat(gTranslateU(kTextMissingMinus), letter, name));
+    else
+        minus = gIntern(t[2]);
     std::size_t valueIndex = 3;
     if (t.size() > valueIndex && gSpiceEqualsNoCase(t[valueIndex], "DC"))
         ++valueIndex;
-    if (t.size() < 2)
-        gWarn(gFormat(gTranslateU(kTextMissingPlus), letter, name));
-    else if (t.size() < 3)
-        gWarn(gFormat(gTranslateU(kTextMissingMinus), letter, name));
-    else if (t.size() <= valueIndex)
+    if (t.size() <= valueIndex)
         gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
     const std::string value = t.size() > valueIndex ? std::string(t[valueIndex]) : std::string();
     const bool isZeroVolts =
@@ -643,12 +655,12 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
     e->name = gSpcStrDup((name + "_tobedeleted").c_str());
     e->file = file;
     e->line = line;
-    e->plus = gIntern(t[1]);
-    e->minus = gIntern(t[2]);
+    e->plus = plus;
+    e->minus = minus;
     e->value = gSpiceNewParam("value", "0");
     e->model = gSpiceGetModel(kShortedVsourceModel);
     if (!gHasDefinition(kShortedVsourceClass))
-        gDefine(gFormat("|| d %s POS NEG (POS=NEG) ;", kShortedVsourceClass));
+        gSpiceDefineDevice(kShortedVsourceClass, kTwoTerminals, "POS=NEG");
     return e;
 }
 
@@ -736,8 +748,14 @@ SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, c
     static TTokens tokens;
     tokens.clear();
     TSpiceTokenizer tokenizer(statement);
+    const bool mayEnd = letter != 'V' && letter != 'X';
     for (std::string_view token; tokenizer.Next(kSpiceBlankDelimiters, token);)
+    {
+        // Everything from a comment token on is ignored, nodes and model included.
+        if (mayEnd && !tokens.empty() && gEndsStatement(token))
+            break;
         tokens.push_back(token);
+    }
     if (tokens.empty())
         return nullptr;
     switch (letter)
@@ -763,6 +781,17 @@ SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, c
     default:
         return nullptr;
     }
+}
+
+ElementDefRec* gSpiceDefineDevice(std::string_view name, const std::vector<std::string>& terminals,
+                                  const char* group)
+{
+    ElementDefRec* def = gCreateElementDefinition(std::string(name).c_str(), false);
+    for (const std::string& terminal : terminals)
+        gAddTerminal(def, terminal.c_str());
+    if (group != nullptr)
+        gApplyTerminalGroup(def, CStringU(group));
+    return def;
 }
 
 void gSpiceIgnoreParameter(char letter, std::string_view name)

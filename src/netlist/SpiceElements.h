@@ -15,10 +15,12 @@
 // lookup per token.
 #pragma once
 
+#include "model/ModelFwd.h"
 #include "netlist/SpiceRecords.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- messages ----
 inline constexpr const char16_t* kTextMissingDrain = u"__$$Translatable$$_Missing drain node on device %c%s";
@@ -114,6 +116,14 @@ inline constexpr const char16_t* kTextMultipleNL =
 inline constexpr const char* kShortedVsourceClass = "R_SHORTED_VSOURCE";
 inline constexpr const char* kShortedVsourceModel = "SHORTED_VSOURCE";
 
+// Defines the device type: a definition of the name with the terminals in order, and, when
+// group is given ("D=S"), one code shared by the terminals it names; terminal codes are
+// drawn as the definition statement "|| d <name> <terminals> (<group>) ;" draws them. The
+// name is taken as it is: any byte, ';' and blanks included, is part of it (the statement
+// would end at a ';' or split at a blank). The caller knows no definition of the name
+// exists.
+ElementDefRec* gSpiceDefineDevice(std::string_view name, const std::vector<std::string>& terminals,
+                                  const char* group = nullptr);
 // Parses the element statement of the letter (upper case) in gCurrentSubckt; file and line
 // are stored in the record. Null for a voltage source that is not zero volts and for a
 // letter outside MBCDJLQRTVXZ. Fatal parse errors for missing terminals and models and for

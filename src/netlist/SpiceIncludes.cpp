@@ -58,7 +58,7 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
         gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
     const int statementLine = gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
 
-    gSpiceOpenInclude(name, nameAsWritten);
+    gSpiceOpenInclude(name, nameAsWritten, label);
     // NOTE: the library is told from other inputs by its record, not by its name: a section
     // often includes another section of its own file.
     const InputFileRec* library = gSpiceCurrentInput;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace
@@ -35,13 +37,13 @@ public:
 const TSpiceReaderPosition gReaderPositionHook;
 
 // A new heap byte source for the stream.
-BufferedReaderRec* gNewReader(std::FILE* file)
+BufferedReaderRec* gNewReader(std::FILE* file, const char* name)
 {
     auto* reader = static_cast<BufferedReaderRec*>(gMemAlloc(sizeof(BufferedReaderRec)));
     reader->ungetStack = nullptr;
     try
     {
-        gReaderInit(reader, file);
+        gReaderInit(reader, file, name);
     }
     catch (...)
     {
@@ -62,20 +64,68 @@ void gReleaseInputParts(InputFileRec* input)
         gFreeBufferedReader(reader);
 }
 
+[[noreturn]] void gFailHere(const CStringU& text)
+{
+    gMessage(kMsgParseErrorHere, text, CStringU(), 0);
+    throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
+}
+
+// Opens the path to read; a pipe or a device is an error rather than a file to read.
+std::FILE* gTryOpenInclude(const CStringU& path)
+{
+    bool isIrregular = false;
+    std::FILE* file = gTryOpenFile(path, "r", &isIrregular);
+    if (isIrregular)
+        gFailHere(gFormat(gTranslateU(kTextNotRegularFile), path));
+    return file;
+}
+
 // Opens the name against the current folder and then each SEARCH folder; the path that
 // opened is stored in path.
 std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
 {
     path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
-    if (std::FILE* file = gTryOpenFile(path, "r"))
+    if (std::FILE* file = gTryOpenInclude(path))
         return file;
     for (const CStringW& folder : gSpiceSearchDirs)
     {
         path = gMakeAbsolutePath(CStringU(folder), name);
-        if (std::FILE* file = gTryOpenFile(path, "r"))
+        if (std::FILE* file = gTryOpenInclude(path))
             return file;
     }
     return nullptr;
+}
+
+bool gIsSameSection(const char* a, const CStringU& b)
+{
+    return a == nullptr ? b.IsEmpty() : CStringU(a).CompareNoCase(b) == 0;
+}
+
+// An include that would read a file (and .LIB section) being read already never ends, and
+// one nested beyond the bound holds too many files open: both end the run. The file is
+// closed first.
+void gCheckIncludeNesting(std::FILE* file, const CStringU& path, const CStringU& section)
+{
+    struct stat opened;
+    const bool isKnown = fstat(fileno(file), &opened) == 0;
+    int depth = 0;
+    for (const InputFileRec* input = gSpiceCurrentInput; input != nullptr; input = input->parent)
+    {
+        ++depth;
+        struct stat status;
+        if (!isKnown || input->file == nullptr || fstat(fileno(input->file), &status) != 0 ||
+            status.st_dev != opened.st_dev || status.st_ino != opened.st_ino ||
+            !gIsSameSection(input->section, section))
+            continue;
+        std::fclose(file);
+        gFailHere(section.IsEmpty() ? gFormat(gTranslateU(kTextIncludeCycle), path)
+                                    : gFormat(gTranslateU(kTextIncludeCycleSection), section, path));
+    }
+    if (depth > kSpiceMaxIncludeDepth)
+    {
+        std::fclose(file);
+        gFailHere(gFormat(gTranslateU(kTextIncludesTooDeep), kSpiceMaxIncludeDepth, path));
+    }
 }
 
 // The process environment's value of the variable, or the unknown-variable text.
@@ -105,7 +155,7 @@ void gSpicePushInput(const RunFileRec* runFile)
     input->folder = new CStringU(gSpiceCurrentFolder);
     try
     {
-        input->reader = gNewReader(runFile->file);
+        input->reader = gNewReader(runFile->file, input->name);
     }
     catch (...)
     {
@@ -146,7 +196,7 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all)
     return gSpiceCurrentInput;
 }
 
-void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten)
+void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, const CStringU& section)
 {
     CStringU path;
     std::FILE* file = gOpenInPlaces(name, path);
@@ -156,14 +206,16 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten)
         file = gOpenInPlaces(nameAsWritten, path);
     if (file == nullptr)
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
+    gCheckIncludeNesting(file, path, section);
 
     auto* input = gSpiceRecordNew<InputFileRec>();
     input->file = file;
     try
     {
         input->name = gSpcStrDup(path.GetUtf8());
+        input->section = section.IsEmpty() ? nullptr : gSpcStrDup(section.GetUtf8());
         input->line = 1;
-        input->reader = gNewReader(file);
+        input->reader = gNewReader(file, input->name);
         gSpiceSetCurrentFolder(gGetFileDirectory(path));
         input->folder = new CStringU(gSpiceCurrentFolder);
     }
@@ -281,7 +333,7 @@ void gSpiceAppendLineRun(std::string& statement)
     reader->position = static_cast<std::int32_t>(p - reader->block);
 }
 
-void gReaderInit(BufferedReaderRec* reader, std::FILE* file)
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
 {
     reader->fileSize = 0;
     if (fseeko(file, 0, SEEK_END) == 0)
@@ -293,6 +345,17 @@ void gReaderInit(BufferedReaderRec* reader, std::FILE* file)
     reader->ungetStack = static_cast<std::int32_t*>(gMemAlloc(kSpiceUngetFirstSize * sizeof(std::int32_t)));
     reader->ungetCapacity = kSpiceUngetFirstSize;
     gReaderRefill(reader, file);
+    // NOTE: UTF-16 text read byte by byte is a zero byte after (or before) every ASCII
+    // character; it would read as statements of single letters and end in a misleading
+    // "no circuit" error. No SPICE text starts with a zero byte or these marks.
+    const unsigned char* b = reader->block;
+    if (reader->count >= 2 &&
+        ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || ((b[0] == 0) != (b[1] == 0))))
+    {
+        std::free(reader->ungetStack);
+        reader->ungetStack = nullptr;
+        gFailHere(gFormat(gTranslateU(kTextUtf16File), name != nullptr ? name : ""));
+    }
 }
 
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file)
@@ -359,7 +422,16 @@ std::string gSpiceExpandOperandReferences(const std::string& operand)
             break;
         std::string replacement;
         std::size_t end = text.size();
-        if (text[at] == '$')
+        const std::size_t close = text[at] == '$' && at + 1 < text.size() && text[at + 1] == '{'
+                                      ? text.find('}', at + 2)
+                                      : std::string::npos;
+        if (close != std::string::npos)
+        {
+            // ${NAME}: the braces delimit the name; what follows them stays as written.
+            replacement = gEnvironmentValue(text.substr(at + 2, close - at - 2));
+            end = close + 1;
+        }
+        else if (text[at] == '$')
         {
             std::size_t start = at + 1;
             while (start < text.size() && gIsSeparator(text[start]))

@@ -34,6 +34,19 @@ inline constexpr const char16_t* kTextLibraryLabelNotFound =
 inline constexpr const char16_t* kTextUnknownEnvironmentVariable =
     u"__$$Translatable$$_<unknown environment variable: %s>";
 
+inline constexpr const char16_t* kTextIncludeCycle =
+    u"__$$Translatable$$_Include cycle: %s is already being read";
+inline constexpr const char16_t* kTextIncludeCycleSection =
+    u"__$$Translatable$$_Include cycle: section %s of %s is already being read";
+inline constexpr const char16_t* kTextIncludesTooDeep =
+    u"__$$Translatable$$_Includes nested more than %d deep: %s";
+inline constexpr const char16_t* kTextUtf16File =
+    u"__$$Translatable$$_%s is UTF-16 text; netlists are read as ASCII or UTF-8";
+
+// How deeply included files (.INCLUDE, .LIB) may nest below the netlist file. Each level
+// holds a file open, so the bound keeps far from the process's limit of open files.
+inline constexpr int kSpiceMaxIncludeDepth = 64;
+
 // How many environment references one include operand may expand; references that values
 // bring in are expanded too, up to this bound (a value that refers to itself stops here).
 inline constexpr int kSpiceMaxEnvironmentExpansions = 64;
@@ -53,9 +66,13 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all);
 // Opens an included file and makes it current: the name resolved against the current
 // folder, then against each SEARCH folder in order; in CDL, when nameAsWritten is not empty
 // and differs, the same places are tried for it afterwards. The current folder becomes the
-// opened file's folder. Fatal parse error "Can't open file %s" (with the name) at the
-// current line when none opens.
-void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten = CStringU());
+// opened file's folder. section is the .LIB label to be sought in it (empty for .INCLUDE).
+// Fatal parse errors at the current line: "Can't open file %s" (with the name) when none
+// opens; kTextNotRegularFile for a pipe or a device; kTextIncludeCycle (or
+// kTextIncludeCycleSection) when the file (with the same section) is being read already;
+// kTextIncludesTooDeep beyond kSpiceMaxIncludeDepth levels; kTextUtf16File (gReaderInit).
+void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten = CStringU(),
+                       const CStringU& section = CStringU());
 // Closes every included file still open and releases every input's byte source and folder
 // (the end of a run, or a fatal error, may leave some); the stack is empty afterwards.
 void gSpiceCloseAllInputs();
@@ -92,8 +109,9 @@ void gSpiceUngetChar(int value);
 // a blank, every other byte stays. Nothing happens while bytes are pushed back.
 void gSpiceAppendLineRun(std::string& statement);
 // Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
-// the first block.
-void gReaderInit(BufferedReaderRec* reader, std::FILE* file);
+// the first block. A file of UTF-16 text (a byte order mark, or a zero byte among the first
+// two) is the fatal parse error kTextUtf16File with name, at the current line.
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name);
 // Reads the next block; position and push-back count become 0.
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file);
 // Pushes a value back, doubling the stack when full; fatal parse error "Internal error unget
@@ -106,12 +124,12 @@ int gSpiceInputPercent();
 
 // ---- operands and statements ----
 // Splits the operands of .INCLUDE, .LIB or .HDL: the name (quoted with ' or " to hold
-// blanks; environment references $NAME, %NAME% replaced), then the next two tokens (blank
+// blanks; environment references ${NAME}, $NAME, %NAME% replaced), then the next two tokens (blank
 // and tab). second and third may be null.
 void gSpiceParseIncludeOperands(const std::string& statement, CStringU& name, CStringU* second,
                                 CStringU* third);
-// Replaces the environment references of an include operand ($NAME up to the next '/' or
-// '\', %NAME% up to the next '%').
+// Replaces the environment references of an include operand (${NAME} up to the '}', $NAME
+// up to the next '/' or '\', %NAME% up to the next '%').
 std::string gSpiceExpandOperandReferences(const std::string& operand);
 // .INCLUDE and .INC: opens the file; its statements follow in place of the statement. In
 // pass 0 writes "Including file" with its path.

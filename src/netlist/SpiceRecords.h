@@ -77,6 +77,8 @@ struct InputFileRec
     BufferedReaderRec* reader; // the file's byte source; heap, owned
     CStringU* folder;          // the folder relative includes of this file start from; heap,
                                // owned; restored as the current folder when an include ends
+    char* section;             // the .LIB label whose section is sought in this file, or null
+                               // (the netlist, an .INCLUDE); reader-pool copy
 };
 
 // ======================================================================================

@@ -13,6 +13,7 @@
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
 #include "netlist/SpiceTokens.h"
+#include "netlist/VerilogImport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/EngineeringScan.h"
@@ -146,14 +147,6 @@ void gExecuteSubckt(TSpiceTokenizer& split, int pass)
         gSpiceParseSubckt(name, gSpiceStatementCopy, gCurrentFileName(), gCurrentStatementLine());
 }
 
-// .HDL names a Verilog netlist, which this build cannot read: the run ends with a clear error.
-[[noreturn]] void gExecuteHdl(const std::string& statement)
-{
-    CStringU name;
-    gSpiceParseIncludeOperands(statement, name, nullptr, nullptr);
-    gParseErrorHere(gFormat(gTranslateU(kTextHdlNotAvailable), name));
-}
-
 // The value of a SEARCH option at the tokenizer's cursor: up to the next quote, leading
 // quotes skipped; the scan goes on after the closing quote, or ends without one.
 std::string_view gTakeSearchValue(TSpiceTokenizer& split, bool& isLast)
@@ -278,7 +271,8 @@ bool gSpiceExecuteDotStatement(const std::string& statement, int pass, bool* end
             gExecuteGlobal(split);
         return false;
     case kDotHdl:
-        gExecuteHdl(statement);
+        gReadHdlFile(statement, pass);
+        return false;
     case kDotInclude:
         gSpiceExecuteInclude(statement, pass);
         return false;

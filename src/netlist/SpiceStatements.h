@@ -40,8 +40,6 @@ inline constexpr const char16_t* kTextIllegalParhier =
     u"__$$Translatable$$_Illegal .OPTION PARHIER=%s (local, global or ferrox expected)";
 inline constexpr const char16_t* kTextMissingSearch =
     u"__$$Translatable$$_Missing SEARCH value in .OPTION statement";
-inline constexpr const char16_t* kTextHdlNotAvailable =
-    u"__$$Translatable$$_Cannot read the Verilog netlist %s: this build has no Verilog import (.HDL)";
 
 // The statement codes of the dot keywords.
 enum TSpiceDotCode : int

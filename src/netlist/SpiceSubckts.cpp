@@ -4,6 +4,7 @@
 #include "context/Output.h"
 #include "context/RunState.h"
 #include "model/ElementDefs.h"
+#include "netlist/SpiceElements.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SpiceTokens.h"
 #include "strings/Format.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -319,15 +321,13 @@ void gSpiceImplicitEmptySubckts()
         const std::string definitionName = std::string("X") + subckt->name;
         if (gFindElementDefinition(CStringU(definitionName.c_str())) != nullptr)
             continue;
-        std::string statement = "|| d " + definitionName + " ";
+        std::vector<std::string> ports;
         for (const PortMapRec* port = subckt->firstPort; port != nullptr; port = port->next)
         {
             const SpiceNodeRec* node = port->mapped != nullptr ? port->mapped : port->port;
-            statement += node->name != nullptr ? node->name : "";
-            statement += ' ';
+            ports.emplace_back(node->name != nullptr ? node->name : "");
         }
-        statement += ';';
-        gParseElementDefinition(CStringU(statement.c_str()), false);
+        gSpiceDefineDevice(definitionName, ports);
         gMessage(kMsgWarning, gFormat(gTranslateU(kTextImplicitEmptySubckt), definitionName), CStringU(), 0);
     }
 }

@@ -8,11 +8,13 @@
 #include "model/SymbolTable.h"
 #include "netlist/DeviceCreation.h"
 #include "netlist/Flatten.h"
+#include "netlist/SpiceElements.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -87,12 +89,10 @@ bool gSubcktCallIsDevice(SpiceCallRec* call)
         return false;
     if (gFindElementDefinition(typeText) != nullptr)
         return true;
-    std::string statement = "|| d " + typeName + " ";
-    std::int64_t index = 1;
+    std::vector<std::string> ports;
     for (const SpiceNodeLinkRec* link = call->firstNode; link != nullptr; link = link->next)
-        statement += gFormatRaw("P%I64d ", index++);
-    statement += ";";
-    gParseElementDefinition(CStringU(statement), false);
+        ports.push_back("P" + std::to_string(ports.size() + 1));
+    gSpiceDefineDevice(typeName, ports);
     gWarning(gFormat(gTranslateU(kTextImplicitSubcktDefinition), typeName));
     return true;
 }
@@ -101,6 +101,10 @@ void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, 
                          NetlistSide side)
 {
     const double m = gCallMultiplicity(call, path);
+    // Copies are made while their index is below m.
+    const double copies = m > 0 ? std::ceil(m) : 0;
+    gWarnOddMultiplicity(pass, call, m, static_cast<std::int64_t>(copies));
+    gCountFlatElements(pass, copies, call);
     const std::string typeName = gDeviceTypeName(call);
     const CStringU file(call->file);
     for (std::int64_t copy = 0; static_cast<double>(copy) < m; ++copy)

@@ -25,7 +25,7 @@ inline constexpr const char16_t* kTextIllegalSubcktParameter =
 
 // True when the call is to become one element: a custom definition "X<name>" exists, or
 // the subcircuit has no element lines and a definition "X<name>" exists or is made now from
-// this call ("|| d X<name> P1 .. Pn ;" with one terminal per actual node, and the warning
+// this call (terminals P1 .. Pn, one per actual node, whatever bytes the name holds; and the warning
 // "Implicit Subcircuit definition: %s").
 bool gSubcktCallIsDevice(SpiceCallRec* call);
 

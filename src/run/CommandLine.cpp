@@ -9,6 +9,8 @@
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "platform/CodePage.h"
+#include "run/OutputFiles.h"
+#include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/EngineeringScan.h"
 #include "util/Path.h"
@@ -142,18 +144,22 @@ CStringU gTakeRunFilePath(RunFileRec& runFile, const CStringU& value)
     return path;
 }
 
-// -l, -o, -t, -h: an output file created ("w+") under the path as written.
+// -l, -o, -t, -h: the path as written; the file is opened once every argument is parsed
+// (run/OutputFiles.h), so that no input is overwritten whatever the order of the arguments.
 void gOpenOutputFile(RunFileSlot slot, const CStringU& value)
 {
-    const CStringU path = gTakeRunFilePath(gRunFiles[slot], value);
-    gRunFiles[slot].file = gOpenFile(path, CStringU("w+"));
+    gTakeRunFilePath(gRunFiles[slot], value);
 }
 
-// -e, -p: an input file, opened as written, else against the setup's folder.
+// -e, -p: an input file, opened as written, else against the setup's folder; a pipe or a
+// device is refused.
 void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& folder)
 {
     const CStringU path = gTakeRunFilePath(gRunFiles[slot], value);
-    std::FILE* file = gTryOpenFile(path, CStringU("r"));
+    bool isIrregular = false;
+    std::FILE* file = gTryOpenFile(path, CStringU("r"), &isIrregular);
+    if (isIrregular)
+        gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextNotRegularFile), path));
     if (file == nullptr)
         file = gOpenFile(gMakeAbsolutePath(folder, path), CStringU("r"));
     gRunFiles[slot].file = file;
@@ -736,6 +742,7 @@ void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSet
     if (!gRunFiles[kRunFileLayout].HasPath() || !gRunFiles[kRunFileSchematic].HasPath())
         gMessageNoFile(kMsgErrorNoFile,
                        gTranslateU(u"__$$Translatable$$_zmc requires two SPICE input files"));
+    gOpenRunOutputFiles(parse.folder);
 }
 
 void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup)

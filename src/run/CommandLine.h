@@ -22,8 +22,8 @@ using TArgumentVector = std::vector<CStringW>;
 // What the command line needs of the setup a run was built from.
 struct TCommandLineSetup
 {
-    CStringU folder;       // the setup's base folder, against which -e and -p files are found
-    CStringU documentPath; // the setup document's path, named in the output file's header
+    CStringU folder;          // the setup's base folder, against which -e and -p files are found
+    CStringU documentPath;    // the setup document's path, named in the output file's header
     bool* busyFlag = nullptr; // the setup's busy flag, set while a run of it goes on; not owned
 };
 
@@ -35,9 +35,11 @@ struct TCommandLineSetup
 void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup);
 
 // Clears writeFlatLayout and writeFlatSchematic, then parses argv[1] on into the options and
-// the run files, opening the -l, -o, -t, -h files ("w+") and the -e, -p files ("r", tried as
-// written and then against the setup's folder). Ends the run on an unrecognised option, on
-// fewer than two netlist paths and on a file that cannot be opened.
+// the run files, opening the -e, -p files ("r", tried as written and then against the
+// setup's folder), and at the end the -o, -l, -t, -h files (gOpenRunOutputFiles). Ends the
+// run on an unrecognised option, on fewer than two netlist paths, on an input that is a pipe
+// or a device, on an output that is an input or another output, and on a file that cannot
+// be opened.
 void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSetup* setup);
 
 // Does argument index start with the option name (compared upper-cased)? When it is longer

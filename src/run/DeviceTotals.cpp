@@ -14,7 +14,9 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -278,14 +280,24 @@ void gReportMergedDevices()
 {
     gDetailLine(gFormat(kMergedBanner, gTranslateU(kTextMergedTitle)));
     gDetailLine(CStringU());
+    // NOTE: with the optimisation details off none of the entries' lines goes anywhere or
+    // counts towards the screen-line limit, and a million of them would cost seconds.
+    if ((gVerbosity & kDetails) == 0)
+        return;
     for (int side = 0; side < kSideCount; ++side)
     {
         const MergedNameMap& merged = gMergedNameMaps[side];
         if (!merged.empty())
             gDetailLine(
                 gFormat(gTranslateU(kTextMergedIn), gRunFileOfSide(static_cast<NetlistSide>(side)).path));
-        for (const auto& [name, parts] : merged)
+        std::vector<const MergedNameMap::value_type*> entries;
+        entries.reserve(merged.size());
+        for (const auto& entry : merged)
+            entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const auto* entry : entries)
         {
+            const auto& [name, parts] = *entry;
             gRunContinueCheck();
             gOutputMessage(kDetails, false, gFormat(kMergedEntryFormat, name));
             bool firstPart = true;

@@ -1,5 +1,6 @@
-// The comparison engine's stages of a run: the iteration, the classification and trial
-// matching, filled into the run driver's stage table, and the class listings that the
+// The comparison engine's stages of a run: the merge model-list report, the soft
+// connections, the reduction passes, the iteration, the classification and trial matching,
+// filled into the run driver's stage table, and the class listings that the
 // reports call through their hooks.
 #pragma once
 

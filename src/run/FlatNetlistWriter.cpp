@@ -1,7 +1,9 @@
 // The flat netlist writer. See FlatNetlistWriter.h.
 #include "run/FlatNetlistWriter.h"
 
+#include "context/FormatReport.h"
 #include "context/Output.h"
+#include "context/RunFiles.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
@@ -160,11 +162,12 @@ void gWriteFlatNetlist(const RunFileRec& source, const RunFileRec& output)
     gWriteText(file, "\n.END\n");
 
     // NOTE: the stream is closed here and forgotten in the run's files, so the end of the
-    // run does not close it again.
+    // run does not close it again. Closing it puts the complete netlist in place of the file.
     for (RunFileRec& runFile : gRunFiles)
     {
         if (runFile.file == file)
             runFile.file = nullptr;
     }
-    std::fclose(file);
+    if (!gCloseStream(file))
+        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextCantWriteFile), output.path);
 }

@@ -25,11 +25,14 @@ inline constexpr const char16_t* kTextFlatNetlistExplanation =
     u"* that ZMC will use to compare circuit descriptions. Commands, comments, and ignored\n"
     u"* devices or parameters are omitted, and parallel or series elements are replaced by\n"
     u"* equivalent devices as specified on the Options tab.\n\n";
+inline constexpr const char16_t* kTextCantWriteFile = u"__$$Translatable$$_Can't write file %s";
 
 // Writes the flat netlist of the source's side into the output run file's open stream, then
-// closes it and marks the run file in gRunFiles closed. Logs "Writing %s to flat spice file:
-// %s" with both paths as written. An output without a stream writes nothing. Fatal "Internal
-// Error: Corrupted Database" when no element class list exists.
+// closes it (which puts a replacing output in place of its target) and marks the run file in
+// gRunFiles closed. Logs "Writing %s to flat spice file: %s" with both paths as written. An
+// output without a stream writes nothing. Fatal "Internal Error: Corrupted Database" when no
+// element class list exists, and "Can't write file %s" (kind 8) when any of the file could
+// not be written.
 void gWriteFlatNetlist(const RunFileRec& source, const RunFileRec& output);
 
 // The model word of a definition name: "" for C, L and R; the rest after "%c_" of a device

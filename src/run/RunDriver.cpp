@@ -95,10 +95,12 @@ void gReportForeignException(const char* what)
 }
 
 // Closes one run file's stream with a plain close: the run is over, so a failure is written
-// and counted (and makes the command-line status a failure) instead of being thrown.
+// and counted (and makes the command-line status a failure) instead of being thrown. An
+// output that replaces its target when complete replaces it only after a verdict; a run
+// that stopped early leaves the earlier file as it was.
 void gCloseAtEnd(RunFileRec& runFile)
 {
-    if (runFile.file && !gCloseStream(runFile.file))
+    if (runFile.file && !gCloseStream(runFile.file, gVerdictWritten))
     {
         runFile.file = nullptr;
         gRunFileCloseFailed = true;
@@ -126,27 +128,13 @@ void gReportVerdict(const TRunStages& stages, bool postIteration)
     gVerdictWritten = true;
 }
 
-// One warning for each option the run asks for whose stage this build lacks.
-void gWarnAboutMissingStages(const TRunStages& stages)
-{
-    const EngineOptions& options = gEngineOptions;
-    if ((options.optimizeNetwork && !stages.mergeDevices) ||
-        (options.seriesMerge && !stages.mergeSeriesMosfets))
-        gWarning(gTranslateU(kTextNoReductionStage));
-    if (options.prematchGiven && !stages.readPrematchFile)
-        gWarning(gTranslateU(kTextNoPrematchStage));
-    if (options.fastIteration && !stages.splitNodeClassesByFanout)
-        gWarning(gTranslateU(kTextNoFanoutStage));
-}
-
 // The options of the run from its command line, reported in the log and the window.
-void gTakeOptions(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages)
+void gTakeOptions(TArgumentVector& argv, TCommandLineSetup* setup)
 {
     gBetweenStages();
     gProcessCommandLine(argv, setup);
     gReportEngineConfiguration();
     gUpdateVerificationWindow();
-    gWarnAboutMissingStages(stages);
 }
 
 // What the reduction found: whether the totals of the two netlists agree, and whether it
@@ -272,7 +260,7 @@ bool gMatchAfterIteration(const TRunStages& stages, bool summaryDone)
 void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
                 long long startSeconds)
 {
-    gTakeOptions(argv, setup, stages);
+    gTakeOptions(argv, setup);
     gStopOnBadTotals(stages, gLoadAndReduce(setup, stages));
     gSplitByFanout(stages);
     const bool summaryDone = gIterateAndClassify(stages);

@@ -51,16 +51,6 @@ TRunStages& gDefaultRunStages();
 inline constexpr char16_t kTextNoNetlistReader[] =
     u"__$$Translatable$$_This build of zmc64 cannot read netlists yet.";
 
-// The warnings of a run whose options ask for a stage this build does not have: the option
-// is accepted, as the command line defines it, but nothing is done for it, and the verdict
-// must not be read as if it had been.
-inline constexpr char16_t kTextNoReductionStage[] =
-    u"__$$Translatable$$_This build of zmc64 has no reduction passes: the reduction options are ignored.";
-inline constexpr char16_t kTextNoPrematchStage[] =
-    u"__$$Translatable$$_This build of zmc64 cannot read prematch files: the -p file is ignored.";
-inline constexpr char16_t kTextNoFanoutStage[] =
-    u"__$$Translatable$$_This build of zmc64 has no fanout split: the -i option is ignored.";
-
 // Runs one comparison with the default stages. setup may be null. Returns 0 in every case:
 // the outcome is in the log, the window, gRunStatus and gVerdictWritten.
 int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup);

@@ -126,6 +126,11 @@ bool gHasInvalidNameChar(const CStringU& path)
     return gFindInvalidNameChar(name) < name.GetByteLength();
 }
 
+CStringU gInvalidNameCharText()
+{
+    return gTranslateU(kInvalidCharText) + gTranslateU(kAvoidCharsText) + CStringU(kCharListText);
+}
+
 CStringU gSetupProblemText(unsigned code)
 {
     CStringU text = gTranslateU(kHeaderText);
@@ -150,7 +155,7 @@ CStringU gSetupProblemText(unsigned code)
         text += gTranslateU(kNodeListUsedText) + gTranslateU(kNewNameText);
         break;
     case kSetupInvalidChar:
-        text += gTranslateU(kInvalidCharText) + gTranslateU(kAvoidCharsText) + CStringU(kCharListText);
+        text += gInvalidNameCharText();
         break;
     case kSetupNameMissing:
         text += gTranslateU(kNameMissingText);

@@ -40,5 +40,8 @@ std::int64_t gFindInvalidNameChar(const CStringU& name);
 // separators of the path, not characters of a name.
 bool gHasInvalidNameChar(const CStringU& path);
 
+// The message about a file name with a character to avoid, with the list of those characters.
+CStringU gInvalidNameCharText();
+
 // The message a box shows for a problem code: "Invalid setup :" and the code's text.
 CStringU gSetupProblemText(unsigned code);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -129,6 +130,122 @@ TEST_F(RunFiles, WriteLostBeforeTheCloseFailsTheClose)
     EXPECT_THROW(gCloseFile(runFile), std::runtime_error);
     EXPECT_EQ(runFile.file, nullptr);
     EXPECT_EQ(ErrorText(), "Can't close file /dev/full");
+}
+
+} // namespace
+
+namespace
+{
+
+std::string gReadAll(const std::filesystem::path& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+            text += static_cast<char>(c);
+        std::fclose(file);
+    }
+    return text;
+}
+
+void gWriteAll(const std::filesystem::path& path, const std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+}
+
+std::size_t gEntryCount(const std::filesystem::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// A run that stopped early used to leave the matching results and the flat netlists of an
+// earlier run at 0 bytes: they were opened "w+" before anything was read.
+TEST_F(RunFiles, ReplacingOutputLeavesTheTargetUntilKept)
+{
+    const std::filesystem::path target = folder / "flat.sp";
+    gWriteAll(target, "earlier run\n");
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+
+    std::FILE* file = gOpenReplacingFile(CStringU(target.c_str()));
+    std::fputs("stopped half way", file);
+    std::fflush(file);
+    EXPECT_EQ(gReadAll(target), "earlier run\n");
+    EXPECT_TRUE(gCloseStream(file, false));
+    EXPECT_EQ(gReadAll(target), "earlier run\n");
+    EXPECT_EQ(gEntryCount(folder), 1u); // no temporary left behind
+
+    file = gOpenReplacingFile(CStringU(target.c_str()));
+    std::fputs("complete\n", file);
+    EXPECT_TRUE(gCloseStream(file, true));
+    EXPECT_EQ(gReadAll(target), "complete\n");
+    EXPECT_EQ(gEntryCount(folder), 1u);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+
+    // A new file is made only when kept.
+    const std::filesystem::path fresh = folder / "new.lst";
+    EXPECT_TRUE(gCloseStream(gOpenReplacingFile(CStringU(fresh.c_str())), false));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(output.deliveries.empty());
+}
+
+// Through a symbolic link the file it points to is replaced, and the link stays a link.
+TEST_F(RunFiles, ReplacingOutputWritesThroughASymbolicLink)
+{
+    std::filesystem::create_directory(folder / "real");
+    gWriteAll(folder / "real" / "out.lst", "old\n");
+    std::filesystem::create_symlink("real/out.lst", folder / "link.lst");
+    std::filesystem::create_symlink("real/made.lst", folder / "dangling.lst");
+
+    for (const char* name : {"link.lst", "dangling.lst"})
+    {
+        std::FILE* file = gOpenReplacingFile(CStringU((folder / name).c_str()));
+        std::fputs("new\n", file);
+        EXPECT_TRUE(gCloseStream(file, true));
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / name)) << name;
+        EXPECT_EQ(gReadAll(folder / name), "new\n") << name;
+    }
+    EXPECT_EQ(gEntryCount(folder / "real"), 2u);
+}
+
+TEST_F(RunFiles, ReplacingOutputRefusesWhatItMayNotWrite)
+{
+    const std::filesystem::path locked = folder / "locked.sp";
+    gWriteAll(locked, "keep\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    if (access(locked.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with the right to write any file";
+    EXPECT_THROW(gOpenReplacingFile(CStringU(locked.c_str())), std::runtime_error);
+    EXPECT_EQ(ErrorText(), "Can't open file " + locked.string());
+    EXPECT_EQ(gReadAll(locked), "keep\n");
+}
+
+// A device is written as it is: a write error shows at the close.
+TEST_F(RunFiles, ReplacingOutputOnADeviceWritesTheDevice)
+{
+    std::FILE* file = gOpenReplacingFile(CStringU("/dev/full"));
+    std::fputs("lost", file);
+    EXPECT_FALSE(gCloseStream(file, true));
+    EXPECT_TRUE(output.deliveries.empty());
+}
+
+TEST_F(RunFiles, IdentitiesTellTheSameFile)
+{
+    gWriteAll(folder / "a.sp", "a\n");
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_symlink("a.sp", folder / "link.sp");
+    auto identity = [this](const char* name) { return gFileIdentity(CStringU((folder / name).c_str())); };
+    EXPECT_TRUE(gIsSameFile(identity("a.sp"), identity("link.sp")));
+    EXPECT_TRUE(gIsSameFile(identity("a.sp"), identity("sub/../a.sp")));
+    EXPECT_TRUE(gIsSameFile(identity("new.sp"), identity("sub/../new.sp")));
+    EXPECT_FALSE(gIsSameFile(identity("new.sp"), identity("sub/new.sp")));
+    EXPECT_FALSE(gIsSameFile(identity("a.sp"), identity("new.sp")));
+    std::FILE* file = std::fopen((folder / "a.sp").c_str(), "r");
+    EXPECT_TRUE(gIsSameFile(gStreamIdentity(file), identity("link.sp")));
+    std::fclose(file);
 }
 
 } // namespace

@@ -1,14 +1,15 @@
-// Verdicts on the shared corpus: every pair whose expected outcome needs no reduction, no
-// Verilog and no option this tool lacks, compared with this tool's own options, must end with
-// its expected verdict. The corpus is read where it lies at run time (ZMC_CORPUS_DIR, else the
-// shared folder beside the repository or its worktree folder, else the machine's); a case is
-// skipped when its files are absent.
+// Verdicts on the shared corpus: every pair whose expected outcome needs no Verilog and no
+// option this tool lacks, compared with this tool's own options (the reduction ones among
+// them), must end with its expected verdict. The corpus is read where it lies at run time (ZMC_CORPUS_DIR,
+// else the shared folder beside the repository or its worktree folder, else the machine's); a case is skipped
+// when its files are absent.
 //
 // Pairs whose layout names its devices otherwise than the schematic (other model names, or
 // transistors called as undefined subcircuits) are compared through a small wrapper netlist
 // written into the work folder: a model map in the netlist language (.MALIAS, or a subcircuit
 // per device name holding one device of the schematic's model) followed by an include of the
-// layout netlist. The corpus files themselves are read as they stand.
+// layout netlist. The corpus files themselves are read as they stand; gzip files are
+// unpacked into the work folder first.
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
 #include "support/Corpus.h"
@@ -74,6 +75,31 @@ constexpr const char* kIhpDeviceMap = ".SUBCKT sg13_lv_nmos d g s b PARAMS: w=1 
                                       "D1 a b dpantenna\n"
                                       ".ENDS\n";
 
+// The I/O library's SPICE export calls low- and high-voltage transistors and antenna diodes
+// as undefined subcircuits.
+constexpr const char* kIhpIoDeviceMap = ".SUBCKT sg13_lv_nmos d g s b PARAMS: w=1 l=1\n"
+                                        "M1 d g s b sg13_lv_nmos w=w l=l\n"
+                                        ".ENDS\n"
+                                        ".SUBCKT sg13_lv_pmos d g s b PARAMS: w=1 l=1\n"
+                                        "M1 d g s b sg13_lv_pmos w=w l=l\n"
+                                        ".ENDS\n"
+                                        ".SUBCKT sg13_hv_nmos d g s b PARAMS: w=1 l=1\n"
+                                        "M1 d g s b sg13_hv_nmos w=w l=l\n"
+                                        ".ENDS\n"
+                                        ".SUBCKT sg13_hv_pmos d g s b PARAMS: w=1 l=1\n"
+                                        "M1 d g s b sg13_hv_pmos w=w l=l\n"
+                                        ".ENDS\n"
+                                        ".SUBCKT dantenna a b PARAMS: w=1 l=1\n"
+                                        "D1 a b dantenna\n"
+                                        ".ENDS\n"
+                                        ".SUBCKT dpantenna a b PARAMS: w=1 l=1\n"
+                                        "D1 a b dpantenna\n"
+                                        ".ENDS\n";
+
+// The extracted core's models PMOS and NMOS are the schematic's tp and tn.
+constexpr const char* kVexriscvModelAliases = ".MALIAS tp PMOS\n"
+                                              ".MALIAS tn NMOS\n";
+
 // The NAND cell as one device whose two inputs may be exchanged.
 constexpr const char* kNand2SwappableInputs = "|| d XND2X1 VDD OUT VSS NWELL IN1 IN2 BULK (IN1=IN2) ;\n";
 
@@ -82,6 +108,17 @@ void gWriteText(const std::string& path, const std::string& text)
     std::ofstream file(path, std::ios::binary);
     file << text;
     ASSERT_TRUE(file.good()) << path;
+}
+
+// The path to compare: the corpus file itself, or for a gzip file its unpacked copy in the
+// work folder.
+std::string gStagedCorpusPath(const std::filesystem::path& source, const TTempWorkFolder& work)
+{
+    if (source.extension() != ".gz")
+        return source.string();
+    const std::string staged = work.Under(source.stem().string());
+    EXPECT_TRUE(gStageCorpusFile(source, staged)) << source;
+    return staged;
 }
 
 class CorpusVerdict : public ::testing::TestWithParam<CorpusCase>
@@ -95,7 +132,8 @@ TEST_P(CorpusVerdict, EndsWithTheExpectedVerdict)
     if (!std::filesystem::exists(folder / c.layout) || !std::filesystem::exists(folder / c.schematic))
         GTEST_SKIP() << "corpus case " << c.folder << " is not available";
     TTempWorkFolder work;
-    std::string layout = (folder / c.layout).string();
+    std::string layout = gStagedCorpusPath(folder / c.layout, work);
+    const std::string schematic = gStagedCorpusPath(folder / c.schematic, work);
     if (c.layoutMap != nullptr)
     {
         const std::string wrapper = work.Under("layout_map.sp");
@@ -103,7 +141,7 @@ TEST_P(CorpusVerdict, EndsWithTheExpectedVerdict)
         layout = wrapper;
     }
     TRouterScope router;
-    TArgumentVector argv = gTestArguments({layout, (folder / c.schematic).string()});
+    TArgumentVector argv = gTestArguments({layout, schematic});
     for (const std::string& option : c.options)
         argv.push_back(CStringU(option.c_str()).ToWide());
     if (c.definitions != nullptr)
@@ -344,7 +382,89 @@ INSTANTIATE_TEST_SUITE_P(
                    "sg13g2_stdcell.cdl",
                    {"-fcSPICE", "-1", "sg13g2_a21o_1", "-2", "sg13g2_a21o_2", "-n", "f", "-c", "2"},
                    "Circuits are only topologically equal.",
-                   kIhpDeviceMap}),
+                   kIhpDeviceMap},
+        // The large core: the schematic's capacitors removed, its parallel transistors
+        // merged (the layout's already are), the two model names mapped.
+        CorpusCase{"VexriscvCapacitorsRemovedParallelMerged",
+                   "kl_vexriscv_large",
+                   "vexriscv.cir.gz",
+                   "vexriscv_schematic.cir.gz",
+                   {"-1", "vexriscv_clocked_r", "-2", "vexriscv_clocked_r", "-n", "f", "-u", "/C/", "-mm",
+                    "ALL", "-c", "2"},
+                   "Circuits are equal.",
+                   kVexriscvModelAliases},
+        // The schematic's 54 resistors reduce to one of 59475.7 ohms against the layout's 95:
+        // the topology matches, the value does not. The resistors are joined end to end in
+        // both directions, so only non-polar resistors merge in series across the instances.
+        CorpusCase{"ResistorNetworkReducedToOneValueDiffers",
+                   "kl_res_series_parallel",
+                   "res_combine3.cir",
+                   "res_combine_schematic.cir",
+                   {"-1", "Res2", "-2", "Res2", "-n", "r", "-mr", "ALL", "-c", "1"},
+                   "Circuits are only topologically equal."},
+        CorpusCase{"Sky130Nand2FingersMerged",
+                   "sky130_nand2_4_fingers",
+                   "sky130_fd_sc_hd__nand2_4.spice",
+                   "sky130_fd_sc_hd__nand2_4.cdl",
+                   {"-fcSPICE", "-1", "sky130_fd_sc_hd__nand2_4", "-2", "sky130_fd_sc_hd__nand2_4", "-n", "f",
+                    "-c", "2", "-mm", "ALL"},
+                   "Circuits are equal.",
+                   kSky130DeviceMap},
+        // Flat, the NAND's NMOS stack as a chain of interchangeable gates matches; the order
+        // check then finds the stack driven in the other order.
+        CorpusCase{"RingoNand2StackAsSeriesChain",
+                   "kl_ringo_pin_swap",
+                   "ringo_simple_pin_swapping.cir",
+                   "ringo_pin_swapping.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2", "-r", "ALL"},
+                   "Circuits are equal."},
+        CorpusCase{"RingoNand2StackOrderChecked",
+                   "kl_ringo_pin_swap",
+                   "ringo_simple_pin_swapping.cir",
+                   "ringo_pin_swapping.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-c", "2", "-rs", "ALL"},
+                   "Circuits are not equal."},
+        // The CDL's cells tie their NMOS bulks to the global sub! through a tap device that
+        // the SPICE export does not have: not equal as they stand, equal with the tap shorted.
+        CorpusCase{"IhpIoInverterWithTap",
+                   "ihp_io_cdl_vs_spice",
+                   "sg13g2_io.spi",
+                   "sg13g2_io.cdl",
+                   {"-scSPICE", "-1", "sg13g2_io_inv_x1", "-2", "sg13g2_io_inv_x1", "-n", "f", "-c", "2"},
+                   "Circuits are not equal.",
+                   kIhpIoDeviceMap},
+        CorpusCase{"IhpIoInverterTapShorted",
+                   "ihp_io_cdl_vs_spice",
+                   "sg13g2_io.spi",
+                   "sg13g2_io.cdl",
+                   {"-scSPICE", "-1", "sg13g2_io_inv_x1", "-2", "sg13g2_io_inv_x1", "-n", "f", "-c", "2",
+                    "-z", "/Xptap1/"},
+                   "Circuits are equal.",
+                   kIhpIoDeviceMap},
+        CorpusCase{"IhpIoNor2TapShorted",
+                   "ihp_io_cdl_vs_spice",
+                   "sg13g2_io.spi",
+                   "sg13g2_io.cdl",
+                   {"-scSPICE", "-1", "sg13g2_io_nor2_x1", "-2", "sg13g2_io_nor2_x1", "-n", "f", "-c", "2",
+                    "-z", "/Xptap1/"},
+                   "Circuits are equal.",
+                   kIhpIoDeviceMap},
+        CorpusCase{"IhpIoNand2TapShorted",
+                   "ihp_io_cdl_vs_spice",
+                   "sg13g2_io.spi",
+                   "sg13g2_io.cdl",
+                   {"-scSPICE", "-1", "sg13g2_io_nand2_x1", "-2", "sg13g2_io_nand2_x1", "-n", "f", "-c", "2",
+                    "-z", "/Xptap1/"},
+                   "Circuits are equal.",
+                   kIhpIoDeviceMap},
+        CorpusCase{"IhpIoLevelUpTapShorted",
+                   "ihp_io_cdl_vs_spice",
+                   "sg13g2_io.spi",
+                   "sg13g2_io.cdl",
+                   {"-scSPICE", "-1", "sg13g2_LevelUp", "-2", "sg13g2_LevelUp", "-n", "f", "-c", "2", "-z",
+                    "/Xptap1/"},
+                   "Circuits are equal.",
+                   kIhpIoDeviceMap}),
     ::testing::PrintToStringParamName());
 
 } // namespace

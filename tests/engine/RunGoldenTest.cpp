@@ -4,7 +4,14 @@
 // beside the fixtures. They pin what refinement and trial matching decide and the order they
 // leave classes and members in: the verdicts of an equal chain, a missing device, a width
 // mismatch under -c 2 and a symmetric pair resolved by trial matching, and the listings of
-// automorphic and fragmented classes that -f A and F switch on.
+// automorphic and fragmented classes that -f A and F switch on; the reduction: fingers
+// merged into one device (equal, or only topologically equal when they sum to another
+// width), series resistors, parasitics by limits and lists, shorted and disconnected devices,
+// a NAND3 whose stack order differs (equal as a chain, not equal with the order check), soft
+// connections, the model-list warnings, and a 0 V source and a .CONNECT statement shorted. A
+// fixture with a prematch file p.pre passes it with -p in its args: the same symmetric pair
+// resolved by a known pair without trial matching, every warning of unusable prematch lines,
+// and the bad-class report of the fanout split (-i) on a pair that differs in one connection.
 //
 // The time of the run and the program's path are replaced by fixed texts before comparing.
 // support/Golden.h says where a mismatch leaves the written text and how to refresh the
@@ -55,6 +62,8 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
     ASSERT_FALSE(work.Path().empty());
     fs::copy_file(fixture / "l.sp", work.Path() / "l.sp");
     fs::copy_file(fixture / "s.sp", work.Path() / "s.sp");
+    if (fs::exists(fixture / "p.pre"))
+        fs::copy_file(fixture / "p.pre", work.Path() / "p.pre");
     std::string arguments = gReadFile(fixture / "args");
     while (!arguments.empty() && (arguments.back() == '\n' || arguments.back() == '\r'))
         arguments.pop_back();
@@ -66,7 +75,12 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,
                          ::testing::Values("run_equal_chain", "run_missing_device", "run_w_mismatch",
-                                           "run_symmetric", "run_fragmented"),
+                                           "run_symmetric", "run_fragmented", "run_prematch_symmetric",
+                                           "run_prematch_warnings", "run_fanout_bad", "run_fingers",
+                                           "run_fingers_w3", "run_series_r", "run_series_r_7",
+                                           "run_parasitics", "run_shorted_disconnected", "run_nand3_order",
+                                           "run_nand3_order_checked", "run_soft_connection",
+                                           "run_merge_lists", "run_zero_volt_source", "run_connect"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          {
                              std::string name = info.param;

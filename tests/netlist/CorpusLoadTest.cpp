@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-
-
 int gCount(const std::string& text, const std::string& part)
 {
     int count = 0;
@@ -87,7 +85,6 @@ const TCorpusNetlist kNetlists[] = {
     {"sky130_nand2_4_fingers/sky130_fd_sc_hd__nand2_4.spice", "-hhSPICE", "sky130_fd_sc_hd__nand2_4"},
 };
 
-
 // The netlist copied (or unpacked) into the folder under a name ending in ".sp" or ".cdl":
 // a command-line argument ending in "SPICE" would be read as the dialect option.
 std::string gStage(const fs::path& source, const fs::path& folder)
@@ -119,8 +116,10 @@ TEST(CorpusLoad, EverySpiceAndCdlNetlistLoadsAndFlattens)
             continue;
         }
         const std::string name = gStage(source, temp.Path());
-        const std::string output = gRunProgram(name + " " + name + " " + netlist.dialect + " -1 " + netlist.cell + " -2 " + netlist.cell,
-                        temp.Path()).output;
+        const std::string output = gRunProgram(name + " " + name + " " + netlist.dialect + " -1 " +
+                                                   netlist.cell + " -2 " + netlist.cell,
+                                               temp.Path())
+                                       .output;
         EXPECT_EQ(gCount(output, "Flattening netlist (second pass)..."), 2) << netlist.file << "\n" << output;
         EXPECT_EQ(output.find("Error"), std::string::npos) << netlist.file << "\n" << output;
     }
@@ -135,29 +134,13 @@ TEST(CorpusLoad, BrokenCdlNetlistStopsWithAParseError)
         GTEST_SKIP() << "no corpus";
     TTempFolder temp;
     const std::string name = gStage(source, temp.Path());
-    const std::string output = gRunProgram(name + " " + name + " -ccSPICE -1 sky130_fd_sc_hd__a2111o_1 -2 sky130_fd_sc_hd__a2111o_1",
-                    temp.Path()).output;
+    const std::string output =
+        gRunProgram(name + " " + name + " -ccSPICE -1 sky130_fd_sc_hd__a2111o_1 -2 sky130_fd_sc_hd__a2111o_1",
+                    temp.Path())
+            .output;
     EXPECT_NE(output.find("Parse Error: " + name + "(20)  Model name: M=1 contains invalid characters"),
               std::string::npos)
         << output;
-}
-
-// Verilog netlists wait for the Verilog import: the run ends with a clear error.
-TEST(CorpusLoad, VerilogNetlistsEndTheRunWithAClearError)
-{
-    const fs::path folder = gCorpusFolder() / "caravel_upw_wrapper";
-    if (!fs::exists(folder))
-        GTEST_SKIP() << "no corpus";
-    TTempFolder temp;
-    const std::string layout = gStage(folder / "user_project_wrapper.spice", temp.Path());
-    fs::copy_file(folder / "user_project_wrapper.v", temp.Path() / "user_project_wrapper.v");
-    const std::string output =
-        gRunProgram(layout + " user_project_wrapper.v -hvSPICE -1 user_project_wrapper -2 user_project_wrapper",
-                    temp.Path()).output;
-    EXPECT_NE(output.find("Error: Verilog netlists cannot be read by this build of zmc64 yet: "),
-              std::string::npos)
-        << output;
-    EXPECT_EQ(gCount(output, "Flattening netlist (second pass)..."), 1) << output;
 }
 
 } // namespace

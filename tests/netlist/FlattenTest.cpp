@@ -73,14 +73,20 @@ TEST(FlattenTest, MultiplicityGivesIndexedCopiesOfAnInstance)
     {
         const char* multiplicity;
         TTexts elements;
+        TTexts warnings; // once per call, in pass 0
     };
+    // A multiplicity of 0, a negative or a fractional one used to drop copies silently.
     const TCase cases[] = {
         {"3",
-         {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0", "M1(X1<2>) out in n(X1<2>/) 0"}},
-        {"1", {"M1(X1) out in n(X1/) 0"}},
-        {"2.9", {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0"}},
-        {"0", {}},
-        {"-2", {}},
+         {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0", "M1(X1<2>) out in n(X1<2>/) 0"},
+         {}},
+        {"1", {"M1(X1) out in n(X1/) 0"}, {}},
+        {"2.9",
+         {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0"},
+         {"Multiplicity 2.9 of X1 is not a whole number; 2 instances are made"}},
+        {"0.5", {}, {"Multiplicity 0.5 of X1 makes no instance"}},
+        {"0", {}, {"Multiplicity 0 of X1 makes no instance"}},
+        {"-2", {}, {"Multiplicity -2 of X1 makes no instance"}},
     };
     for (const TCase& c : cases)
     {
@@ -96,6 +102,57 @@ TEST(FlattenTest, MultiplicityGivesIndexedCopiesOfAnInstance)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(gDescribeElements(kSideLayout), expected) << c.multiplicity;
         EXPECT_TRUE(scope.Errors().empty()) << c.multiplicity;
+        EXPECT_EQ(scope.Warnings(), c.warnings) << c.multiplicity;
+    }
+}
+
+// An X line with m=1e9, or a hierarchy that doubles at each of 40 levels, used to create
+// elements until memory ran out.
+TEST(FlattenTest, FlatNetlistBeyondTheLimitIsRefusedBeforeItIsMade)
+{
+    struct TLimitScope
+    {
+        TLimitScope() : previous(gSetFlatElementLimit(1000)) {}
+        ~TLimitScope() { gSetFlatElementLimit(previous); }
+        std::int64_t previous;
+    } limit;
+    struct TCase
+    {
+        const char* what;
+        const char* leafMultiplicity; // of the one device of the leaf cell
+        const char* callMultiplicity; // of each call of the level below
+        int levels;
+        std::string error;
+    };
+    const TCase cases[] = {
+        {"doubling", "", "2", 40,
+         "Flat netlist too large: more than 1000 elements and subcircuit instances at "},
+        {"instances", "", "1e9", 1,
+         "Flat netlist too large: more than 1000 elements and subcircuit instances at X1(X1)"},
+        {"devices", "1e9", "", 1,
+         "Flat netlist too large: more than 1000 elements and subcircuit instances at M1(X1/X1)"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TFlattenScope scope;
+        TReaderBuilder netlist;
+        SubcktRec* inner = netlist.Subckt("c0", {"a"});
+        netlist.Mos(inner, "1", {"a", "n", "0", "0"}, "nch", {}, c.leafMultiplicity);
+        for (int level = 1; level <= c.levels; ++level)
+        {
+            SubcktRec* outer = netlist.Subckt("c" + std::to_string(level), {"a"});
+            netlist.Call(outer, "1", {"a"}, inner, c.callMultiplicity);
+            inner = outer;
+        }
+        netlist.Call(netlist.Root(), "1", {"top"}, inner);
+        EXPECT_THROW(gFlattenBoth(netlist.Root(), kSideLayout), std::runtime_error);
+        const TTexts errors = scope.Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error) << errors[0];
+        // Refused in the first pass: no element was made.
+        EXPECT_EQ(gDescribeElements(kSideLayout), TTexts{});
+        EXPECT_EQ(gInstancePath, "");
     }
 }
 
@@ -172,8 +229,10 @@ TEST(FlattenTest, CallOfAnEmptySubcircuitBecomesADevice)
     TReaderBuilder netlist;
     SubcktRec* empty = netlist.Subckt("hole", {"p"});
     netlist.Call(netlist.Root(), "1", {"x"}, empty);
+    netlist.Call(netlist.Root(), "2", {"x"}, empty, "0");
     gFlattenBoth(netlist.Root(), kSideLayout);
     EXPECT_EQ(gDescribeElements(kSideLayout), TTexts{"X1 x"});
+    EXPECT_EQ(scope.Warnings().back(), "Multiplicity 0 of X2 makes no instance");
 }
 
 // A node whose own name holds parentheses keeps it inside the instance path and the same

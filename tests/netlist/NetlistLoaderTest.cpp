@@ -148,15 +148,43 @@ TEST(NetlistLoader, NoDevicesIsWarnedOnlyWhileNoDefinitionExists)
     }
 }
 
-TEST(NetlistLoader, VerilogNetlistEndsTheRunWithAClearError)
+const char* const kVerilogInverter = "module top (y, a);\n output y; input a;\n not u1 (y, a);\nendmodule\n";
+
+// A netlist in the Verilog dialect is read through a temporary one-line wrapper, which is
+// gone once its side is loaded; messages name the Verilog file.
+TEST(NetlistLoader, VerilogNetlistIsReadThroughAWrapper)
 {
     TLoadScope scope;
-    scope.Netlist(kRunFileLayout, "l.sp", kInverter);
-    scope.Netlist(kRunFileSchematic, "s.v", "module m; endmodule\n", kDialectVerilog);
-    EXPECT_THROW(scope.Load(), std::runtime_error);
-    ASSERT_EQ(scope.output.Texts(TDelivery::kError).size(), 1u);
-    EXPECT_EQ(scope.output.Texts(TDelivery::kError)[0],
-              "Verilog netlists cannot be read by this build of zmc64 yet: " + (scope.dir / "s.v").string());
+    scope.Netlist(kRunFileLayout, "l.sp", ".subckt top y a\nXu1 y a VERILOG_NOT\n.ends\n");
+    scope.Netlist(kRunFileSchematic, "s.v", kVerilogInverter, kDialectVerilog);
+    gRunFiles[kRunFileLayout].cellName = "top";
+    gRunFiles[kRunFileSchematic].cellName = "top";
+    scope.Load();
+    EXPECT_EQ(gRunFiles[kRunFileSchematic].path, "s.v");
+    const std::string wrapper = gRunFiles[kRunFileSchematic].resolvedPath;
+    EXPECT_NE(wrapper.find("hdl"), std::string::npos) << wrapper;
+    EXPECT_FALSE(fs::exists(wrapper));
+    const std::vector<std::string> lines = scope.output.Texts(TDelivery::kOutput);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Parsing file s.v..."), lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Reading HDL file " + (scope.dir / "s.v").string() + "..."),
+        lines.end());
+    EXPECT_TRUE(scope.output.Texts(TDelivery::kError).empty());
+}
+
+// The wrapper's path is the one the loader resolved: '$' and '%' left in a real path (they
+// name no variable) are not read as environment references a second time.
+TEST(NetlistLoader, HdlPathIsUsedAsResolved)
+{
+    TLoadScope scope;
+    scope.Netlist(kRunFileLayout, "l.sp", ".subckt top y a\nXu1 y a VERILOG_NOT\n.ends\n");
+    scope.Netlist(kRunFileSchematic, "v$ZMC_NO_SUCH_VARIABLE/s%ZMC_NO_SUCH_VARIABLE%.v", kVerilogInverter,
+                  kDialectVerilog);
+    gRunFiles[kRunFileLayout].cellName = "top";
+    gRunFiles[kRunFileSchematic].cellName = "top";
+    EXPECT_NO_THROW(scope.Load());
+    EXPECT_EQ(scope.output.Texts(TDelivery::kError), std::vector<std::string>{});
+    EXPECT_EQ(gRunFiles[kRunFileSchematic].path, "s%ZMC_NO_SUCH_VARIABLE%.v");
 }
 
 TEST(NetlistLoader, WindowShowsTheStepsOfEachSide)

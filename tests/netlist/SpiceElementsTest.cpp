@@ -114,13 +114,18 @@ const TElementCase kElementCases[] = {
      {"T1 a b c d z0=50 td=1n"},
      {"Ignoring unrecognizable T parameter foo", "Multiple 'Z0=' definitions. First definition used."},
      {{"T", "Apos Aneg Bpos Bneg ABCD"}}},
+    // Every missing token of a source warns, and the nodes of an ignored source are looked
+    // up too: their warnings come first.
     {"ZeroVoltSourcesBecomeShorts",
-     "V1 a b DC 0\nV2 a b 5\nV3 a b .0\nV4 a b 0.5\nV5 c d 0V\nV6 a\n",
+     "V1 a b DC 0\nV2 a b 5\nV3 a b .0\nV4 a b 0.5\nV5 c d 0V\nV6 a\nV7\nV8 GND b 5\nV9 a 0 0\n",
      {"[V]R1_tobedeleted a b model=SHORTED_VSOURCE value=0",
-      "[V]R5_tobedeleted c d model=SHORTED_VSOURCE value=0"},
+      "[V]R5_tobedeleted c d model=SHORTED_VSOURCE value=0",
+      "[V]R9_tobedeleted a GROUND:g model=SHORTED_VSOURCE value=0"},
      {"Zero volt voltage source converted to zero ohm resistor of type R_SHORTED_VSOURCE",
       "Ignoring device V2", "Ignoring device V3", "Ignoring device V4", "Missing minus node on device V6",
-      "Ignoring device V6"},
+      "Missing value on V6", "Ignoring device V6", "Missing plus node on device V7",
+      "Missing minus node on device V7", "Missing value on V7", "Ignoring device V7",
+      "Node GND aliased to GROUND", "Ignoring device V8", "Node 0 aliased to GROUND"},
      {{"R_SHORTED_VSOURCE", "POS NEG AA"}}},
     {"Calls",
      ".subckt inv a b\n.ends\nX1 a b inv PARAMS: w=2 m=3 l=1 M=4 TEXT: x=1 y\nX2 a b\nX6 w=1 a b inv\nX3 c "
@@ -186,6 +191,45 @@ TEST(SpiceElementErrors, MissingTokensAndModels)
         EXPECT_EQ(fixture.Errors(), TTexts{error}) << text;
         ASSERT_FALSE(fixture.output.deliveries.empty());
         EXPECT_EQ(fixture.output.deliveries.back().line, 1) << text;
+    }
+}
+
+// A token starting with '$' or ';' that the dialect's comment rules leave ends the statement
+// in every position, for every letter but V and X: "R1 a ;b 10" used to be a resistor to a
+// node ";b" with a warning, and "M1 d g $x b nmos" a MOSFET with the source "$x".
+TEST(SpiceElementErrors, CommentTokenEndsTheStatementInEveryPosition)
+{
+    struct TCase
+    {
+        int dialect;
+        const char* text;
+        const char* error; // null: read without error
+        TTexts elements;
+    };
+    const TCase cases[] = {
+        {kDialectHspice, "R1 a ;b 10\n", "Missing minus node on device R1", {}},
+        {kDialectPspice, "M1 d g $x b nmos\n", "Missing source node on device M1", {}},
+        {kDialectHspice, "M1 d g s ;b nmos\n", "Missing model reference for device M1", {}},
+        {kDialectHspice, "C1 a b 1p ;c2\n", nullptr, {"C1 a b value=1p"}},
+        {kDialectPspice, "Q1 c b e $q npn\n", "Missing model reference for device Q1", {}},
+        {kDialectHspice, "D1 a ;k dm\n", "Missing minus node on device D1", {}},
+        // A PSpice global node is a node, and calls and sources keep such tokens.
+        {kDialectPspice, "R1 $G_VDD b 1\n", nullptr, {"R1 $G_VDD:g b value=1"}},
+        {kDialectFerrox, "X1 a ;b sub\n", nullptr, {"X1 a ;b -> sub"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TSpiceFixture fixture;
+        fixture.Write("main.sp", c.text);
+        if (c.error == nullptr)
+        {
+            fixture.Read("main.sp", c.dialect);
+            EXPECT_EQ(TSpiceFixture::Elements(), c.elements);
+            continue;
+        }
+        EXPECT_THROW(fixture.Read("main.sp", c.dialect), std::runtime_error);
+        EXPECT_EQ(fixture.Errors(), TTexts{c.error});
     }
 }
 

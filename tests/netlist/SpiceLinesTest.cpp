@@ -211,7 +211,7 @@ TEST(SpiceInputFile, FileSizesBeyondThirtyTwoBitsAreKept)
     std::FILE* file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
     BufferedReaderRec reader{};
-    gReaderInit(&reader, file);
+    gReaderInit(&reader, file, "test.sp");
     EXPECT_EQ(reader.fileSize, static_cast<std::int64_t>(size));
     EXPECT_EQ(reader.count, kSpiceBlockSize);
     std::free(reader.ungetStack);
@@ -244,6 +244,10 @@ TEST(SpiceInputFile, IncludeOperands)
         {".inc $ZMC_TEST_EMPTY/lib.sp", "/lib.sp", "", ""},
         {".inc $ZMC_TEST_NESTED/lib.sp", "/x/y/sub/lib.sp", "", ""},
         {".inc $ZMC_TEST_NOPE/x", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},
+        // ${NAME} used to look for a variable named "{NAME}".
+        {".inc ${ZMC_TEST_LIBS}/lib.sp", "/x/y/lib.sp", "", ""},
+        {".inc ${ZMC_TEST_LIBS}lib.sp", "/x/ylib.sp", "", ""},
+        {".inc '${ZMC_TEST_NOPE}/x'", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},
         {".include", "", "", ""},
         {"", "", "", ""},
     };

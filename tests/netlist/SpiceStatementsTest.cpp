@@ -1,11 +1,13 @@
 // Dot statements and includes: the two passes (warnings of pass 1 only, forward references),
-// .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL, .HDL,
+// .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL,
 // element lists by letter, includes relative to the including file, the SEARCH order, .LIB
 // sections found and missing (also when a section includes its own file), .END inside an
 // include, and CDL includes whose upper-cased name does not exist.
 #include "context/Output.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
+
+#include "netlist/SpiceInput.h"
 
 #include "SpiceTestSupport.h"
 
@@ -192,15 +194,6 @@ TEST(SpiceStatements, GlobalNamesNewestFirst)
     EXPECT_EQ(names, (TTexts{"gnd!", "vss", "vdd"}));
 }
 
-TEST(SpiceStatements, HdlStatementEndsTheRunWithAClearError)
-{
-    TSpiceFixture fixture;
-    fixture.Write("main.sp", ".hdl \"/x/top.v\"\n");
-    EXPECT_THROW(fixture.Read("main.sp", kDialectVerilog), std::runtime_error);
-    EXPECT_EQ(fixture.Errors(),
-              (TTexts{"Cannot read the Verilog netlist /x/top.v: this build has no Verilog import (.HDL)"}));
-}
-
 TEST(SpiceIncludes, RelativeToTheIncludingFile)
 {
     TSpiceFixture fixture;
@@ -250,6 +243,54 @@ TEST(SpiceIncludes, IncludeWithoutOperandNamesTheStatement)
     fixture.Write("main.sp", ".include\n");
     EXPECT_THROW(fixture.Read("main.sp", kDialectHspice), std::runtime_error);
     EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file .include"}));
+}
+
+// A file that included itself used to nest until no file descriptor was left and then
+// said "Can't open file" for a file that exists; ".include /dev/zero" grew memory without
+// bound; a UTF-16 file read as statements of single letters.
+TEST(SpiceIncludes, CyclesDevicesDepthAndUtf16EndWithAClearError)
+{
+    TSpiceFixture fixture;
+    const std::string dir = fixture.dir.string();
+    fixture.Write("self.sp", "R1 a b 1\n.include self.sp\n");
+    fixture.Write("a.sp", ".include b.sp\n");
+    fixture.Write("b.sp", "R1 a b 1\n.inc './a.sp'\n");
+    fixture.Write("lib.sp", ".LIB tt\n.lib 'lib.sp' mos\n.ENDL\n.LIB mos\n.lib 'lib.sp' tt\n.ENDL\n");
+    fixture.Write("libloop.sp", ".lib 'lib.sp' tt\n");
+    fixture.Write("zero.sp", "R1 a b 1\n.include /dev/zero\n");
+    for (int i = 0; i <= kSpiceMaxIncludeDepth; ++i)
+        fixture.Write("deep" + std::to_string(i) + ".sp", ".include deep" + std::to_string(i + 1) + ".sp\n");
+    fixture.Write("deep" + std::to_string(kSpiceMaxIncludeDepth + 1) + ".sp", "R1 a b 1\n");
+    fixture.Write("wide.sp", std::string("\xff\xfe*\0 \0t\0o\0p\0\n\0", 14));
+    fixture.Write("wideinc.sp", "\n.include wide.sp\n");
+    fixture.Write("wide16.sp", std::string("*\0 \0t\0o\0p\0\n\0", 12));
+    struct Case
+    {
+        const char* netlist;
+        std::string error;
+        int line; // of the statement named; 0: none
+    };
+    const Case cases[] = {
+        {"self.sp", "Include cycle: " + dir + "/self.sp is already being read", 2},
+        {"a.sp", "Include cycle: " + dir + "/a.sp is already being read", 2},
+        {"libloop.sp", "Include cycle: section tt of " + dir + "/lib.sp is already being read", 5},
+        {"zero.sp", "Can't read file /dev/zero: it is a pipe or a device, not a regular file", 2},
+        {"deep0.sp",
+         "Includes nested more than 64 deep: " + dir + "/deep" + std::to_string(kSpiceMaxIncludeDepth + 1) +
+             ".sp",
+         1},
+        {"wide.sp", "wide.sp is UTF-16 text; netlists are read as ASCII or UTF-8", 0},
+        {"wide16.sp", "wide16.sp is UTF-16 text; netlists are read as ASCII or UTF-8", 0},
+        {"wideinc.sp", dir + "/wide.sp is UTF-16 text; netlists are read as ASCII or UTF-8", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.netlist);
+        fixture.output.deliveries.clear();
+        EXPECT_THROW(fixture.Read(c.netlist, kDialectHspice), std::runtime_error);
+        ASSERT_EQ(fixture.Errors(), (TTexts{c.error}));
+        EXPECT_EQ(fixture.output.deliveries.back().line, c.line);
+    }
 }
 
 TEST(SpiceIncludes, EndInsideAnIncludedFileEndsTheNetlist)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -405,7 +406,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_EQ(gRunFiles[kRunFileLayout].cellName, "top");
              EXPECT_EQ(gRunFiles[kRunFileSchematic].cellName, "cell");
          }},
-        {{"a.sp", "b.sp", "-t", "flat.sp", "-p", "flat.sp"},
+        {{"a.sp", "b.sp", "-t", "flat.sp", "-p", "pre.txt"},
          {},
          nullptr,
          []
@@ -424,6 +425,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
         {{"-?"}, {}, "zmc requires two SPICE input files", nullptr},
     };
 
+    gWriteWholeFile("pre.txt", "pairs\n");
     for (const Case& c : cases)
     {
         std::string trace;
@@ -542,8 +544,86 @@ TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
     EXPECT_FALSE(Parse({"a.sp", "b.sp", "-o", "one.log", "-o", "two.log", "-l", "m1", "-l", "m2"}).ended);
     EXPECT_EQ(gPath(kRunFileOutput), "two.log");
     EXPECT_EQ(gPath(kRunFileMatchingResults), "m2");
-    EXPECT_TRUE(std::filesystem::exists("one.log"));
+    // Outputs are opened once the arguments are parsed: only the last of each.
+    EXPECT_FALSE(std::filesystem::exists("one.log"));
+    EXPECT_TRUE(std::filesystem::exists("two.log"));
     EXPECT_EQ(openDescriptors(), before + 2);
+}
+
+// Outputs used to be opened ("w+") while the arguments were parsed: "-o l.sp" replaced the
+// layout netlist with the run log, and "-l", "-t", "-h" left an input at 0 bytes.
+TEST_F(CommandLine, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnyIsOpened)
+{
+    std::filesystem::create_directory("sub");
+    gWriteWholeFile("l.sp", "layout\n");
+    gWriteWholeFile("s.sp", "schematic\n");
+    gWriteWholeFile("sub/e.elm", "|| d X a ;\n");
+    std::filesystem::create_symlink("l.sp", "link.sp");
+    const std::string here = folder.Path().filename().string();
+    struct Case
+    {
+        std::initializer_list<std::string> arguments;
+        const char* error; // null: accepted
+    };
+    const Case cases[] = {
+        {{"l.sp", "s.sp", "-o", "l.sp"},
+         "Output file l.sp (-o) is the same file as l.sp (layout netlist); refusing to overwrite it"},
+        {{"-o", "s.sp", "l.sp", "s.sp"},
+         "Output file s.sp (-o) is the same file as s.sp (schematic netlist); refusing to overwrite it"},
+        {{"l.sp", "s.sp", "-l", "./s.sp"},
+         "Output file ./s.sp (-l) is the same file as s.sp (schematic netlist); refusing to overwrite it"},
+        {{"l.sp", "s.sp", "-t", "link.sp"},
+         "Output file link.sp (-t) is the same file as l.sp (layout netlist); refusing to overwrite it"},
+        {{"l.sp", "s.sp", "-h", "../" + here + "/l.sp"},
+         "Output file ../{here}/l.sp (-h) is the same file as l.sp (layout netlist); refusing to overwrite "
+         "it"},
+        {{"l.sp", "s.sp", "-e", "sub/e.elm", "-o", "sub/../sub/e.elm"},
+         "Output file sub/../sub/e.elm (-o) is the same file as sub/e.elm (-e); refusing to overwrite it"},
+        // Two outputs of one file, whether it exists yet or not.
+        {{"l.sp", "s.sp", "-o", "x.out", "-l", "sub/../x.out"},
+         "Output file sub/../x.out (-l) is the same file as x.out (-o); refusing to overwrite it"},
+        {{"l.sp", "s.sp", "-t", "sub/flat.sp", "-h", "./sub/flat.sp"},
+         "Output file ./sub/flat.sp (-h) is the same file as sub/flat.sp (-t); refusing to overwrite it"},
+        // A device loses nothing, and two inputs may be one file.
+        {{"l.sp", "l.sp", "-t", "/dev/null", "-h", "/dev/null", "-o", "run.out"}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::string trace;
+        for (const std::string& argument : c.arguments)
+            trace += "[" + argument + "] ";
+        SCOPED_TRACE(trace);
+        gCloseTestRunFiles();
+        gResetEngineState();
+        const TOutcome outcome = Parse(c.arguments);
+        std::string expected = c.error != nullptr ? c.error : "";
+        if (const std::size_t at = expected.find("{here}"); at != std::string::npos)
+            expected.replace(at, 6, here);
+        EXPECT_EQ(outcome.error, expected);
+        if (c.error == nullptr)
+            continue;
+        // Nothing was opened for writing: the inputs are whole and no output was made.
+        for (int slot : {kRunFileOutput, kRunFileMatchingResults, kRunFileFlatLayout, kRunFileFlatSchematic})
+            EXPECT_EQ(gRunFiles[slot].file, nullptr);
+        EXPECT_EQ(gReadWholeFile("l.sp"), "layout\n");
+        EXPECT_EQ(gReadWholeFile("s.sp"), "schematic\n");
+        EXPECT_EQ(gReadWholeFile("sub/e.elm"), "|| d X a ;\n");
+        EXPECT_FALSE(std::filesystem::exists("x.out"));
+        EXPECT_FALSE(std::filesystem::exists("sub/flat.sp"));
+    }
+}
+
+// A pipe is read to its end by the first reading pass, and a device may never end.
+TEST_F(CommandLine, InputFileThatIsAPipeOrADeviceIsRefused)
+{
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "/dev/zero"}).error,
+              "Can't read file /dev/zero: it is a pipe or a device, not a regular file");
+    gCloseTestRunFiles();
+    gResetEngineState();
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    // A named pipe without a writer is never opened (the open would block).
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "-p", "pipe"}).error,
+              "Can't read file pipe: it is a pipe or a device, not a regular file");
 }
 
 TEST_F(CommandLine, OutputFileThatCannotBeCreatedEndsTheRun)

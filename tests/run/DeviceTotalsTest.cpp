@@ -208,6 +208,10 @@ TEST(DeviceTotals, MergedDevicesAndIgnoredBulkAreReported)
     gMergedNameMaps[kSideLayout]["R1"] = {"R3", "R1", "R2"};
     gMergedNameMaps[kSideLayout]["M1"] = {"M1", "M1a"};
     bool countsOk = false;
+    // With the optimisation details off the entries are not even formatted.
+    gReportTotals(countsOk, true);
+    EXPECT_EQ(scope.Log().back(), "820|");
+    gVerbosity |= kMaskFileDetails;
     gReportTotals(countsOk, true);
     TLines log = scope.Log();
     const TLines tail(log.end() - 8, log.end());

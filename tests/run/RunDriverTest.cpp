@@ -298,30 +298,6 @@ TEST_F(RunDriver, EveryRunReleasesTheReadersPool)
     gSetMemAllocator(previous);
 }
 
-// Options whose stage this build lacks are accepted, but each kind says once that it is
-// ignored; with the stages present nothing is said.
-TEST_F(RunDriver, OptionsOfMissingStagesAreSaidToBeIgnored)
-{
-    gWriteWholeFile(folder.Under("x.pre"), "");
-    const std::vector<std::string> warnings = {
-        "Warning: This build of zmc64 has no reduction passes: the reduction options are ignored.\n",
-        "Warning: This build of zmc64 cannot read prematch files: the -p file is ignored.\n",
-        "Warning: This build of zmc64 has no fanout split: the -i option is ignored.\n"};
-    {
-        TFakeRun run;
-        run.stages.mergeDevices = nullptr;
-        EXPECT_EQ(run.Run({"a.sp", "b.sp", "-O", "-r", "-p", "x.pre", "-i"}), 0);
-        for (const std::string& warning : warnings)
-            EXPECT_TRUE(gContains(router.console.Text(), warning)) << warning;
-    }
-    const std::size_t start = router.console.Text().size();
-    TFakeRun run;
-    run.stages.readPrematchFile = [](const RunFileRec&) {};
-    run.stages.splitNodeClassesByFanout = [] {};
-    run.Run({"a.sp", "b.sp", "-O", "-r", "-p", "x.pre", "-i"});
-    EXPECT_FALSE(gContains(router.console.Text().substr(start), "This build of zmc64"));
-}
-
 TEST_F(RunDriver, StagesWithoutAReaderEndWithAClearError)
 {
     EXPECT_TRUE(gDefaultRunStages().loadNetlists); // this build reads netlists
@@ -614,14 +590,6 @@ TEST(Program, AVerdictEndsWithStatusZeroWhateverItSays)
         EXPECT_EQ(result.status, 0) << c.options;
         EXPECT_TRUE(gContains(result.output, c.verdict)) << result.output;
     }
-}
-
-TEST(Program, WindowStartsSayThereIsNoWindowApplication)
-{
-    const TProgramRun result = gRunProgram("");
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.output.rfind("Usage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
-    EXPECT_TRUE(gContains(result.output, "no window application"));
 }
 
 } // namespace

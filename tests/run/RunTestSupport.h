@@ -2,6 +2,7 @@
 // texts, and closing whatever run files a test left open.
 #pragma once
 
+#include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "run/CommandLine.h"
 
@@ -55,13 +56,14 @@ inline TArgumentVector gTestArguments(std::initializer_list<std::string> argumen
     return argv;
 }
 
-// Closes every stream left in gRunFiles, without reporting.
+// Closes every stream left in gRunFiles, without reporting; an output that would replace
+// its target is discarded.
 inline void gCloseTestRunFiles()
 {
     for (RunFileRec& runFile : gRunFiles)
     {
         if (runFile.file != nullptr)
-            std::fclose(runFile.file);
+            gCloseStream(runFile.file, false);
         runFile.file = nullptr;
     }
 }

@@ -187,6 +187,36 @@ std::vector<std::string> gCheckModel()
             }
         }
     }
+    // No record flagged deleted outlives its pass, a lookup by name finds an element of a
+    // class, and the classless member copies of a chain element are never what it finds.
+    for (const ClassRec* cls = gNodeClasses ? gNodeClasses->first : nullptr; cls != nullptr; cls = cls->next)
+    {
+        for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+        {
+            if (gNodeDeleted(n))
+                problems.push_back("node " + gNameOf(n->name) + " is flagged deleted");
+        }
+    }
+    for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        {
+            if (gElementDeleted(e))
+                problems.push_back("element " + gNameOf(e->name) + " is flagged deleted");
+            const ElementRec* found = e->name != nullptr && gElementNameTable[gElementSide(e)] != nullptr
+                                          ? gFindElementByName(e->name, gElementSide(e))
+                                          : nullptr;
+            if (gElementNameTable[gElementSide(e)] != nullptr && (found == nullptr || found->cls == nullptr))
+                problems.push_back("element " + gNameOf(e->name) + " is not found by its name");
+            for (const ElementRec* m = (e->flags & kElementChain) ? e->members : nullptr; m != nullptr;
+                 m = m->next)
+            {
+                if (found == m || (m->name != nullptr && gFindElementByName(m->name, gElementSide(e)) == m))
+                    problems.push_back("member copy " + gNameOf(m->name) + " is filed by name");
+            }
+        }
+    }
     if (!gClassNameIndexAgreesWithList())
         problems.push_back("the class-name index differs from a walk of the element classes");
     return problems;

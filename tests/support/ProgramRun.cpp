@@ -28,7 +28,10 @@ TTempFolder::~TTempFolder()
 
 TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder)
 {
-    std::string command = std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
+    // NOTE: without a display, as on a build machine: an engine command line must not need
+    // one, and a window start must say that it cannot open its window instead of opening it.
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
     if (!folder.empty())
         command = "cd '" + folder.string() + "' && " + command;
     TProgramRun run;

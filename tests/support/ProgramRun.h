@@ -29,7 +29,8 @@ struct TProgramRun
     std::string output;
 };
 
-// Runs the program with the arguments (a shell text), in the folder when one is given.
+// Runs the program with the arguments (a shell text), in the folder when one is given,
+// without a display (DISPLAY and WAYLAND_DISPLAY unset).
 TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {});
 
 // The whole file as bytes; empty when it cannot be read.

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang-14, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in build-fuzz/ and runs one of them.
+#   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
+#   scripts/fuzz.sh --list
+# TARGET is a source name of fuzz/targets (spice_hspice, expression, ...). The run starts
+# from the target's seeds (fuzz/seeds/TARGET), the inputs kept from earlier findings
+# (tests/data/fuzz/TARGET) and, for the SPICE targets, the shared netlist corpus when the
+# machine has it (read only); new inputs go to build-fuzz/corpus/TARGET. It fails on a
+# crash, a leak, a sanitizer report, an input slower than 10 s or more than 2 GB of memory;
+# the input is then saved as build-fuzz/findings/TARGET/crash-* (or leak-*, timeout-*,
+# oom-*). Options given after SECONDS go to libFuzzer and win over the script's own
+# (-max_len=8192 keeps inputs small and runs fast). Environment: ZMC_FUZZ_JOBS (build jobs,
+# default 4).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+targets=()
+for source in fuzz/targets/*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
+if [ $# -lt 2 ]; then
+  echo "usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]   (targets: ${targets[*]})" >&2
+  exit 2
+fi
+target=$1
+seconds=$2
+shift 2
+if [ ! -f "fuzz/targets/$target.cpp" ]; then
+  echo "no fuzz target $target (targets: ${targets[*]})" >&2
+  exit 2
+fi
+
+scripts/install-deps.sh
+dir=build-fuzz
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZMC_FUZZ=ON -DZMC_BUILD_TESTS=OFF -DZMC_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$dir" --target "fuzz_$target" -j "${ZMC_FUZZ_JOBS:-4}"
+
+corpus=$dir/corpus/$target
+findings=$dir/findings/$target
+mkdir -p "$corpus" "$findings"
+inputs=("$corpus" "fuzz/seeds/$target")
+[ -d "tests/data/fuzz/$target" ] && inputs+=("tests/data/fuzz/$target")
+# The shared corpus's netlists (never copied: linked from a folder of the build).
+shared=""
+for candidate in "${ZMC_CORPUS_DIR:-}" "${ZMC_SHARED_DIR:+$ZMC_SHARED_DIR/corpus}" ../shared/corpus \
+                 ../../shared/corpus /work/shared/corpus; do
+  if [ -n "$candidate" ] && [ -d "$candidate" ]; then
+    shared=$candidate
+    break
+  fi
+done
+case $target in
+  spice_*)
+    if [ -n "$shared" ]; then
+      links=$dir/shared-seeds/$target
+      rm -rf "$links"
+      mkdir -p "$links"
+      find "$(cd "$shared" && pwd)" -type f -size -64k \( -name '*.sp' -o -name '*.cdl' -o -name '*.spice' \
+        -o -name '*.cir' -o -name '*.spi' \) | while read -r file; do
+        ln -s "$file" "$links/$(echo "$file" | md5sum | cut -c1-12)-$(basename "$file")"
+      done
+      inputs+=("$links")
+    fi
+    ;;
+esac
+dict=fuzz/dict/$target.dict
+[ -f "$dict" ] || dict=fuzz/dict/${target%%_*}.dict
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
+         -print_final_stats=1 -artifact_prefix="$findings/")
+[ -f "$dict" ] && options+=(-dict="$dict")
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+exec "$dir/fuzz/fuzz_$target" "${options[@]}" "$@" "${inputs[@]}"

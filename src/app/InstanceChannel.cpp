@@ -1,0 +1,365 @@
+// The single-instance lock, the hand-over socket and its message.
+#include "app/InstanceChannel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+const char kMagic[] = "ZMC-HANDOVER 1\n";
+constexpr std::size_t kMagicLength = sizeof kMagic - 1;
+const char kAccepted = 'K';
+
+// How long a connection may take to send its message.
+constexpr std::chrono::seconds kConnectionTimeLimit(10);
+
+// A folder owned by the user, a real folder (no link), closed to group and others.
+bool gIsPrivateFolder(const std::string& folder)
+{
+    struct stat info
+    {
+    };
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// Makes the folder with mode 0700 when missing; true when it is then private.
+bool gMakePrivateFolder(const std::string& folder)
+{
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return gIsPrivateFolder(folder);
+}
+
+void gAppendWord(std::string& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+bool gReadWord(const std::string& bytes, std::size_t& at, std::uint32_t& value)
+{
+    if (bytes.size() - at < 4)
+        return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    at += 4;
+    return true;
+}
+
+bool gFillAddress(const std::string& path, sockaddr_un& address)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void gSetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+// True when the peer of the connection runs as this user.
+bool gIsOwnUser(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+bool gSendAll(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size())
+    {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+        {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd waiting{fd, POLLOUT, 0};
+            if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool gInstancePaths(TInstancePaths& paths)
+{
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && gIsPrivateFolder(runtime))
+        folder = std::string(runtime) + "/zmc64";
+    else
+        folder = "/tmp/zmc64-" + std::to_string(getuid());
+    if (!gMakePrivateFolder(folder))
+        return false;
+    paths.folder = folder;
+    paths.lockFile = folder + "/instance.lock";
+    paths.socketFile = folder + "/instance.sock";
+    return true;
+}
+
+std::string gEncodeHandOver(const TArgumentVector& argv)
+{
+    std::string bytes(kMagic, kMagicLength);
+    gAppendWord(bytes, static_cast<std::uint32_t>(argv.size()));
+    for (const CStringW& argument : argv)
+    {
+        const CStringA text = CStringU(argument).GetRaw();
+        gAppendWord(bytes, static_cast<std::uint32_t>(text.size()));
+        bytes += text;
+    }
+    return bytes;
+}
+
+THandOverDecode gDecodeHandOver(const std::string& bytes, TArgumentVector& argv)
+{
+    if (bytes.size() > kHandOverMaxBytes)
+        return kDecodeInvalid;
+    if (bytes.compare(0, std::min(bytes.size(), kMagicLength), kMagic,
+                      std::min(bytes.size(), kMagicLength)) != 0)
+        return kDecodeInvalid;
+    std::size_t at = kMagicLength;
+    std::uint32_t count = 0;
+    if (bytes.size() < kMagicLength || !gReadWord(bytes, at, count))
+        return kDecodeIncomplete;
+    if (count == 0 || count > kHandOverMaxArguments)
+        return kDecodeInvalid;
+    TArgumentVector read;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        std::uint32_t length = 0;
+        if (!gReadWord(bytes, at, length))
+            return kDecodeIncomplete;
+        if (length > kHandOverMaxArgumentBytes)
+            return kDecodeInvalid;
+        if (bytes.size() - at < length)
+            return kDecodeIncomplete;
+        const std::string text = bytes.substr(at, length);
+        // NOTE: an argument is text: a zero byte could cut a name short on its way to the
+        // file system, so a message holding one is refused.
+        if (text.find('\0') != std::string::npos)
+            return kDecodeInvalid;
+        read.push_back(CStringU(text.c_str()).ToWide());
+        at += length;
+    }
+    if (at != bytes.size())
+        return kDecodeInvalid;
+    argv = std::move(read);
+    return kDecodeDone;
+}
+
+TInstanceServer::TStart TInstanceServer::Start(const TInstancePaths& paths,
+                                               std::unique_ptr<TInstanceServer>& server)
+{
+    std::unique_ptr<TInstanceServer> made(new TInstanceServer);
+    made->m_lockFd = open(paths.lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (made->m_lockFd < 0)
+        return kUnavailable;
+    if (flock(made->m_lockFd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? kOtherInstance : kUnavailable;
+    sockaddr_un address{};
+    if (!gFillAddress(paths.socketFile, address))
+        return kUnavailable;
+    // The lock is ours, so any socket file left is a dead instance's.
+    unlink(paths.socketFile.c_str());
+    made->m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (made->m_listenFd < 0 ||
+        bind(made->m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(made->m_listenFd, 16) != 0)
+        return kUnavailable;
+    made->m_socketFile = paths.socketFile;
+    server = std::move(made);
+    return kStarted;
+}
+
+TInstanceServer::~TInstanceServer()
+{
+    for (const auto& [fd, connection] : m_connections)
+        close(fd);
+    if (m_listenFd >= 0)
+    {
+        close(m_listenFd);
+        if (!m_socketFile.empty())
+            unlink(m_socketFile.c_str());
+    }
+    // NOTE: closing the lock file releases the lock; the file itself stays, as another
+    // instance may already have opened it.
+    if (m_lockFd >= 0)
+        close(m_lockFd);
+}
+
+std::vector<int> TInstanceServer::DropExpiredConnections()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<int> dropped;
+    for (int fd : OpenConnections())
+        if (now - m_connections[fd].accepted > kConnectionTimeLimit)
+        {
+            Close(fd);
+            dropped.push_back(fd);
+        }
+    return dropped;
+}
+
+std::vector<int> TInstanceServer::AcceptConnections()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<int> accepted;
+    for (;;)
+    {
+        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (!gIsOwnUser(fd))
+        {
+            close(fd);
+            continue;
+        }
+        m_connections[fd] = TConnection{std::string(), now};
+        accepted.push_back(fd);
+    }
+    return accepted;
+}
+
+TInstanceServer::TRead TInstanceServer::ReadConnection(int fd, TArgumentVector& argv)
+{
+    const auto found = m_connections.find(fd);
+    if (found == m_connections.end())
+        return kReadClosed;
+    std::string& bytes = found->second.bytes;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+        {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            if (bytes.size() > kHandOverMaxBytes)
+                break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            TArgumentVector decoded;
+            const THandOverDecode state = gDecodeHandOver(bytes, decoded);
+            if (state == kDecodeIncomplete)
+                return kReadPending;
+            if (state == kDecodeDone)
+            {
+                const char answer = kAccepted;
+                send(fd, &answer, 1, MSG_NOSIGNAL);
+                argv = std::move(decoded);
+                Close(fd);
+                return kReadDone;
+            }
+        }
+        break;
+    }
+    // The peer closed or failed, or the bytes are no message: a whole message that ended
+    // with the connection still counts.
+    TArgumentVector decoded;
+    const bool complete = gDecodeHandOver(bytes, decoded) == kDecodeDone;
+    if (complete)
+    {
+        const char answer = kAccepted;
+        send(fd, &answer, 1, MSG_NOSIGNAL);
+        argv = std::move(decoded);
+    }
+    Close(fd);
+    return complete ? kReadDone : kReadClosed;
+}
+
+std::vector<int> TInstanceServer::OpenConnections() const
+{
+    std::vector<int> fds;
+    for (const auto& [fd, connection] : m_connections)
+        fds.push_back(fd);
+    return fds;
+}
+
+void TInstanceServer::Close(int fd)
+{
+    m_connections.erase(fd);
+    close(fd);
+}
+
+THandOver gHandOver(const TInstancePaths& paths, const TArgumentVector& argv, int timeoutMs)
+{
+    sockaddr_un address{};
+    if (!gFillAddress(paths.socketFile, address))
+        return kNoInstance;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // NOTE: the instance takes its lock a moment before it listens; a start in between
+    // finds no socket yet and tries again until the deadline.
+    int fd = -1;
+    for (;;)
+    {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return kHandOverFailed;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            break;
+        close(fd);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return kNoInstance;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    gSetNonBlocking(fd);
+    bool accepted = false;
+    if (gSendAll(fd, gEncodeHandOver(argv), deadline))
+    {
+        for (;;)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd waiting{fd, POLLIN, 0};
+            if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            char answer = 0;
+            const ssize_t n = recv(fd, &answer, 1, 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            accepted = n == 1 && answer == kAccepted;
+            break;
+        }
+    }
+    close(fd);
+    return accepted ? kHandedOver : kHandOverFailed;
+}

@@ -1,0 +1,86 @@
+// Hosting a comparison run in the window application: the run is an ordinary call of the
+// run driver on the UI thread, with the argument vector built from the setup record; the
+// engine keeps the windows alive through its pumps (context/EngineUi.h), and a Stop only
+// sets the cancel flag, so that "user canceled" is thrown on the engine's own stack.
+//
+// What a run needs of the windows is behind two small interfaces, so that the rules here
+// are tested without a display: TVerificationWindow (the window that shows a run's fields,
+// bars and messages; it registers itself with the application while it exists) and
+// TRunWindows (the application's own windows).
+#pragma once
+
+#include "context/ListItem.h"
+#include "setup/Setup.h"
+#include "strings/CStringU.h"
+
+#include <functional>
+
+// The verification window as run hosting and the engine see it. Every call comes from the UI
+// thread.
+class TVerificationWindow
+{
+public:
+    virtual ~TVerificationWindow() = default;
+
+    // ---- what the engine writes (context/EngineUi.h, TEngineUi) ----
+    virtual void SetField(int controlId, const CStringW& text) = 0;
+    virtual void RefreshIfAutoUpdate() = 0;
+    virtual void SetOverallBar(int position) = 0;
+    virtual void SetCurrentBar(int percent) = 0;
+    virtual int GetCurrentBar() const = 0;
+    virtual int AddListLine(const CStringW& text, TListItemPtr item) = 0;
+
+    // ---- what a run start does with it ----
+    // True when the window follows a run as it goes (its automatic update is on).
+    virtual bool IsAutoUpdate() const = 0;
+    // Prepares the window for a run of the files section.
+    virtual void StartRun(const TSetupFiles& files) = 0;
+    // Brings the window to the front and shows it.
+    virtual void BringToFront() = 0;
+    // Hides the window.
+    virtual void Hide() = 0;
+};
+
+// The application's windows as a run start sees them.
+class TRunWindows
+{
+public:
+    virtual ~TRunWindows() = default;
+    // The verification window, null while none exists.
+    virtual TVerificationWindow* VerificationWindow() = 0;
+    // True when the active window is the main window, the queue status window or the
+    // verification window.
+    virtual bool IsOwnWindowActive() = 0;
+    // Shows the main window.
+    virtual void ShowMainWindow() = 0;
+};
+
+// The checks of a run's files before it starts (inputs readable, outputs writable, output
+// files closed in editors): true lets the run start. It may make the setup's paths
+// absolute and ask questions in an interactive run.
+using TRunFileCheck = std::function<bool(TSetup& setup)>;
+// The check in use (none registered: every run may start) and its registration.
+const TRunFileCheck& gRunFileCheck();
+void gSetRunFileCheck(TRunFileCheck check);
+
+// Runs one comparison of the setup and returns true, or returns false without a run: when
+// the setup has no files section, when a run is already in progress (a run never starts
+// inside another), or when the run-file check refuses it (exitCode 0 then). exitCode is
+// set to 0 at the start of the run and to the run driver's result after it. In an
+// interactive run started while one of the application's own windows is active, the main
+// window is shown and the verification window, when it follows runs, is prepared and
+// brought forward. When the argument vector cannot be built there is no run (the
+// verification window that follows runs is hidden) and the result is still true.
+bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode);
+
+// What closing the main window does while a run may be in progress.
+enum TCloseDuringRun : int
+{
+    kCloseNow = 0,      // no run: close as usual
+    kCloseAsk = 1,      // a run goes on: ask; Yes stops it and closes when it has ended
+    kCloseAfterRun = 2, // the run was already stopped: close when it has ended, asking nothing
+};
+TCloseDuringRun gDecideCloseDuringRun(bool runInProgress, bool runCanceled);
+
+// The question asked when the main window is closed during a run.
+CStringU gCloseDuringRunQuestion();

@@ -1,0 +1,167 @@
+// Export Batch File: target, question, and the batch or shell-script form. Costs: building
+// the argument vector once and writing a few lines.
+#include "app/SetupBatchExport.h"
+
+#include "app/SetupDocument.h"
+#include "context/EngineUi.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/FileSystem.h"
+#include "util/Path.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+
+constexpr char16_t kBatchFilesText[] = u"__$$Translatable$$_Batch Files";
+constexpr char16_t kShellScriptsText[] = u"__$$Translatable$$_Shell Scripts";
+constexpr char16_t kExportTitle[] = u"__$$Translatable$$_Export Batch File as";
+constexpr char16_t kExistsCaption[] = u"__$$Translatable$$_Batch File Already Exists";
+constexpr char16_t kExistsText[] = u"__$$Translatable$$_File already exists:";
+constexpr char16_t kWhatToDoText[] = u"__$$Translatable$$_What would you like to do?";
+constexpr char16_t kOverwriteText[] = u"__$$Translatable$$_Overwrite";
+constexpr char16_t kAppendText[] = u"__$$Translatable$$_Append To";
+constexpr char16_t kCancelText[] = u"__$$Translatable$$_Cancel";
+constexpr char16_t kCannotOpenText[] = u"__$$Translatable$$_Could not open file for writing:\n\n%s";
+constexpr char16_t kCannotWriteText[] = u"__$$Translatable$$_Could not write file:\n\n%s";
+
+// The buttons of the existing-file question, in order.
+enum TExistingFileChoice : int
+{
+    kChoiceOverwrite = 0,
+    kChoiceAppend = 1,
+};
+
+// Adds the execute permission wherever the file may be read.
+void gMakeExecutable(const CStringU& path)
+{
+    const CStringA native = gGetUnixFileName(path);
+    struct stat status;
+    if (::stat(native.c_str(), &status) == 0)
+        ::chmod(native.c_str(), (status.st_mode & 07777) | ((status.st_mode & 0444) >> 2));
+}
+
+// The line remark of a shell script: the path on one line.
+CStringU gRemarkPath(const CStringU& path)
+{
+    CStringU text = path;
+    text.Replace(u'\r', u' ');
+    text.Replace(u'\n', u' ');
+    return text;
+}
+
+} // namespace
+
+std::vector<TFileFilter> gBatchExportFilters()
+{
+    return {gFileFilter(kBatchFilesText, "*.bat"), gFileFilter(kShellScriptsText, "*.sh")};
+}
+
+CStringU gProposedBatchName(const CStringU& pathName, const CStringU& title)
+{
+    return gSetFileExtension(pathName.IsEmpty() ? gUntitledSetupName(title) : pathName, CStringU("bat"));
+}
+
+TBatchTarget gBatchExportTarget(const CStringU& chosen, int filterIndex)
+{
+    const CStringU extension = gGetFileExtension(chosen);
+    if (extension.CompareNoCase(CStringU("sh")) == 0)
+        return {chosen, kShellScriptForm};
+    if (extension.CompareNoCase(CStringU("bat")) == 0)
+        return {chosen, kBatchFileForm};
+    if (filterIndex == 2)
+        return {gSetFileExtension(chosen, CStringU("sh")), kShellScriptForm};
+    return {gSetFileExtension(chosen, CStringU("bat")), kBatchFileForm};
+}
+
+CStringU gShellArgument(const CStringW& entry)
+{
+    const bool isQuoted = entry.size() >= 2 && entry.front() == u'"' && entry.back() == u'"';
+    const CStringW bare = isQuoted ? entry.substr(1, entry.size() - 2) : entry;
+    CStringW quoted = u"'";
+    for (char16_t c : bare)
+    {
+        if (c == u'\'')
+            quoted += u"'\\''";
+        else
+            quoted += c;
+    }
+    quoted += u'\'';
+    return CStringU(quoted);
+}
+
+void gWriteShellScriptLines(const TSetup& setup, TTextFile& file)
+{
+    file.SetCrLfLineEnds(false);
+    file.WriteString(CStringU("#!/bin/sh\n# ") + gRemarkPath(setup.path) + "\n");
+    TArgumentVector args;
+    if (!setup.BuildCommandArgs(args))
+        return;
+    CStringU line;
+    for (const CStringW& arg : args)
+    {
+        if (!line.IsEmpty())
+            line += " ";
+        line += gShellArgument(arg);
+    }
+    file.WriteString(line + "\n");
+}
+
+TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, const CStringU& title,
+                                    TSetupViewLink& view, TSetupPrompts& prompts)
+{
+    view.LeaveActivePage();
+    if (!setup.HasSections() || !setup.Validate(false))
+        return kBatchExportInvalid;
+    int filterIndex = 1;
+    const CStringU chosen = prompts.ChooseSaveFile(gTranslateU(kExportTitle), gBatchExportFilters(),
+                                                   gProposedBatchName(pathName, title), filterIndex);
+    if (chosen.IsEmpty())
+        return kBatchExportCancelled;
+    const TBatchTarget target = gBatchExportTarget(chosen, filterIndex);
+
+    unsigned mode = TTextFile::modeCreate | TTextFile::modeWrite;
+    if (gFileExists(target.path))
+    {
+        const CStringU question = gFormat(CStringU("%s\n%s\n\n%s"), gTranslateU(kExistsText), target.path,
+                                          gTranslateU(kWhatToDoText));
+        const int choice = prompts.AskChoice(
+            gTranslateU(kExistsCaption), question,
+            {gTranslateU(kOverwriteText), gTranslateU(kAppendText), gTranslateU(kCancelText)},
+            kPromptExclamation);
+        if (choice == kChoiceAppend)
+            mode |= TTextFile::modeNoTruncate;
+        else if (choice != kChoiceOverwrite)
+            return kBatchExportCancelled;
+    }
+
+    TTextFile file;
+    TFileException error;
+    if (!file.Open(target.path, mode, &error))
+    {
+        prompts.ShowMessage(gFormat(gTranslateU(kCannotOpenText), error.GetErrorMessage()), kPromptNoIcon);
+        return kBatchExportFailed;
+    }
+    const TWaitCursorGuard waitCursor;
+    // A file without a byte-order mark (new, or written by an earlier export) is written in
+    // UTF-8; one that announces its encoding keeps it.
+    if (file.GetEncoding() == kTextAnsi)
+        file.SetEncoding(kTextUtf8);
+    file.Seek(0, TTextFile::end);
+    if (target.form == kShellScriptForm)
+        gWriteShellScriptLines(setup, file);
+    else
+        setup.WriteBatchLines(file);
+    file.Close();
+    // NOTE: a write that failed (a full disk) is no export; the user is told rather than
+    // left with a cut file and no word.
+    if (!file.GetErrorText().IsEmpty())
+    {
+        prompts.ShowMessage(gFormat(gTranslateU(kCannotWriteText), file.GetErrorText()), kPromptNoIcon);
+        return kBatchExportFailed;
+    }
+    if (target.form == kShellScriptForm)
+        gMakeExecutable(target.path);
+    return kBatchExportWritten;
+}

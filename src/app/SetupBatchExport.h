@@ -1,0 +1,70 @@
+// The Export Batch File command of a setup view: the setup's engine command line written into
+// a file from which it runs later without the window.
+//
+// A name ending in ".bat" (or any other name, which gets ".bat") receives the batch lines of
+// the setup with CR LF line ends: the "REM" line with the setup's path, the "chcp" line and
+// the "start /w" command line. A batch file runs on Windows only; so a name ending in ".sh"
+// (or any name when the shell-script filter is chosen) receives the same engine command line
+// as a POSIX shell script instead: a "#!/bin/sh" line, the remark as a comment, and the
+// command line with every argument quoted for sh, with LF line ends, and the file is made
+// executable. An existing file may be overwritten or appended to, or the export cancelled.
+//
+// Both forms are written in UTF-8 (the batch file's "chcp" line says 65001), so that no
+// character of a path is lost; appending to a file that announces another encoding by its
+// byte-order mark keeps that encoding.
+#pragma once
+
+#include "app/SetupPrompts.h"
+#include "app/SetupViewLink.h"
+#include "setup/Setup.h"
+#include "util/TextFile.h"
+
+#include <vector>
+
+// The form of an exported file.
+enum TBatchForm : int
+{
+    kBatchFileForm = 0,   // Windows batch file
+    kShellScriptForm = 1, // POSIX shell script
+};
+
+// The file an export writes and its form.
+struct TBatchTarget
+{
+    CStringU path;
+    TBatchForm form = kBatchFileForm;
+};
+
+// How an export ended.
+enum TBatchExportResult : int
+{
+    kBatchExportWritten = 0,   // the file was written
+    kBatchExportCancelled = 1, // the user cancelled: nothing written
+    kBatchExportInvalid = 2,   // the setup's file names are not valid: nothing written
+    kBatchExportFailed = 3,    // the file could not be opened or written (the user was told)
+};
+
+// The filters of the export dialog: batch files, then shell scripts.
+std::vector<TFileFilter> gBatchExportFilters();
+// The name the export dialog proposes: the setup's path, or for an untitled setup its cut
+// title, with the extension "bat".
+CStringU gProposedBatchName(const CStringU& pathName, const CStringU& title);
+// The file written for the name chosen with the filter (from 1): a name ending in "sh" is a
+// shell script and one ending in "bat" a batch file, whatever the filter; any other name
+// takes the extension of the filter's form.
+TBatchTarget gBatchExportTarget(const CStringU& chosen, int filterIndex);
+
+// An argument as the shell reads it back unchanged: between single quotes, each single quote
+// of it written as '\''. The pair of double quotes that encloses a path or cell in the
+// argument vector is dropped first, as a command prompt drops it from a batch line.
+CStringU gShellArgument(const CStringW& entry);
+
+// Writes the shell-script form of the setup with LF line ends: "#!/bin/sh", "# " and the
+// setup's path (line breaks turned into blanks), and the engine command line. Without a
+// complete record only the first two lines are written.
+void gWriteShellScriptLines(const TSetup& setup, TTextFile& file);
+
+// The whole command: the active page's leave (its result is not used), the partial
+// validation, the dialog, the question for an existing file, and the writing.
+TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, const CStringU& title,
+                                    TSetupViewLink& view, TSetupPrompts& prompts);

@@ -1,0 +1,177 @@
+// The setup document's load, save, Save As choice and close question. Costs: those of the
+// setup database; the Save As checks ask the file system about the chosen file only.
+#include "app/SetupDocument.h"
+
+#include "context/EngineUi.h"
+#include "setup/SetupValidation.h"
+#include "setup/VdbDatabase.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/FileSystem.h"
+#include "util/Path.h"
+#include "util/TextFile.h"
+
+#include <unistd.h>
+
+namespace
+{
+
+constexpr char16_t kOpenFailedText[] = u"__$$Translatable$$_Failed to open document.";
+constexpr char16_t kSetupFilesText[] = u"__$$Translatable$$_Verification Database Files";
+constexpr char16_t kAllFilesText[] = u"__$$Translatable$$_All Files";
+constexpr char16_t kSaveAsTitle[] = u"__$$Translatable$$_Save As";
+constexpr char16_t kInvalidCharText[] = u"__$$Translatable$$_Invalid character found in filename.\n\n";
+constexpr char16_t kAvoidCharsText[] = u"__$$Translatable$$_Please avoid using the following characters:";
+constexpr char kCharListText[] = "\n\n\t  ' # % ; / '";
+constexpr char16_t kExistsText[] = u"__$$Translatable$$_\n\nFile already exists. Overwrite?";
+constexpr char16_t kAccessDeniedText[] = u"__$$Translatable$$_Access to file %s denied.";
+constexpr char16_t kAnotherNameText[] = u"__$$Translatable$$_Save with another name?";
+constexpr char16_t kRunningText[] = u"__$$Translatable$$_The iteration process is running. Results will be "
+                                    u"lost\n\nDo you really want to quit?";
+
+// The characters before which an untitled setup's title is cut.
+constexpr char16_t kTitleStops[] = u" #%;/\\";
+
+// A document path as the document keeps it: absolute, so that the setup folder is known.
+CStringU gDocumentPath(const CStringU& path)
+{
+    return gIsAbsolutePath(path) ? path : gMakeAbsolutePath(gGetCurrentFolder(true), path);
+}
+
+// True when the existing file may be written by this process.
+bool gMayWrite(const CStringU& path)
+{
+    return ::access(gGetUnixFileName(path).c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view, TSetupPrompts& prompts)
+{
+    const CStringU fullPath = gDocumentPath(path);
+    {
+        TTextFile probe;
+        TFileException error;
+        if (!probe.Open(fullPath, TTextFile::modeRead | TTextFile::shareDenyNone, &error))
+        {
+            prompts.ShowMessage(gTranslateU(kOpenFailedText) + "\n\n" + fullPath + "\n" +
+                                    error.GetErrorMessage(),
+                                kPromptExclamation);
+            return false;
+        }
+    }
+    if (!view)
+        return false;
+    m_isModified = true;
+    if (!gVdbTransfer(fullPath, &m_setup, false, kVdbProgramVersion))
+        return false;
+    m_isModified = false;
+    m_pathName = fullPath;
+    m_setup.path = fullPath;
+    m_setup.files->setupFolder = gGetFileDirectory(fullPath).ToWide();
+    gLoadPagesFromSetup(m_setup, view->PageValues());
+    return true;
+}
+
+bool TSetupDocument::Save(const CStringU& path, double version, TSetupViewLink* view)
+{
+    if (!view)
+        return false;
+    const CStringU fullPath = gDocumentPath(path);
+    // NOTE: the record keeps its old setup folder until the database has written the file:
+    // the database resolves the stored names against it and re-bases them on the new
+    // folder, and only a completed save puts the new names and folder into the record.
+    if (!gCheckPagesBeforeRun(*view, m_setup))
+        return false;
+    if (!gVdbTransfer(fullPath, &m_setup, true, version))
+        return false;
+    m_pathName = fullPath;
+    m_setup.path = fullPath;
+    m_isModified = false;
+    // The file pages held the names in their old form; they take the re-based ones, or the
+    // next copy into the record would write the old forms back against the new folder.
+    gLoadFilePagesFromSetup(*m_setup.files, view->PageValues());
+    view->ShowActivePage();
+    return true;
+}
+
+bool TSetupDocument::CommitBeforeClose(TSetupViewLink* view)
+{
+    if (!m_isModified && view)
+        view->LeaveActivePage();
+    return m_isModified;
+}
+
+bool TSetupDocument::MayClose(TSetupPrompts& prompts)
+{
+    if (!m_setup.runInProgress)
+        return true;
+    if (prompts.AskYesNo(gTranslateU(kRunningText), kPromptNoIcon))
+        gCancelRun();
+    return false;
+}
+
+CStringU gUntitledSetupName(const CStringU& title)
+{
+    const CStringW wide = title.ToWide();
+    return CStringU(wide.substr(0, wide.find_first_of(kTitleStops)));
+}
+
+std::vector<TFileFilter> gSetupSaveFilters()
+{
+    const CStringU setupFiles = gTranslateU(kSetupFilesText);
+    return {
+        {setupFiles + " (*.vdb)", CStringU("*.vdb")},
+        {setupFiles + " 10.x (*.vdb)", CStringU("*.vdb")},
+        {setupFiles + " 9.x (*.vdb)", CStringU("*.vdb")},
+        {gTranslateU(kAllFilesText) + " (*.*)", CStringU("*.*")},
+    };
+}
+
+double gVersionOfSaveFilter(int filterIndex)
+{
+    switch (filterIndex)
+    {
+    case 2:
+        return kVdbVersion10;
+    case 3:
+        return kVdbVersion9;
+    default:
+        return kVdbProgramVersion;
+    }
+}
+
+std::optional<TSaveAsTarget> gChooseSaveAsTarget(TSetupPrompts& prompts, const CStringU& proposed)
+{
+    const std::vector<TFileFilter> filters = gSetupSaveFilters();
+    CStringU shown = proposed;
+    int filterIndex = 1;
+    for (;;)
+    {
+        const CStringU chosen =
+            prompts.ChooseSaveFile(gTranslateU(kSaveAsTitle), filters, shown, filterIndex);
+        if (chosen.IsEmpty())
+            return std::nullopt;
+        // NOTE: '/' separates folders here; only the characters that break a command line or
+        // a batch file, and those no file name may hold, are refused.
+        if (gHasInvalidNameChar(chosen))
+        {
+            prompts.ShowMessage(gTranslateU(kInvalidCharText) + gTranslateU(kAvoidCharsText) + kCharListText,
+                                kPromptNoIcon);
+            return std::nullopt;
+        }
+        const CStringU path = gEnsureFileExtension(chosen, CStringU("vdb"));
+        const TSaveAsTarget target{path, gVersionOfSaveFilter(filterIndex)};
+        if (!gFileExists(path))
+            return target;
+        shown = path;
+        if (!prompts.AskYesNo(path + gTranslateU(kExistsText), kPromptNoIcon))
+            continue;
+        if (gMayWrite(path))
+            return target;
+        const CStringU denied = gFormat(gTranslateU(kAccessDeniedText), path);
+        if (!prompts.AskYesNo(gFormat(CStringU("%s\n%s"), denied, gTranslateU(kAnotherNameText)),
+                              kPromptError))
+            return std::nullopt;
+    }
+}

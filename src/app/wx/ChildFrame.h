@@ -1,0 +1,21 @@
+// The frame of one document inside the main window (a tab on GTK), with the menu bar of its
+// document kind; its File menu shows the recent-file list while the frame lives.
+#pragma once
+
+#include "app/DocumentKinds.h"
+
+#include <wx/docmdi.h>
+
+class CChildFrame : public wxDocMDIChildFrame
+{
+public:
+    // Makes the frame of a view of the document, titled by the document, inside the main
+    // frame, with the menu bar of the kind.
+    static CChildFrame* Create(wxDocument* doc, wxView* view, TDocKind kind);
+    ~CChildFrame() override;
+
+private:
+    CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind);
+
+    wxMenu* m_recentMenu = nullptr; // the recent-file submenu of this frame's menu bar
+};

@@ -1,0 +1,408 @@
+// The main frame: bars, placement, the frame's own commands, closing.
+#include "app/wx/MainFrame.h"
+
+#include "app/Prompts.h"
+#include "app/RunHosting.h"
+#include "app/ToolbarSizes.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/Menus.h"
+#include "app/wx/ToolbarImages.h"
+#include "app/wx/WxText.h"
+#include "app/wx/ZmcApp.h"
+#include "context/RunState.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/FileSystem.h"
+#include "util/Path.h"
+#include "util/SystemInfo.h"
+
+#include <wx/display.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+const char16_t* const kTextReady = u"__$$Translatable$$_Ready";
+const char16_t* const kTextLinePane = u"__$$Translatable$$_Ln 99999, Col 999";
+const char16_t* const kTextCaps = u"__$$Translatable$$_CAP";
+const char16_t* const kTextNum = u"__$$Translatable$$_NUM";
+const char16_t* const kTextScroll = u"__$$Translatable$$_SCRL";
+const char16_t* const kTextErrorOpeningDocument = u"__$$Translatable$$_Error opening document";
+const char16_t* const kTextErrorOpeningDocklet = u"__$$Translatable$$_Error opening Docklet";
+const char16_t* const kTextAbout = u"__$$Translatable$$_ZMC netlist comparison\nVersion %s";
+
+// Status bar panes.
+enum TStatusPane : int
+{
+    kPaneMessage = 0,
+    kPaneLine = 1,
+    kPaneCaps = 2,
+    kPaneNum = 3,
+    kPaneScroll = 4,
+    kPaneCount = 5,
+};
+
+// The help documents beside the program, by command.
+struct THelpDocument
+{
+    int commandId;
+    const char* fileName; // empty: the documentation folder itself
+};
+
+const THelpDocument kHelpDocuments[] = {
+    {kCmdUsersGuide, "plexa_user.pdf"},
+    {kCmdReleaseNotes, "quenby_rn.pdf"},
+    {kCmdReleaseHighlights, "quenby_rh.pdf"},
+    {kCmdHelpManuals, ""},
+};
+
+// Files dropped on the main window open as the templates place them.
+class TFileDropTarget : public wxFileDropTarget
+{
+public:
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        for (const wxString& file : files)
+            if (TZmcDocManager* manager = gApp().DocManager())
+                manager->OpenByMatching(gFromWx(file));
+        return true;
+    }
+};
+
+// The screen scale in percent (100 at 96 dots per inch).
+int gScreenScalePercent(const wxWindow* window)
+{
+    return window->FromDIP(100);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "ZMC", wxDefaultPosition, wxSize(1024, 720))
+{
+    SetMenuBar(gBuildMenuBar(kMenuBarMain, &m_recentMenu));
+    manager->FileHistoryUseMenu(m_recentMenu);
+    manager->FileHistoryAddFilesToMenu(m_recentMenu);
+
+    wxStatusBar* status = CreateStatusBar(kPaneCount);
+    const int lineWidth = status->GetTextExtent(gTrWx(kTextLinePane)).x + FromDIP(12);
+    const int flagWidth = status->GetTextExtent("SCRL").x + FromDIP(12);
+    const int widths[kPaneCount] = {-1, lineWidth, flagWidth, flagWidth, flagWidth};
+    status->SetStatusWidths(kPaneCount, widths);
+    SetStatusText(gTrWx(kTextReady), kPaneMessage);
+
+    const TCommandBarsState bars = gLoadCommandBars();
+    m_storedIconIndex = bars.iconIndex;
+    m_iconIndex = bars.iconIndex >= 0
+                      ? bars.iconIndex
+                      : gToolbarIndexForCommand(kCmdButtonSizeAuto, gScreenScalePercent(this));
+    BuildToolbar();
+    m_toolbar->Show(bars.toolbarVisible);
+    status->Show(bars.statusBarVisible);
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_F5, kCmdRun},        {wxACCEL_NORMAL, WXK_F6, kCmdStop},
+        {wxACCEL_NORMAL, WXK_F7, kCmdAddToQueue}, {wxACCEL_NORMAL, WXK_F8, kCmdQueueManager},
+        {wxACCEL_NORMAL, WXK_F9, kCmdRunQueue},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+    SetDropTarget(new TFileDropTarget);
+
+    // NOTE: bound after the base class's own close handler, so this one runs first and
+    // can stop the close before the documents are closed.
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnStop, this, kCmdStop);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            m_toolbar->Show(!m_toolbar->IsShown());
+            Layout();
+            SendSizeEvent();
+        },
+        kCmdToggleToolbar);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            GetStatusBar()->Show(!GetStatusBar()->IsShown());
+            SendSizeEvent();
+        },
+        kCmdToggleStatusBar);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { ChooseButtonSize(event.GetId()); }, kCmdButtonSizeAuto,
+        kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
+    for (const THelpDocument& help : kHelpDocuments)
+        Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, help.commandId);
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
+    const int ruledCommands[] = {kCmdStop,
+                                 kCmdRun,
+                                 kCmdExportBatch,
+                                 kCmdAddToQueue,
+                                 kCmdQueueManager,
+                                 kCmdRunQueue,
+                                 kCmdSetupApplication,
+                                 kCmdUsersGuide,
+                                 kCmdHelpManuals,
+                                 kCmdReleaseNotes,
+                                 kCmdReleaseHighlights,
+                                 kCmdToggleToolbar,
+                                 kCmdToggleStatusBar,
+                                 wxID_PRINT,
+                                 wxID_PREVIEW,
+                                 wxID_FIND};
+    for (int id : ruledCommands)
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kCmdButtonSizeFirst,
+         kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleIndicators, this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (wxDocManager* manager = GetDocumentManager(); manager && m_recentMenu)
+        manager->FileHistoryRemoveMenu(m_recentMenu);
+    gApp().OnMainFrameDestroyed();
+}
+
+void CMainFrame::BuildToolbar()
+{
+    m_toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    const int size = gToolbarSizeOf(m_iconIndex, 0);
+    m_toolbar->SetToolBitmapSize(wxSize(size, size));
+    for (const TToolbarButton& button : gStandardToolbarButtons())
+    {
+        if (button.commandId == 0)
+        {
+            m_toolbar->AddSeparator();
+            continue;
+        }
+        m_toolbar->AddTool(button.commandId, wxString(), gToolbarImage(button.commandId, size),
+                           gCommandToolTip(button.commandId));
+        m_toolbar->SetToolLongHelp(button.commandId, gCommandPrompt(button.commandId));
+    }
+    m_toolbar->Realize();
+}
+
+void CMainFrame::LoadToolbarImages()
+{
+    const int size = gToolbarSizeOf(m_iconIndex, 0);
+    m_toolbar->SetToolBitmapSize(wxSize(size, size));
+    for (const TToolbarButton& button : gStandardToolbarButtons())
+        if (button.commandId != 0)
+            m_toolbar->SetToolNormalBitmap(button.commandId, gToolbarImage(button.commandId, size));
+    m_toolbar->Realize();
+    Layout();
+    SendSizeEvent();
+}
+
+void CMainFrame::ChooseButtonSize(int commandId)
+{
+    const int index = gToolbarIndexForCommand(commandId, gScreenScalePercent(this));
+    if (index < 0)
+        return;
+    m_storedIconIndex = commandId == kCmdButtonSizeAuto ? -1 : index;
+    if (index == m_iconIndex)
+        return;
+    m_iconIndex = index;
+    LoadToolbarImages();
+}
+
+bool CMainFrame::IsToolbarShown() const
+{
+    return m_toolbar && m_toolbar->IsShown();
+}
+
+void CMainFrame::SetLinePane(const wxString& text)
+{
+    if (GetStatusBar())
+        SetStatusText(text, kPaneLine);
+}
+
+TCommandState CMainFrame::CommandState() const
+{
+    TCommandState state;
+    state.runInProgress = gRunInProgress;
+    state.queueHasItems = gStoredQueueHasItems();
+    return state;
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (m_toolbar)
+        m_toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    Update();
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    if (id == kCmdToggleToolbar)
+    {
+        event.Check(IsToolbarShown());
+        return;
+    }
+    if (id == kCmdToggleStatusBar)
+    {
+        event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+        return;
+    }
+    if (id >= kCmdButtonSizeFirst && id < kCmdButtonSizeFirst + gToolbarSizeCount())
+    {
+        event.Check(id - kCmdButtonSizeFirst == m_iconIndex && m_storedIconIndex >= 0);
+        return;
+    }
+    if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_FIND)
+    {
+        // Printing and searching belong to the editors, which this build does not have yet.
+        event.Enable(false);
+        return;
+    }
+    if (const std::optional<bool> enabled = gCommandEnabled(id, CommandState()))
+        event.Enable(*enabled);
+    else
+        event.Skip();
+}
+
+void CMainFrame::OnStop(wxCommandEvent&)
+{
+    gApp().StopRun();
+}
+
+void CMainFrame::OnHelpDocument(wxCommandEvent& event)
+{
+    const CStringU docs = gMakeAbsolutePath(gGetExecutableFolder(), CStringU("docs"));
+    for (const THelpDocument& help : kHelpDocuments)
+    {
+        if (help.commandId != event.GetId())
+            continue;
+        const bool isFolder = help.fileName[0] == '\0';
+        const CStringU target = isFolder ? docs : gMakeAbsolutePath(docs, CStringU(help.fileName));
+        const bool exists = isFolder ? gFolderExists(target) : gFileExists(target);
+        if (exists && wxLaunchDefaultApplication(gToWx(target)))
+            return;
+        if (isFolder)
+            gMessageBox(gTranslateU(kTextErrorOpeningDocklet), kBoxOk | kBoxIconError);
+        else
+            gMessageBox(gTranslateU(kTextErrorOpeningDocument) + CStringU(" ") + CStringU(help.fileName),
+                        kBoxOk);
+        return;
+    }
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&)
+{
+    gMessageBox(gFormat(gTranslateU(kTextAbout), CStringU(gGetVersionString())),
+                kBoxOk | kBoxIconInformation);
+}
+
+void CMainFrame::OnIdleIndicators(wxIdleEvent& event)
+{
+    event.Skip();
+    wxStatusBar* status = GetStatusBar();
+    if (!status || !status->IsShown())
+        return;
+    const auto show = [&](TStatusPane pane, wxKeyCode key, const char16_t* text)
+    {
+        const wxString wanted = wxGetKeyState(key) ? gTrWx(text) : wxString();
+        if (status->GetStatusText(pane) != wanted)
+            status->SetStatusText(wanted, pane);
+    };
+    show(kPaneCaps, WXK_CAPITAL, kTextCaps);
+    show(kPaneNum, WXK_NUMLOCK, kTextNum);
+    show(kPaneScroll, WXK_SCROLL, kTextScroll);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    switch (gDecideCloseDuringRun(gRunInProgress, gRunCanceled))
+    {
+    case kCloseAsk:
+        // NOTE: the frame cannot go while the engine runs inside one of its handlers:
+        // a Yes stops the run and the close follows when the run has ended.
+        event.Veto();
+        if (gAskYesNoBox(gCloseDuringRunQuestion()))
+        {
+            gApp().StopRun();
+            gApp().RequestCloseAfterRun();
+        }
+        return;
+    case kCloseAfterRun:
+        event.Veto();
+        gApp().RequestCloseAfterRun();
+        return;
+    default:
+        break;
+    }
+    if (event.CanVeto() && !gApp().SaveAllModified())
+    {
+        event.Veto();
+        return;
+    }
+    // NOTE: the documents are closed here rather than by the base class, which would also
+    // delete the document templates along with the frame.
+    wxDocManager* manager = GetDocumentManager();
+    if (manager && !manager->CloseDocuments(!event.CanVeto()) && event.CanVeto())
+    {
+        event.Veto();
+        return;
+    }
+    SaveLayout();
+    Destroy();
+}
+
+bool CMainFrame::ApplyStoredPlacement()
+{
+    TWindowPlacement placement;
+    if (!gReadWindowPlacement(placement, kMainWindowPlacementName))
+        return false;
+    const std::vector<TRect> areas = MonitorWorkAreas();
+    const TRect rect = gClipOrCenterRectToMonitor(placement.normal, areas, kPlaceClip);
+    SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+    m_showState = placement.showState == kShowMaximized ? kShowMaximized : kShowNormal;
+    if (m_showState == kShowMaximized)
+        Maximize(true);
+    return true;
+}
+
+TWindowPlacement CMainFrame::CurrentPlacement() const
+{
+    TWindowPlacement placement;
+    placement.showState = IsMaximized() ? kShowMaximized : IsIconized() ? kShowMinimized : kShowNormal;
+    const wxRect rect = GetRect();
+    placement.normal = TRect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return placement;
+}
+
+void CMainFrame::SaveLayout()
+{
+    TCommandBarsState bars;
+    bars.toolbarVisible = IsToolbarShown();
+    bars.statusBarVisible = GetStatusBar() && GetStatusBar()->IsShown();
+    bars.iconIndex = m_storedIconIndex;
+    gSaveCommandBars(bars);
+    // NOTE: a maximised window keeps the normal rectangle it had before; the toolkit shows
+    // only the maximised one, so that one is not stored over the normal one.
+    TWindowPlacement placement = CurrentPlacement();
+    TWindowPlacement stored;
+    if (placement.showState != kShowNormal && gReadWindowPlacement(stored, kMainWindowPlacementName))
+        placement.normal = stored.normal;
+    if (!placement.normal.IsEmpty())
+        gWriteWindowPlacement(placement, kMainWindowPlacementName);
+}
+
+std::vector<TRect> CMainFrame::MonitorWorkAreas()
+{
+    std::vector<TRect> areas;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    {
+        const wxRect area = wxDisplay(i).GetClientArea();
+        areas.push_back(TRect{area.x, area.y, area.x + area.width, area.y + area.height});
+    }
+    return areas;
+}

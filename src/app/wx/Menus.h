@@ -1,0 +1,25 @@
+// The menu bars of the window application: the main window's without a document, the setup
+// document's, and the text editors'. Every text is translated; the status-bar prompt of a
+// command is its menu item's help text.
+#pragma once
+
+#include "app/DocumentKinds.h"
+
+class wxMenuBar;
+class wxMenu;
+class wxString;
+
+// Which menu bar: the main window's (no document) or a document kind's.
+enum TMenuBarKind : int
+{
+    kMenuBarMain = -1,
+};
+
+// Builds the menu bar of a document kind, or of the main window for kMenuBarMain. The
+// recent-file submenu of its File menu is returned through recentMenu.
+wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu);
+
+// The status-bar prompt and the tool tip of one of the application's commands (empty when
+// it has none).
+wxString gCommandPrompt(int commandId);
+wxString gCommandToolTip(int commandId);

@@ -1,0 +1,294 @@
+// The plain text document and view.
+#include "app/wx/TextDocument.h"
+
+#include "app/Prompts.h"
+#include "app/wx/ChildFrame.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/WxText.h"
+#include "app/wx/ZmcApp.h"
+#include "platform/CodePage.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/FileSystem.h"
+#include "util/Path.h"
+
+#include <wx/stc/stc.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(TTextDocument, TZmcDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(TTextView, wxView);
+
+namespace
+{
+
+const char16_t* const kTextCannotRead = u"__$$Translatable$$_Cannot open file %s for reading.";
+const char16_t* const kTextPosition = u"__$$Translatable$$_Ln %d, Col %d";
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// True when the bytes are well-formed UTF-8 (the 0x80 marker of CStringU never occurs in a
+// file's text: a lone continuation byte makes the file ANSI).
+bool gIsValidUtf8(const std::string& bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size())
+    {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            follow = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            follow = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            follow = 3;
+        else
+            return false;
+        if (i + follow >= bytes.size() && follow > 0)
+            return false;
+        for (int k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+bool gReadWholeFile(const CStringU& path, std::string& bytes)
+{
+    std::ifstream in(gGetUnixFileName(path), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+TFileStamp gFileStamp(const CStringU& path)
+{
+    TFileStamp stamp;
+    struct stat info
+    {
+    };
+    if (stat(gGetUnixFileName(path).c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    return stamp;
+}
+
+bool gWriteFileReplacing(const CStringU& path, const std::string& bytes)
+{
+    const std::string target = gGetUnixFileName(path);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    struct stat existing
+    {
+    };
+    const bool hadFile = stat(target.c_str(), &existing) == 0;
+    bool ok = true;
+    std::size_t written = 0;
+    while (ok && written < bytes.size())
+    {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = ok && fchmod(fd, hadFile ? (existing.st_mode & 07777) : 0644) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        unlink(temporary.c_str());
+    return ok;
+}
+
+wxStyledTextCtrl* TTextDocument::TextCtrl() const
+{
+    auto* view = dynamic_cast<TTextView*>(GetFirstView());
+    return view ? view->TextCtrl() : nullptr;
+}
+
+bool TTextDocument::DoOpenDocument(const wxString& file)
+{
+    const CStringU path = gFromWx(file);
+    std::string bytes;
+    if (!gReadWholeFile(path, bytes))
+    {
+        gMessageBox(gFormat(gTranslateU(kTextCannotRead), path), kBoxOk | kBoxIconError);
+        return false;
+    }
+    m_hasBom = bytes.compare(0, 3, kUtf8Bom) == 0;
+    if (m_hasBom)
+        bytes.erase(0, 3);
+    m_isAnsi = !gIsValidUtf8(bytes);
+    if (m_isAnsi)
+    {
+        CStringU text;
+        text.SetFromAnsi(bytes.data(), kCodePageWindows1252, bytes.size());
+        bytes = text.GetRaw();
+    }
+    wxStyledTextCtrl* text = TextCtrl();
+    if (!text)
+        return false;
+    text->ClearAll();
+    text->AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
+    text->EmptyUndoBuffer();
+    text->SetSavePoint();
+    text->GotoPos(0);
+    m_stamp = gFileStamp(path);
+    return true;
+}
+
+bool TTextDocument::HasChangedOnDisk() const
+{
+    const CStringU path = PathName();
+    if (path.IsEmpty())
+        return false;
+    const TFileStamp now = gFileStamp(path);
+    return now.exists && now != m_stamp;
+}
+
+void TTextDocument::AcknowledgeDiskState()
+{
+    m_stamp = gFileStamp(PathName());
+}
+
+bool TTextDocument::Reload()
+{
+    if (PathName().IsEmpty() || !DoOpenDocument(GetFilename()))
+        return false;
+    Modify(false);
+    return true;
+}
+
+bool TTextDocument::DoSaveDocument(const wxString& file)
+{
+    wxStyledTextCtrl* text = TextCtrl();
+    if (!text)
+        return false;
+    const wxCharBuffer raw = text->GetTextRaw();
+    std::string bytes(raw.data(), raw.length());
+    if (m_isAnsi)
+    {
+        // NOTE: a text that no longer fits the code page is saved as UTF-8 rather than
+        // losing the characters that do not fit.
+        CStringU utf8;
+        utf8.SetUtf8Checked(bytes.c_str(), bytes.size());
+        const CStringA ansi = utf8.ToAnsi(kCodePageWindows1252);
+        CStringU back;
+        back.SetFromAnsi(ansi.data(), kCodePageWindows1252, ansi.size());
+        if (back.GetRaw() == utf8.GetRaw())
+            bytes = ansi;
+    }
+    else if (m_hasBom)
+        bytes.insert(0, kUtf8Bom);
+    const CStringU path = gFromWx(file);
+    if (!gWriteFileReplacing(path, bytes))
+        return false;
+    text->SetSavePoint();
+    m_stamp = gFileStamp(path);
+    return true;
+}
+
+bool TTextView::OnCreate(wxDocument* doc, long flags)
+{
+    auto* zmcDoc = dynamic_cast<TZmcDocument*>(doc);
+    CChildFrame* frame = CChildFrame::Create(doc, this, zmcDoc ? zmcDoc->Kind() : kDocText);
+    m_text = new wxStyledTextCtrl(frame, wxID_ANY);
+    m_text->SetCodePage(wxSTC_CP_UTF8);
+    m_text->StyleSetFont(wxSTC_STYLE_DEFAULT, wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
+    m_text->StyleClearAll();
+    m_text->SetMarginType(0, wxSTC_MARGIN_NUMBER);
+    m_text->SetMarginWidth(0, m_text->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
+    m_text->SetUseTabs(false);
+    m_text->Bind(wxEVT_STC_SAVEPOINTLEFT, [doc](wxStyledTextEvent&) { doc->Modify(true); });
+    m_text->Bind(wxEVT_STC_SAVEPOINTREACHED, [doc](wxStyledTextEvent&) { doc->Modify(false); });
+    // NOTE: the control reports caret moves while it paints, and the status bar repaints
+    // at once when its text changes, which must not happen inside another paint: the
+    // position is shown once the paint is over.
+    m_text->Bind(wxEVT_STC_UPDATEUI,
+                 [this](wxStyledTextEvent& event)
+                 {
+                     if (!m_isPositionPending)
+                     {
+                         m_isPositionPending = true;
+                         m_text->CallAfter(
+                             [this]
+                             {
+                                 m_isPositionPending = false;
+                                 ShowCaretPosition();
+                             });
+                     }
+                     event.Skip();
+                 });
+    // Editing commands of the menus and the toolbar go to the text control.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_text->Undo(); }, wxID_UNDO);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_text->Redo(); }, wxID_REDO);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_text->Cut(); }, wxID_CUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_text->Copy(); }, wxID_COPY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_text->Paste(); }, wxID_PASTE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_text->SelectAll(); }, wxID_SELECTALL);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_text->CanUndo()); }, wxID_UNDO);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_text->CanRedo()); }, wxID_REDO);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_text->CanCut()); }, wxID_CUT);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_text->CanCopy()); }, wxID_COPY);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_text->CanPaste()); }, wxID_PASTE);
+    frame->Show();
+    return true;
+}
+
+bool TTextView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    return true;
+}
+
+void TTextView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    if (activate)
+    {
+        ShowCaretPosition();
+        gApp().CallAfter([] { gApp().ReloadModifiedTextFiles(); });
+    }
+    else if (CMainFrame* frame = gApp().MainFrame())
+        frame->SetLinePane(wxString());
+}
+
+void TTextView::ShowCaretPosition()
+{
+    CMainFrame* frame = gApp().MainFrame();
+    if (!frame || !m_text)
+        return;
+    const int pos = m_text->GetCurrentPos();
+    const int line = m_text->LineFromPosition(pos);
+    frame->SetLinePane(gToWx(gFormat(gTranslateU(kTextPosition), line + 1, m_text->GetColumn(pos) + 1)));
+}

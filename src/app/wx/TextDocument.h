@@ -1,0 +1,77 @@
+// The plain text document and its view, used for SPICE netlists, text files and logs until
+// they get editors of their own: the file's text in one read-write styled text control.
+//
+// A file is read as UTF-8 when it is valid UTF-8, else as the ANSI code page (Windows-1252),
+// and is written back the same way (UTF-8 when the text no longer fits the code page), with
+// its line ends as they are. Saving goes through a temporary file in the same folder that
+// replaces the file only when it was written completely, so a failed save never damages
+// the file on disk.
+#pragma once
+
+#include "app/wx/ZmcDocument.h"
+
+#include <cstdint>
+
+class wxStyledTextCtrl;
+
+// What identifies a file's content on disk for the change check: its modification time
+// and size.
+struct TFileStamp
+{
+    bool exists = false;
+    std::int64_t modified = 0; // modification time in nanoseconds
+    std::int64_t size = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp gFileStamp(const CStringU& path);
+
+class TTextDocument : public TZmcDocument
+{
+public:
+    // The view's text control, or null before the view exists.
+    wxStyledTextCtrl* TextCtrl() const;
+
+    // True when the file changed on disk since the document last read or wrote it, or
+    // since the last change was acknowledged; a file that is gone counts as unchanged.
+    bool HasChangedOnDisk() const;
+    // Takes the file's present state as the one the document knows.
+    void AcknowledgeDiskState();
+    // Reads the file again, dropping the text's changes; false when it cannot be read.
+    bool Reload();
+
+protected:
+    bool DoOpenDocument(const wxString& file) override;
+    bool DoSaveDocument(const wxString& file) override;
+
+private:
+    bool m_isAnsi = false; // the file was read in the ANSI code page
+    bool m_hasBom = false; // the file began with a UTF-8 byte-order mark
+    TFileStamp m_stamp;    // the file as last read, written or acknowledged
+
+    wxDECLARE_DYNAMIC_CLASS(TTextDocument);
+};
+
+class TTextView : public wxView
+{
+public:
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool deleteWindow) override;
+    // An editor coming to the front offers to reload texts changed on disk.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+
+    wxStyledTextCtrl* TextCtrl() const { return m_text; }
+
+private:
+    // Shows the caret's line and column in the status bar's line pane.
+    void ShowCaretPosition();
+
+    wxStyledTextCtrl* m_text = nullptr;
+    bool m_isPositionPending = false; // a caret-position update is queued
+
+    wxDECLARE_DYNAMIC_CLASS(TTextView);
+};
+
+// Writes the bytes to the file through a temporary file in its folder that then replaces
+// it (keeping the file's permissions); false, with the file untouched, when any step fails.
+bool gWriteFileReplacing(const CStringU& path, const std::string& bytes);

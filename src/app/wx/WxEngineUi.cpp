@@ -1,0 +1,115 @@
+// The engine's window services in the window application.
+#include "app/wx/WxEngineUi.h"
+
+#include "app/Prompts.h"
+#include "app/RunHosting.h"
+
+#include <wx/event.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+constexpr std::chrono::milliseconds kYieldInterval(20);
+
+} // namespace
+
+bool TWxEngineUi::HasWindow() const
+{
+    return m_host.VerificationWindow() != nullptr;
+}
+
+void TWxEngineUi::SetField(int controlId, const CStringW& text)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->SetField(controlId, text);
+}
+
+void TWxEngineUi::RefreshIfAutoUpdate()
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->RefreshIfAutoUpdate();
+}
+
+void TWxEngineUi::SetOverallBar(int position)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->SetOverallBar(position);
+}
+
+void TWxEngineUi::SetCurrentBar(int percent)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        window->SetCurrentBar(percent);
+}
+
+int TWxEngineUi::GetCurrentBar() const
+{
+    TVerificationWindow* window = m_host.VerificationWindow();
+    return window ? window->GetCurrentBar() : 0;
+}
+
+void TWxEngineUi::Yield(long eventMask)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || m_isPumping)
+        return;
+    // NOTE: the engine reports progress far more often than a screen can show it; a yield
+    // costs the toolkit a full pass over its event sources, so yields closer together than
+    // the interval are skipped. A Stop waits at most one interval.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastYield < kYieldInterval)
+        return;
+    m_lastYield = now;
+    m_isPumping = true;
+    // NOTE: the flag is reset on every exit; an exception cannot come through the yield
+    // (handlers never throw), but a guard costs nothing.
+    struct TReset
+    {
+        bool& flag;
+        ~TReset() { flag = false; }
+    } reset{m_isPumping};
+    loop->YieldFor(eventMask);
+}
+
+bool TWxEngineUi::PumpMessages()
+{
+    Yield(wxEVT_CATEGORY_ALL);
+    return true;
+}
+
+void TWxEngineUi::DispatchPaintMessages()
+{
+    Yield(wxEVT_CATEGORY_UI);
+}
+
+int TWxEngineUi::AddListLine(const CStringW& text, TListItemPtr item)
+{
+    if (TVerificationWindow* window = m_host.VerificationWindow())
+        return window->AddListLine(text, std::move(item));
+    return -1;
+}
+
+bool TWxEngineUi::AskYesNo(const CStringW& text)
+{
+    return gAskYesNoBox(CStringU(text));
+}
+
+void TWxEngineUi::ShowMessage(const CStringW& text)
+{
+    gMessageBox(CStringU(text), kBoxOk | kBoxIconInformation);
+}
+
+void TWxEngineUi::OnIdle(int idleCount)
+{
+    m_host.OnEngineIdle(idleCount);
+}
+
+void TWxEngineUi::ShowWaitCursor(bool isShown)
+{
+    if (isShown)
+        wxBeginBusyCursor();
+    else if (wxIsBusy())
+        wxEndBusyCursor();
+}

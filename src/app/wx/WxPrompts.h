@@ -1,0 +1,42 @@
+// The toolkit's side of the prompt services (app/Prompts.h): message boxes, boxes with
+// buttons of their own and the file dialogs, and the one place where the program's own
+// modal dialogs are run (gRunModal), so that window tests can script them as well.
+#pragma once
+
+#include "app/Prompts.h"
+
+class wxDialog;
+class wxWindow;
+
+// Message boxes and file dialogs of the toolkit.
+class TWxPrompts : public TPromptService, public TFileChooser
+{
+public:
+    int MessageBox(const CStringU& text, const CStringU& caption, unsigned style) override;
+    int ChooseButton(const CStringU& text, const CStringU& caption, unsigned icon,
+                     const std::vector<CStringU>& buttons) override;
+    bool ChooseOpenFile(const TFileDialogRequest& request, CStringU& path) override;
+    bool ChooseSaveFile(const TFileDialogRequest& request, CStringU& path) override;
+};
+
+// How the program's own modal dialogs are run: the default shows them modally; window tests
+// register a runner that scripts them.
+class TModalRunner
+{
+public:
+    virtual ~TModalRunner() = default;
+    // Runs the dialog modally and returns the id it ended with.
+    virtual int RunModal(wxDialog& dialog) = 0;
+};
+
+// Registers a runner (null: the default) and returns the one registered before.
+TModalRunner* gSetModalRunner(TModalRunner* runner);
+// Runs one of the program's dialogs modally through the registered runner.
+int gRunModal(wxDialog& dialog);
+
+// The window a box or dialog belongs to: the active top-level window of the application,
+// else its top window; may be null.
+wxWindow* gDialogParent();
+
+// The toolkit's form of a filter "description|pattern|...|" (the trailing '|' dropped).
+CStringU gToolkitFilter(const CStringU& filter);

@@ -1,0 +1,253 @@
+// Parallel merging. See ParallelMerge.h.
+#include "engine/ParallelMerge.h"
+
+#include "context/EngineUi.h"
+#include "context/ModelList.h"
+#include "context/RunState.h"
+#include "engine/Connectivity.h"
+#include "engine/ElementHash.h"
+#include "engine/ParallelPair.h"
+#include "engine/Refinement.h"
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace
+{
+
+// Every this many members visited the current-process bar moves.
+constexpr std::size_t kProgressStride = 1000;
+// Groups of at most this many members find their equal keys by comparing every pair.
+constexpr std::size_t kSmallRun = 16;
+
+// The -m list of a letter's parallel merge, or -1 for a letter that is not merged.
+int gParallelListOf(char letter)
+{
+    switch (letter)
+    {
+    case 'B':
+        return kMergeGaAsFets;
+    case 'C':
+        return kMergeCapacitors;
+    case 'D':
+        return kMergeDiodes;
+    case 'J':
+        return kMergeJfets;
+    case 'L':
+        return kMergeInductors;
+    case 'M':
+        return kMergeMosfets;
+    case 'Q':
+        return kMergeBjts;
+    case 'R':
+        return kMergeResistors;
+    case 'Z':
+        return kMergeMesfets;
+    default:
+        return -1;
+    }
+}
+
+std::uint64_t gMix(std::uint64_t h, std::uint64_t value)
+{
+    h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+// Most elements have few terminals: their pairs are sorted on the stack.
+constexpr std::uint32_t kFewTerminals = 8;
+
+using TCodeNode = std::pair<std::int32_t, std::uintptr_t>;
+
+// The key of the sorted pairs [first, last): each pair counted once.
+std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last)
+{
+    std::sort(first, last);
+    last = std::unique(first, last);
+    std::uint64_t h = gMix(gMix(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
+    for (const TCodeNode* p = first; p != last; ++p)
+        h = gMix(gMix(h, static_cast<std::uint32_t>(p->first)), p->second);
+    return h;
+}
+
+// For each member, the next later member with an equal key, or -1.
+std::vector<std::int64_t> gNextWithEqualKey(const std::vector<std::uint64_t>& keys)
+{
+    const std::size_t n = keys.size();
+    std::vector<std::int64_t> next(n, -1);
+    if (n <= kSmallRun)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            for (std::size_t j = i + 1; j < n && next[i] < 0; ++j)
+                next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
+        }
+        return next;
+    }
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    order.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order.emplace_back(keys[i], i);
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 0; k + 1 < order.size(); ++k)
+    {
+        if (order[k].first == order[k + 1].first)
+            next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+    }
+    return next;
+}
+
+// The members in list order with their neighbours, so that an absorbed member leaves the
+// class list in constant time and the list stays sound at every step.
+class TMemberChain
+{
+public:
+    TMemberChain(ClassRec* cls, const std::vector<ElementRec*>& members)
+        : m_cls(cls), m_members(members), m_previous(members.size())
+    {
+        for (std::size_t i = 0; i < members.size(); ++i)
+            m_previous[i] = static_cast<std::int64_t>(i) - 1;
+        m_next.resize(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i)
+            m_next[i] = i + 1 < members.size() ? static_cast<std::int64_t>(i + 1) : -1;
+    }
+
+    ElementRec* At(std::size_t i) const { return m_members[i]; }
+
+    // Unlinks member i from the class and returns it.
+    ElementRec* Unlink(std::size_t i)
+    {
+        const std::int64_t previous = m_previous[i];
+        const std::int64_t next = m_next[i];
+        gUnlinkFromClass(m_cls, previous >= 0 ? m_members[static_cast<std::size_t>(previous)] : nullptr,
+                         m_members[i]);
+        if (previous >= 0)
+            m_next[static_cast<std::size_t>(previous)] = next;
+        if (next >= 0)
+            m_previous[static_cast<std::size_t>(next)] = previous;
+        ElementRec* unlinked = m_members[i];
+        m_members[i] = nullptr;
+        return unlinked;
+    }
+
+private:
+    ClassRec* m_cls;
+    std::vector<ElementRec*> m_members; // null once unlinked
+    std::vector<std::int64_t> m_previous;
+    std::vector<std::int64_t> m_next;
+};
+
+// Member i absorbs its later parallel partners.
+void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
+                     char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount)
+{
+    ElementRec* a = chain.At(i);
+    for (std::int64_t j = nextEqual[i]; j >= 0; j = nextEqual[static_cast<std::size_t>(j)])
+    {
+        ElementRec* b = chain.At(static_cast<std::size_t>(j));
+        if (b == nullptr || gElementSide(a) != gElementSide(b) || a->hash != b->hash ||
+            !gSameConnectivity(a, b) || !gMergeParallelPair(a, b, letter))
+            continue;
+        chain.Unlink(static_cast<std::size_t>(j));
+        ++(gElementSide(b) == kSideLayout ? layoutCount : schematicCount);
+        gUnregisterAndFreeElement(b);
+        changed = true;
+    }
+}
+
+// Links the class's members in the order of the vector.
+void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
+{
+    ElementRec* following = nullptr;
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+    {
+        (*it)->next = following;
+        following = *it;
+    }
+    cls->members = following;
+}
+
+} // namespace
+
+void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
+{
+    std::int32_t index = 0;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next, ++index)
+    {
+        gSetClassProgress(index);
+        const char letter = gClassLetter(cls);
+        const int list = gParallelListOf(letter);
+        if (list < 0 ||
+            !gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]))
+            continue;
+        const int counter = gDeviceCounterIndex(letter);
+        gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
+                              counters.At(kSideSchematic, counter));
+    }
+}
+
+void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
+                           std::int32_t& schematicCount)
+{
+    if (cls->members == nullptr)
+        return;
+    std::vector<ElementRec*> listed;
+    listed.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
+    for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        listed.push_back(e);
+    // NOTE: hash and key in one walk: the element and its nodes are read once.
+    std::vector<std::uint64_t> listedKeys(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+    {
+        gPrefetchHashInputs(listed, i);
+        gComputeHashValue(listed[i]);
+        listedKeys[i] = gConnectivityKey(listed[i]);
+    }
+    const std::vector<std::uint32_t> order = gOrderByHash(listed);
+    std::vector<ElementRec*> members(listed.size());
+    std::vector<std::uint64_t> keys(listed.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        members[i] = listed[order[i]];
+        keys[i] = listedKeys[order[i]];
+    }
+    gRelinkMembers(cls, members);
+    gMergeParallelMembers(cls, members, keys, letter, changed, layoutCount, schematicCount);
+}
+
+std::uint64_t gConnectivityKey(const ElementRec* e)
+{
+    std::array<TCodeNode, kFewTerminals> few;
+    std::vector<TCodeNode> many;
+    TCodeNode* pairs = few.data();
+    if (e->terminalCount > kFewTerminals)
+    {
+        many.resize(e->terminalCount);
+        pairs = many.data();
+    }
+    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+        pairs[t] = TCodeNode{e->terminals[t].code, reinterpret_cast<std::uintptr_t>(e->terminals[t].node)};
+    return gKeyOfPairs(e, pairs, pairs + e->terminalCount);
+}
+
+void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members,
+                           const std::vector<std::uint64_t>& keys, char letter, bool& changed,
+                           std::int32_t& layoutCount, std::int32_t& schematicCount)
+{
+    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(keys);
+    TMemberChain chain(cls, members);
+    std::size_t visited = 0;
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        if (chain.At(i) == nullptr)
+            continue;
+        if (visited % kProgressStride == 0)
+            gSetCurrentProgress(gProgressPercent(static_cast<double>(visited), gProgressCount));
+        ++visited;
+        gAbsorbPartners(chain, i, nextEqual, letter, changed, layoutCount, schematicCount);
+    }
+}

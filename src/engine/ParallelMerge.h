@@ -1,0 +1,38 @@
+// Parallel merging: devices of one class whose terminals sit on the same nodes are one device
+// as far as the comparison goes. Each class named by its letter's -m list is sorted by the
+// connectivity hash (a stable sort: among equal hashes the first member in list order
+// survives), and each group of mutually parallel members of one netlist ends as its first
+// member, which has absorbed the others one by one (engine/ParallelPair.h).
+//
+// A member is only ever compared with the later members that share its exact connectivity
+// (side, terminal count and the set of terminal code and node pairs), found through a key,
+// so a class costs a sort and a linear walk however many members share a hash; removals
+// unlink through an index of neighbours in constant time. The pairs compared, their order and
+// so every message and result are those of comparing each member with every later member of
+// equal hash.
+#pragma once
+
+#include "engine/ReductionSupport.h"
+
+#include <cstdint>
+#include <vector>
+
+// The parallel pass: gMergeParallelInClass on every class of letter B C D J L M Q R Z that
+// the letter's -m list names, in list order, counted in the letter's counters.
+void gMergeParallelDevices(bool& changed, TReductionCounters& counters);
+// Sorts the class by connectivity hash and merges its parallel groups; each merged member is
+// counted by its side, unlinked and freed, and changed is set.
+void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
+                           std::int32_t& schematicCount);
+// A key equal for two elements of one class exactly when they are on one netlist, have one
+// hash value and gSameConnectivity can hold: built from the side, the hash, the terminal
+// count and the set (not the multiset) of terminal code and node pairs.
+std::uint64_t gConnectivityKey(const ElementRec* e);
+// The merge walk shared with the split-gate merge: members holds the class's members in
+// list order and keys their connectivity keys; each member in turn absorbs every later
+// member of its own netlist, hash value and connectivity that gMergeParallelPair accepts; an
+// absorbed member is unlinked, counted by side and freed. The bar moves every 1000 members
+// visited.
+void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members,
+                           const std::vector<std::uint64_t>& keys, char letter, bool& changed,
+                           std::int32_t& layoutCount, std::int32_t& schematicCount);

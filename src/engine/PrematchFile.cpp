@@ -1,0 +1,149 @@
+// Reading the prematch file: whole lines from the stream, their two names, the normal form
+// of a node name, and the heading and window status around the pairs.
+#include "engine/PrematchFile.h"
+
+#include "context/EngineUi.h"
+#include "context/FormatReport.h"
+#include "context/Output.h"
+#include "engine/PrematchPairs.h"
+#include "model/SymbolTable.h"
+#include "strings/Translate.h"
+#include "util/EngineeringScan.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// The name every ground alias stands for.
+constexpr const char* kGroundName = "GROUND";
+
+// The stream is read in blocks of this many bytes.
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+
+bool gIsSeparator(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x01 && byte <= 0x1f) || c == ' ' || c == '=' || c == ',';
+}
+
+// The token at position, or an empty view at the end of the line; position moves past it.
+std::string_view gNextToken(std::string_view line, std::size_t& position)
+{
+    while (position < line.size() && gIsSeparator(line[position]))
+        ++position;
+    const std::size_t start = position;
+    while (position < line.size() && !gIsSeparator(line[position]))
+        ++position;
+    return line.substr(start, position - start);
+}
+
+// The lines of a stream, each whole however long it is.
+// NOTE: a line is never cut into pieces of a fixed buffer's size: the rest of a long line
+// read as a line of its own would pair names that have nothing to do with each other.
+class TLineReader
+{
+public:
+    explicit TLineReader(std::FILE* file) : m_file(file), m_block(kReadBlockSize) {}
+
+    // The next line without its line feed; false at the end of the stream.
+    bool Next(std::string& line)
+    {
+        line.clear();
+        bool isLine = false;
+        for (;;)
+        {
+            if (m_position == m_size && !Refill())
+                return isLine;
+            isLine = true;
+            const char* start = m_block.data() + m_position;
+            const std::size_t available = m_size - m_position;
+            const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
+            if (lineFeed != nullptr)
+            {
+                line.append(start, static_cast<std::size_t>(lineFeed - start));
+                m_position += static_cast<std::size_t>(lineFeed - start) + 1;
+                return true;
+            }
+            line.append(start, available);
+            m_position = m_size;
+        }
+    }
+
+private:
+    bool Refill()
+    {
+        m_position = 0;
+        m_size = m_file != nullptr ? std::fread(m_block.data(), 1, m_block.size(), m_file) : 0;
+        return m_size > 0;
+    }
+
+    std::FILE* m_file;
+    std::vector<char> m_block;
+    std::size_t m_position = 0; // next unread byte of the block
+    std::size_t m_size = 0;     // bytes in the block
+};
+
+bool gEqualsNoCase(const std::string& name, const char* other)
+{
+    return gSymbolCompare(name.c_str(), other) == 0;
+}
+
+} // namespace
+
+bool gSplitPrematchLine(std::string_view line, TPrematchNames& names)
+{
+    // NOTE: the text of a line ends at a zero byte, as it does for a C string.
+    line = line.substr(0, line.find('\0'));
+    if (!line.empty() && line.front() == '#')
+        return false;
+    std::size_t position = 0;
+    names.layout = gNextToken(line, position);
+    if (names.layout.empty())
+        return false;
+    names.schematic = gNextToken(line, position);
+    if (names.schematic.empty())
+        names.schematic = names.layout;
+    return true;
+}
+
+std::string gNormalizeNodeName(std::string_view name)
+{
+    const std::string text(name);
+    if (gEqualsNoCase(text, "GND") || gEqualsNoCase(text, "GND!") || gEqualsNoCase(text, kGroundName))
+        return kGroundName;
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return text;
+    const double value = std::trunc(gParseEngineeringNumber(CStringU(text.c_str()).ToWide()));
+    // NOTE: a number beyond 32 bits has no integer name; converting it would name some other
+    // node, so such a name stays as it is written, as the netlist reader keeps it.
+    if (!(std::fabs(value) < 2147483648.0))
+        return text;
+    const auto number = static_cast<std::int32_t>(value);
+    return number == 0 ? std::string(kGroundName) : std::to_string(number);
+}
+
+void gReadPrematchFile(const RunFileRec& prematch)
+{
+    gFormatOutput(kMaskRunLog, true, gTranslateU(kPrematchHeadingText), prematch.path);
+    gSetVerificationField(gTranslateU(kPrematchProcessingText), kFieldPrematchStatus);
+    gUpdateVerificationWindow();
+    {
+        TPrematchPairs pairs;
+        TLineReader reader(prematch.file);
+        std::string line;
+        TPrematchNames names;
+        while (reader.Next(line))
+        {
+            gThrowIfRunCanceled();
+            if (gSplitPrematchLine(line, names))
+                pairs.Force(names.layout, names.schematic);
+        }
+    }
+    gSetVerificationField(gTranslateU(kPrematchDoneText), kFieldPrematchStatus);
+    gUpdateVerificationWindow();
+}

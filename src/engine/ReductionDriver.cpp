@@ -1,0 +1,278 @@
+// The reduction driver. See ReductionDriver.h.
+#include "engine/ReductionDriver.h"
+
+#include "context/EngineUi.h"
+#include "context/FormatReport.h"
+#include "context/ModelList.h"
+#include "context/Output.h"
+#include "context/RunState.h"
+#include "engine/DeletedRecords.h"
+#include "engine/ParallelMerge.h"
+#include "engine/ParasiticDevices.h"
+#include "engine/ReductionSupport.h"
+#include "engine/SeriesChains.h"
+#include "engine/SeriesMerge.h"
+#include "engine/ShortedDevices.h"
+#include "engine/SplitGateMerge.h"
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+#include "strings/Translate.h"
+
+#include <string>
+
+namespace
+{
+
+// One row of the elimination report: a counter of a category and its text.
+struct TReportRow
+{
+    ReductionCategory category;
+    DeviceCounter counter;
+    const char16_t* text;
+};
+
+// The rows in report order: per category R, C, M, Q, L, D, B, J, Z (series: R, C, L, M).
+const TReportRow kReportRows[] = {
+    {kCategoryShorted, kCountResistors, u"__$$Translatable$$_%s shorted resistor(s)"},
+    {kCategoryShorted, kCountCapacitors, u"__$$Translatable$$_%s shorted capacitor(s)"},
+    {kCategoryShorted, kCountMosfets, u"__$$Translatable$$_%s shorted MOSFET(s)"},
+    {kCategoryShorted, kCountBjts, u"__$$Translatable$$_%s shorted BJT(s)"},
+    {kCategoryShorted, kCountInductors, u"__$$Translatable$$_%s shorted inductor(s)"},
+    {kCategoryShorted, kCountDiodes, u"__$$Translatable$$_%s shorted diode(s)"},
+    {kCategoryShorted, kCountGaAsFets, u"__$$Translatable$$_%s shorted GAASFET(s)"},
+    {kCategoryShorted, kCountJfets, u"__$$Translatable$$_%s shorted JFET(s)"},
+    {kCategoryShorted, kCountMesfets, u"__$$Translatable$$_%s shorted MESFET(s)"},
+    {kCategoryDisconnected, kCountResistors, u"__$$Translatable$$_%s disconnected resistor(s)"},
+    {kCategoryDisconnected, kCountCapacitors, u"__$$Translatable$$_%s disconnected capacitor(s)"},
+    {kCategoryDisconnected, kCountMosfets, u"__$$Translatable$$_%s disconnected MOSFET(s)"},
+    {kCategoryDisconnected, kCountBjts, u"__$$Translatable$$_%s disconnected BJT(s)"},
+    {kCategoryDisconnected, kCountInductors, u"__$$Translatable$$_%s disconnected inductor(s)"},
+    {kCategoryDisconnected, kCountDiodes, u"__$$Translatable$$_%s disconnected diode(s)"},
+    {kCategoryDisconnected, kCountGaAsFets, u"__$$Translatable$$_%s disconnected GAASFET(s)"},
+    {kCategoryDisconnected, kCountJfets, u"__$$Translatable$$_%s disconnected JFET(s)"},
+    {kCategoryDisconnected, kCountMesfets, u"__$$Translatable$$_%s disconnected MESFET(s)"},
+    {kCategoryParallel, kCountResistors, u"__$$Translatable$$_%s parallel resistor(s)"},
+    {kCategoryParallel, kCountCapacitors, u"__$$Translatable$$_%s parallel capacitor(s)"},
+    {kCategoryParallel, kCountMosfets, u"__$$Translatable$$_%s parallel MOSFET(s)"},
+    {kCategoryParallel, kCountBjts, u"__$$Translatable$$_%s parallel BJT(s)"},
+    {kCategoryParallel, kCountInductors, u"__$$Translatable$$_%s parallel inductor(s)"},
+    {kCategoryParallel, kCountDiodes, u"__$$Translatable$$_%s parallel diode(s)"},
+    {kCategoryParallel, kCountGaAsFets, u"__$$Translatable$$_%s parallel GaAsFET(s)"},
+    {kCategoryParallel, kCountJfets, u"__$$Translatable$$_%s parallel JFET(s)"},
+    {kCategoryParallel, kCountMesfets, u"__$$Translatable$$_%s parallel MESFET(s)"},
+    {kCategoryParasitic, kCountResistors, u"__$$Translatable$$_%s parasitic resistor(s)"},
+    {kCategoryParasitic, kCountCapacitors, u"__$$Translatable$$_%s parasitic capacitor(s)"},
+    {kCategoryParasitic, kCountMosfets, u"__$$Translatable$$_%s parasitic MOSFET(s)"},
+    {kCategoryParasitic, kCountBjts, u"__$$Translatable$$_%s parasitic BJT(s)"},
+    {kCategoryParasitic, kCountInductors, u"__$$Translatable$$_%s parasitic inductor(s)"},
+    {kCategoryParasitic, kCountDiodes, u"__$$Translatable$$_%s parasitic diode(s)"},
+    {kCategoryParasitic, kCountGaAsFets, u"__$$Translatable$$_%s parasitic GaAsFET(s)"},
+    {kCategoryParasitic, kCountJfets, u"__$$Translatable$$_%s parasitic JFET(s)"},
+    {kCategoryParasitic, kCountMesfets, u"__$$Translatable$$_%s parasitic MESFET(s)"},
+    {kCategorySeries, kCountResistors, u"__$$Translatable$$_%s series resistor(s)"},
+    {kCategorySeries, kCountCapacitors, u"__$$Translatable$$_%s series capacitor(s)"},
+    {kCategorySeries, kCountInductors, u"__$$Translatable$$_%s series inductor(s)"},
+    {kCategorySeries, kCountMosfets, u"__$$Translatable$$_%s stacked MOSFET(s)"},
+};
+const char16_t kTextNodes[] = u"__$$Translatable$$_node(s)";
+// The count field of every row.
+const char* const kCountField = "%6ld";
+
+void gRunLogLine(const CStringU& text)
+{
+    gOutputMessage(kMaskRunLog, true, text);
+}
+
+// Calls the pass until a call changes nothing; whether any call changed something.
+template <class TPass> bool gRepeatPass(TPass pass, TReductionCounters& counters)
+{
+    bool isAnyChanged = false;
+    for (bool changed = true; changed;)
+    {
+        changed = false;
+        pass(changed, counters);
+        isAnyChanged = isAnyChanged || changed;
+    }
+    return isAnyChanged;
+}
+
+// What the sweeps carry from one to the next.
+struct TSweeps
+{
+    ReductionCounts counts;
+    // NOTE: a parallel pass that wrote no warning merged every pair of equal connectivity it
+    // met, so running it again changes and writes nothing, as long as no other pass changed
+    // the model since: a parallel merge never changes what another class's members connect
+    // to. Such a run is skipped; the record it would leave is the one it found.
+    bool isParallelSettled = false;
+};
+
+// One sweep of the five passes; whether any of them changed something.
+bool gSweepPasses(TSweeps& sweeps)
+{
+    const EngineOptions& options = gEngineOptions;
+    auto& c = sweeps.counts.categories;
+    bool parasitic = false;
+    bool shorted = false;
+    bool parallel = false;
+    gEliminateParasitics(parasitic, c[kCategoryParasitic]);
+    if (options.removeShorted)
+        gRemoveShortedDevices(shorted, c[kCategoryShorted]);
+    const bool disconnected =
+        options.removeDisconnected && gRepeatPass(gRemoveDisconnectedDevices, c[kCategoryDisconnected]);
+    if (parasitic || shorted || disconnected)
+        sweeps.isParallelSettled = false;
+    if (!sweeps.isParallelSettled)
+    {
+        const int warningsBefore = gWarningCount;
+        gMergeParallelDevices(parallel, c[kCategoryParallel]);
+        sweeps.isParallelSettled = gWarningCount == warningsBefore;
+    }
+    const bool series = gRepeatPass(gMergeSeriesDevices, c[kCategorySeries]);
+    if (series)
+        sweeps.isParallelSettled = false;
+    return parallel || series || shorted || parasitic || disconnected;
+}
+
+bool gSideHasEliminations(const ReductionCounts& counts, NetlistSide side)
+{
+    for (const TReductionCounters& category : counts.categories)
+    {
+        for (std::int32_t value : category.sides[side])
+        {
+            if (value != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The elimination report of one side: its title, a row per non-zero counter, the nodes.
+void gReportEliminations(const ReductionCounts& counts, NetlistSide side)
+{
+    gRunLogLine(gFormat(gTranslateU(kTextEliminatedFrom), gRunFileOfSide(side).path));
+    for (const TReportRow& row : kReportRows)
+    {
+        const std::int32_t value = counts.categories[row.category].At(side, row.counter);
+        if (value == 0)
+            continue;
+        std::string format = gTranslateU(row.text).GetRaw();
+        const std::size_t place = format.find("%s");
+        if (place != std::string::npos)
+            format.replace(place, 2, kCountField);
+        gRunLogLine(gFormat(CStringU(format.c_str()), value));
+    }
+    std::int64_t nodes = 0;
+    for (const TReductionCounters& category : counts.categories)
+        nodes += category.At(side, kCountNodes);
+    if (nodes != 0)
+        gRunLogLine(gFormat(kCountField, static_cast<std::int32_t>(nodes)) + " " + gTranslateU(kTextNodes));
+}
+
+} // namespace
+
+void gMergeDevices(bool& allEliminated)
+{
+    TSweeps sweeps;
+    const ReductionCounts& counts = sweeps.counts;
+    gRunLogLine(CStringU());
+    gRunLogLine(gTranslateU(kTextMergingDevices));
+    if (gCanWriteWindow())
+        gSetCurrentProgress(0);
+    while (gSweepPasses(sweeps))
+        gRunContinueCheck();
+    const bool layoutLost = gSideHasEliminations(counts, kSideLayout);
+    const bool schematicLost = gSideHasEliminations(counts, kSideSchematic);
+    if (!layoutLost && !schematicLost)
+        gRunLogLine(gTranslateU(kTextEliminatedNothing));
+    else
+    {
+        gDevicesMerged = true;
+        if (layoutLost)
+            gReportEliminations(counts, kSideLayout);
+        if (schematicLost)
+            gReportEliminations(counts, kSideSchematic);
+    }
+    allEliminated = gElementClasses == nullptr || gElementClasses->first == nullptr ||
+                    gNodeClasses == nullptr || gNodeClasses->first == nullptr;
+    gSetCurrentProgress(0);
+}
+
+namespace
+{
+
+// Builds the chains of one class: every chain end not yet deleted starts its chain.
+void gMergeChainsOfClass(ClassRec* cls, std::array<std::int32_t, kSideCount>& merged,
+                         std::array<std::int32_t, kSideCount>& eliminated)
+{
+    for (ElementRec* e = gFirstElement(cls); e != nullptr;)
+    {
+        ElementRec* following = e->next;
+        NodeRec* link = nullptr;
+        std::int32_t index = -1;
+        if (!gElementDeleted(e) && gChainNextDevice(e, link, index))
+        {
+            const NetlistSide side = gElementSide(e);
+            gMergeSeriesChain(e, merged[side], eliminated[side]);
+        }
+        e = following;
+    }
+    if (merged[kSideLayout] != 0 || merged[kSideSchematic] != 0)
+        gPurgeDeletedElements(cls);
+}
+
+// Frees the emptied classes of both lists and both work lists.
+void gSweepAfterChains()
+{
+    for (int kind : {kNodeClasses, kElementClasses})
+        gSweepEmptiedClasses(kind);
+    gFreeWorkList(kNodeClasses);
+    gFreeWorkList(kElementClasses);
+}
+
+} // namespace
+
+bool gIsSeriesMergeMosfet(const ClassRec* cls)
+{
+    return cls != nullptr && gClassLetter(cls) == 'M' &&
+           gIsModelInList(gClassName(cls), gEngineOptions.seriesModels);
+}
+
+void gMergeSeriesMosfets()
+{
+    gRunLogLine(CStringU());
+    gRunLogLine(gTranslateU(kTextMergingSeriesMosfets));
+    gSetCurrentProgress(0);
+    std::array<std::int32_t, kSideCount> merged{};
+    std::array<std::int32_t, kSideCount> eliminated{};
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        if (gIsSeriesMergeMosfet(cls))
+            gMergeChainsOfClass(cls, merged, eliminated);
+    }
+    std::array<std::int32_t, kSideCount> splitGates{};
+    if (gEngineOptions.mergeSplitGates)
+    {
+        for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+             cls = cls->next)
+        {
+            if (cls->members != nullptr)
+                gMergeSplitGateChains(cls, splitGates[kSideLayout], splitGates[kSideSchematic]);
+        }
+    }
+    gPurgeDeletedNodes();
+    gSweepAfterChains();
+    if (merged[kSideLayout] != 0 || merged[kSideSchematic] != 0)
+        gSeriesMosfetsMerged = true;
+    for (int side = 0; side < kSideCount; ++side)
+        gRunLogLine(gFormat(gTranslateU(kTextMergedSeriesMosfets),
+                            gRunFileOfSide(static_cast<NetlistSide>(side)).path, merged[side],
+                            eliminated[side]));
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        if (splitGates[side] != 0)
+            gRunLogLine(gFormat(gTranslateU(kTextMergedSplitGates),
+                                gRunFileOfSide(static_cast<NetlistSide>(side)).path, splitGates[side]));
+    }
+}

@@ -1,0 +1,118 @@
+// What the reduction passes share: the device letter of an element class and the counter it
+// is counted in, the counters of one pass, the progress of a pass over the element classes,
+// the detail line that names a removed element, the removal of an element's pins, and the
+// node count of each netlist.
+//
+// The counters know nine device kinds and the eliminated nodes; each pass adds to the
+// twenty counters (ten per netlist side) of its category, and the reduction driver writes
+// them as the elimination report. Everything here is constant time except the node count,
+// one walk of the node classes.
+#pragma once
+
+#include "model/FlatModel.h"
+#include "model/ModelFwd.h"
+#include "strings/CStringU.h"
+
+#include <array>
+#include <cstdint>
+
+// The counters of one netlist side, by device kind; the index order of the counters.
+enum DeviceCounter : int
+{
+    kCountResistors = 0, // R
+    kCountCapacitors,    // C
+    kCountInductors,     // L
+    kCountDiodes,        // D
+    kCountMosfets,       // M
+    kCountGaAsFets,      // B
+    kCountJfets,         // J
+    kCountMesfets,       // Z
+    kCountBjts,          // Q
+    kCountNodes,         // eliminated nodes
+    kDeviceCounterCount
+};
+
+// The twenty counters of one pass: ten per netlist side.
+struct TReductionCounters
+{
+    std::array<std::array<std::int32_t, kDeviceCounterCount>, kSideCount> sides{};
+
+    std::int32_t& At(NetlistSide side, int counter) { return sides[side][counter]; }
+    std::int32_t At(NetlistSide side, int counter) const { return sides[side][counter]; }
+};
+
+// The five kinds of elimination, each with its counters.
+enum ReductionCategory : int
+{
+    kCategoryShorted = 0,
+    kCategoryDisconnected,
+    kCategoryParallel,
+    kCategoryParasitic,
+    kCategorySeries,
+    kReductionCategoryCount
+};
+
+// The counters of one reduction (one gMergeDevices call).
+struct ReductionCounts
+{
+    std::array<TReductionCounters, kReductionCategoryCount> categories{};
+};
+
+// The mask of the detail lines of the passes: optimisation details on screen and in the file.
+inline constexpr int kReductionDetailMask = 0x820;
+
+// The device letter of an element class: the first byte of its name, 0 for a class without
+// a name.
+char gClassLetter(const ClassRec* cls);
+// The counter of a device letter (B C D J L M Q R Z), or -1 for a letter that is not counted.
+int gDeviceCounterIndex(char letter);
+// Adds the two side counts to the counter of the letter; nothing for a letter not counted.
+void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t layoutCount,
+                      std::int32_t schematicCount);
+// The current-process bar before the class of the given index of the element class list is
+// handled: index / classes x 100.
+void gSetClassProgress(std::int32_t index);
+// The nodes of each netlist side: every member of every node class.
+std::array<std::int32_t, kSideCount> gCountNodesBySide();
+// Writes the detail line of an element: the translated text formatted with the element's name
+// and its side's netlist path as written on the command line (mask 0x820, flushed).
+void gWriteElementDetail(const char16_t* text, const ElementRec* e);
+// Removes every pin of the element from the nodes of its terminals, in terminal order; a node
+// whose last pin it was is flagged deleted. Constant time per terminal (pin hints).
+void gRemoveElementPins(ElementRec* e);
+// The warning of a refused merge: the format filled with the descriptions of first and second
+// (each at most 1000 bytes), each description line carrying its element's list item.
+void gWarnRefusedMerge(const CStringU& format, const ElementRec* first, const ElementRec* second);
+// Whether exactly one of two parameters is present (the other element lacks it).
+inline bool gExactlyOnePresent(const ParamRec* x, const ParamRec* y)
+{
+    return (x == nullptr) != (y == nullptr);
+}
+// Unlinks the element (whose predecessor in the class is previous) from its class, removes
+// its name from its side's element name table and frees it.
+void gDeleteElement(ClassRec* cls, ElementRec* previous, ElementRec* e);
+
+// Removes at once each member of the class that passes the test, in member order: counted by
+// its side, named in the detail line, its pins removed, unlinked and freed. The pin counts
+// drop at once, so a later member can pass the test because of an earlier removal.
+template <class TTest>
+void gRemoveMembersNow(ClassRec* cls, TTest passes, const char16_t* detail, std::int32_t& layoutCount,
+                       std::int32_t& schematicCount)
+{
+    ElementRec* previous = nullptr;
+    for (ElementRec* e = static_cast<ElementRec*>(cls->members); e != nullptr;)
+    {
+        ElementRec* following = e->next;
+        if (!passes(e))
+        {
+            previous = e;
+            e = following;
+            continue;
+        }
+        ++(gElementSide(e) == kSideLayout ? layoutCount : schematicCount);
+        gWriteElementDetail(detail, e);
+        gRemoveElementPins(e);
+        gDeleteElement(cls, previous, e);
+        e = following;
+    }
+}

@@ -1,0 +1,115 @@
+// Series merging. See SeriesMerge.h.
+#include "engine/SeriesMerge.h"
+
+#include "context/ModelList.h"
+#include "context/RunState.h"
+#include "engine/DeletedRecords.h"
+#include "engine/SeriesPair.h"
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+
+namespace
+{
+
+// The -m list of a letter's series merge, or -1 for a letter that is not merged in series.
+int gSeriesListOf(char letter)
+{
+    switch (letter)
+    {
+    case 'C':
+        return kMergeCapacitors;
+    case 'L':
+        return kMergeInductors;
+    case 'M':
+        return kMergeSeriesMosfets;
+    case 'R':
+        return kMergeResistors;
+    default:
+        return -1;
+    }
+}
+
+// The first member from e on that is not deleted, or null.
+ElementRec* gLiveFrom(ElementRec* e)
+{
+    while (e != nullptr && gElementDeleted(e))
+        e = e->next;
+    return e;
+}
+
+// The series partner of a through the node of its terminal t, or null: only a node of
+// exactly two pins, the element of its first pin tried first.
+ElementRec* gPartnerThrough(const ElementRec* a, std::uint32_t t, char letter)
+{
+    NodeRec* node = t < a->terminalCount ? a->terminals[t].node : nullptr;
+    if (node == nullptr || node->pinCount != 2)
+        return nullptr;
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        ElementRec* b = gNodePinAt(node, i)->element;
+        if (gIsSeriesPair(a, b, letter, nullptr))
+            return b;
+    }
+    return nullptr;
+}
+
+ElementRec* gFindPartner(const ElementRec* a, char letter)
+{
+    const std::uint32_t second = letter == 'M' ? 2 : 1;
+    ElementRec* b = gPartnerThrough(a, 0, letter);
+    return b != nullptr ? b : gPartnerThrough(a, second, letter);
+}
+
+} // namespace
+
+void gMergeSeriesDevices(bool& changed, TReductionCounters& counters)
+{
+    std::int32_t index = 0;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next, ++index)
+    {
+        gSetClassProgress(index);
+        const char letter = gClassLetter(cls);
+        const int list = gSeriesListOf(letter);
+        if (list < 0 ||
+            !gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]))
+            continue;
+        const int counter = gDeviceCounterIndex(letter);
+        gMergeSeriesInClass(cls, changed, letter, counters.At(kSideLayout, counter),
+                            counters.At(kSideSchematic, counter), counters.At(kSideLayout, kCountNodes),
+                            counters.At(kSideSchematic, kCountNodes));
+    }
+    gPurgeDeletedNodes();
+}
+
+void gMergeSeriesInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
+                         std::int32_t& schematicCount, std::int32_t& layoutNodes,
+                         std::int32_t& schematicNodes)
+{
+    bool isAnyMerged = false;
+    for (ElementRec* a = gLiveFrom(gFirstElement(cls)); a != nullptr;)
+    {
+        ElementRec* next = gLiveFrom(a->next);
+        for (ElementRec* b = gFindPartner(a, letter); b != nullptr; b = gFindPartner(a, letter))
+        {
+            NodeRec* shared = nullptr;
+            if (!gIsSeriesPair(a, b, letter, &shared))
+                break;
+            if (b == next)
+                next = gLiveFrom(b->next);
+            if (!gMergeSeriesPair(a, b, letter, shared))
+                break;
+            // NOTE: b and the shared node are flagged and purged later, not unlinked here:
+            // finding them in their lists would cost a walk per merge.
+            gSetElementDeleted(b, true);
+            ++(gElementSide(b) == kSideLayout ? layoutCount : schematicCount);
+            gSetNodeDeleted(shared, true);
+            ++(gNodeSide(shared) == kSideLayout ? layoutNodes : schematicNodes);
+            changed = true;
+            isAnyMerged = true;
+        }
+        a = next;
+    }
+    if (isAnyMerged)
+        gPurgeDeletedElements(cls);
+}

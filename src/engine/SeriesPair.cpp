@@ -1,0 +1,314 @@
+// The series test and the series pair merge. See SeriesPair.h.
+#include "engine/SeriesPair.h"
+
+#include "context/RunState.h"
+#include "engine/MergedNames.h"
+#include "engine/ReductionSupport.h"
+#include "model/FlatModel.h"
+#include "model/ParamList.h"
+
+namespace
+{
+
+const char* const kTextMissingCapacitance =
+    "Unable to merge series capacitors due to missing capacitance value\n%s\n%s\n";
+const char* const kTextMissingInductance = "Unable to merge series inductors due to missing value\n%s\n%s\n";
+const char* const kTextMissingResistance =
+    "Unable to merge series resistors due to missing resistance value\n%s\n%s\n";
+const char* const kTextMissingWidth = "Unable to merge series mosfets due to missing gate width\n%s\n%s\n";
+const char* const kTextWidthsDiffer =
+    "Unable to merge series mosfets due to mismatched gate widths\n%s\n%s\n";
+const char* const kTextMissingLength = "Unable to merge series mosfets due to missing gate length\n%s\n%s\n";
+const char* const kTextMissingArea = "Unable to merge series mosfets due to missing S/D area\n%s\n%s\n";
+const char* const kTextMissingPerimeter =
+    "Unable to merge series mosfets due to missing S/D perimeter\n%s\n%s\n";
+
+// Terminals of a MOSFET.
+constexpr std::uint32_t kDrain = 0;
+constexpr std::uint32_t kGate = 1;
+constexpr std::uint32_t kSource = 2;
+constexpr std::uint32_t kBulk = 3;
+
+// The two end terminals of a device of the letter: 0 and 1, or a MOSFET's drain and source.
+struct TEnds
+{
+    std::uint32_t first;
+    std::uint32_t second;
+};
+
+TEnds gEndsOf(char letter)
+{
+    return letter == 'M' ? TEnds{kDrain, kSource} : TEnds{0, 1};
+}
+
+NodeRec* gNodeAt(const ElementRec* e, std::uint32_t t)
+{
+    return t < e->terminalCount ? e->terminals[t].node : nullptr;
+}
+
+bool gIsPolarized(const ElementRec* e, TEnds ends)
+{
+    return e->terminals[ends.first].code != e->terminals[ends.second].code;
+}
+
+ParamRec* gParam(const ElementRec* e, int kind, const char* name)
+{
+    return gFindParameter(gElementParamLists(e), kind, name);
+}
+
+bool gConsidered(int considerParam)
+{
+    return gEngineOptions.considerParams[static_cast<std::size_t>(considerParam)];
+}
+
+// The end rules shared by all letters: the shared node of a and b, or null.
+NodeRec* gSharedEnd(const ElementRec* a, const ElementRec* b, TEnds ends)
+{
+    NodeRec* a0 = gNodeAt(a, ends.first);
+    NodeRec* a1 = gNodeAt(a, ends.second);
+    NodeRec* b0 = gNodeAt(b, ends.first);
+    NodeRec* b1 = gNodeAt(b, ends.second);
+    if ((a0 == b0 && a1 == b1) || (a0 == b1 && a1 == b0))
+        return nullptr;
+    NodeRec* shared = nullptr;
+    if (a0 == b0 || a0 == b1)
+        shared = a0;
+    if (a1 == b0 || a1 == b1)
+        shared = a1;
+    if (shared == nullptr || shared->pinCount != 2)
+        return nullptr;
+    if (gIsPolarized(a, ends) && a0 != b1 && a1 != b0)
+        return nullptr;
+    return shared;
+}
+
+} // namespace
+
+bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRec** shared)
+{
+    if (shared != nullptr)
+        *shared = nullptr;
+    if (a->cls != b->cls)
+        return false;
+    if (letter == 'M')
+    {
+        if (a->terminalCount < 3 || b->terminalCount < 3 || gNodeAt(a, kGate) != gNodeAt(b, kGate))
+            return false;
+        if (!gEngineOptions.excludeBulk && gNodeAt(a, kBulk) != gNodeAt(b, kBulk))
+            return false;
+    }
+    else if (letter != 'C' && letter != 'L' && letter != 'R')
+        return false;
+    if (a->terminalCount < 2 || b->terminalCount < 2)
+        return false;
+    NodeRec* node = gSharedEnd(a, b, gEndsOf(letter));
+    if (shared != nullptr)
+        *shared = node;
+    return node != nullptr;
+}
+
+namespace
+{
+
+// The considered value of a two-terminal letter: its name, switch and refusal.
+struct TValueRule
+{
+    const char* name;
+    int considerParam;
+    const char* refusal;
+};
+
+bool gValueRuleOf(char letter, TValueRule& rule)
+{
+    switch (letter)
+    {
+    case 'C':
+        rule = {"C", kParamCapacitorC, kTextMissingCapacitance};
+        return true;
+    case 'L':
+        rule = {"L", kParamInductorL, kTextMissingInductance};
+        return true;
+    case 'R':
+        rule = {"R", kParamResistorR, kTextMissingResistance};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The checks and the value of a resistor, capacitor or inductor pair.
+bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, char letter, const NodeRec* shared)
+{
+    // NOTE: a polarized pair merges only head to tail: the shared node must be terminal 0 of
+    // exactly one of the two.
+    if (gIsPolarized(b, TEnds{0, 1}) && (a->terminals[0].node == shared) == (b->terminals[0].node == shared))
+        return false;
+    TValueRule rule{};
+    if (!gValueRuleOf(letter, rule) || !gConsidered(rule.considerParam))
+        return true;
+    ParamRec* x = gParam(a, kParamValue, rule.name);
+    const ParamRec* y = gParam(b, kParamValue, rule.name);
+    if (gExactlyOnePresent(x, y))
+    {
+        gWarnRefusedMerge(CStringU(rule.refusal), b, a);
+        return false;
+    }
+    if (x == nullptr)
+        return true;
+    if (letter == 'C')
+        x->value = x->value + y->value == 0 ? 0 : x->value * y->value / (x->value + y->value);
+    else
+        x->value += y->value;
+    return true;
+}
+
+// A refusal when exactly one of a's parameter and its partner in b is present.
+bool gRefusesPair(const ElementRec* a, const char* aName, const ElementRec* b, const char* bName,
+                  const char* refusal)
+{
+    if (!gExactlyOnePresent(gParam(a, kParamGeometric, aName), gParam(b, kParamGeometric, bName)))
+        return false;
+    gWarnRefusedMerge(CStringU(refusal), b, a);
+    return true;
+}
+
+// The checks of a MOSFET pair's considered parameters; false after a refusal.
+bool gCheckMosfetPair(const ElementRec* a, const ElementRec* b, bool isLikeJoined)
+{
+    if (gConsidered(kParamMosLength) || gConsidered(kParamMosWidth))
+    {
+        const ParamRec* aW = gParam(a, kParamGeometric, "W");
+        const ParamRec* bW = gParam(b, kParamGeometric, "W");
+        if (gRefusesPair(a, "W", b, "W", kTextMissingWidth))
+            return false;
+        if (aW != nullptr && aW->value != bW->value)
+        {
+            gWarnRefusedMerge(CStringU(kTextWidthsDiffer), b, a);
+            return false;
+        }
+        if (gRefusesPair(a, "L", b, "L", kTextMissingLength))
+            return false;
+    }
+    const char* sameSource = isLikeJoined ? "AS" : "AD";
+    const char* sameDrain = isLikeJoined ? "AD" : "AS";
+    if ((gConsidered(kParamMosSourceArea) || gConsidered(kParamMosDrainArea)) &&
+        (gRefusesPair(a, "AS", b, sameSource, kTextMissingArea) ||
+         gRefusesPair(a, "AD", b, sameDrain, kTextMissingArea)))
+        return false;
+    const char* samePerimeterS = isLikeJoined ? "PS" : "PD";
+    const char* samePerimeterD = isLikeJoined ? "PD" : "PS";
+    if ((gConsidered(kParamMosSourcePerimeter) || gConsidered(kParamMosDrainPerimeter)) &&
+        (gRefusesPair(a, "PS", b, samePerimeterS, kTextMissingPerimeter) ||
+         gRefusesPair(a, "PD", b, samePerimeterD, kTextMissingPerimeter)))
+        return false;
+    return true;
+}
+
+double gValueOrZero(const ElementRec* e, const char* name)
+{
+    const ParamRec* found = gParam(e, kParamGeometric, name);
+    return found != nullptr ? found->value : 0;
+}
+
+// The diffusions at the shared node, added and split equally between the two outer ends:
+// a's source and drain parameters (sourceName, drainName) become the outer ends' values.
+void gSplitSourceDrain(ElementRec* a, const ElementRec* b, const char* sourceName, const char* drainName,
+                       bool isDrainOfA, bool isDrainOfB)
+{
+    const double aS = gValueOrZero(a, sourceName);
+    const double aD = gValueOrZero(a, drainName);
+    const double bS = gValueOrZero(b, sourceName);
+    const double bD = gValueOrZero(b, drainName);
+    const double inner = ((isDrainOfA ? aD : aS) + (isDrainOfB ? bD : bS)) / 2;
+    const double outerOfB = isDrainOfB ? bS : bD;
+    const double newSource = isDrainOfA ? aS + inner : outerOfB + inner;
+    const double newDrain = isDrainOfA ? outerOfB + inner : aD + inner;
+    if (ParamRec* source = gParam(a, kParamGeometric, sourceName))
+        source->value = newSource;
+    if (ParamRec* drain = gParam(a, kParamGeometric, drainName))
+        drain->value = newDrain;
+}
+
+// The checks and the combination of a MOSFET pair.
+bool gCombineMosfets(ElementRec* a, const ElementRec* b, const NodeRec* shared)
+{
+    const NodeRec* aD = gNodeAt(a, kDrain);
+    const NodeRec* aS = gNodeAt(a, kSource);
+    const NodeRec* bD = gNodeAt(b, kDrain);
+    const NodeRec* bS = gNodeAt(b, kSource);
+    const bool isDrainOfA = aD == bD || aD == bS;
+    const bool isLikeJoined = aD == bD || aS == bS;
+    if (gIsPolarized(b, TEnds{kDrain, kSource}) && aD != bS && aS != bD)
+        return false;
+    if (!gCheckMosfetPair(a, b, isLikeJoined))
+        return false;
+    if (gConsidered(kParamMosLength) || gConsidered(kParamMosWidth))
+    {
+        ParamRec* aL = gParam(a, kParamGeometric, "L");
+        const ParamRec* bL = gParam(b, kParamGeometric, "L");
+        if (aL != nullptr && bL != nullptr)
+            aL->value += bL->value;
+    }
+    const bool isDrainOfB = bD == shared;
+    if (gConsidered(kParamMosSourceArea) || gConsidered(kParamMosDrainArea))
+        gSplitSourceDrain(a, b, "AS", "AD", isDrainOfA, isDrainOfB);
+    if (gConsidered(kParamMosSourcePerimeter) || gConsidered(kParamMosDrainPerimeter))
+        gSplitSourceDrain(a, b, "PS", "PD", isDrainOfA, isDrainOfB);
+    return true;
+}
+
+// a's end on the shared node moves to b's far node, whose pin of b becomes a's; b's other
+// pins (a MOSFET's gate and bulk, any further terminal) leave their nodes, so that no pin of
+// b outlives it.
+void gTakeOverFarEnd(ElementRec* a, ElementRec* b, char letter, const NodeRec* shared)
+{
+    const TEnds ends = gEndsOf(letter);
+    const std::uint32_t farOfB = gNodeAt(b, ends.first) == shared ? ends.second : ends.first;
+    const std::uint32_t endOfA =
+        letter == 'M' ? (gNodeAt(a, kDrain) == gNodeAt(b, kDrain) || gNodeAt(a, kDrain) == gNodeAt(b, kSource)
+                             ? kDrain
+                             : kSource)
+                      : (gNodeAt(a, ends.first) == shared ? ends.first : ends.second);
+    NodeRec* far = gNodeAt(b, farOfB);
+    gRetargetElementPin(b, farOfB, a, endOfA);
+    a->terminals[endOfA].node = far;
+    for (std::uint32_t t = 0; t < b->terminalCount; ++t)
+    {
+        if (t != farOfB && b->terminals[t].node != shared)
+            gRemoveElementPin(b, t);
+    }
+}
+
+} // namespace
+
+bool gMergeSeriesPair(ElementRec* a, ElementRec* b, char letter, NodeRec* shared)
+{
+    switch (letter)
+    {
+    case 'M':
+        if (!gCombineMosfets(a, b, shared))
+            return false;
+        break;
+    case 'C':
+    case 'L':
+    case 'R':
+        if (!gCombineTwoTerminal(a, b, letter, shared))
+            return false;
+        break;
+    case 'B':
+    case 'D':
+    case 'J':
+    case 'Q':
+    case 'T':
+    case 'V':
+    case 'X':
+    case 'Z':
+    case '?':
+        return false;
+    default:
+        break;
+    }
+    gRenameMergeSurvivor(a, b);
+    gTakeOverFarEnd(a, b, letter, shared);
+    return true;
+}

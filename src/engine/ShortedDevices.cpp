@@ -1,0 +1,109 @@
+// Shorted and disconnected devices. See ShortedDevices.h.
+#include "engine/ShortedDevices.h"
+
+#include "context/EngineUi.h"
+#include "engine/DeletedRecords.h"
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+
+namespace
+{
+
+// How many terminals the disconnected pass tests for a letter: 0 for a class it skips.
+std::uint32_t gTestedTerminals(char letter)
+{
+    switch (letter)
+    {
+    case 'C':
+    case 'D':
+    case 'L':
+    case 'R':
+        return 2;
+    case 'B':
+    case 'J':
+    case 'M':
+    case 'Q':
+    case 'Z':
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool gIsDisconnected(const ElementRec* e, std::uint32_t tested)
+{
+    for (std::uint32_t t = 0; t < tested && t < e->terminalCount; ++t)
+    {
+        const NodeRec* node = e->terminals[t].node;
+        if (node != nullptr && node->pinCount == 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void gRemoveShortedDevices(bool& changed, TReductionCounters& counters)
+{
+    std::int32_t index = 0;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next, ++index)
+    {
+        gSetClassProgress(index);
+        std::int32_t layoutCount = 0;
+        std::int32_t schematicCount = 0;
+        gRemoveShortedInClass(cls, layoutCount, schematicCount);
+        gAddDeviceCounts(counters, gClassLetter(cls), layoutCount, schematicCount);
+        if (layoutCount != 0 || schematicCount != 0)
+            changed = true;
+    }
+    gPurgeTouchedNodes(counters.At(kSideLayout, kCountNodes), counters.At(kSideSchematic, kCountNodes));
+}
+
+void gRemoveShortedInClass(ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
+{
+    for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+    {
+        NodeRec* node = nullptr;
+        if (e->terminalCount == 0 || !gAllTerminalsOnOneNode(e, node))
+            continue;
+        gWriteElementDetail(kTextShortedRemoved, e);
+        if (node != nullptr)
+            gSetNodePinsToCompact(node, true);
+        gSetElementDeleted(e, true);
+        ++(gElementSide(e) == kSideLayout ? layoutCount : schematicCount);
+    }
+}
+
+void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters)
+{
+    const std::array<std::int32_t, kSideCount> before = gCountNodesBySide();
+    std::int32_t index = 0;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next, ++index)
+    {
+        const char letter = gClassLetter(cls);
+        if (gTestedTerminals(letter) == 0)
+            continue;
+        gSetClassProgress(index);
+        std::int32_t layoutCount = 0;
+        std::int32_t schematicCount = 0;
+        gRemoveDisconnectedInClass(cls, letter, layoutCount, schematicCount);
+        gAddDeviceCounts(counters, letter, layoutCount, schematicCount);
+        if (layoutCount != 0 || schematicCount != 0)
+            changed = true;
+    }
+    gPurgeDeletedNodes();
+    const std::array<std::int32_t, kSideCount> after = gCountNodesBySide();
+    for (int side = 0; side < kSideCount; ++side)
+        counters.At(static_cast<NetlistSide>(side), kCountNodes) += before[side] - after[side];
+}
+
+void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,
+                                std::int32_t& schematicCount)
+{
+    const std::uint32_t tested = gTestedTerminals(letter);
+    gRemoveMembersNow(
+        cls, [tested](const ElementRec* e) { return gIsDisconnected(e, tested); }, kTextDisconnectedRemoved,
+        layoutCount, schematicCount);
+}

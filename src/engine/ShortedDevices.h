@@ -1,0 +1,34 @@
+// Shorted and disconnected devices: with -x the reduction removes every element whose
+// terminals all sit on one node, with -k every device with a terminal on a node that nothing
+// else touches, from both netlists.
+//
+// The shorted pass flags the elements and purges once after all classes; the disconnected
+// pass removes each element at once, so that a neighbour it leaves dangling later in the same
+// class goes in the same call. Both are one walk of each class.
+#pragma once
+
+#include "engine/ReductionSupport.h"
+
+// The detail lines of the two passes.
+inline constexpr const char16_t kTextShortedRemoved[] =
+    u"__$$Translatable$$_Shorted element removed: %s (%s)";
+inline constexpr const char16_t kTextDisconnectedRemoved[] =
+    u"__$$Translatable$$_Disconnected device removed: %s (%s)";
+
+// The shorted pass: gRemoveShortedInClass on every element class in list order, the counts
+// added to the letter's counters (every letter is removed, B C D J L M Q R Z are counted),
+// changed set when any class removed anything; then gPurgeTouchedNodes, whose emptied nodes
+// are the node counters.
+void gRemoveShortedDevices(bool& changed, TReductionCounters& counters);
+// Flags deleted every member with at least one terminal whose terminals all sit on the node of
+// terminal 0, flags that node's pins to compact and writes the detail line; counts by side.
+void gRemoveShortedInClass(ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount);
+// The disconnected pass: gRemoveDisconnectedInClass on every class of letter B C D J L M Q R Z
+// in list order, the counts added to the letter's counters, changed set when any went; then
+// the deleted nodes are purged and the nodes that vanished counted per side.
+void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters);
+// Removes at once every member of which a tested terminal (0 and 1 of C D L R; 0, 1 and 2 of
+// B J M Q Z) sits on a node with exactly one pin: detail line, pins removed (a node losing
+// its last pin flagged deleted), unlinked and freed; counts by side.
+void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,
+                                std::int32_t& schematicCount);

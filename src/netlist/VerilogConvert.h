@@ -1,0 +1,46 @@
+// The steps of the Verilog import that VerilogImport.cpp drives: the conversion of a
+// module's instances and assigns into netlist lines (VerilogInstances.cpp), and the checks
+// of its names (VerilogNames.cpp). See VerilogImport.h for what they produce.
+#pragma once
+
+#include "netlist/SpiceRecords.h"
+#include "platform/VerilogParser.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Converts the instances and assigns of modules into lines of the current subcircuit, in
+// statement pass 1. One converter serves one .HDL statement: it remembers the gate names
+// it chose, the formal pins of the subcircuits it called and the cells it warned about.
+class THdlConverter
+{
+public:
+    // file: the Verilog file's path, a reader-pool copy that the records keep.
+    THdlConverter(const VerilogDesign::Design& design, const char* file);
+    ~THdlConverter();
+    THdlConverter(const THdlConverter&) = delete;
+    THdlConverter& operator=(const THdlConverter&) = delete;
+
+    // Adds the module's instances and assigns to gCurrentSubckt, the module's subcircuit.
+    void ConvertModule(const VerilogDesign::Module& module);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
+
+// The pins of a module's subcircuit, in header order: its ports, a port declared with a
+// range of bounds 0 or more giving one pin per bit.
+std::vector<std::string> gHdlModulePins(const VerilogDesign::Module& module);
+
+// Stops the run with a parse error at the line when the name cannot stand as one token of
+// a netlist line: it holds '=' (a parameter), or it is PARAMS: or TEXT: (header keywords).
+void gRequireHdlLineName(std::string_view name, const VerilogDesign::Module& module, const char* file,
+                         int line);
+
+// Warns once per name about the nets, ports and instance names of the module that differ
+// only in case, which the netlist (whose names ignore case) would take as one.
+void gWarnHdlCaseOnlyNames(const VerilogDesign::Module& module, const char* file);

@@ -1,0 +1,180 @@
+// The .HDL statement: the driver of the Verilog import. See VerilogImport.h.
+//
+// Steps of one statement: the operands and the file's path; the parse (pass 0, or the parse
+// pass 0 kept); for each module converted, its subcircuit header with the reader's input
+// pointing at the module's line; in pass 1 its instances and assigns (VerilogInstances.cpp).
+// The reader's current subcircuit, folder, skip flag and input position are restored on
+// every exit.
+#include "netlist/VerilogImport.h"
+
+#include "context/Output.h"
+#include "context/ResetHooks.h"
+#include "netlist/SpiceInput.h"
+#include "netlist/SpiceRecords.h"
+#include "netlist/SpiceSubckts.h"
+#include "netlist/VerilogConvert.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/Path.h"
+
+#include <optional>
+
+using namespace VerilogDesign;
+
+namespace
+{
+
+CStringU gResolvedPath;
+
+// The parse of the last .HDL statement of pass 0, which pass 1 reads again.
+struct TKeptDesign
+{
+    std::string path;
+    std::unique_ptr<Design> design;
+};
+
+TKeptDesign gKeptDesign;
+
+// The reader state a statement changes while it converts, restored on every exit.
+class TReaderStateGuard
+{
+public:
+    TReaderStateGuard()
+        : m_subckt(gCurrentSubckt), m_folder(gSpiceCurrentFolder), m_isSkipping(gSkipSubcktBody),
+          m_input(gSpiceCurrentInput)
+    {
+        if (m_input != nullptr)
+        {
+            m_name = m_input->name;
+            m_line = m_input->line;
+        }
+    }
+    ~TReaderStateGuard()
+    {
+        gCurrentSubckt = m_subckt;
+        gSpiceCurrentFolder = m_folder;
+        gSkipSubcktBody = m_isSkipping;
+        if (m_input != nullptr)
+        {
+            m_input->name = m_name;
+            m_input->line = m_line;
+        }
+    }
+    TReaderStateGuard(const TReaderStateGuard&) = delete;
+    TReaderStateGuard& operator=(const TReaderStateGuard&) = delete;
+
+private:
+    SubcktRec* m_subckt;
+    CStringU m_folder;
+    bool m_isSkipping;
+    InputFileRec* m_input;
+    char* m_name = nullptr;
+    std::int32_t m_line = 0;
+};
+
+// The Verilog file a statement names, absolute.
+CStringU gHdlPath(const std::string& statement, CStringU& moduleOperand, CStringU& subcktOperand)
+{
+    CStringU name;
+    gSpiceParseIncludeOperands(statement, name, &moduleOperand, &subcktOperand);
+    // NOTE: the loader's wrapper holds a path the loader has resolved already; expanding its
+    // '$' and '%' again would read another file than the one the user named.
+    if (!gResolvedPath.IsEmpty() && gSpiceCurrentInput != nullptr && gSpiceCurrentInput->parent == nullptr)
+        return gResolvedPath;
+    if (name.IsEmpty())
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), statement), CStringU(), 0);
+    return gMakeAbsolutePath(gSpiceCurrentFolder, name);
+}
+
+// The parsed design of the file: parsed now in pass 0 (a failure ends the run with the
+// parser's error at its line), the parse of pass 0 in pass 1. Null in pass 1 when the file
+// does not parse.
+const Design* gDesignFor(const CStringU& path, int pass)
+{
+    const std::string raw = path.GetRaw();
+    if (pass == 1 && gKeptDesign.design != nullptr && gKeptDesign.path == raw)
+        return gKeptDesign.design.get();
+    gKeptDesign = TKeptDesign{};
+    TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
+    if (!parsed.success)
+    {
+        if (pass == 1)
+            return nullptr;
+        if (parsed.isFileError)
+            gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), path), CStringU(), 0);
+        gMessage(kMsgParseError, CStringU(parsed.errorText.c_str()), path, parsed.errorLine);
+    }
+    gKeptDesign.path = raw;
+    gKeptDesign.design = std::move(parsed.design);
+    return gKeptDesign.design.get();
+}
+
+// The subcircuit header of a module: ".subckt <name> <pins>".
+std::string gModuleHeader(const Module& module, const std::string& name, const char* file)
+{
+    std::string header = ".subckt " + name;
+    for (const std::string& pin : gHdlModulePins(module))
+    {
+        gRequireHdlLineName(pin, module, file, module.line);
+        header.append(" ").append(pin);
+    }
+    return header;
+}
+
+} // namespace
+
+void gReadHdlFile(const std::string& statement, int pass)
+{
+    CStringU moduleOperand;
+    CStringU subcktOperand;
+    const CStringU path = gHdlPath(statement, moduleOperand, subcktOperand);
+    if (pass == 0)
+        gOutputMessage(kMaskRunLog, true, gFormat(gTranslateU(kTextReadingHdlFile), path));
+    const Design* design = gDesignFor(path, pass);
+    if (design == nullptr)
+        return;
+
+    const std::string onlyModule = moduleOperand.GetRaw();
+    const std::string subcktName = subcktOperand.GetRaw();
+    const char* file = gSpcStrDup(path.GetRaw().c_str());
+    const TReaderStateGuard guard;
+    std::optional<THdlConverter> converter;
+    if (pass == 1)
+        converter.emplace(*design, file);
+    for (const Module& module : design->modules)
+    {
+        if (!onlyModule.empty() && module.name != onlyModule)
+            continue;
+        const std::string name = subcktName.empty() ? std::string(module.name) : subcktName;
+        if (gSpiceCurrentInput != nullptr)
+        {
+            gSpiceCurrentInput->name = const_cast<char*>(file);
+            gSpiceCurrentInput->line = module.line + 1;
+        }
+        gRequireHdlLineName(name, module, file, module.line);
+        gSkipSubcktBody = false;
+        gCurrentSubckt = gSpiceParseSubckt(name, gModuleHeader(module, name, file), file, module.line);
+        // A module whose subcircuit was defined before (its body read) is a duplicate
+        // definition: the first one stands, as for .SUBCKT.
+        if (converter && !gSkipSubcktBody)
+            converter->ConvertModule(module);
+    }
+    if (pass == 1)
+        gKeptDesign = TKeptDesign{};
+}
+
+void gSetHdlResolvedPath(const CStringU& path)
+{
+    gResolvedPath = path;
+}
+
+void gReleaseHdlDesigns()
+{
+    gKeptDesign = TKeptDesign{};
+    gResolvedPath.Empty();
+}
+
+void gRegisterVerilogResetHooks()
+{
+    gRegisterResetHook(kResetReaderState, gReleaseHdlDesigns);
+}

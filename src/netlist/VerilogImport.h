@@ -1,0 +1,69 @@
+// The Verilog import: the .HDL statement, which reads a structural Verilog netlist into the
+// SPICE reader's own records. Every module becomes a subcircuit whose pins are its ports,
+// a bus port giving one pin per bit ("port<bit>", from the range's left bound to its
+// right); every module instance and gate primitive becomes an X line in that subcircuit;
+// every bit of an `assign` becomes a zero-volt source between the two nets. Flattening and
+// comparison then treat the result like any SPICE netlist.
+//
+//   .hdl "<file>" [<module> [<subcircuit>]]
+//
+// Pass 0 writes "Reading HDL file %s...", parses the file (a syntax error ends the run with
+// its line) and defines the module subcircuits; pass 1 converts the instances, defining a
+// subcircuit of the called cell's pins the first time an undefined cell or gate is met
+// ("Implicit Subcircuit definition: %s"). The parse of pass 0 is kept for pass 1. With a
+// module operand only that module is converted; a subcircuit operand renames every
+// converted module.
+//
+// Names: a net of one bit keeps its name, a bit of a vector is "net<bit>"; constant bits are
+// the nets "1'b0" and "1'b1"; an unconnected pin (an empty connection, an x or z bit, a pin
+// no connection names) gets a net of its own, "NoConn<n>", numbered from 1 in each module.
+// Gate primitives call "VERILOG_<GATE>" subcircuits of P1 .. Pn pins. The pin count of the
+// run's definition "XVERILOG_<GATE>" (from the -e file or the netlist read first), or else of
+// the netlist's first such gate, keeps that name; a gate of any other width calls
+// "VERILOG_<GATE>_<n>", so no gate ever loses a terminal and both netlists of a run name
+// their gates alike.
+//
+// `assign a = b;` connects a and b. Each bit becomes the line "Vassign_<n> a b 0": a
+// zero-volt source, which the reader turns into an R_SHORTED_VSOURCE resistor on the
+// shorted-models list, so the reduction joins the two nets as it does for .CONNECT. The
+// nets are thus never silently dropped, and a port fed straight through to another port
+// stays two ports joined by one short.
+//
+// While it converts, the reader's current input names the Verilog file and the line of the
+// module or instance, so every message of the reader (and the file and line of every
+// element) points into the Verilog file. Costs: one parse of the file per netlist, then
+// one X line per instance, built and parsed like a netlist line.
+#pragma once
+
+#include "strings/CStringU.h"
+
+#include <string>
+
+// ---- messages ----
+inline constexpr const char16_t* kTextReadingHdlFile = u"__$$Translatable$$_Reading HDL file %s...";
+inline constexpr const char16_t* kTextConnectionWidthMismatch =
+    u"__$$Translatable$$_Module %s, instance %s: Mismatch in connection width (%d pins and %d nets)";
+inline constexpr const char16_t* kTextHdlNoSuchPin =
+    u"__$$Translatable$$_Module %s, instance %s: %s has no pin %s; the connection is left out";
+inline constexpr const char16_t* kTextHdlNoPins =
+    u"__$$Translatable$$_Module %s, instance %s: %s has no pins; the instance is left out";
+inline constexpr const char16_t* kTextHdlCaseOnly =
+    u"__$$Translatable$$_Module %s: the names %s and %s differ only in case; netlist names do not tell them "
+    u"apart";
+inline constexpr const char16_t* kTextHdlAssignWidth =
+    u"__$$Translatable$$_Module %s: assign of %d bits to %d bits; only the low %d bits are connected";
+inline constexpr const char16_t* kTextHdlNameNotUsable =
+    u"__$$Translatable$$_Module %s: the name %s cannot stand in a netlist line";
+
+// Executes the .HDL statement in the pass (see above).
+void gReadHdlFile(const std::string& statement, int pass);
+
+// The Verilog file of a netlist given in the Verilog dialect, as the loader resolved it: the
+// .HDL statement of the loader's wrapper file (the top input file) reads it as it stands,
+// without expanding environment references a second time. Empty: operands are read as
+// written.
+void gSetHdlResolvedPath(const CStringU& path);
+// Forgets the parse kept from pass 0 and the resolved path.
+void gReleaseHdlDesigns();
+// Registers gReleaseHdlDesigns with the engine reset; again changes nothing.
+void gRegisterVerilogResetHooks();

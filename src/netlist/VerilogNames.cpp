@@ -1,0 +1,176 @@
+// The name checks of the Verilog import. See VerilogConvert.h.
+//
+// Verilog names tell case apart and netlist names do not: "a" and "A" would become one node,
+// and two instances "u1" and "U1" one element name. Nets (ports, declarations, every name a
+// connection or an assign uses) and instance names are checked apart, since a net and an
+// instance may share a name.
+//
+// Two names can only collide when at least one of them holds an upper-case letter. The
+// check first collects, folded to lower case, the names that hold one; when there are none
+// (as in most generated netlists) it is done. Otherwise it walks the names again in order,
+// and each name whose folded form was collected is compared with the first spelling met;
+// a different spelling is warned about once per name. Costs: one scan of every name's
+// bytes, plus a hash lookup per name use when upper-case names exist.
+#include "context/Output.h"
+#include "netlist/VerilogConvert.h"
+#include "netlist/VerilogImport.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+
+#include <functional>
+#include <unordered_map>
+
+using namespace VerilogDesign;
+
+namespace
+{
+
+inline char gFold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool gHasUpper(std::string_view name)
+{
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    return false;
+}
+
+struct TFoldedHash
+{
+    std::size_t operator()(std::string_view name) const
+    {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(gFold(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct TFoldedEqual
+{
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (gFold(a[i]) != gFold(b[i]))
+                return false;
+        return true;
+    }
+};
+
+// The first spelling met of a folded name, and whether it was warned about.
+struct TSpelling
+{
+    std::string_view first;
+    bool isWarned = false;
+};
+
+using TNameVisitor = std::function<void(std::string_view name, int line)>;
+
+void gVisitExpression(const Expression* expression, int line, const TNameVisitor& visit)
+{
+    for (; expression != nullptr; expression = expression->next)
+    {
+        switch (expression->kind)
+        {
+        case TExpressionKind::kIdentifier:
+        case TExpressionKind::kBitSelect:
+        case TExpressionKind::kPartSelect:
+        case TExpressionKind::kIndexedUp:
+        case TExpressionKind::kIndexedDown:
+            visit(expression->text, line);
+            break;
+        case TExpressionKind::kConcatenation:
+            gVisitExpression(expression->left, line, visit);
+            break;
+        case TExpressionKind::kReplication:
+            gVisitExpression(expression->right, line, visit);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void gVisitNets(const Module& module, const TNameVisitor& visit)
+{
+    for (std::string_view port : module.ports)
+        visit(port, module.line);
+    for (const Declaration& declaration : module.declarations)
+        visit(declaration.name, declaration.line);
+    for (const Instance& instance : module.instances)
+    {
+        for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
+        {
+            const PortConnection& connection = instance.connections[i];
+            if (const Expression* net = connection.Net())
+                gVisitExpression(net, instance.line, visit);
+            else if (!connection.IsEmpty())
+                visit(connection.NetName(), instance.line);
+        }
+    }
+    for (const Assign& assign : module.assigns)
+    {
+        gVisitExpression(assign.lhs, assign.line, visit);
+        gVisitExpression(assign.rhs, assign.line, visit);
+    }
+}
+
+void gVisitInstances(const Module& module, const TNameVisitor& visit)
+{
+    for (const Instance& instance : module.instances)
+        visit(instance.name, instance.line);
+}
+
+void gCheckNames(const Module& module, const char* file, void (*walk)(const Module&, const TNameVisitor&))
+{
+    std::unordered_map<std::string_view, TSpelling, TFoldedHash, TFoldedEqual> spellings;
+    walk(module,
+         [&](std::string_view name, int)
+         {
+             if (gHasUpper(name))
+                 spellings.try_emplace(name);
+         });
+    if (spellings.empty())
+        return;
+    walk(module,
+         [&](std::string_view name, int line)
+         {
+             const auto found = spellings.find(name);
+             if (found == spellings.end())
+                 return;
+             TSpelling& spelling = found->second;
+             if (spelling.first.empty())
+                 spelling.first = name;
+             else if (spelling.first != name && !spelling.isWarned)
+             {
+                 spelling.isWarned = true;
+                 gMessage(kMsgWarningAt,
+                          gFormat(gTranslateU(kTextHdlCaseOnly), std::string(module.name),
+                                  std::string(spelling.first), std::string(name)),
+                          CStringU(file), line);
+             }
+         });
+}
+
+} // namespace
+
+void gWarnHdlCaseOnlyNames(const Module& module, const char* file)
+{
+    gCheckNames(module, file, gVisitNets);
+    gCheckNames(module, file, gVisitInstances);
+}
+
+void gRequireHdlLineName(std::string_view name, const Module& module, const char* file, int line)
+{
+    if (name.find('=') == std::string_view::npos && !(name.size() == 7 && TFoldedEqual()(name, "params:")) &&
+        !(name.size() == 5 && TFoldedEqual()(name, "text:")))
+        return;
+    gMessage(kMsgParseError,
+             gFormat(gTranslateU(kTextHdlNameNotUsable), std::string(module.name), std::string(name)),
+             CStringU(file), line);
+}

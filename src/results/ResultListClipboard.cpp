@@ -1,0 +1,62 @@
+// The clipboard commands of the message list. The clipboard is always closed again once it
+// was opened, on every path.
+#include "results/ResultListClipboard.h"
+
+#include "strings/Translate.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr char16_t kCannotOpenForWritingText[] =
+    u"__$$Translatable$$_Could not open the clipboard for writing.";
+constexpr char16_t kCannotPlaceText[] = u"__$$Translatable$$_Could not place the text on the clipboard";
+constexpr char16_t kCannotOpenForReadingText[] = u"__$$Translatable$$_Can not open the clipboard for reading";
+constexpr char16_t kEmptyText[] = u"__$$Translatable$$_The clipboard was empty";
+
+} // namespace
+
+bool gCopyListLines(TResultList& list, std::span<const std::size_t> selected, bool cut, IClipboard* clipboard,
+                    IResultPrompts& prompts)
+{
+    if (clipboard == nullptr || !clipboard->Open())
+    {
+        prompts.ShowMessage(gTranslateU(kCannotOpenForWritingText), kPromptIconStop);
+        return false;
+    }
+    clipboard->Empty();
+    const bool isPlaced = clipboard->SetUnicodeText(list.GetClipboardText(selected));
+    clipboard->Close();
+    if (!isPlaced)
+    {
+        prompts.ShowMessage(gTranslateU(kCannotPlaceText), kPromptIconNone);
+        return false;
+    }
+    if (cut)
+        list.DeleteLines(selected);
+    return true;
+}
+
+std::optional<TPastedLines> gPasteListLines(TResultList& list, std::optional<std::size_t> caret,
+                                            IClipboard* clipboard, IResultPrompts& prompts)
+{
+    // NOTE: an empty list has no caret line; the lines go to the end, never past it.
+    const std::size_t position = caret ? std::min(*caret + 1, list.GetCount()) : list.GetCount();
+    if (clipboard == nullptr || !clipboard->Open())
+    {
+        prompts.ShowMessage(gTranslateU(kCannotOpenForReadingText), kPromptIconStop);
+        return std::nullopt;
+    }
+    CStringW text;
+    const bool hasText = clipboard->GetUnicodeText(text);
+    clipboard->Close();
+    if (!hasText)
+    {
+        prompts.ShowMessage(gTranslateU(kEmptyText), kPromptIconNone);
+        return std::nullopt;
+    }
+    std::vector<CStringU> lines = gSplitPastedText(text);
+    const std::size_t count = lines.size();
+    return TPastedLines{list.InsertLines(position, std::move(lines)), count};
+}

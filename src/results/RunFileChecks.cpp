@@ -1,0 +1,315 @@
+// The run-file checks over the file system, the editor documents and the prompts, and the
+// real file system behind them. The checks walk the setup's files once, in the order of
+// TSetupFileKind, and stop at the first failure; the file system is asked a few questions
+// per file and nothing is written.
+#include "results/RunFileChecks.h"
+
+#include "context/RunState.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
+#include "util/FileSystem.h"
+#include "util/Path.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr char16_t kExistsText[] = u"__$$Translatable$$_This file already exists.";
+constexpr char16_t kOverwriteText[] = u"__$$Translatable$$_Overwrite file: %s?";
+constexpr char16_t kExistsOverwriteText[] =
+    u"__$$Translatable$$_This file already exists.\nOverwrite file: %s?";
+constexpr char16_t kSameFileText[] =
+    u"__$$Translatable$$_The output file\n\n%s\n\nis the same file as\n\n%s\n\nThe run does not start, so "
+    u"that neither file is overwritten.";
+constexpr char16_t kUnknownCauseText[] = u"__$$Translatable$$_Could not determine the error";
+// Shown untranslated.
+constexpr char kCannotWriteText[] = "Could not open file for writing:\n\n%s";
+constexpr char kEditorOpenText[] = "File: \"%s\" is opened in text editor";
+constexpr char kEditorModifiedText[] = "\nand has been modified";
+constexpr char kEditorCloseText[] = ".\nDo you want to close the file";
+constexpr char kEditorLoseText[] = " and lose the changes";
+
+// The file-exception causes that have a text of their own: 0 to 14.
+constexpr int kLastKnownCause = 14;
+
+// A file checked so far: its identity and its path, for the same-file test of outputs.
+struct TCheckedFile
+{
+    std::string identity; // GetFileIdentity; empty for a file any number of writers share
+    CStringU path;        // absolute path
+};
+
+// What one check run knows: the run mode's rules and the files checked so far.
+struct TCheckRun
+{
+    IRunFileAccess& files;
+    IEditorDocuments& documents;
+    IResultPrompts& prompts;
+    bool isInteractive;                // run mode 0: messages and the overwrite question
+    bool overwrite;                    // existing outputs are overwritten without a question
+    std::vector<TCheckedFile> checked; // the used files of the kinds before this one
+
+    // Shows the message in an interactive run only.
+    void Tell(const CStringU& text) const
+    {
+        if (isInteractive)
+            prompts.ShowMessage(text, kPromptIconExclamation);
+    }
+};
+
+CStringU gErrnoText(int error)
+{
+    const CStringU text = gGetSystemErrorText(static_cast<std::uint32_t>(error));
+    return text.IsEmpty() ? gFileExceptionText(1) : text;
+}
+
+bool gCheckInput(TCheckRun& run, const CStringU& path)
+{
+    CStringU reason;
+    if (!run.files.CanRead(path, reason))
+    {
+        run.Tell(path + "\n\n" + reason);
+        return false;
+    }
+    run.checked.push_back({run.files.GetFileIdentity(path), path});
+    return true;
+}
+
+// The overwrite question of an existing output; the flattened netlists ask it in one text.
+CStringU gOverwriteQuestion(int kind, const CStringU& path)
+{
+    if (kind == kSetupFileFlatLayout || kind == kSetupFileFlatSchematic)
+        return gFormat(gTranslateU(kExistsOverwriteText), path) + "\n";
+    return gTranslateU(kExistsText) + "\n" + gFormat(gTranslateU(kOverwriteText), path) + "\n";
+}
+
+CStringU gEditorQuestion(const CStringU& path, bool isModified)
+{
+    CStringU text = gFormat(CStringU(kEditorOpenText), path);
+    if (isModified)
+        text += kEditorModifiedText;
+    text += kEditorCloseText;
+    if (isModified)
+        text += kEditorLoseText;
+    return text + "?";
+}
+
+bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
+{
+    const std::string identity = run.files.GetFileIdentity(path);
+    if (!identity.empty())
+    {
+        for (const TCheckedFile& other : run.checked)
+        {
+            if (other.identity == identity)
+            {
+                run.Tell(gFormat(gTranslateU(kSameFileText), path, other.path));
+                return false;
+            }
+        }
+    }
+    run.checked.push_back({identity, path});
+
+    if (!run.overwrite && run.files.Exists(path) && !run.prompts.AskOkCancel(gOverwriteQuestion(kind, path)))
+        return false;
+
+    CStringU reason;
+    if (run.files.CanWrite(path, reason))
+        return true;
+    bool isModified = false;
+    if (run.documents.FindOpenDocument(path, isModified))
+    {
+        // NOTE: asked in every run mode: only the user can let go of the editor's changes.
+        if (!run.prompts.AskYesNo(gEditorQuestion(path, isModified), kPromptIconQuestion))
+            return false;
+        run.documents.CloseDocument(path);
+        return true;
+    }
+    run.Tell(gFormat(CStringU(kCannotWriteText), path) + "\n\n" + reason);
+    return false;
+}
+
+} // namespace
+
+CStringU gSetupFilePath(int kind, const TSetupFiles& files)
+{
+    switch (kind)
+    {
+    case kSetupFileLayout:
+        return files.layoutNetlist;
+    case kSetupFileSchematic:
+        return files.schematicNetlist;
+    case kSetupFilePrematch:
+        return files.prematchFile;
+    case kSetupFileElementDesc:
+        return files.elementDescFile;
+    case kSetupFileOutput:
+        return files.outputFile;
+    case kSetupFileNodeList:
+        return files.nodeElementList;
+    case kSetupFileFlatLayout:
+        return files.flatLayoutNetlist;
+    case kSetupFileFlatSchematic:
+        return files.flatSchematicNetlist;
+    default:
+        return CStringU();
+    }
+}
+
+bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
+{
+    switch (kind)
+    {
+    case kSetupFileLayout:
+    case kSetupFileSchematic:
+        return true;
+    case kSetupFilePrematch:
+        return files.prematchEnable != 0;
+    case kSetupFileElementDesc:
+        return files.elementDescEnable != 0;
+    case kSetupFileOutput:
+        return files.outputEnable != 0;
+    case kSetupFileNodeList:
+        return files.nodeElementListEnable != 0;
+    case kSetupFileFlatLayout:
+        return files.flatLayoutEnable != 0;
+    case kSetupFileFlatSchematic:
+        return files.flatSchematicEnable != 0;
+    default:
+        return false;
+    }
+}
+
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents,
+                    IResultPrompts& prompts)
+{
+    if (setup == nullptr || !setup->files)
+        return false;
+    const TSetupFiles& section = *setup->files;
+    const bool isInteractive = gRunMode == kRunModeInteractive;
+    TCheckRun run{files, documents, prompts, isInteractive, !isInteractive || section.overwrite != 0, {}};
+    const CStringU folder(section.setupFolder);
+    for (int kind = 0; kind < kSetupFileKindCount; ++kind)
+    {
+        if (!gIsSetupFileKindUsed(kind, section))
+            continue;
+        const CStringU path = gMakeAbsolutePath(folder, gSetupFilePath(kind, section));
+        const bool isPassed =
+            kind < kSetupFileOutput ? gCheckInput(run, path) : gCheckOutput(run, kind, path);
+        if (!isPassed)
+            return false;
+    }
+    return true;
+}
+
+CStringU gFileExceptionText(int cause)
+{
+    if (cause < 0 || cause > kLastKnownCause)
+        return gTranslateU(kUnknownCauseText);
+    const CStringW key = CStringW(kTranslatableMarker) + gFileExceptionCauseText(cause).ToWide();
+    return gTranslateU(key.c_str());
+}
+
+// ---- the file system ----
+
+bool TRunFileAccess::CanRead(const CStringU& path, CStringU& errorText)
+{
+    const CStringA native = gGetUnixFileName(path);
+    // NOTE: a pipe must not block the check: the open does not wait for a writer.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        errorText = gErrnoText(errno);
+        return false;
+    }
+    struct stat status;
+    const bool isFolder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    ::close(fd);
+    if (isFolder)
+    {
+        errorText = gErrnoText(EISDIR);
+        return false;
+    }
+    return true;
+}
+
+bool TRunFileAccess::Exists(const CStringU& path)
+{
+    struct stat status;
+    return ::stat(gGetUnixFileName(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool TRunFileAccess::CanWrite(const CStringU& path, CStringU& errorText)
+{
+    const CStringA native = gGetUnixFileName(path);
+    // NOTE: a second pass only when the file appeared between the two tests of the first.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        struct stat status;
+        if (::stat(native.c_str(), &status) == 0)
+        {
+            if (S_ISDIR(status.st_mode))
+            {
+                errorText = gErrnoText(EISDIR);
+                return false;
+            }
+            // NOTE: a device or a pipe is not opened for the test (a pipe would wait for a
+            // reader); its permission decides.
+            if (!S_ISREG(status.st_mode))
+            {
+                if (::access(native.c_str(), W_OK) == 0)
+                    return true;
+                errorText = gErrnoText(errno);
+                return false;
+            }
+            const int fd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+            {
+                errorText = gErrnoText(errno);
+                return false;
+            }
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENOENT)
+        {
+            errorText = gErrnoText(errno);
+            return false;
+        }
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            ::close(fd);
+            ::unlink(native.c_str());
+            return true;
+        }
+        // Someone created the file in between: test it as an existing one.
+        if (errno != EEXIST)
+            break;
+    }
+    errorText = gErrnoText(errno);
+    return false;
+}
+
+std::string TRunFileAccess::GetFileIdentity(const CStringU& path)
+{
+    const CStringA native = gGetUnixFileName(path);
+    struct stat status;
+    if (::stat(native.c_str(), &status) == 0)
+    {
+        if (!S_ISREG(status.st_mode))
+            return {};
+        return "file " + std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
+    }
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(native, error);
+    return "path " + (error ? native : canonical.string());
+}

@@ -1,0 +1,129 @@
+// The verification window's fields, bars and run start. Fields are found through a fixed
+// table of control ids; every operation is constant time except StartRun, which empties the
+// list.
+#include "results/VerificationModel.h"
+
+#include "util/Path.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The window's fields in their exchange order, with what a write asks of the window.
+struct TFieldSlot
+{
+    int controlId;
+    TFieldEffect effect;
+};
+
+constexpr TFieldSlot kFieldSlots[] = {
+    {kFieldLayoutRow, kFieldStored},
+    {kFieldSchematicRow, kFieldStored},
+    {kFieldPrematchRow, kFieldStored},
+    {kFieldElementDefsRow, kFieldStored},
+    {kFieldOutputRow, kFieldStored},
+    {kFieldMatchingResultsRow, kFieldStored},
+    {kFieldLayoutStatus, kFieldRepaint},
+    {kFieldSchematicStatus, kFieldRepaint},
+    {kFieldElementDefsStatus, kFieldRefresh},
+    {kFieldPrematchStatus, kFieldRefresh},
+    {kFieldOutputStatus, kFieldRefresh},
+    {kFieldMatchingResultsStatus, kFieldRefresh},
+    {kFieldResult, kFieldRefresh},
+    {kFieldNote, kFieldRefresh},
+};
+
+constexpr std::size_t kFirstStatusSlot = 6;
+constexpr std::size_t kStatusSlotCount = 6;
+
+constexpr char16_t kNoFileText[] = u"-";
+constexpr char16_t kReadyText[] = u"Ready";
+// Shown untranslated in every language.
+constexpr char16_t kRunningText[] = u"Process Running";
+
+// The slot of the control id; kFieldCount for none.
+std::size_t gFieldSlot(int controlId)
+{
+    const auto found =
+        std::find_if(std::begin(kFieldSlots), std::end(kFieldSlots),
+                     [controlId](const TFieldSlot& slot) { return slot.controlId == controlId; });
+    return static_cast<std::size_t>(found - std::begin(kFieldSlots));
+}
+
+// The row text of an optional file: its path when it is used, "-" otherwise.
+CStringW gOptionalRow(int isEnabled, const CStringU& path)
+{
+    return isEnabled ? path.ToWide() : CStringW(kNoFileText);
+}
+
+} // namespace
+
+TVerificationModel::TVerificationModel()
+{
+    for (std::size_t i = 0; i < kFirstStatusSlot; ++i)
+        m_fields[i] = kNoFileText;
+    m_fields[gFieldSlot(kFieldResult)] = kReadyText;
+}
+
+TFieldEffect TVerificationModel::SetField(int controlId, const CStringW& text)
+{
+    const std::size_t slot = gFieldSlot(controlId);
+    if (slot >= kFieldCount)
+        return kFieldIgnored;
+    const bool isFirstLineOnly = controlId == kFieldResult || controlId == kFieldNote;
+    m_fields[slot] = isFirstLineOnly ? gFieldFirstLine(text) : text;
+    return kFieldSlots[slot].effect;
+}
+
+const CStringW& TVerificationModel::GetField(int controlId) const
+{
+    static const CStringW empty;
+    const std::size_t slot = gFieldSlot(controlId);
+    return slot < kFieldCount ? m_fields[slot] : empty;
+}
+
+void TVerificationModel::SetOverallPosition(int position)
+{
+    m_overallPosition = std::clamp(position, 0, kOverallProgressEnd);
+}
+
+void TVerificationModel::SetCurrentPosition(int percent)
+{
+    m_currentPosition = std::clamp(percent, 0, kCurrentProgressEnd);
+}
+
+void TVerificationModel::StartRun(const TSetupFiles* files)
+{
+    m_fields[gFieldSlot(kFieldResult)] = kRunningText;
+    m_fields[gFieldSlot(kFieldNote)].clear();
+    for (std::size_t i = kFirstStatusSlot; i < kFirstStatusSlot + kStatusSlotCount; ++i)
+        m_fields[i].clear();
+    if (files == nullptr)
+        return;
+    SetRunSetupFiles(*files);
+    m_fields[gFieldSlot(kFieldLayoutRow)] = files->layoutNetlist.ToWide();
+    m_fields[gFieldSlot(kFieldSchematicRow)] = files->schematicNetlist.ToWide();
+    m_fields[gFieldSlot(kFieldOutputRow)] = files->outputFile.ToWide();
+    m_fields[gFieldSlot(kFieldPrematchRow)] = gOptionalRow(files->prematchEnable, files->prematchFile);
+    m_fields[gFieldSlot(kFieldElementDefsRow)] =
+        gOptionalRow(files->elementDescEnable, files->elementDescFile);
+    m_fields[gFieldSlot(kFieldMatchingResultsRow)] =
+        gOptionalRow(files->nodeElementListEnable, files->nodeElementList);
+    m_list.Clear();
+    m_overallPosition = 0;
+    m_currentPosition = 0;
+}
+
+void TVerificationModel::SetRunSetupFiles(const TSetupFiles& files)
+{
+    // NOTE: a copy, not a pointer: the setup may be closed or freed while its lines are shown.
+    m_runFiles = std::make_unique<TSetupFiles>(files);
+}
+
+CStringU TVerificationModel::GetProposedSaveName() const
+{
+    if (!m_runFiles || m_runFiles->outputFile.IsEmpty())
+        return CStringU();
+    return gMakeAbsolutePath(CStringU(m_runFiles->setupFolder), m_runFiles->outputFile);
+}

@@ -1,0 +1,99 @@
+// The model of the verification window: the texts of its fields (the six file rows, their
+// six status columns, Result and Note), the positions of its two progress bars, its message
+// list, the automatic-update flag, and the window's own copy of the files section of the
+// run it shows. The window's controls are set from this model; the engine reaches it
+// through the window services (VerificationUi.h).
+//
+// The copy of the files section is what jump-to and Save As read: it stays valid when the
+// setup it came from is closed or freed (a queue run's setup, a closed document).
+#pragma once
+
+#include "context/EngineUi.h"
+#include "results/ResultList.h"
+#include "setup/Setup.h"
+
+#include <array>
+#include <memory>
+
+// Control ids of the file rows (the status columns, Result and Note are VerificationField).
+enum TVerificationRow : int
+{
+    kFieldLayoutRow = 1006,          // layout netlist
+    kFieldSchematicRow = 1007,       // schematic netlist
+    kFieldElementDefsRow = 1008,     // element description file
+    kFieldPrematchRow = 1009,        // prematch file
+    kFieldOutputRow = 1011,          // output file
+    kFieldMatchingResultsRow = 1013, // node and element list
+};
+
+// What writing a field asks of the window.
+enum TFieldEffect : int
+{
+    kFieldIgnored = 0, // no such field: nothing changed
+    kFieldStored = 1,  // stored; shown at the next refresh
+    kFieldRefresh = 2, // stored; every control is set from its field
+    kFieldRepaint = 3, // stored; the form is repainted at once, then every control set
+};
+
+// The largest position of the current-process bar.
+inline constexpr int kCurrentProgressEnd = 100;
+
+class TVerificationModel
+{
+public:
+    // The fields of a new window: "-" in the rows, empty statuses, Result "Ready", empty
+    // Note; both bars at 0; automatic update on.
+    TVerificationModel();
+    TVerificationModel(const TVerificationModel&) = delete;
+    TVerificationModel& operator=(const TVerificationModel&) = delete;
+
+    // ---- fields ----
+    // Stores the text in the field of the control and says what the window must do: the
+    // rows are stored only; the layout and schematic status columns are repainted at once
+    // (a netlist read is still going on); the other status columns, Result and Note refresh
+    // the controls. Result and Note keep the first line of the text only. Any other control
+    // id changes nothing.
+    TFieldEffect SetField(int controlId, const CStringW& text);
+    // The text of the field; empty for a control id without one.
+    const CStringW& GetField(int controlId) const;
+
+    // ---- bars ----
+    int GetOverallPosition() const { return m_overallPosition; }
+    int GetCurrentPosition() const { return m_currentPosition; }
+    // Sets a bar, clamped to its range (0..kOverallProgressEnd, 0..kCurrentProgressEnd).
+    void SetOverallPosition(int position);
+    void SetCurrentPosition(int percent);
+
+    // ---- the run ----
+    // The start of a run in this window: Result "Process Running", Note and the statuses
+    // emptied. With a files section: the window copies it, the rows show its paths (the
+    // prematch, element description and node and element list rows only when enabled, "-"
+    // otherwise), the list is emptied (with every item) and both bars go to 0. Without one,
+    // the rows, the list, the bars and the copy of the last run's files stay.
+    void StartRun(const TSetupFiles* files);
+    // Takes a copy of the files section of a run that writes into this window without
+    // resetting it (a queue run), so that its lines jump with its own files; StartRun does
+    // the same for the runs it starts.
+    void SetRunSetupFiles(const TSetupFiles& files);
+    // The window's copy of the files section of the last run; null before the first.
+    const TSetupFiles* GetRunSetupFiles() const { return m_runFiles.get(); }
+    // The name Save As proposes: the run's output file resolved against its setup folder;
+    // empty before the first run or when the setup names no output file.
+    CStringU GetProposedSaveName() const;
+
+    // ---- list and update flag ----
+    TResultList& GetList() { return m_list; }
+    const TResultList& GetList() const { return m_list; }
+    // Allows the engine's refresh of the window; on from construction, set again by the run
+    // commands, never cleared.
+    bool isAutoUpdate = true;
+
+private:
+    static constexpr std::size_t kFieldCount = 14;
+
+    std::array<CStringW, kFieldCount> m_fields; // by the order of the field table
+    int m_overallPosition = 0;                  // overall-process bar
+    int m_currentPosition = 0;                  // current-process bar
+    TResultList m_list;                         // the message list
+    std::unique_ptr<TSetupFiles> m_runFiles;    // copy of the last run's files section
+};

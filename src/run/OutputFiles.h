@@ -1,0 +1,24 @@
+// The output files of a run, opened once its command line is parsed and before anything is
+// read: the run log (-o), written as the run goes, and the matching results (-l) and flat
+// netlists (-t, -h), each written to a temporary beside its target and renamed over it
+// when complete (context/RunFiles.h).
+//
+// Before any of them is opened, every output is checked against the inputs (both netlists,
+// -e, -p) and the other outputs: two paths name the same file when they reach the same
+// device and inode (through symbolic links, "./x", "../dir/x" alike), or, for a file that
+// does not exist yet, the same absolute path. Such an output would overwrite an input or
+// another output, so the run ends with an error instead. An output that exists and is not a
+// regular file (/dev/null, a terminal) loses nothing and is left out of the check between
+// outputs.
+#pragma once
+
+#include "strings/CStringU.h"
+
+inline constexpr const char16_t* kTextOutputIsInput =
+    u"__$$Translatable$$_Output file %s (%s) is the same file as %s (%s); refusing to overwrite it";
+
+// Checks the outputs named in gRunFiles as above, then opens them. The netlists are found
+// as the loader finds them, against setupFolder. A clash is a kind 8 error with
+// kTextOutputIsInput, which ends the run before any output is opened; so is an output that
+// cannot be opened ("Can't open file %s").
+void gOpenRunOutputFiles(const CStringU& setupFolder);

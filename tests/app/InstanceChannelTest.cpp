@@ -1,0 +1,204 @@
+// The single-instance channel without a window: the message, the lock, the socket and the
+// folder they live in.
+#include "app/InstanceChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// XDG_RUNTIME_DIR pointed at a fresh private folder for the test's lifetime.
+class InstanceChannelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "zmc-instance-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        if (const char* value = std::getenv("XDG_RUNTIME_DIR"))
+            m_saved = value;
+        ::setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_saved)
+            ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Serves one connection until it is done or closed; returns the arguments taken.
+    static std::optional<TArgumentVector> ServeOne(TInstanceServer& server, int timeoutMs = 5000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::vector<int> open;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            for (int fd : server.AcceptConnections())
+                open.push_back(fd);
+            for (int fd : open)
+            {
+                TArgumentVector argv;
+                const TInstanceServer::TRead state = server.ReadConnection(fd, argv);
+                if (state == TInstanceServer::kReadDone)
+                    return argv;
+                if (state == TInstanceServer::kReadClosed)
+                    return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    }
+
+    fs::path m_folder;
+    std::optional<std::string> m_saved;
+};
+
+TArgumentVector gArguments(std::initializer_list<const char*> texts)
+{
+    TArgumentVector argv;
+    for (const char* text : texts)
+        argv.push_back(CStringU(text).ToWide());
+    return argv;
+}
+
+TEST(HandOverMessage, RoundTripAndEveryPrefixIsIncomplete)
+{
+    const TArgumentVector argv = gArguments({"zmc64", "/d/Schaltplan \xC3\xBC\xE2\x82\xAC.vdb", "", "-o x"});
+    const std::string bytes = gEncodeHandOver(argv);
+    TArgumentVector decoded;
+    ASSERT_EQ(gDecodeHandOver(bytes, decoded), kDecodeDone);
+    EXPECT_EQ(decoded, argv);
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+    {
+        TArgumentVector untouched = gArguments({"kept"});
+        EXPECT_EQ(gDecodeHandOver(bytes.substr(0, n), untouched), kDecodeIncomplete) << n;
+        EXPECT_EQ(untouched, gArguments({"kept"}));
+    }
+}
+
+TEST(HandOverMessage, RefusesWhatIsNoMessage)
+{
+    const std::string good = gEncodeHandOver(gArguments({"zmc64", "a.vdb"}));
+    const std::string magic = good.substr(0, good.find('\n') + 1);
+    const auto word = [](std::uint32_t v) {
+        return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    };
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"another protocol", "GET / HTTP/1.0\r\n\r\n"},
+        {"no arguments", magic + word(0)},
+        {"too many arguments", magic + word(kHandOverMaxArguments + 1)},
+        {"an argument too long", magic + word(1) + word(kHandOverMaxArgumentBytes + 1)},
+        {"a zero byte in a name", magic + word(1) + word(3) + std::string("a\0b", 3)},
+        {"bytes after the message", good + "x"},
+        {"beyond the size limit", good + std::string(kHandOverMaxBytes, 'x')},
+    };
+    for (const auto& c : cases)
+    {
+        TArgumentVector argv;
+        EXPECT_EQ(gDecodeHandOver(c.bytes, argv), kDecodeInvalid) << c.what;
+    }
+}
+
+// The folder is private; a runtime folder open to others is not used.
+TEST_F(InstanceChannelTest, PrivateFolderOnly)
+{
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    EXPECT_EQ(paths.folder, (m_folder / "zmc64").string());
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(paths.folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ::chmod(m_folder.c_str(), 0755);
+    ASSERT_TRUE(gInstancePaths(paths));
+    EXPECT_NE(paths.folder.rfind(m_folder.string(), 0), 0u) << paths.folder;
+    EXPECT_EQ(paths.folder, "/tmp/zmc64-" + std::to_string(getuid()));
+}
+
+// One instance holds the lock for its whole life; the next one gets it after, and replaces
+// the socket a dead instance left behind.
+TEST_F(InstanceChannelTest, OneInstanceAtATime)
+{
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    {
+        std::unique_ptr<TInstanceServer> first;
+        std::unique_ptr<TInstanceServer> second;
+        ASSERT_EQ(TInstanceServer::Start(paths, first), TInstanceServer::kStarted);
+        EXPECT_EQ(TInstanceServer::Start(paths, second), TInstanceServer::kOtherInstance);
+        EXPECT_FALSE(second);
+    }
+    EXPECT_FALSE(fs::exists(paths.socketFile));
+    EXPECT_EQ(gHandOver(paths, gArguments({"zmc64", "a.vdb"}), 200), kNoInstance);
+
+    // A socket file of a process that died.
+    const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", paths.socketFile.c_str());
+    ASSERT_EQ(bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(stale);
+    std::unique_ptr<TInstanceServer> next;
+    ASSERT_EQ(TInstanceServer::Start(paths, next), TInstanceServer::kStarted);
+    auto sent = std::async(std::launch::async,
+                           [&] {
+                               return gHandOver(paths, gArguments({"zmc64", "b.vdb"}));
+                           });
+    const std::optional<TArgumentVector> taken = ServeOne(*next);
+    EXPECT_EQ(sent.get(), kHandedOver);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, gArguments({"zmc64", "b.vdb"}));
+}
+
+// A connection that sends no valid message is closed without an answer, and the sender
+// learns that its arguments were not taken.
+TEST_F(InstanceChannelTest, ANonMessageIsClosedUnanswered)
+{
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    std::unique_ptr<TInstanceServer> server;
+    ASSERT_EQ(TInstanceServer::Start(paths, server), TInstanceServer::kStarted);
+    auto sent = std::async(
+        std::launch::async,
+        [&]
+        {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", paths.socketFile.c_str());
+            if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return -2;
+            send(fd, "ZMC-HANDOVER 2\n", 15, MSG_NOSIGNAL);
+            char answer = 0;
+            const int n = static_cast<int>(recv(fd, &answer, 1, 0));
+            close(fd);
+            return n;
+        });
+    EXPECT_FALSE(ServeOne(*server));
+    EXPECT_EQ(sent.get(), 0);
+    EXPECT_TRUE(server->OpenConnections().empty());
+}
+
+} // namespace

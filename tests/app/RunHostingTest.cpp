@@ -1,0 +1,173 @@
+// The start of a run from the window application, without a window: what it does with the
+// application's windows by run mode, its refusals, and the rule of closing during a run.
+#include "app/RunHosting.h"
+
+#include "context/RunState.h"
+#include "run/RunTestSupport.h"
+#include "setup/Setup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+class TFakeVerificationWindow : public TVerificationWindow
+{
+public:
+    void SetField(int, const CStringW&) override {}
+    void RefreshIfAutoUpdate() override {}
+    void SetOverallBar(int) override {}
+    void SetCurrentBar(int) override {}
+    int GetCurrentBar() const override { return 0; }
+    int AddListLine(const CStringW&, TListItemPtr) override { return 0; }
+    bool IsAutoUpdate() const override { return autoUpdate; }
+    void StartRun(const TSetupFiles&) override { calls += "start "; }
+    void BringToFront() override { calls += "front "; }
+    void Hide() override { calls += "hide "; }
+
+    bool autoUpdate = true;
+    std::string calls;
+};
+
+class TFakeRunWindows : public TRunWindows
+{
+public:
+    TVerificationWindow* VerificationWindow() override { return window; }
+    bool IsOwnWindowActive() override { return ownWindowActive; }
+    void ShowMainWindow() override { ++mainShown; }
+
+    TVerificationWindow* window = nullptr;
+    bool ownWindowActive = true;
+    int mainShown = 0;
+};
+
+class RunHostingRules : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path examples =
+            std::filesystem::path(ZMC_TEST_DATA_DIR) / ".." / ".." / "examples";
+        TSetupFiles& files = *m_setup.files;
+        files.setupFolder =
+            CStringU(std::filesystem::absolute(examples).lexically_normal().string().c_str()).ToWide();
+        files.layoutNetlist = CStringU("inverter_layout.sp");
+        files.schematicNetlist = CStringU("inverter_schematic.sp");
+        files.layoutCell = CStringU("buf");
+        files.schematicCell = CStringU("buf");
+        files.outputEnable = 1;
+        files.outputFile = CStringU((m_folder.Path() / "run.out").string().c_str());
+        m_windows.window = &m_window;
+        m_savedMode = gRunMode;
+    }
+    void TearDown() override
+    {
+        gRunMode = m_savedMode;
+        gSetRunFileCheck(nullptr);
+    }
+
+    std::string RunLog() const
+    {
+        std::ifstream in(m_folder.Path() / "run.out");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TTempWorkFolder m_folder;
+    TSetup m_setup;
+    TFakeVerificationWindow m_window;
+    TFakeRunWindows m_windows;
+    int m_savedMode = 0;
+};
+
+// The windows a run start touches, by run mode, the active window and the verification
+// window's automatic update; the run starts in every case.
+TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
+{
+    const struct
+    {
+        int runMode;
+        bool ownWindowActive;
+        bool autoUpdate;
+        int mainShown;
+        const char* calls;
+    } cases[] = {
+        {kRunModeInteractive, true, true, 1, "start front "},
+        {kRunModeInteractive, true, false, 1, ""},
+        {kRunModeInteractive, false, true, 0, ""},
+        {kRunModeQueue, true, true, 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        gRunMode = c.runMode;
+        m_windows.ownWindowActive = c.ownWindowActive;
+        m_windows.mainShown = 0;
+        m_window.autoUpdate = c.autoUpdate;
+        m_window.calls.clear();
+        int exitCode = -1;
+        ASSERT_TRUE(gStartVerification(&m_setup, m_windows, exitCode)) << c.runMode;
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(m_windows.mainShown, c.mainShown) << c.runMode << c.ownWindowActive;
+        EXPECT_EQ(m_window.calls, c.calls) << c.runMode << c.ownWindowActive << c.autoUpdate;
+        EXPECT_NE(RunLog().find("Circuits are"), std::string::npos);
+        EXPECT_FALSE(m_setup.runInProgress);
+    }
+}
+
+TEST_F(RunHostingRules, RefusalsStartNoRun)
+{
+    gRunMode = kRunModeQueue;
+    int exitCode = 7;
+    // A setup without a files section: no run, the exit code untouched.
+    TSetup bare;
+    bare.files.reset();
+    EXPECT_FALSE(gStartVerification(&bare, m_windows, exitCode));
+    EXPECT_FALSE(gStartVerification(nullptr, m_windows, exitCode));
+    EXPECT_EQ(exitCode, 7);
+
+    // Files the run-file check refuses: no run, the exit code 0.
+    int checks = 0;
+    gSetRunFileCheck(
+        [&](TSetup&)
+        {
+            ++checks;
+            return false;
+        });
+    EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(RunLog().empty());
+
+    // A run in progress: no second run inside it, and no check either.
+    gRunInProgress = true;
+    EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
+    gRunInProgress = false;
+    EXPECT_EQ(checks, 1);
+}
+
+// An argument vector that cannot be built (a section other than the files is missing): no
+// run, the window that follows runs hidden, and still true.
+TEST_F(RunHostingRules, AnArgumentVectorThatCannotBeBuiltHidesTheWindow)
+{
+    gRunMode = kRunModeQueue;
+    m_setup.options.reset();
+    int exitCode = 5;
+    EXPECT_TRUE(gStartVerification(&m_setup, m_windows, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(m_window.calls, "hide ");
+    EXPECT_TRUE(RunLog().empty());
+}
+
+TEST(RunHostingClose, DecisionByRunState)
+{
+    EXPECT_EQ(gDecideCloseDuringRun(false, false), kCloseNow);
+    EXPECT_EQ(gDecideCloseDuringRun(false, true), kCloseNow);
+    EXPECT_EQ(gDecideCloseDuringRun(true, false), kCloseAsk);
+    EXPECT_EQ(gDecideCloseDuringRun(true, true), kCloseAfterRun);
+    EXPECT_EQ(gCloseDuringRunQuestion().GetRaw(),
+              "The iteration process is running. Results will be lost\n\nDo you really want to quit ZMC?");
+}
+
+} // namespace

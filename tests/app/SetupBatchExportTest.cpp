@@ -1,0 +1,182 @@
+// Export Batch File: the batch lines with CR LF, "Overwrite" / "Append To" / "Cancel" for an
+// existing file, and the same engine command line as an executable POSIX shell script that
+// the shell reads back into exactly the engine's arguments.
+#include "app/SetupBatchExport.h"
+
+#include "setup/SetupBuilders.h"
+#include "setupui/PageTestSupport.h"
+#include "setupui/SetupDocumentFakes.h"
+#include "support/ProgramRun.h"
+#include "support/RecordingUi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class SetupBatchExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_setup.path = CStringU("/work/top.vdb");
+        m_setup.files->setupFolder = u"/work";
+        m_setup.files->layoutNetlist = CStringU("lay.sp");
+        m_setup.files->schematicNetlist = CStringU("sch.sp");
+    }
+
+    std::string Native(const std::string& name) const { return (m_temp.Path() / name).string(); }
+
+    // Exports into the file with the filter, answering the existing-file question when asked.
+    TBatchExportResult Export(const std::string& name, int filterIndex = 1, std::deque<int> choices = {})
+    {
+        m_prompts = TScriptedPrompts();
+        m_prompts.files.emplace_back(Native(name), filterIndex);
+        m_prompts.choices = std::move(choices);
+        return gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, m_prompts);
+    }
+
+    TTempFolder m_temp{"zmc-export"};
+    TRecordingUiScope m_ui;
+    TScriptedPrompts m_prompts;
+    TFakeSetupView m_view;
+    TSetup m_setup;
+};
+
+const std::string kBatchLines = "REM /work/top.vdb\r\n"
+                                "chcp 65001\r\n"
+                                "start /w zmc64 \"/work/lay.sp\" \"/work/sch.sp\" -TTSPICE -nqf -i \r\n";
+
+} // namespace
+
+TEST_F(SetupBatchExportTest, BatchFileOverwrittenAppendedOrLeftAlone)
+{
+    ASSERT_EQ(Export("run"), kBatchExportWritten);
+    EXPECT_EQ(m_view.leaves, 1);
+    EXPECT_EQ(m_prompts.dialogTitles, std::vector<std::string>{"Export Batch File as"});
+    EXPECT_EQ(m_prompts.proposed, std::vector<std::string>{"/work/top.bat"});
+    EXPECT_EQ(gReadFile(Native("run.bat")), kBatchLines);
+
+    ASSERT_EQ(Export("run.bat", 1, {1}), kBatchExportWritten);
+    EXPECT_EQ(m_prompts.questions,
+              std::vector<std::string>{"Batch File Already Exists|File already exists:\n" +
+                                       Native("run.bat") +
+                                       "\n\nWhat would you like to do?|Overwrite/Append To/Cancel"});
+    EXPECT_EQ(gReadFile(Native("run.bat")), kBatchLines + kBatchLines);
+
+    ASSERT_EQ(Export("run.bat", 1, {0}), kBatchExportWritten);
+    EXPECT_EQ(gReadFile(Native("run.bat")), kBatchLines);
+
+    std::ofstream(Native("run.bat"), std::ios::trunc) << "mine\r\n";
+    EXPECT_EQ(Export("run.bat", 1, {2}), kBatchExportCancelled);
+    EXPECT_EQ(gReadFile(Native("run.bat")), "mine\r\n");
+}
+
+TEST_F(SetupBatchExportTest, NothingWrittenForAnInvalidSetupOrACancelledDialog)
+{
+    m_setup.files->outputEnable = 1; // without a name
+    m_prompts.files.clear();
+    EXPECT_EQ(gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, m_prompts),
+              kBatchExportInvalid);
+    EXPECT_TRUE(m_prompts.dialogTitles.empty());
+    EXPECT_EQ(m_ui.messages.size(), 1u);
+
+    m_setup.files->outputEnable = 0;
+    m_prompts.files.emplace_back("", 1);
+    EXPECT_EQ(gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, m_prompts),
+              kBatchExportCancelled);
+    // An untitled setup proposes its cut title.
+    TScriptedPrompts prompts;
+    prompts.files.emplace_back("", 1);
+    gExportBatchFile(m_setup, CStringU(), CStringU("New setup"), m_view, prompts);
+    EXPECT_EQ(prompts.proposed, std::vector<std::string>{"New.bat"});
+}
+
+TEST_F(SetupBatchExportTest, FileThatCannotBeOpenedIsToldAndNothingElseHappens)
+{
+    std::ofstream(Native("plain")) << "a file\n";
+    EXPECT_EQ(Export("plain/run.bat"), kBatchExportFailed);
+    ASSERT_EQ(m_prompts.messages.size(), 1u);
+    EXPECT_EQ(m_prompts.messages[0].rfind("Could not open file for writing:\n\n", 0), 0u)
+        << m_prompts.messages[0];
+    EXPECT_GT(m_prompts.messages[0].size(), std::string("Could not open file for writing:\n\n").size());
+}
+
+TEST_F(SetupBatchExportTest, TargetsAndForms)
+{
+    struct TCase
+    {
+        const char* chosen;
+        int filter;
+        const char* path;
+        TBatchForm form;
+    } const cases[] = {
+        {"/x/run", 1, "/x/run.bat", kBatchFileForm},     {"/x/run.txt", 1, "/x/run.bat", kBatchFileForm},
+        {"/x/run.sh", 1, "/x/run.sh", kShellScriptForm}, {"/x/run.SH", 1, "/x/run.SH", kShellScriptForm},
+        {"/x/run", 2, "/x/run.sh", kShellScriptForm},    {"/x/run.bat", 2, "/x/run.bat", kBatchFileForm},
+    };
+    for (const TCase& c : cases)
+    {
+        const TBatchTarget target = gBatchExportTarget(CStringU(c.chosen), c.filter);
+        EXPECT_EQ(gUtf8Text(target.path), c.path) << c.chosen << " " << c.filter;
+        EXPECT_EQ(target.form, c.form) << c.chosen << " " << c.filter;
+    }
+}
+
+TEST_F(SetupBatchExportTest, ShellScriptRunsTheSameEngineCommandLine)
+{
+    // Names the shell would otherwise expand, split or end at.
+    m_setup.path = CStringU("/work/it's $HOME\nrm -rf x.vdb");
+    m_setup.files->layoutNetlist = CStringU("my lay's `date`.sp");
+    m_setup.files->schematicNetlist = CStringU("sch & x|y.sp");
+    m_setup.files->layoutCell = CStringU("top cell");
+    m_setup.mergeDevices->mergeMode[kMergeClassR] = kMergeListed;
+    m_setup.mergeDevices->modelList[kMergeClassR] = CStringU(u"r\u03b1 rpoly");
+    ASSERT_EQ(Export("run.sh"), kBatchExportWritten);
+
+    const std::string script = gReadFile(Native("run.sh"));
+    EXPECT_EQ(script.rfind(
+                  "#!/bin/sh\n# /work/it's $HOME rm -rf x.vdb\n'zmc64' '/work/my lay'\\''s `date`.sp' ", 0),
+              0u)
+        << script;
+    EXPECT_EQ(script.find('\r'), std::string::npos);
+    struct stat status;
+    ASSERT_EQ(::stat(Native("run.sh").c_str(), &status), 0);
+    EXPECT_TRUE(status.st_mode & S_IXUSR);
+
+    // The shell hands a stand-in program exactly the engine's arguments, quotes of paths and
+    // cells dropped as a command prompt drops them.
+    fs::create_directory(Native("bin"));
+    std::ofstream(Native("bin/zmc64")) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n";
+    ::chmod(Native("bin/zmc64").c_str(), 0755);
+    const std::string command =
+        "PATH='" + Native("bin") + "':/usr/bin:/bin /bin/sh '" + Native("run.sh") + "'";
+    std::string printed;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            printed.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0);
+    }
+    TArgumentVector args;
+    ASSERT_TRUE(m_setup.BuildCommandArgs(args));
+    std::string expected;
+    for (std::size_t i = 1; i < args.size(); ++i)
+    {
+        CStringU arg(args[i]);
+        arg.Unquote();
+        expected += std::string(arg.GetUtf8()) + "\n";
+    }
+    EXPECT_EQ(printed, expected);
+    EXPECT_NE(expected.find("/work/my lay's `date`.sp\n/work/sch & x|y.sp\n-1\ntop cell\n"),
+              std::string::npos);
+}

@@ -1,0 +1,198 @@
+// Window tests of the documents: File New, File Open and its routing by extension, the
+// recent-file list.
+#include "app/RecentFiles.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/NewFileDialog.h"
+#include "app/wx/TextDocument.h"
+#include "app/wx/WxText.h"
+#include "app/wx/ZmcApp.h"
+#include "app/wx/ZmcDocument.h"
+#include "gui/GuiTestSupport.h"
+#include "setup/VdbDatabase.h"
+#include "util/FileSystem.h"
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/stc/stc.h>
+#include <wx/uiaction.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class DocumentsTest : public TGuiTest
+{
+protected:
+    CMainFrame* Frame() { return gApp().MainFrame(); }
+
+    // The open document showing the file, or null.
+    TZmcDocument* DocumentOf(const fs::path& path)
+    {
+        const CStringU identity = gDocumentIdentity(CStringU(path.string().c_str()));
+        for (wxDocument* doc : Documents())
+            if (auto* zmcDoc = dynamic_cast<TZmcDocument*>(doc); zmcDoc && zmcDoc->PathName() == identity)
+                return zmcDoc;
+        return nullptr;
+    }
+
+    // A setup file with default values.
+    fs::path WriteSetupFile(const std::string& name)
+    {
+        const fs::path path = Folder() / name;
+        TSetup setup;
+        EXPECT_TRUE(gVdbTransfer(CStringU(path.string().c_str()), &setup, true, kVdbProgramVersion));
+        return path;
+    }
+
+    // Opens the file through File Open and its dialog.
+    void OpenThroughFileOpen(const fs::path& path)
+    {
+        gTestPrompts().openAnswers.push_back(path.string());
+        gSendCommand(Frame(), wxID_OPEN);
+        gDrainEvents();
+    }
+};
+
+// Presses a dialog's button as a click does.
+void gPressButton(wxDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_TRUE(button);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+TEST_F(DocumentsTest, FileNewOffersTheFourKindsInOrderAndCreatesEach)
+{
+    std::vector<std::string> entries;
+    int firstSelection = -1;
+    for (int kind = 0; kind < kDocKindCount; ++kind)
+    {
+        gTestModalRunner().scripts.push_back(
+            [&, kind](wxDialog& dialog)
+            {
+                auto& newFile = dynamic_cast<TNewFileDlg&>(dialog);
+                if (kind == 0)
+                {
+                    firstSelection = newFile.List()->GetSelection();
+                    for (unsigned i = 0; i < newFile.List()->GetCount(); ++i)
+                        entries.push_back(gFromWx(newFile.List()->GetString(i)).GetRaw());
+                }
+                newFile.List()->SetSelection(kind);
+                gPressButton(dialog, wxID_OK);
+            });
+        gSendCommand(Frame(), wxID_NEW);
+        gDrainEvents();
+        const std::vector<wxDocument*> docs = Documents();
+        ASSERT_EQ(docs.size(), static_cast<std::size_t>(kind + 1));
+        // Documents are listed in template order, so the new one is the last.
+        auto* doc = dynamic_cast<TZmcDocument*>(docs.back());
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Kind(), kind);
+        EXPECT_TRUE(doc->PathName().IsEmpty());
+        EXPECT_FALSE(doc->IsModified());
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"ZMC Setup", "SPICE Netlist", "Text", "Log File"}));
+    EXPECT_EQ(firstSelection, 0);
+    EXPECT_EQ(gFromWx(Documents().front()->GetTitle()).GetRaw(), "Setup1");
+
+    // Cancel creates nothing.
+    gTestModalRunner().scripts.push_back([](wxDialog& dialog) { gPressButton(dialog, wxID_CANCEL); });
+    gSendCommand(Frame(), wxID_NEW);
+    gDrainEvents();
+    EXPECT_EQ(Documents().size(), 4u);
+}
+
+// Enter as soon as the dialog shows takes the preselected first entry: a setup document.
+TEST_F(DocumentsTest, EnterInTheNewFileDialogCreatesASetup)
+{
+    gTestModalRunner().scripts.push_back(
+        [](wxDialog& dialog)
+        {
+            ASSERT_TRUE(
+                gWaitFor([&] { return dialog.IsShownOnScreen() && wxWindow::FindFocus() != nullptr; }));
+            wxUIActionSimulator input;
+            input.Char(WXK_RETURN);
+        });
+    gSendCommand(Frame(), wxID_NEW);
+    gDrainEvents();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(dynamic_cast<TZmcDocument*>(Documents().front())->Kind(), kDocSetup);
+}
+
+// File Open places a file by its extension, in any case: setup files, SPICE netlists, output
+// files (as logs) and everything else (as text). md opens as text here, although the
+// templates' matching would give it to the SPICE template.
+TEST_F(DocumentsTest, FileOpenRoutesByExtension)
+{
+    const struct
+    {
+        const char* name;
+        TDocKind kind;
+    } cases[] = {
+        {"setup.vdb", kDocSetup},  {"upper.VDB", kDocSetup}, {"old.vdo", kDocSetup},  {"a.sp", kDocSpice},
+        {"b.SPC", kDocSpice},      {"c.cir", kDocSpice},     {"d.cdl", kDocSpice},    {"run.out", kDocLog},
+        {"RUN2.OUT", kDocLog},     {"notes.md", kDocText},   {"plain.txt", kDocText}, {"zmc.log", kDocText},
+        {"noextension", kDocText},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = c.name;
+        const fs::path path =
+            c.kind == kDocSetup ? WriteSetupFile(name) : WriteFile(name, "* " + name + "\n");
+        OpenThroughFileOpen(path);
+        TZmcDocument* doc = DocumentOf(path);
+        ASSERT_TRUE(doc) << name;
+        EXPECT_EQ(doc->Kind(), c.kind) << name;
+    }
+    EXPECT_EQ(Documents().size(), std::size(cases));
+    EXPECT_EQ(gTestPrompts().openRequests.front().filter, gOpenFileFilter());
+
+    // An output file opens writable, with its text.
+    auto* log = dynamic_cast<TTextDocument*>(DocumentOf(Folder() / "run.out"));
+    ASSERT_TRUE(log && log->TextCtrl());
+    EXPECT_EQ(gFromWx(log->TextCtrl()->GetText()).GetRaw(), "* run.out\n");
+    EXPECT_TRUE(log->TextCtrl()->IsEditable());
+
+    // A file already open is brought forward, not opened twice.
+    OpenThroughFileOpen(Folder() / "setup.vdb");
+    EXPECT_EQ(Documents().size(), std::size(cases));
+}
+
+// The recent-file list keeps the 8 most recent files, most recent first, in the settings
+// store, and gets them back as the next start of the program reads them.
+TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)
+{
+    TZmcDocManager* manager = gApp().DocManager();
+    std::vector<CStringU> opened;
+    for (int i = 1; i <= 9; ++i)
+    {
+        const fs::path path = WriteFile("file" + std::to_string(i) + ".txt", "text\n");
+        ASSERT_TRUE(gApp().OpenFileByType(CStringU(path.string().c_str())));
+        opened.insert(opened.begin(), gDocumentIdentity(CStringU(path.string().c_str())));
+    }
+    opened.resize(8);
+    EXPECT_EQ(manager->RecentFiles(), opened);
+
+    ASSERT_TRUE(manager->SaveRecentFiles());
+    EXPECT_EQ(gReadRecentFiles(), opened);
+    while (manager->GetHistoryFilesCount() > 0)
+        manager->RemoveFileFromHistory(0);
+    manager->LoadRecentFiles();
+    EXPECT_EQ(manager->RecentFiles(), opened);
+
+    // An entry whose file is gone says why and leaves the list.
+    manager->CloseDocuments(true);
+    fs::remove(gGetUnixFileName(opened[0]));
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    gSendCommand(Frame(), wxID_FILE1);
+    gDrainEvents();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_NE(gTestPrompts().boxes[0].text.find(opened[0].GetRaw()), std::string::npos);
+    EXPECT_EQ(manager->RecentFiles(), std::vector<CStringU>(opened.begin() + 1, opened.end()));
+}
+
+} // namespace

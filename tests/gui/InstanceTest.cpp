@@ -1,0 +1,148 @@
+// Window tests of the single instance: later starts hand their file to the running
+// application (this test application) and end; what they hand over is only ever a file to
+// open.
+#include "app/InstanceChannel.h"
+#include "app/wx/ZmcApp.h"
+#include "app/wx/ZmcDocument.h"
+#include "context/RunState.h"
+#include "gui/GuiTestSupport.h"
+#include "support/ProgramRun.h"
+
+#include <wx/stc/stc.h>
+
+#include "app/wx/TextDocument.h"
+
+#include <atomic>
+#include <future>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class InstanceTest : public TGuiTest
+{
+protected:
+    // Runs zmc64 as a later start would (without a display), while this application keeps
+    // handling its events; returns what it printed and its status.
+    TProgramRun StartAgain(const std::string& arguments, const fs::path& folder = {})
+    {
+        auto run = std::async(std::launch::async, [&] { return gRunProgram(arguments, folder); });
+        EXPECT_TRUE(gWaitFor(
+            [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+        TProgramRun result = run.get();
+        gDrainEvents(50);
+        return result;
+    }
+
+    // Hands the arguments over as another start would, while this application handles
+    // its events.
+    THandOver HandOver(const TArgumentVector& argv)
+    {
+        TInstancePaths paths;
+        EXPECT_TRUE(gInstancePaths(paths));
+        auto sent = std::async(std::launch::async, [&] { return gHandOver(paths, argv, 5000); });
+        EXPECT_TRUE(gWaitFor(
+            [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+        const THandOver result = sent.get();
+        gDrainEvents(50);
+        return result;
+    }
+
+    TZmcDocument* OnlyDocument()
+    {
+        const std::vector<wxDocument*> docs = Documents();
+        return docs.size() == 1 ? dynamic_cast<TZmcDocument*>(docs[0]) : nullptr;
+    }
+};
+
+// A second start with a file, from another folder and with a relative name: the file opens
+// here and the second process ends at once, without a display of its own.
+TEST_F(InstanceTest, ASecondStartHandsItsFileToTheRunningInstance)
+{
+    const fs::path netlist = WriteFile("sub/cell.sp", "* cell\n");
+    const TProgramRun second = StartAgain("cell.sp", Folder() / "sub");
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output, "");
+    ASSERT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
+    EXPECT_EQ(OnlyDocument()->Kind(), kDocSpice);
+    EXPECT_EQ(OnlyDocument()->PathName(), gDocumentIdentity(CStringU(netlist.string().c_str())));
+}
+
+// A second start with nothing to hand over says that one runs, and ends.
+TEST_F(InstanceTest, ASecondStartWithoutAFileSaysOneRuns)
+{
+    for (const char* arguments : {"", "-L", "/Embedding"})
+    {
+        const TProgramRun second = StartAgain(arguments);
+        EXPECT_EQ(second.status, 0) << arguments;
+        EXPECT_EQ(second.output, "ZMC is already running.\n") << arguments;
+    }
+    EXPECT_TRUE(Documents().empty());
+}
+
+// An engine command line is never refused because a window instance runs: it runs itself.
+TEST_F(InstanceTest, ACommandLineRunIsNeverHandedOver)
+{
+    const std::string examples = std::string(ZMC_TEST_DATA_DIR) + "/../../examples/";
+    const TProgramRun run =
+        StartAgain(examples + "inverter_layout.sp " + examples + "inverter_schematic.sp -1 buf -2 buf -n f");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("Circuits are equal."), std::string::npos) << run.output;
+    EXPECT_TRUE(Documents().empty());
+}
+
+// What arrives is data: arguments that would make an engine command line run nothing; a
+// name full of quotes, brackets and option-like text is one file name, opened as it is; a
+// setup file followed by more arguments opens, and the rest is only named in a box.
+TEST_F(InstanceTest, HandedOverNamesAreDataNeverCommands)
+{
+    const fs::path a = WriteFile("a.sp", "* a\n");
+    const fs::path b = WriteFile("b.sp", "* b\n");
+    const fs::path out = Folder() / "x.out";
+    EXPECT_EQ(
+        HandOver({u"zmc64", CStringU(a.string().c_str()).ToWide(), CStringU(b.string().c_str()).ToWide(),
+                  u"-o", CStringU(out.string().c_str()).ToWide()}),
+        kHandedOver);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(gRunInProgress);
+
+    const std::string odd = "[open(\"x\")] \"; rm -rf ~; -o evil.out $(touch pwned) `id`.sp";
+    const fs::path oddFile = WriteFile(odd, "* odd\n");
+    EXPECT_EQ(HandOver({u"zmc64", CStringU(oddFile.string().c_str()).ToWide()}), kHandedOver);
+    ASSERT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
+    EXPECT_EQ(OnlyDocument()->PathName(), gDocumentIdentity(CStringU(oddFile.string().c_str())));
+    auto* text = dynamic_cast<TTextDocument*>(OnlyDocument());
+    ASSERT_TRUE(text && text->TextCtrl());
+    EXPECT_EQ(text->TextCtrl()->GetText(), "* odd\n");
+    EXPECT_FALSE(fs::exists(Folder() / "evil.out"));
+    EXPECT_FALSE(fs::exists(Folder() / "pwned"));
+}
+
+// Bytes that are no message are dropped; the channel goes on taking messages.
+TEST_F(InstanceTest, GarbageOnTheSocketIsDropped)
+{
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", paths.socketFile.c_str());
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string garbage = "GET / HTTP/1.0\r\n\r\n";
+    ASSERT_EQ(send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL), static_cast<ssize_t>(garbage.size()));
+    char answer = 0;
+    gWaitFor([&] { return recv(fd, &answer, 1, MSG_DONTWAIT) == 0; }, 5000);
+    close(fd);
+    EXPECT_EQ(answer, 0);
+
+    const fs::path file = WriteFile("after.sp", "* after\n");
+    EXPECT_EQ(HandOver({u"zmc64", CStringU(file.string().c_str()).ToWide()}), kHandedOver);
+    EXPECT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// Window tests of the main frame: its bars, menus and keys, the toolbar size, its place kept
+// from one start to the next, and files dropped on it.
+#include "app/wx/MainFrame.h"
+#include "app/ToolbarSizes.h"
+#include "app/WindowPlacement.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/NewFileDialog.h"
+#include "app/wx/ToolbarImages.h"
+#include "app/wx/ZmcApp.h"
+#include "app/wx/ZmcDocument.h"
+#include "gui/GuiTestSupport.h"
+
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+
+class MainFrameTest : public TGuiTest
+{
+protected:
+    CMainFrame* Frame() { return gApp().MainFrame(); }
+
+    // The frame closed as the user closes it and made anew, as the next start of the
+    // program makes it; between the two, the settings may be changed.
+    CMainFrame* Restart(const std::function<void()>& between = {})
+    {
+        Frame()->Close();
+        gDrainEvents();
+        EXPECT_EQ(Frame(), nullptr);
+        if (between)
+            between();
+        CMainFrame* frame = gApp().CreateMainFrame();
+        frame->Show();
+        gDrainEvents();
+        return frame;
+    }
+};
+
+// The toolbar's 17 images, the five status-bar panes, and the menus of the window without
+// a document and of a text editor.
+TEST_F(MainFrameTest, BarsAndMenus)
+{
+    wxToolBar* toolbar = Frame()->GetToolBar();
+    ASSERT_TRUE(toolbar);
+    int images = 0;
+    for (const TToolbarButton& button : gStandardToolbarButtons())
+        if (button.commandId != 0)
+        {
+            const wxToolBarToolBase* tool = toolbar->FindById(button.commandId);
+            ASSERT_TRUE(tool) << button.commandId;
+            EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << button.commandId;
+            EXPECT_FALSE(tool->GetShortHelp().empty()) << button.commandId;
+            ++images;
+        }
+    EXPECT_EQ(images, 17);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetFieldsCount(), 5);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), "Ready");
+
+    const auto titles = [](wxMenuBar* bar)
+    {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            names.push_back(wxMenuItem::GetLabelText(bar->GetMenuLabel(i)).ToStdString());
+        return names;
+    };
+    EXPECT_EQ(titles(Frame()->GetMenuBar()),
+              (std::vector<std::string>{"File", "View", "Verification", "Help"}));
+    wxDocument* text = gApp().DocManager()->NewDocument(kDocText);
+    ASSERT_TRUE(text);
+    auto* child = dynamic_cast<wxFrame*>(text->GetFirstView()->GetFrame());
+    ASSERT_TRUE(child && child->GetMenuBar());
+    EXPECT_EQ(titles(child->GetMenuBar()), (std::vector<std::string>{"File", "Edit", "View", "Help"}));
+}
+
+// Stop is enabled only during a run, the queue commands not in this build.
+TEST_F(MainFrameTest, CommandStatesFollowTheRules)
+{
+    Frame()->UpdateCommandStates();
+    wxToolBar* toolbar = Frame()->GetToolBar();
+    EXPECT_FALSE(toolbar->GetToolEnabled(kCmdStop));
+    EXPECT_FALSE(toolbar->GetToolEnabled(kCmdRun));
+    EXPECT_FALSE(toolbar->GetToolEnabled(kCmdRunQueue));
+    EXPECT_TRUE(toolbar->GetToolEnabled(wxID_NEW));
+    EXPECT_TRUE(toolbar->GetToolEnabled(kCmdUsersGuide));
+}
+
+// Ctrl+N, typed, opens the New File dialog.
+TEST_F(MainFrameTest, TheNewKeyOpensTheNewFileDialog)
+{
+    Frame()->Raise();
+    Frame()->SetFocus();
+    ASSERT_TRUE(gWaitFor([&] { return wxWindow::FindFocus() != nullptr; }));
+    bool shown = false;
+    gTestModalRunner().scripts.push_back(
+        [&](wxDialog& dialog)
+        {
+            shown = dynamic_cast<TNewFileDlg*>(&dialog) != nullptr;
+            dialog.EndModal(wxID_CANCEL);
+        });
+    wxUIActionSimulator input;
+    input.Char('n', wxMOD_CONTROL);
+    EXPECT_TRUE(gWaitFor([&] { return shown; }));
+}
+
+// A size equal to the current one reloads nothing; another size changes the images; the
+// choice and the bars' visibility are kept for the next start.
+TEST_F(MainFrameTest, ButtonSizeAndBarsAreKept)
+{
+    const int autoIndex = Frame()->IconIndex();
+    gSendCommand(Frame(), kCmdButtonSizeFirst + autoIndex);
+    EXPECT_EQ(Frame()->IconIndex(), autoIndex);
+    gSendCommand(Frame(), kCmdButtonSizeFirst + 2);
+    EXPECT_EQ(Frame()->IconIndex(), 2);
+    EXPECT_EQ(Frame()->GetToolBar()->GetToolBitmapSize(), wxSize(32, 32));
+    gSendCommand(Frame(), kCmdToggleToolbar);
+    EXPECT_FALSE(Frame()->IsToolbarShown());
+
+    CMainFrame* next = Restart();
+    EXPECT_EQ(next->IconIndex(), 2);
+    EXPECT_FALSE(next->IsToolbarShown());
+    gSendCommand(next, kCmdToggleToolbar);
+    gSendCommand(next, kCmdButtonSizeAuto);
+    EXPECT_TRUE(next->IsToolbarShown());
+    next = Restart();
+    EXPECT_EQ(next->IconIndex(), autoIndex);
+    EXPECT_TRUE(next->IsToolbarShown());
+}
+
+// The main window's place is kept; a minimised one comes back normal, one off every
+// monitor comes back onto one.
+TEST_F(MainFrameTest, PlacementIsKeptAcrossARestart)
+{
+    Frame()->SetSize(100, 80, 900, 600);
+    gDrainEvents();
+    TWindowPlacement stored;
+    CMainFrame* next = Restart([&] { ASSERT_TRUE(gReadWindowPlacement(stored, kMainWindowPlacementName)); });
+    EXPECT_EQ(stored.normal, (TRect{100, 80, 1000, 680}));
+    EXPECT_EQ(next->GetRect(), wxRect(100, 80, 900, 600));
+
+    next = Restart(
+        []
+        {
+            ASSERT_TRUE(gWriteWindowPlacement(
+                TWindowPlacement{kShowMinimized, TRect{-5000, 3000, -4200, 3500}}, kMainWindowPlacementName));
+        });
+    EXPECT_FALSE(next->IsIconized());
+    const wxRect rect = next->GetRect();
+    EXPECT_EQ(rect.GetSize(), wxSize(800, 500));
+    EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(rect)) << rect.x << "," << rect.y;
+}
+
+// Files dropped on the main window open as the templates' matching places them.
+TEST_F(MainFrameTest, DroppedFilesOpenByTheTemplatesMatching)
+{
+    const auto md = WriteFile("model.md", "* md\n");
+    const auto vdbLike = WriteFile("notes.txt", "text\n");
+    wxArrayString files;
+    files.Add(md.string());
+    files.Add(vdbLike.string());
+    auto* target = dynamic_cast<wxFileDropTarget*>(Frame()->GetDropTarget());
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->OnDropFiles(0, 0, files));
+    gDrainEvents();
+    std::vector<int> kinds;
+    for (wxDocument* doc : Documents())
+        kinds.push_back(dynamic_cast<TZmcDocument*>(doc)->Kind());
+    EXPECT_EQ(kinds, (std::vector<int>{kDocSpice, kDocLog}));
+}
+
+} // namespace

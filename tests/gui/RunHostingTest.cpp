@@ -1,0 +1,233 @@
+// Window tests of a run hosted in the window application: Stop, closing the main window
+// during a run, and the window staying usable.
+#include "app/RunHosting.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/ZmcApp.h"
+#include "context/EngineUi.h"
+#include "context/RunState.h"
+#include "gui/GuiTestSupport.h"
+#include "setup/Setup.h"
+
+#include <wx/app.h>
+#include <wx/toolbar.h>
+
+#include <clocale>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A verification window that only counts what the engine writes and runs a callback at
+// every progress step, as a window event arriving during the run would.
+class TCountingVerificationWindow : public TVerificationWindow
+{
+public:
+    void SetField(int, const CStringW&) override {}
+    void RefreshIfAutoUpdate() override {}
+    void SetOverallBar(int) override { Step(); }
+    void SetCurrentBar(int percent) override
+    {
+        m_bar = percent;
+        Step();
+    }
+    int GetCurrentBar() const override { return m_bar; }
+    int AddListLine(const CStringW&, TListItemPtr) override { return lines++; }
+    bool IsAutoUpdate() const override { return true; }
+    void StartRun(const TSetupFiles&) override { ++runStarts; }
+    void BringToFront() override {}
+    void Hide() override {}
+
+    std::function<void(int step)> onStep; // runs at each progress step, with its number
+    int steps = 0;
+    int lines = 0;
+    int runStarts = 0;
+
+private:
+    void Step()
+    {
+        ++steps;
+        if (onStep)
+            onStep(steps);
+    }
+
+    int m_bar = 0;
+};
+
+// A chain of inverters: a flat layout netlist and a schematic of inverter instances, with
+// enough stages that the run takes many progress steps.
+void gWriteInverterChain(const fs::path& folder, int stages)
+{
+    std::ostringstream layout;
+    std::ostringstream schematic;
+    layout << ".SUBCKT chain IN OUT VDD VSS\n";
+    schematic
+        << ".SUBCKT inv A Y VDD VSS\nMP Y A VDD VDD pmos W=2u L=0.18u\nMN Y A VSS VSS nmos W=1u L=0.18u\n"
+           ".ENDS inv\n.SUBCKT chain IN OUT VDD VSS\n";
+    for (int i = 0; i < stages; ++i)
+    {
+        const std::string in = i == 0 ? "IN" : "n" + std::to_string(i);
+        const std::string out = i + 1 == stages ? "OUT" : "n" + std::to_string(i + 1);
+        layout << "M" << 2 * i + 1 << " " << out << " " << in << " VDD VDD pmos W=2u L=0.18u\n";
+        layout << "M" << 2 * i + 2 << " " << out << " " << in << " VSS VSS nmos W=1u L=0.18u\n";
+        schematic << "X" << i + 1 << " " << in << " " << out << " VDD VSS inv\n";
+    }
+    layout << ".ENDS chain\n";
+    schematic << ".ENDS chain\n";
+    std::ofstream(folder / "layout.sp") << layout.str();
+    std::ofstream(folder / "schematic.sp") << schematic.str();
+}
+
+class RunHostingTest : public TGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        TGuiTest::SetUp();
+        gWriteInverterChain(Folder(), 20000);
+        TSetupFiles& files = *m_setup.files;
+        files.setupFolder = CStringU(Folder().string().c_str()).ToWide();
+        files.layoutNetlist = CStringU("layout.sp");
+        files.schematicNetlist = CStringU("schematic.sp");
+        files.layoutCell = CStringU("chain");
+        files.schematicCell = CStringU("chain");
+        files.outputEnable = 1;
+        files.outputFile = CStringU("run.out");
+        gApp().SetVerificationWindow(&m_window);
+    }
+    void TearDown() override
+    {
+        gApp().SetVerificationWindow(nullptr);
+        TGuiTest::TearDown();
+    }
+
+    std::string RunLog() const
+    {
+        std::ifstream in(Folder() / "run.out");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TSetup m_setup;
+    TCountingVerificationWindow m_window;
+};
+
+// Stop during a run only sets the cancel flag; the run ends canceled (status 8) on the
+// engine's own stack, and the window goes on working afterwards.
+TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
+{
+    CMainFrame* frame = gApp().MainFrame();
+    bool wasStopEnabled = false;
+    m_window.onStep = [&](int step)
+    {
+        if (step == 20)
+        {
+            frame->UpdateCommandStates();
+            wasStopEnabled = frame->GetToolBar()->GetToolEnabled(kCmdStop);
+            // The toolbar's Stop, as a click sends it, waiting in the event queue.
+            wxCommandEvent stop(wxEVT_TOOL, kCmdStop);
+            stop.SetEventObject(frame->GetToolBar());
+            frame->GetToolBar()->GetEventHandler()->AddPendingEvent(stop);
+        }
+    };
+    ASSERT_TRUE(gApp().StartVerification(&m_setup));
+    EXPECT_TRUE(wasStopEnabled);
+    EXPECT_GT(m_window.steps, 20);
+    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_TRUE(gRunCanceled);
+    EXPECT_FALSE(gRunInProgress);
+    EXPECT_FALSE(m_setup.runInProgress);
+    EXPECT_EQ(m_window.runStarts, 0); // the test's window was not the active one
+    EXPECT_NE(RunLog().find("canceled"), std::string::npos) << RunLog();
+    EXPECT_EQ(RunLog().find("Circuits are"), std::string::npos);
+
+    // The window is usable: Stop does nothing now, and a document opens.
+    gDrainEvents();
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(kCmdStop));
+    gSendCommand(frame, kCmdStop);
+    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    const fs::path text = WriteFile("after.txt", "after the run\n");
+    EXPECT_TRUE(gApp().OpenFileByType(CStringU(text.string().c_str())));
+    EXPECT_EQ(Documents().size(), 1u);
+
+    // A run after the canceled one runs to its verdict.
+    m_window.onStep = nullptr;
+    ASSERT_TRUE(gApp().StartVerification(&m_setup));
+    EXPECT_FALSE(gRunCanceled);
+    EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
+}
+
+// Closing the main window during a run asks once; Yes ends the run as canceled and the
+// window closes when the run has ended.
+TEST_F(RunHostingTest, ClosingDuringARunAsksAndYesCancelsThenCloses)
+{
+    CMainFrame* frame = gApp().MainFrame();
+    m_window.onStep = [&](int step)
+    {
+        if (step == 20)
+            frame->CallAfter([frame] { frame->Close(); });
+    };
+    gTestPrompts().boxAnswers.push_back(kAnswerYes);
+    ASSERT_TRUE(gApp().StartVerification(&m_setup));
+    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gTestPrompts().boxes[0].text, gCloseDuringRunQuestion().GetRaw());
+    EXPECT_EQ(gTestPrompts().boxes[0].style, unsigned(kBoxYesNo | kBoxIconQuestion));
+    EXPECT_TRUE(gWaitFor([] { return gApp().MainFrame() == nullptr; }));
+}
+
+// No keeps the run going to its verdict, and the window open.
+TEST_F(RunHostingTest, ClosingDuringARunAndAnsweringNoKeepsBoth)
+{
+    CMainFrame* frame = gApp().MainFrame();
+    m_window.onStep = [&](int step)
+    {
+        if (step == 20)
+            frame->CallAfter([frame] { frame->Close(); });
+    };
+    gTestPrompts().boxAnswers.push_back(kAnswerNo);
+    ASSERT_TRUE(gApp().StartVerification(&m_setup));
+    EXPECT_FALSE(gRunCanceled);
+    EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
+    gDrainEvents(100);
+    EXPECT_EQ(gApp().MainFrame(), frame);
+}
+
+// A run never starts inside another: a start from an event during the run is refused.
+TEST_F(RunHostingTest, ARunNeverStartsInsideAnother)
+{
+    bool nestedStarted = true;
+    m_window.onStep = [&](int step)
+    {
+        if (step == 5)
+            nestedStarted = gApp().StartVerification(&m_setup);
+    };
+    ASSERT_TRUE(gApp().StartVerification(&m_setup));
+    EXPECT_FALSE(nestedStarted);
+    EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
+}
+
+// The toolkit may set the process locale for translations; a run from the window still
+// writes "0.5" as "0.5" into its command line and log.
+TEST_F(RunHostingTest, NumbersNeverGoThroughTheProcessLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no comma-decimal locale on this machine";
+    m_setup.deviceParams->elementValues = 1;
+    m_setup.deviceParams->mosLengthWidth = 1;
+    m_setup.deviceParams->valueTolerance = 0.5;
+    m_setup.deviceParams->geometricTolerance = 12.25;
+    const bool started = gApp().StartVerification(&m_setup);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(started);
+    const std::string log = RunLog();
+    EXPECT_NE(log.find(" -dv0.500 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" -dg12.250 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("0,500"), std::string::npos);
+}
+
+} // namespace

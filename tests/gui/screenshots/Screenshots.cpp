@@ -1,0 +1,367 @@
+// zmc_screenshots: starts the window application as zmc64 does, opens each window the
+// application shell has with real data (the example netlists, a setup file, a log), and
+// writes one PNG of each into the folder named by its argument, for review by eye. It is
+// not a test: scripts/screenshots.sh runs it under a virtual display.
+//
+// Nothing waits for a person: every message box answers at once (its text goes to standard
+// error), and each dialog is photographed and closed by the program itself.
+#include "app/EditorSettings.h"
+#include "app/Prompts.h"
+#include "app/wx/CheckListDialog.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/ModifiedFilesDialog.h"
+#include "app/wx/NewFileDialog.h"
+#include "app/wx/SplashWindow.h"
+#include "app/wx/TextDocument.h"
+#include "app/wx/ToolbarImages.h"
+#include "app/wx/WxPrompts.h"
+#include "app/wx/WxText.h"
+#include "app/wx/ZmcApp.h"
+#include "setup/VdbDatabase.h"
+
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/stc/stc.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Sends a command to a window as a menu does.
+void gSendCommandTo(wxWindow* target, int commandId)
+{
+    wxCommandEvent event(wxEVT_MENU, commandId);
+    event.SetEventObject(target);
+    target->ProcessWindowEvent(event);
+}
+
+fs::path gOutput;
+fs::path gWork;
+int gFailures = 0;
+
+void gPump(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+    {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(10);
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// The screen's pixels under the rectangle, read from the X server on a connection of its
+// own. (The toolkit's screen device context keeps the first picture it took of the
+// screen, so it cannot take a second one.)
+wxImage gGrabScreen(const wxRect& rect)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxImage();
+    XImage* grabbed =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    wxImage image;
+    if (grabbed)
+    {
+        image.Create(rect.width, rect.height);
+        const auto channel = [](unsigned long pixel, unsigned long mask)
+        {
+            int shift = 0;
+            while (mask && !(mask & 1))
+            {
+                mask >>= 1;
+                ++shift;
+            }
+            return static_cast<unsigned char>(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+        };
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(grabbed, x, y);
+                image.SetRGB(x, y, channel(pixel, grabbed->red_mask), channel(pixel, grabbed->green_mask),
+                             channel(pixel, grabbed->blue_mask));
+            }
+        XDestroyImage(grabbed);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+// Writes the screen's pixels under the rectangle into the named PNG.
+void gShoot(const wxRect& rect, const std::string& name)
+{
+    gPump(300);
+    const wxRect screen = rect.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
+    const wxImage picture = gGrabScreen(screen);
+    const fs::path file = gOutput / (name + ".png");
+    if (picture.IsOk() && picture.SaveFile(file.string(), wxBITMAP_TYPE_PNG))
+        std::printf("%s\n", file.c_str());
+    else
+    {
+        std::fprintf(stderr, "could not write %s\n", file.c_str());
+        ++gFailures;
+    }
+}
+
+void gShootWindow(wxWindow* window, const std::string& name)
+{
+    gPump(200);
+    gShoot(window->GetScreenRect(), name);
+}
+
+// Answers every box at once: its default button, the text on standard error.
+class TUnattendedPrompts : public TPromptService, public TFileChooser
+{
+public:
+    int MessageBox(const CStringU& text, const CStringU&, unsigned style) override
+    {
+        std::fprintf(stderr, "box: %s\n", text.GetUtf8());
+        return (style & kBoxButtonMask) == kBoxYesNo || (style & kBoxButtonMask) == kBoxYesNoCancel
+                   ? kAnswerNo
+                   : kAnswerOk;
+    }
+    int ChooseButton(const CStringU& text, const CStringU&, unsigned, const std::vector<CStringU>&) override
+    {
+        std::fprintf(stderr, "box: %s\n", text.GetUtf8());
+        return -1;
+    }
+    bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override { return false; }
+    bool ChooseSaveFile(const TFileDialogRequest&, CStringU&) override { return false; }
+};
+
+// Photographs each dialog once it shows, then closes it with Cancel.
+class TPhotographingRunner : public TModalRunner
+{
+public:
+    std::string nextName;
+    std::function<void(wxDialog&)> prepare;
+
+    int RunModal(wxDialog& dialog) override
+    {
+        const std::string name = nextName.empty() ? "dialog" : nextName;
+        auto prepareNow = prepare;
+        dialog.CallAfter(
+            [&dialog, name, prepareNow]
+            {
+                if (prepareNow)
+                    prepareNow(dialog);
+                gShootWindow(&dialog, name);
+                dialog.EndModal(wxID_CANCEL);
+            });
+        nextName.clear();
+        prepare = nullptr;
+        return dialog.ShowModal();
+    }
+};
+
+TUnattendedPrompts gUnattended;
+TPhotographingRunner gPhotographer;
+
+void gWriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string gReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The example netlists, a setup naming them, and a run log.
+void gPrepareFiles(const fs::path& examples)
+{
+    fs::create_directories(gWork);
+    fs::copy_file(examples / "inverter_layout.sp", gWork / "inverter_layout.sp",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(examples / "inverter_schematic.sp", gWork / "inverter_schematic.sp",
+                  fs::copy_options::overwrite_existing);
+    TSetup setup;
+    setup.files->setupFolder = CStringU(gWork.string().c_str()).ToWide();
+    setup.files->layoutNetlist = CStringU("inverter_layout.sp");
+    setup.files->schematicNetlist = CStringU("inverter_schematic.sp");
+    setup.files->layoutCell = CStringU("buf");
+    setup.files->schematicCell = CStringU("buf");
+    gVdbTransfer(CStringU((gWork / "buffer.vdb").string().c_str()), &setup, true, kVdbProgramVersion);
+    const std::string zmc = (fs::path(ZMC_BINARY)).string();
+    const std::string command =
+        "cd '" + gWork.string() + "' && '" + zmc +
+        "' inverter_layout.sp inverter_schematic.sp -1 buf -2 buf -n f -o run.out > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || gReadText(gWork / "run.out").empty())
+        gWriteText(gWork / "run.out", "Circuits are equal.\n");
+}
+
+class TScreenshotApp : public CZMCApp
+{
+public:
+    int OnRun() override
+    {
+        CallAfter(
+            [this]
+            {
+                TakeAll();
+                ExitMainLoop();
+            });
+        wxApp::OnRun();
+        return gFailures == 0 ? 0 : 1;
+    }
+
+protected:
+    void InstallServices() override
+    {
+        gSetPrompts(&gUnattended);
+        gSetFileChooser(&gUnattended);
+        gSetModalRunner(&gPhotographer);
+    }
+    void RemoveServices() override
+    {
+        gSetPrompts(nullptr);
+        gSetFileChooser(nullptr);
+        gSetModalRunner(nullptr);
+    }
+
+private:
+    void TakeAll();
+    void ShootMenu(CMainFrame* frame, int index, const std::string& name);
+};
+
+// Opens a menu of the frame's menu bar with the mouse, photographs frame and menu, closes it.
+void TScreenshotApp::ShootMenu(CMainFrame* frame, int index, const std::string& name)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (!bar)
+        return;
+    // The menu titles sit left to right; the index-th one is found by its text's width.
+    wxClientDC dc(bar);
+    int x = frame->FromDIP(10);
+    for (int i = 0; i < index; ++i)
+        x += dc.GetTextExtent(wxMenuItem::GetLabelText(bar->GetMenuLabel(i))).x + frame->FromDIP(18);
+    const wxPoint title = bar->ClientToScreen(wxPoint(x + frame->FromDIP(8), bar->GetSize().y / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(title);
+    input.MouseClick();
+    gPump(600);
+    wxRect area = frame->GetScreenRect();
+    area.height = std::min(area.height, frame->FromDIP(420));
+    area.width = std::min(area.width, frame->FromDIP(640));
+    gShoot(area, name);
+    input.Char(WXK_ESCAPE);
+    gPump(300);
+}
+
+void TScreenshotApp::TakeAll()
+{
+    CMainFrame* frame = MainFrame();
+    // The splash as the start shows it.
+    if (CSplashDlg* splash = Splash())
+        gShootWindow(splash, "01-splash");
+    HideSplash();
+    frame->SetSize(40, 30, 1100, 720);
+    gPump(400);
+    gShootWindow(frame, "02-main-window");
+    ShootMenu(frame, 0, "03-main-window-file-menu");
+    ShootMenu(frame, 1, "04-main-window-view-menu");
+
+    gPhotographer.nextName = "05-new-file-dialog";
+    OnFileNew();
+
+    TZmcDocManager* manager = DocManager();
+    OpenFileByType(CStringU((gWork / "buffer.vdb").string().c_str()));
+    gShootWindow(frame, "06-setup-document");
+    OpenFileByType(CStringU((gWork / "inverter_layout.sp").string().c_str()));
+    gShootWindow(frame, "07-spice-editor");
+    ShootMenu(frame, 1, "08-spice-editor-edit-menu");
+    OpenFileByType(CStringU((gWork / "run.out").string().c_str()));
+    gShootWindow(frame, "09-log-editor");
+
+    // Files changed on disk, one of them also edited here.
+    auto* log =
+        dynamic_cast<TTextDocument*>(FindOpenDocument(CStringU((gWork / "run.out").string().c_str())));
+    if (log && log->TextCtrl())
+        log->TextCtrl()->AppendText("\nA note typed in the editor.\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gWriteText(gWork / "run.out", gReadText(gWork / "run.out") + "\nAppended by a later run.\n");
+    gWriteText(gWork / "inverter_layout.sp", gReadText(gWork / "inverter_layout.sp") + "* changed on disk\n");
+    gSetRegistryAutoLoad(kAutoLoadAsk);
+    gPhotographer.nextName = "10-text-files-modified";
+    ReloadModifiedTextFiles();
+
+    gPhotographer.nextName = "11-save-modified-files";
+    manager->NewDocument(kDocSetup)->Modify(true);
+    SaveAllModified();
+
+    C3OptionDlg modified(frame);
+    modified.firstText = CStringU("The following setup file must be saved before running the Queue.\n\n");
+    modified.secondText = CStringU((gWork / "buffer.vdb").string().c_str());
+    gPhotographer.nextName = "12-found-modified-files";
+    modified.DoModal();
+
+    CInvaliSetupDlg invalid(frame);
+    gPhotographer.nextName = "13-invalid-setup";
+    gRunModal(invalid);
+
+    // The toolbar at a larger size, and its image strips.
+    gSendCommandTo(frame, kCmdButtonSizeFirst + 2);
+    gShootWindow(frame, "14-main-window-32px-toolbar");
+    for (int size : {16, 24, 32, 48})
+    {
+        const fs::path file = gOutput / ("15-toolbar-images-" + std::to_string(size) + ".png");
+        if (gToolbarStrip(size).SaveFile(file.string(), wxBITMAP_TYPE_PNG))
+            std::printf("%s\n", file.c_str());
+        else
+            ++gFailures;
+    }
+    gSendCommandTo(frame, kCmdButtonSizeAuto);
+    for (wxDocument* doc : manager->DocumentsInTemplateOrder())
+        doc->Modify(false);
+    frame->Destroy();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s <output folder> [<examples folder>]\n", argv[0]);
+        return 2;
+    }
+    gOutput = fs::absolute(argv[1]);
+    fs::create_directories(gOutput);
+    gWork = gOutput / "files";
+    gPrepareFiles(argc > 2 ? fs::path(argv[2]) : fs::path(ZMC_EXAMPLES_DIR));
+
+    auto* app = new TScreenshotApp;
+    app->SetExitOnFrameDelete(false);
+    wxApp::SetInstance(app);
+    char* programOnly[] = {argv[0], nullptr};
+    int programCount = 1;
+    if (!wxEntryStart(programCount, programOnly))
+        return 1;
+    int result = 1;
+    if (app->CallOnInit())
+        result = app->OnRun();
+    app->OnExit();
+    wxEntryCleanup();
+    std::error_code ignored;
+    fs::remove_all(gWork, ignored);
+    return result;
+}

@@ -1,0 +1,273 @@
+// The verification window's model and its part of the engine's services: the fields and
+// what each write asks of the window, the run start, the window's own copy of the run's
+// files, and the engine's calls through the registered services: the current bar moves and
+// the queue is pumped only when the whole percent changes, a command-line run touches
+// nothing, engine lines arrive in their colours, and closing the window cancels the run.
+#include "results/VerificationUi.h"
+
+#include "context/Output.h"
+#include "context/OutputRouter.h"
+#include "support/RouterScope.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+// A view that counts what it was asked to show.
+class TCountingView : public IVerificationView
+{
+public:
+    void RefreshControls() override { ++refreshes; }
+    void RepaintNow() override { ++repaints; }
+    void ShowOverallBar(int position) override { overallBar.push_back(position); }
+    void ShowCurrentBar(int percent) override { currentBar.push_back(percent); }
+    void ShowAppendedLine(std::size_t index) override { appended.push_back(index); }
+
+    int refreshes = 0;
+    int repaints = 0;
+    std::vector<int> overallBar;
+    std::vector<int> currentBar;
+    std::vector<std::size_t> appended;
+};
+
+// The application's part of the services, counting pumps.
+class TTestEngineUi : public TVerificationEngineUi
+{
+public:
+    void SetQueueBar(int) override {}
+    bool PumpMessages() override
+    {
+        ++pumps;
+        return true;
+    }
+    void DispatchPaintMessages() override {}
+    bool AskYesNo(const CStringW&) override { return true; }
+    void ShowMessage(const CStringW&) override {}
+
+    int pumps = 0;
+};
+
+// An interactive run with the window open and the services registered.
+class VerificationWindow : public ::testing::Test
+{
+protected:
+    VerificationWindow() : m_progressCount(gProgressCount), m_guard(&ui)
+    {
+        gRunMode = kRunModeInteractive;
+        ui.AttachWindow(window, view);
+    }
+    ~VerificationWindow() override { gProgressCount = m_progressCount; }
+
+    TRouterScope scope;
+    TVerificationModel window;
+    TCountingView view;
+    TTestEngineUi ui;
+
+private:
+    int m_progressCount;
+    TEngineUiGuard m_guard;
+};
+
+TSetupFiles gSampleFiles()
+{
+    TSetupFiles files;
+    files.layoutNetlist = CStringU("layout.sp");
+    files.schematicNetlist = CStringU("schematic.sp");
+    files.outputFile = CStringU("run.out");
+    files.prematchFile = CStringU("run.pre");
+    files.elementDescFile = CStringU("run.elm");
+    files.elementDescEnable = 1;
+    files.nodeElementList = CStringU("run.lst");
+    files.setupFolder = u"/work/setups";
+    return files;
+}
+
+TEST(VerificationModel, FieldsTellWhatTheWindowMustDo)
+{
+    TVerificationModel window;
+    EXPECT_EQ(window.GetField(kFieldLayoutRow), u"-");
+    EXPECT_EQ(window.GetField(kFieldResult), u"Ready");
+    EXPECT_EQ(window.GetField(kFieldNote), u"");
+    struct Case
+    {
+        int controlId;
+        const char16_t* text;
+        TFieldEffect effect;
+        const char16_t* stored;
+    };
+    const Case cases[] = {
+        {kFieldMatchingResultsRow, u"run.lst", kFieldStored, u"run.lst"},
+        {kFieldLayoutStatus, u"Parsing", kFieldRepaint, u"Parsing"},
+        {kFieldSchematicStatus, u"Parsing", kFieldRepaint, u"Parsing"},
+        {kFieldOutputStatus, u"Done", kFieldRefresh, u"Done"},
+        {kFieldNote, u"\r\nword\r\nmore", kFieldRefresh, u"word"},
+        {kFieldResult, u"Circuits are equal.\nx", kFieldRefresh, u"Circuits are equal."},
+        {1010, u"a label", kFieldIgnored, u""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(window.SetField(c.controlId, c.text), c.effect) << c.controlId;
+        EXPECT_EQ(window.GetField(c.controlId), c.stored) << c.controlId;
+    }
+}
+
+TEST(VerificationModel, RunStartResetsTheFieldsAndShowsTheRunsFiles)
+{
+    TVerificationModel window;
+    window.SetField(kFieldOutputStatus, u"Done");
+    window.SetField(kFieldNote, u"note");
+    window.SetOverallPosition(500);
+    window.GetList().AddItem(u"old line", nullptr);
+    EXPECT_EQ(window.GetOverallPosition(), kOverallProgressEnd);
+
+    // Without files only the texts are reset.
+    window.StartRun(nullptr);
+    EXPECT_EQ(window.GetField(kFieldResult), u"Process Running");
+    EXPECT_EQ(window.GetField(kFieldOutputStatus), u"");
+    EXPECT_EQ(window.GetField(kFieldNote), u"");
+    EXPECT_EQ(window.GetList().GetCount(), 1u);
+    EXPECT_EQ(window.GetOverallPosition(), kOverallProgressEnd);
+    EXPECT_EQ(window.GetRunSetupFiles(), nullptr);
+
+    const TSetupFiles files = gSampleFiles();
+    window.StartRun(&files);
+    EXPECT_EQ(window.GetField(kFieldLayoutRow), u"layout.sp");
+    EXPECT_EQ(window.GetField(kFieldSchematicRow), u"schematic.sp");
+    EXPECT_EQ(window.GetField(kFieldOutputRow), u"run.out");
+    EXPECT_EQ(window.GetField(kFieldPrematchRow), u"-");
+    EXPECT_EQ(window.GetField(kFieldElementDefsRow), u"run.elm");
+    EXPECT_EQ(window.GetField(kFieldMatchingResultsRow), u"-");
+    EXPECT_TRUE(window.GetList().IsEmpty());
+    EXPECT_EQ(window.GetOverallPosition(), 0);
+}
+
+TEST(VerificationModel, WindowKeepsItsOwnCopyOfTheRunFiles)
+{
+    TVerificationModel window;
+    {
+        auto setup = std::make_unique<TSetup>();
+        *setup->files = gSampleFiles();
+        window.StartRun(setup->files.get());
+    }
+    // The setup is gone (a closed document); the copy stays readable.
+    ASSERT_NE(window.GetRunSetupFiles(), nullptr);
+    EXPECT_EQ(window.GetRunSetupFiles()->layoutNetlist.GetRaw(), "layout.sp");
+    EXPECT_EQ(window.GetProposedSaveName().GetRaw(), "/work/setups/run.out");
+
+    // A queue run that writes into the window brings its own files.
+    {
+        TSetupFiles queued = gSampleFiles();
+        queued.layoutNetlist = CStringU("queued.sp");
+        window.SetRunSetupFiles(queued);
+    }
+    EXPECT_EQ(window.GetRunSetupFiles()->layoutNetlist.GetRaw(), "queued.sp");
+}
+
+TEST_F(VerificationWindow, StepMovesTheBarAndPumpsOnlyWhenTheWholePercentChanges)
+{
+    gProgressCount = 5000;
+    gSetCurrentProgress(40);
+    gSetCurrentProgress(0);
+    EXPECT_EQ(view.currentBar, (std::vector<int>{40, 0}));
+    EXPECT_EQ(ui.pumps, 2);
+    // From 0.01, about 9900 steps of 0.0001 reach 1.0.
+    int steps = 0;
+    while (view.currentBar.size() == 2 && steps < 20000)
+    {
+        gStepCurrentProgress();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 9900, 1);
+    EXPECT_EQ(view.currentBar, (std::vector<int>{40, 0, 1}));
+    EXPECT_EQ(ui.pumps, 3);
+    for (int i = 0; i < 9990; ++i)
+        gStepCurrentProgress();
+    EXPECT_EQ(view.currentBar, (std::vector<int>{40, 0, 1}));
+    EXPECT_EQ(ui.pumps, 3);
+    EXPECT_EQ(window.GetCurrentPosition(), 1);
+    // Setting the percent the bar shows pumps, but leaves the control alone.
+    gSetCurrentProgress(1);
+    EXPECT_EQ(view.currentBar.size(), 3u);
+    EXPECT_EQ(ui.pumps, 4);
+}
+
+TEST_F(VerificationWindow, CommandLineRunTouchesNothingOfTheWindow)
+{
+    gRunMode = kRunModeCommandLine;
+    gSetVerificationField(CStringU("Parsing"), kFieldLayoutStatus);
+    gSetVerificationField(CStringU("note"), kFieldNote);
+    gUpdateVerificationWindow();
+    gSetOverallProgress(60);
+    gSetCurrentProgress(0);
+    gSetCurrentProgress(40);
+    for (int i = 0; i < 20000; ++i)
+        gStepCurrentProgress();
+    gPumpMessages();
+    gAddListLine(u"line", std::make_unique<CVerifListItemData>());
+
+    EXPECT_EQ(window.GetField(kFieldLayoutStatus), u"");
+    EXPECT_EQ(window.GetField(kFieldNote), u"");
+    EXPECT_EQ(window.GetOverallPosition(), 0);
+    EXPECT_EQ(window.GetCurrentPosition(), 0);
+    EXPECT_TRUE(window.GetList().IsEmpty());
+    EXPECT_EQ(view.refreshes + view.repaints, 0);
+    EXPECT_TRUE(view.overallBar.empty() && view.currentBar.empty() && view.appended.empty());
+    EXPECT_EQ(ui.pumps, 0);
+}
+
+TEST_F(VerificationWindow, EngineWritesReachTheFieldsBarsAndList)
+{
+    gSetVerificationField(CStringU("Parsing"), kFieldLayoutStatus);
+    EXPECT_EQ(view.repaints, 1);
+    EXPECT_EQ(view.refreshes, 1);
+    gSetVerificationField(CStringU("Circuits are equal."), kFieldResult);
+    EXPECT_EQ(window.GetField(kFieldResult), u"Circuits are equal.");
+    EXPECT_EQ(view.repaints, 1);
+    EXPECT_EQ(view.refreshes, 2);
+    gSetOverallProgress(kOverallProgressEnd);
+    EXPECT_EQ(window.GetOverallPosition(), kOverallProgressEnd);
+    EXPECT_EQ(view.overallBar, std::vector<int>{kOverallProgressEnd});
+
+    gSetMessageHighlight(kHighlightRed);
+    gOutputMessage(kMaskRunLog, true, CStringU("Error: x"));
+    gSetMessageHighlight(kHighlightBlue);
+    gOutputMessage(kMaskRunLog, true, CStringU("Warning: y"));
+    gOutputMessage(kMaskRunLog, true, CStringU("plain"));
+    gSetMessageHighlight(kHighlightGreen);
+    gOutputMessage(kMaskRunLog, true, CStringU("Circuits are equal."));
+    const TResultList& list = window.GetList();
+    ASSERT_EQ(list.GetCount(), 4u);
+    EXPECT_EQ(list.GetText(3).GetRaw(), "Circuits are equal.");
+    EXPECT_EQ(list.GetColour(0), 0xFF0000u);
+    EXPECT_EQ(list.GetColour(1), 0x0000FFu);
+    EXPECT_EQ(list.GetColour(2), std::nullopt);
+    EXPECT_EQ(list.GetColour(3), 0x00A000u);
+    EXPECT_EQ(view.appended, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+TEST_F(VerificationWindow, ClosingTheWindowDuringARunCancelsItAndLaterCallsTouchNothing)
+{
+    gRunInProgress = true;
+    ui.DetachWindow();
+    EXPECT_TRUE(gRunCanceled);
+    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_FALSE(gHasVerificationWindow());
+
+    EXPECT_THROW(gSetCurrentProgress(50), std::runtime_error);
+    EXPECT_THROW(gStepCurrentProgress(), std::runtime_error);
+    EXPECT_THROW(gSetOverallProgress(60), std::runtime_error);
+    gSetVerificationField(CStringU("late"), kFieldResult);
+    EXPECT_EQ(gAddListLine(u"late", nullptr), -1);
+    EXPECT_EQ(window.GetCurrentPosition(), 0);
+    EXPECT_EQ(window.GetOverallPosition(), 0);
+    EXPECT_EQ(window.GetField(kFieldResult), u"Ready");
+    EXPECT_TRUE(window.GetList().IsEmpty());
+    EXPECT_TRUE(view.currentBar.empty() && view.overallBar.empty());
+    EXPECT_EQ(ui.pumps, 0);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Bad input as a user meets it, through the program itself: each ends with a clear message
+// and, when the run cannot go on, exit status 2, never a crash or a hang.
+#include "run/RunTestSupport.h"
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+bool gContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A call of an undefined subcircuit whose name held ';' or an invalid UTF-8 byte used to
+// end in "Internal error looking up 'Xfoo;1'": its definition was written as a statement
+// and parsed again, where ';' ends the statement.
+TEST(HostileInput, CallOfAnUndefinedNameWithASemicolonOrAnInvalidByteIsADevice)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("n.sp", "* t\nR1 a b 1\nX1 a b foo;1\nX2 a b bar\xff\nX3 a b 'q r'\n.end\n");
+    const TProgramRun result = gRunProgram("n.sp n.sp");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_FALSE(gContains(result.output, "Internal error")) << result.output;
+    EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+}
+
+// Bytes that are no text at all, the same on every run.
+std::string gGarbage(std::size_t size)
+{
+    std::string bytes;
+    std::uint32_t state = 4660;
+    while (bytes.size() < size)
+    {
+        state = state * 214013u + 2531011u;
+        bytes += static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+// A hierarchy of 40 levels, each cell called twice by the next, the top one a billion times.
+std::string gHugeHierarchy()
+{
+    std::string text = ".subckt c0 a\nr1 a n 1\n.ends\n";
+    for (int i = 1; i < 40; ++i)
+    {
+        const std::string below = "c" + std::to_string(i - 1);
+        text += ".subckt c" + std::to_string(i) + " a\nx1 a " + below + "\nx2 a " + below + "\n.ends\n";
+    }
+    return text + "x1 top c39 m=1e9\n";
+}
+
+// Hostile inputs of every kind a user meets: each ends with a clear message naming what is
+// wrong and exit status 2, never a crash, a hang or memory without bound, and the input
+// stays as it was.
+TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
+{
+    struct TFile
+    {
+        const char* name;
+        std::string text;
+    };
+    struct TCase
+    {
+        const char* what;
+        std::vector<TFile> files;
+        std::string arguments; // after the program's name, a shell text
+        std::string message;   // a line of the output, in part
+    };
+    const std::string noTopLevel = "Error: No relevant top-level circuitry to flatten.";
+    const std::string notRegular = "it is a pipe or a device, not a regular file";
+    // NOTE: the pipe is a here-document's (the shell's "<(...)" of a script); the shell's
+    // status is then the program's through "exit $?".
+    const TCase cases[] = {
+        {"garbage", {{"g.sp", gGarbage(3000)}}, "g.sp ok.sp", noTopLevel},
+        {"truncated statement",
+         {{"t.sp", ".subckt inv a y\nm1 y a"}},
+         "t.sp ok.sp",
+         "Parse Error: t.sp(2)  Missing source node on device M1"},
+        {"truncated subcircuit",
+         {{"t.sp", "x1 a inv\n.subckt inv a\nr1 a b 1\n.end"}},
+         "t.sp ok.sp",
+         "Missing '.ENDS' before end of file"},
+        {"empty file", {{"e.sp", ""}}, "e.sp ok.sp", noTopLevel},
+        {"huge line", {{"h.sp", std::string(2000000, 'a')}}, "h.sp ok.sp", noTopLevel},
+        {"recursive hierarchy",
+         {{"r.sp", ".subckt a x\nxa x a\n.ends\nx1 n a\n"}},
+         "r.sp ok.sp",
+         "Error: r.sp(2)  recursive call to subcircuit: a"},
+        {"huge hierarchy",
+         {{"d.sp", gHugeHierarchy()}},
+         "d.sp ok.sp",
+         "Flat netlist too large: more than 100000000 elements and subcircuit instances at X1"},
+        {"huge multiplicity",
+         {{"m.sp", "m1 d g s b n m=1e9\n"}},
+         "m.sp ok.sp",
+         "Flat netlist too large: more than 100000000 elements and subcircuit instances at M1"},
+        {"multiplicity beyond any count",
+         {{"m.sp", "t1 a b c d m=3e9\n"}},
+         "m.sp ok.sp",
+         "Incomplete or illegal multiplicity parameter."},
+        {"self include", {{"i.sp", "r1 a b 1\n.include i.sp\n"}}, "i.sp ok.sp", "Include cycle: "},
+        {"include of a device", {{"z.sp", ".include /dev/zero\n"}}, "z.sp ok.sp", notRegular},
+        {"netlist from a device", {}, "/dev/zero ok.sp", "Error: Can't read file /dev/zero: " + notRegular},
+        {"netlist from a pipe",
+         {},
+         "/dev/fd/3 ok.sp 3<<'EOF'\nr1 a b 1\nEOF\nexit $?",
+         "Error: Can't read file /dev/fd/3: " + notRegular},
+        {"UTF-16 netlist",
+         {{"w.sp", std::string("\xff\xfe*\0 \0a\0\n\0r\0 \0", 12)}},
+         "w.sp ok.sp",
+         "w.sp is UTF-16 text; netlists are read as ASCII or UTF-8"},
+        {"impossible number",
+         {{"n.sp", "r1 a b 1e999\n"}},
+         "n.sp ok.sp -c 1",
+         "Number out of range at position 1 while resolving expr: 1e999"},
+        {"unbalanced quote",
+         {{"q.sp", "r1 a b '1+2\n"}},
+         "q.sp ok.sp -c 1",
+         "Syntax error at position 5: ''' expected"},
+        {"unbalanced brace",
+         {{"q.sp", "r1 a b {1+2\nr2 a b 1\n"}},
+         "q.sp ok.sp -c 1",
+         "Syntax error at position 5: '}' expected"},
+        {"missing cell", {}, "ok.sp ok.sp -1 nope", "Error: No circuit nope to flatten."},
+        {"missing include",
+         {{"i.sp", ".include nope.sp\n"}},
+         "i.sp ok.sp",
+         "Parse Error: i.sp(1)  Can't open file nope.sp"},
+        {"missing netlist", {}, "nope.sp ok.sp", "Error: Can't open file nope.sp"},
+        {"output into a folder", {}, "ok.sp ok.sp -l .", "Error: Can't open file ."},
+        {"output into a missing folder",
+         {},
+         "ok.sp ok.sp -o no/run.out",
+         "Error: Can't open file no/run.out"},
+        {"output over the netlist",
+         {},
+         "ok.sp ok.sp -t ./ok.sp",
+         "Error: Output file ./ok.sp (-t) is the same file as ok.sp (layout netlist); refusing to overwrite "
+         "it"},
+        {"output on a full device", {}, "ok.sp ok.sp -h /dev/full", "Error: Can't write file /dev/full"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TTempWorkFolder folder;
+        gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
+        for (const TFile& file : c.files)
+            gWriteWholeFile(file.name, file.text);
+        const TProgramRun result = gRunProgram(c.arguments);
+        EXPECT_EQ(result.status, 2) << result.output;
+        EXPECT_TRUE(gContains(result.output, c.message)) << result.output;
+        EXPECT_EQ(gReadWholeFile("ok.sp"), "* ok\nr1 a b 1\n.end\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The output files of a command-line run, as a user meets them: an earlier run's files
+// outlive a run that stops early, and an output that cannot be written fails the run.
+#include "run/RunTestSupport.h"
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+bool gContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+const char* const kNetlist = "* pair\nR1 a b 10\nR2 b c 20\n.end\n";
+
+// A run that stopped (here on a parse error) used to leave the -l, -t and -h files of an
+// earlier good run at 0 bytes.
+TEST(ProgramOutputs, RunThatStopsEarlyLeavesEarlierOutputsUntouched)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("l.sp", kNetlist);
+    gWriteWholeFile("s.sp", kNetlist);
+    const std::string options = "l.sp s.sp -l m.lst -t fl.sp -h fs.sp -o run.out";
+    TProgramRun result = gRunProgram(options);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string matching = gReadWholeFile("m.lst");
+    const std::string flatLayout = gReadWholeFile("fl.sp");
+    const std::string flatSchematic = gReadWholeFile("fs.sp");
+    EXPECT_TRUE(gContains(matching, "R1")) << matching;
+    EXPECT_TRUE(gContains(flatLayout, "R1 a b")) << flatLayout;
+    EXPECT_TRUE(gContains(flatSchematic, "R2 b c")) << flatSchematic;
+
+    gWriteWholeFile("s.sp", "* broken\nM1 a\n.end\n");
+    result = gRunProgram(options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(gContains(result.output, "Missing gate node on device M1")) << result.output;
+    EXPECT_EQ(gReadWholeFile("m.lst"), matching);
+    EXPECT_EQ(gReadWholeFile("fl.sp"), flatLayout);
+    EXPECT_EQ(gReadWholeFile("fs.sp"), flatSchematic);
+    // The run log is the run's own record, written to its end; no temporary is left.
+    EXPECT_TRUE(gContains(gReadWholeFile("run.out"), "Missing gate node on device M1"));
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        entries += entry.path().filename().string()[0] != '.' ? 1 : 100;
+    EXPECT_EQ(entries, 6u);
+}
+
+// A write error on -t and -h used to end with status 0 and "0 errors" while both flat
+// netlists were lost; one on -l or -o fails the run too.
+TEST(ProgramOutputs, OutputsThatCannotBeWrittenEndWithStatusTwo)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("l.sp", kNetlist);
+    gWriteWholeFile("s.sp", kNetlist);
+    struct Case
+    {
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-t /dev/full -h /dev/full", "Error: Can't write file /dev/full\n"},
+        {"-l /dev/full", "Error: Can't close file /dev/full\n"},
+        {"-o /dev/full", "Error: Can't close file /dev/full\n"},
+    };
+    for (const Case& c : cases)
+    {
+        const TProgramRun result = gRunProgram(std::string("l.sp s.sp ") + c.options);
+        EXPECT_EQ(result.status, 2) << c.options;
+        EXPECT_TRUE(gContains(result.output, c.message)) << result.output;
+    }
+    // A device that takes everything loses nothing.
+    EXPECT_EQ(gRunProgram("l.sp s.sp -t /dev/null -h /dev/null -l /dev/null").status, 0);
+}
+
+} // namespace

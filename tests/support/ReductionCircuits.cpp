@@ -1,0 +1,58 @@
+// Device types and read-outs of the reduction tests. See ReductionCircuits.h.
+#include "support/ReductionCircuits.h"
+
+#include "model/ClassList.h"
+#include "model/FlatModel.h"
+#include "model/ParamList.h"
+
+void gDefineReductionDevices(TCircuitBuilder& circuit)
+{
+    for (const char* statement :
+         {"|| d R A B ;", "|| d R_NP A B (A=B) ;", "|| d C A B ;", "|| d C_NP A B (A=B) ;", "|| d L A B ;",
+          "|| d L_NP A B (A=B) ;", "|| d M_N D G S B (D=S) ;", "|| d M_P D G S B (D=S) ;",
+          "|| d M_POL D G S B ;", "|| d D A K ;", "|| d X_TAP A ;", "|| d T A B ;"})
+        circuit.Define(statement);
+}
+
+ClassRec* gElementClassNamed(const char* name)
+{
+    return gFindClassByName(name, gElementClasses);
+}
+
+std::string gMemberNames(const ClassRec* cls)
+{
+    std::string names;
+    for (const ElementRec* e = cls != nullptr ? gFirstElement(cls) : nullptr; e != nullptr; e = e->next)
+        names += (names.empty() ? "" : " ") + std::string(e->name);
+    return names;
+}
+
+double gParamOf(NetlistSide side, const char* element, int kind, const char* name)
+{
+    const ElementRec* e = gFindElementByName(element, side);
+    const ParamRec* found = e != nullptr ? gFindParameter(gElementParamLists(e), kind, name) : nullptr;
+    return found != nullptr ? found->value : -1;
+}
+
+std::string gTerminalNode(NetlistSide side, const char* element, std::uint32_t terminal)
+{
+    const ElementRec* e = gFindElementByName(element, side);
+    if (e == nullptr || terminal >= e->terminalCount || e->terminals[terminal].node == nullptr)
+        return "-";
+    return e->terminals[terminal].node->name;
+}
+
+std::string gNodeNames(NetlistSide side)
+{
+    std::string names;
+    for (const ClassRec* cls = gNodeClasses != nullptr ? gNodeClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+        {
+            if (gNodeSide(n) == side)
+                names += (names.empty() ? "" : " ") + std::string(n->name);
+        }
+    }
+    return names;
+}

@@ -10,6 +10,7 @@
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <array>
@@ -51,12 +52,6 @@ int gParallelListOf(char letter)
     }
 }
 
-std::uint64_t gMix(std::uint64_t h, std::uint64_t value)
-{
-    h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
 // Most elements have few terminals: their pairs are sorted on the stack.
 constexpr std::uint32_t kFewTerminals = 8;
 
@@ -67,9 +62,10 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
 {
     std::sort(first, last);
     last = std::unique(first, last);
-    std::uint64_t h = gMix(gMix(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
+    std::uint64_t h =
+        gHashCombine(gHashCombine(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
     for (const TCodeNode* p = first; p != last; ++p)
-        h = gMix(gMix(h, static_cast<std::uint32_t>(p->first)), p->second);
+        h = gHashCombine(gHashCombine(h, static_cast<std::uint32_t>(p->first)), p->second);
     return h;
 }
 

@@ -50,8 +50,8 @@ struct TFileDialogRequest
     CStringU folder;
     CStringU fileName;
     CStringU defaultExtension;
-    int filterIndex = 1;             // the filter shown first, counted from 1; then the one chosen
-    bool asksBeforeReplacing = true; // false: the caller asks itself what to do with an existing file
+    int filterIndex = 1;            // the filter shown first, counted from 1; then the one chosen
+    bool askBeforeReplacing = true; // the save dialog asks before an existing file is chosen
 };
 
 class TPromptService
@@ -76,9 +76,9 @@ public:
     // The open dialog for one existing file; false when the user cancelled, else path is
     // the chosen file as an absolute path.
     virtual bool ChooseOpenFile(const TFileDialogRequest& request, CStringU& path) = 0;
-    // The save dialog; it asks before replacing an existing file unless the request says
-    // its caller asks. False when the user cancelled, else path is the chosen absolute path
-    // and the request's filterIndex the filter chosen.
+    // The save dialog; it asks before replacing an existing file when the request says so.
+    // False when the user cancelled, else path is the chosen absolute path and the
+    // request's filterIndex the filter chosen.
     virtual bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) = 0;
 };
 

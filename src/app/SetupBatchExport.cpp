@@ -123,7 +123,7 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
     request.fileName = gGetFileName(proposed);
     // NOTE: an existing file may be appended to, which the question below offers; the
     // dialog's own question could only replace it.
-    request.asksBeforeReplacing = false;
+    request.askBeforeReplacing = false;
     CStringU chosen;
     if (!gFileChooser().ChooseSaveFile(request, chosen) || chosen.IsEmpty())
         return kBatchExportCancelled;

@@ -148,7 +148,7 @@ std::optional<TSaveAsTarget> gChooseSaveAsTarget(const CStringU& proposed)
     request.filter = gFilterText(gSetupSaveFilters());
     // NOTE: the file dialog does not ask about an existing file: the question below does,
     // after the name has its extension.
-    request.asksBeforeReplacing = false;
+    request.askBeforeReplacing = false;
     CStringU shown = proposed;
     for (;;)
     {

@@ -294,7 +294,8 @@ void gReportMergedDevices()
         entries.reserve(merged.size());
         for (const auto& entry : merged)
             entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto* a, const auto* b) { return a->first < b->first; });
         for (const auto* entry : entries)
         {
             const auto& [name, parts] = *entry;

@@ -50,17 +50,6 @@ struct PairCase
     const char* warning; // the first line of the refusal, or ""
 };
 
-// The first line of the first warning written, without "Warning: "; empty for none.
-std::string gFirstWarning(const TRecordingOutput& output)
-{
-    for (const std::string& line : gRecordedLines(output, kMaskRunLog))
-    {
-        if (line.rfind("Warning: ", 0) == 0)
-            return line.substr(9);
-    }
-    return "";
-}
-
 class ParallelPair : public ::testing::TestWithParam<PairCase>
 {
 };
@@ -91,7 +80,7 @@ TEST_P(ParallelPair, CombinesOrRefusesByTheConsideredParameters)
     const char* survivor = c.isMerged ? "E1_Merged_Elements" : "E1";
     EXPECT_EQ(gMemberNames(gElementClassNamed(c.definition)), c.isMerged ? survivor : "E1 E2");
     EXPECT_DOUBLE_EQ(gParamOf(L, survivor, c.survivor.kind, c.survivor.name), c.survivor.value);
-    EXPECT_EQ(gFirstWarning(engine.Output()), c.warning);
+    EXPECT_EQ(gFirstWarningLine(engine.Output()), c.warning);
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
@@ -304,17 +293,7 @@ void gReferenceParallelInClass(ClassRec* cls, char letter, TReductionCounters& c
 std::string gMergeOutcome(const TEngineScope& engine, const TReductionCounters& counters)
 {
     std::ostringstream out;
-    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
-    {
-        out << gClassName(cls) << ":";
-        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-        {
-            char text[500] = "";
-            gFormatParameterList(gElementParamLists(e), text, sizeof text);
-            out << " " << e->name << "[" << text << "]";
-        }
-        out << "\n";
-    }
+    out << gElementClassesText(false);
     for (int side = 0; side < kSideCount; ++side)
     {
         std::vector<std::string> keys;

@@ -261,7 +261,7 @@ TEST_F(SetupWindowTest, SaveAsWritesTheVersionOfTheFilter)
         return gVdbFileVersion;
     };
     EXPECT_EQ(fileVersion(), 9.3);
-    EXPECT_FALSE(gTestPrompts().saveRequests[0].asksBeforeReplacing);
+    EXPECT_FALSE(gTestPrompts().saveRequests[0].askBeforeReplacing);
     gSendCommand(gApp().MainFrame(), wxID_SAVE);
     gDrainEvents();
     EXPECT_EQ(fileVersion(), kVdbProgramVersion);
@@ -319,6 +319,7 @@ TEST_F(SetupWindowTest, RunClosesOutputEditorsAndSavesCheckedInputs)
                                          setup.files->schematicCell = CStringU("buf");
                                          setup.files->outputEnable = 1;
                                          setup.files->outputFile = CStringU("run.out");
+                                         setup.files->overwrite = 1; // the old log is replaced unasked
                                      });
     const auto edit = [](const fs::path& file, const std::string& text)
     {

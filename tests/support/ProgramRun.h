@@ -30,7 +30,8 @@ struct TProgramRun
 };
 
 // Runs the program with the arguments (a shell text), in the folder when one is given,
-// without a display (DISPLAY and WAYLAND_DISPLAY unset).
+// without a display (DISPLAY and WAYLAND_DISPLAY unset) and with runtime and settings
+// folders of its own (XDG_RUNTIME_DIR, XDG_CONFIG_HOME).
 TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {});
 
 // The whole file as bytes; empty when it cannot be read.

@@ -8,6 +8,7 @@
 
 #include "model/ModelFwd.h"
 #include "support/ModelBuilders.h"
+#include "support/RecordingOutput.h"
 
 #include <string>
 
@@ -23,3 +24,9 @@ double gParamOf(NetlistSide side, const char* element, int kind, const char* nam
 std::string gTerminalNode(NetlistSide side, const char* element, std::uint32_t terminal);
 // The names of the nodes of a side, in node class order, separated by blanks.
 std::string gNodeNames(NetlistSide side);
+// The first line of the first warning written as run-log lines (as gWarningWithItems writes
+// them), without "Warning: "; empty when there is none.
+std::string gFirstWarningLine(const TRecordingOutput& output);
+// Every element class in list order with its members, their parameters and, withNodes, the
+// nodes of their terminals; one class a line.
+std::string gElementClassesText(bool withNodes);

@@ -179,7 +179,7 @@ bool TWxPrompts::ChooseOpenFile(const TFileDialogRequest& request, CStringU& pat
 
 bool TWxPrompts::ChooseSaveFile(TFileDialogRequest& request, CStringU& path)
 {
-    const long style = wxFD_SAVE | (request.asksBeforeReplacing ? wxFD_OVERWRITE_PROMPT : 0);
+    const long style = wxFD_SAVE | (request.askBeforeReplacing ? wxFD_OVERWRITE_PROMPT : 0);
     wxFileDialog dialog(gDialogParent(), gToWx(request.title), gToWx(request.folder), gToWx(request.fileName),
                         gToWx(gToolkitFilter(request.filter)), style);
     dialog.SetFilterIndex(request.filterIndex > 1 ? request.filterIndex - 1 : 0);
@@ -192,7 +192,7 @@ bool TWxPrompts::ChooseSaveFile(TFileDialogRequest& request, CStringU& path)
         path = gSetFileExtension(path, request.defaultExtension);
         // NOTE: the dialog asked about the name as typed; the name with its extension may
         // be another existing file, which must not be replaced without asking.
-        if (request.asksBeforeReplacing && wxFileExists(gToWx(path)) &&
+        if (request.askBeforeReplacing && wxFileExists(gToWx(path)) &&
             gMessageBox(gFormat(gTranslateU(kTextReplaceFile), path), kBoxYesNo | kBoxIconWarning) !=
                 kAnswerYes)
             return false;

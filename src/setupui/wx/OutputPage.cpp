@@ -255,7 +255,7 @@ void CSetupOutputFilesPage::OnBrowse(TOutputFile row)
     request.filter = gFilterText(gOutputBrowseFilters(row));
     request.folder = start.folder;
     request.fileName = start.fileName;
-    request.asksBeforeReplacing = false;
+    request.askBeforeReplacing = false;
     CStringU chosen;
     if (gFileChooser().ChooseSaveFile(request, chosen))
     {

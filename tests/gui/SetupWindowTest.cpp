@@ -43,7 +43,12 @@ public:
     }
     void RefreshIfAutoUpdate() override {}
     void SetOverallBar(int) override {}
-    void SetCurrentBar(int percent) override { m_bar = percent; }
+    void SetCurrentBar(int percent) override
+    {
+        m_bar = percent;
+        if (onProgress)
+            onProgress();
+    }
     int GetCurrentBar() const override { return m_bar; }
     int AddListLine(const CStringW& text, TListItemPtr) override
     {
@@ -58,6 +63,7 @@ public:
     std::map<int, std::string> fields;
     std::vector<std::string> lines;
     int raised = 0;
+    std::function<void()> onProgress; // runs at each step of the current bar
 
 private:
     int m_bar = 0;
@@ -376,6 +382,49 @@ TEST_F(SetupWindowTest, RunClosesOutputEditorsAndSavesCheckedInputs)
     EXPECT_NE(gReadFile(Folder() / "layout.sp").find("* edited before the run"), std::string::npos);
     EXPECT_EQ(gReadFile(Folder() / "notes.txt"), "notes\n");
     EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// Closing a setup while it runs asks whether to stop the run: Yes stops it, as Stop does,
+// and the setup stays open.
+TEST_F(SetupWindowTest, ClosingASetupDuringItsRunAsksAndYesStopsTheRun)
+{
+    // A long chain of resistors, the same in both netlists: a run of many steps.
+    std::string chain = ".SUBCKT chain A B\n";
+    constexpr int kLength = 20000;
+    for (int i = 0; i < kLength; ++i)
+        chain += "R" + std::to_string(i) + " " + (i == 0 ? std::string("A") : "n" + std::to_string(i)) + " " +
+                 (i + 1 == kLength ? std::string("B") : "n" + std::to_string(i + 1)) + " 1k\n";
+    chain += ".ENDS chain\n";
+    WriteFile("layout.sp", chain);
+    WriteFile("schematic.sp", chain);
+    CZMCDoc* doc = OpenSetup(WriteSetup("chain.vdb",
+                                        [](TSetup& setup)
+                                        {
+                                            setup.files->layoutCell = CStringU("chain");
+                                            setup.files->schematicCell = CStringU("chain");
+                                        }));
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    bool isClosePosted = false;
+    m_window.onProgress = [&isClosePosted]
+    {
+        if (isClosePosted)
+            return;
+        isClosePosted = true;
+        // File Close, as the menu sends it, waiting for the run's next pump.
+        wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+        gApp().MainFrame()->GetEventHandler()->AddPendingEvent(close);
+    };
+    gTestPrompts().boxAnswers.push_back(kAnswerYes);
+    view->RunVerification();
+    gDrainEvents();
+    EXPECT_TRUE(isClosePosted);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text,
+              "The iteration process is running. Results will be lost\n\nDo you really want to quit?");
+    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_FALSE(doc->Setup().runInProgress);
+    EXPECT_EQ(Documents().size(), 1u) << "the setup stays open";
 }
 
 // A setup that names no schematic netlist is stopped by validation: its message, and no

@@ -12,6 +12,8 @@
 #include <wx/button.h>
 #include <wx/tooltip.h>
 
+#include <clocale>
+
 namespace
 {
 
@@ -241,6 +243,39 @@ TEST_F(SetupPagesTest, SetAllLeavesTheSeriesControlsAlone)
     EXPECT_EQ(section.seriesMode, kMergeListed);
     EXPECT_EQ(CStringU(section.seriesModels).GetRaw(), "nch pch");
     EXPECT_EQ(section.findSeriesDiffering, 1);
+}
+
+// The toolkit may set the process locale for its translations; the pages still show and read
+// "0.5", never "0,5".
+TEST_F(SetupPagesTest, NumbersIgnoreTheProcessLocale)
+{
+    struct TRestoreLocale
+    {
+        std::string saved = std::setlocale(LC_ALL, nullptr);
+        ~TRestoreLocale() { std::setlocale(LC_ALL, saved.c_str()); }
+    } restore;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no comma-decimal locale on this machine";
+    CZMCDoc* doc = OpenSetup(WriteSetup("a.vdb",
+                                        [](TSetup& setup)
+                                        {
+                                            setup.parasitics->rminEnable = 1;
+                                            setup.parasitics->rmin = 0.5;
+                                            setup.deviceParams->mosLengthWidth = 1;
+                                            setup.deviceParams->geometricTolerance = 2.5;
+                                        }));
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ShowTab(view, kTabParasitics));
+    EXPECT_EQ(Text(view, kTabParasitics, kParasiticsRminEdit), "0.500000");
+    Type(Edit(view, kTabParasitics, kParasiticsRminEdit), "0.25");
+    ASSERT_TRUE(ShowTab(view, kTabDeviceParams));
+    EXPECT_EQ(doc->Setup().parasitics->rmin, 0.25);
+    EXPECT_EQ(Text(view, kTabDeviceParams, kParamsGeometricToleranceEdit), "2.500");
+    Type(Edit(view, kTabDeviceParams, kParamsGeometricToleranceEdit), "12.5");
+    ASSERT_TRUE(ShowTab(view, kTabOptions));
+    EXPECT_EQ(doc->Setup().deviceParams->geometricTolerance, 12.5);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // The tool tip of an exception list follows its check box, whole.

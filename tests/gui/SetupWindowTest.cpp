@@ -427,9 +427,9 @@ TEST_F(SetupWindowTest, ClosingASetupDuringItsRunAsksAndYesStopsTheRun)
     EXPECT_EQ(Documents().size(), 1u) << "the setup stays open";
 }
 
-// A setup that names no schematic netlist is stopped by validation: its message, and no
-// verification window and no run.
-TEST_F(SetupWindowTest, RunOfAnInvalidSetupShowsWhyAndStartsNothing)
+// A setup that names no schematic netlist is stopped by validation (its message, no
+// verification window, no run); one whose schematic file is missing by the run-file checks.
+TEST_F(SetupWindowTest, RunWithoutItsSchematicShowsWhyAndStartsNothing)
 {
     CZMCDoc* doc =
         OpenSetup(WriteSetup("a.vdb", [](TSetup& setup) { setup.files->schematicNetlist.Empty(); }));
@@ -443,6 +443,23 @@ TEST_F(SetupWindowTest, RunOfAnInvalidSetupShowsWhyAndStartsNothing)
     EXPECT_EQ(m_window.raised, 0);
     EXPECT_TRUE(m_window.fields.empty());
     EXPECT_EQ(CZMCView::InvokingView(), nullptr);
+
+    // A schematic netlist that is named but missing is found by the checks of the run's
+    // files: the message names it, and no run starts.
+    ASSERT_TRUE(gApp().DocManager()->CloseDocument(doc, true));
+    gDrainEvents();
+    WriteFile("layout.sp", "* layout\n");
+    doc = OpenSetup(
+        WriteSetup("b.vdb", [](TSetup& setup) { setup.files->schematicNetlist = CStringU("missing.sp"); }));
+    view = View(doc);
+    ASSERT_TRUE(view);
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    view->RunVerification();
+    gDrainEvents();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[1].text.find("missing.sp"), std::string::npos) << Boxes()[1].text;
+    EXPECT_TRUE(m_window.fields.empty()) << "no run";
+    EXPECT_FALSE(gRunInProgress);
 }
 
 // Export Batch File to a name ending in .sh writes an executable POSIX script.

@@ -54,7 +54,7 @@ protected:
     // A control of a page.
     template <class T> static T* Control(CZMCView* view, TSetupTab tab, int id)
     {
-        return wxDynamicCast(view->Page(tab)->FindWindow(id), T);
+        return dynamic_cast<T*>(view->Page(tab)->FindWindow(id));
     }
     static wxTextCtrl* Edit(CZMCView* view, TSetupTab tab, int id)
     {

@@ -46,6 +46,8 @@ CZMCView::~CZMCView()
         m_sheet->Unbind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
         m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
         m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
+        for (TSetupPage* page : m_pages)
+            page->DetachHost();
     }
     if (InvokingSlot() == this)
         InvokingSlot() = nullptr;

@@ -85,7 +85,8 @@ CSetupMergeDevicesPage::CSetupMergeDevicesPage(wxWindow* parent, TSetupPageHost&
                                 [this, &row](wxFocusEvent& event)
                                 {
                                     event.Skip();
-                                    SetText(row.edit, gMergeListOnFocus(Section(), row.mergeClass));
+                                    if (IsHosted())
+                                        SetText(row.edit, gMergeListOnFocus(Section(), row.mergeClass));
                                 });
         OnFocusLost(row.edit, [this, &row]
                     { Apply(gOnMergeListFocusLost(Section(), row.mergeClass, Text(row.edit))); });
@@ -96,7 +97,8 @@ CSetupMergeDevicesPage::CSetupMergeDevicesPage(wxWindow* parent, TSetupPageHost&
                [this](wxFocusEvent& event)
                {
                    event.Skip();
-                   SetText(kMergeSeriesEdit, gSeriesListOnFocus(Section()));
+                   if (IsHosted())
+                       SetText(kMergeSeriesEdit, gSeriesListOnFocus(Section()));
                });
     OnFocusLost(kMergeSeriesEdit,
                 [this] { Apply(gOnSeriesListFocusLost(Section(), Text(kMergeSeriesEdit))); });

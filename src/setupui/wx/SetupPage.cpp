@@ -17,7 +17,7 @@
 #include <algorithm>
 
 TSetupPage::TSetupPage(wxWindow* parent, TSetupPageHost& host)
-    : wxScrolledWindow(parent, wxID_ANY), m_host(host)
+    : wxScrolledWindow(parent, wxID_ANY), m_host(&host)
 {
     SetScrollRate(FromDIP(8), FromDIP(8));
 }
@@ -25,7 +25,7 @@ TSetupPage::TSetupPage(wxWindow* parent, TSetupPageHost& host)
 bool TSetupPage::Apply(const TPageOutcome& outcome, int textControl)
 {
     if (outcome.isModified)
-        m_host.MarkPageModified();
+        Host().MarkPageModified();
     const int textId = textControl ? textControl : outcome.focusControl;
     if (outcome.setsControlText && textId)
         SetText(textId, outcome.controlText);
@@ -44,22 +44,22 @@ wxWindow* TSetupPage::Control(int id) const
 
 CStringU TSetupPage::Text(int id) const
 {
-    auto* edit = wxDynamicCast(Control(id), wxTextCtrl);
+    auto* edit = dynamic_cast<wxTextCtrl*>(Control(id));
     return edit ? gFromWx(edit->GetValue()) : CStringU();
 }
 
 void TSetupPage::SetText(int id, const CStringU& text)
 {
-    if (auto* edit = wxDynamicCast(Control(id), wxTextCtrl))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(Control(id)))
         edit->ChangeValue(gToWx(text));
 }
 
 bool TSetupPage::IsChecked(int id) const
 {
     wxWindow* control = Control(id);
-    if (auto* box = wxDynamicCast(control, wxCheckBox))
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
         return box->IsChecked();
-    if (auto* radio = wxDynamicCast(control, wxRadioButton))
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
         return radio->GetValue();
     return false;
 }
@@ -67,21 +67,21 @@ bool TSetupPage::IsChecked(int id) const
 void TSetupPage::SetChecked(int id, bool isChecked)
 {
     wxWindow* control = Control(id);
-    if (auto* box = wxDynamicCast(control, wxCheckBox))
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
         box->SetValue(isChecked);
-    else if (auto* radio = wxDynamicCast(control, wxRadioButton))
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(control))
         radio->SetValue(isChecked);
 }
 
 int TSetupPage::Selection(int id) const
 {
-    auto* choice = wxDynamicCast(Control(id), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(Control(id));
     return choice ? choice->GetSelection() : wxNOT_FOUND;
 }
 
 void TSetupPage::SetSelection(int id, int index)
 {
-    if (auto* choice = wxDynamicCast(Control(id), wxChoice))
+    if (auto* choice = dynamic_cast<wxChoice*>(Control(id)))
         choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index
                                                                                         : wxNOT_FOUND);
 }
@@ -94,7 +94,7 @@ void TSetupPage::EnableControl(int id, bool isEnabled)
 
 void TSetupPage::CaretToEnd(int id)
 {
-    if (auto* edit = wxDynamicCast(Control(id), wxTextCtrl); edit && !edit->IsEmpty())
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(Control(id)); edit && !edit->IsEmpty())
         edit->SetInsertionPointEnd();
 }
 
@@ -112,9 +112,10 @@ void TSetupPage::OnFocusLost(int id, std::function<void()> handler)
                           {
                               // Only a focus that went to another control of this window
                               // checks: one that came back is still editing, one that left
-                              // the window leaves the check to the page's leave.
+                              // the window leaves the check to the page's leave. A page
+                              // whose view is gone checks nothing.
                               wxWindow* focus = wxWindow::FindFocus();
-                              if (focus && focus != control &&
+                              if (IsHosted() && focus && focus != control &&
                                   wxGetTopLevelParent(focus) == wxGetTopLevelParent(this))
                                   handler();
                           });

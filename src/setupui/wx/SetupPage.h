@@ -55,8 +55,15 @@ public:
     // user has been told why and the focus is on the control at fault.
     bool OnKillActive() { return TransferDataFromWindow(); }
 
+    // The host is gone (the view goes before its frame and pages): nothing the page still
+    // receives reaches it.
+    void DetachHost() { m_host = nullptr; }
+
 protected:
-    TSetupPageHost& Host() { return m_host; }
+    // False once the view is gone; a focus that moves while the frame is taken down must
+    // then do nothing.
+    bool IsHosted() const { return m_host != nullptr; }
+    TSetupPageHost& Host() { return *m_host; }
 
     // Applies a rule's outcome: the document marked modified, the text put into a control
     // (textControl, or the control to focus when it is 0), the message shown with its icon,
@@ -101,5 +108,5 @@ protected:
     wxStaticBoxSizer* AddGroup(const char* label, int orientation);
 
 private:
-    TSetupPageHost& m_host;
+    TSetupPageHost* m_host; // the view showing the page; null once it is gone
 };

@@ -5,6 +5,7 @@
 #include "context/Output.h"
 
 #include "context/OutputServices.h"
+#include "context/RunState.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -69,6 +70,11 @@ TMessagePosition gCurrentReaderPosition()
 void gOutputMessage(int mask, bool flush, const CStringU& text)
 {
     gOutputServices().OutputMessage(mask, flush, text);
+}
+
+bool gIsCategoryWritten(int mask)
+{
+    return mask == kMaskRunLog || (mask & gVerbosity & (kMaskScreenCategories | kMaskFileCategories)) != 0;
 }
 
 void gWarning(const CStringU& text)

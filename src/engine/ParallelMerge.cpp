@@ -6,6 +6,7 @@
 #include "context/RunState.h"
 #include "engine/Connectivity.h"
 #include "engine/ElementHash.h"
+#include "engine/MergedNames.h"
 #include "engine/ParallelPair.h"
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
@@ -306,7 +307,8 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
     assert(std::is_sorted(members.begin(), members.end(),
                           [](const ElementRec* x, const ElementRec* y) { return x->hash < y->hash; }));
     const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(members, keys);
-    gReserveMergedNames(members, nextEqual);
+    if (gIsMergedNameRecordKept())
+        gReserveMergedNames(members, nextEqual);
     TMemberChain chain(cls, members);
     std::size_t visited = 0;
     for (std::size_t i = 0; i < members.size(); ++i)

@@ -282,7 +282,7 @@ void gReportMergedDevices()
     gDetailLine(CStringU());
     // NOTE: with the optimisation details off none of the entries' lines goes anywhere or
     // counts towards the screen-line limit, and a million of them would cost seconds.
-    if ((gVerbosity & kDetails) == 0)
+    if (!gIsCategoryWritten(kDetails))
         return;
     for (int side = 0; side < kSideCount; ++side)
     {

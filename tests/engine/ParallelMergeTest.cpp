@@ -217,6 +217,7 @@ TEST(ParallelMerge, AFlippedMosfetAddsItsSourceToTheDrain)
 // the three names; a later merge into it keeps the name.
 TEST(ParallelMerge, TheFirstMemberSurvivesAndKeepsItsMergedName)
 {
+    TDetailsWritten details;
     TEngineScope engine;
     gDefineReductionDevices(engine.circuit);
     for (const char* name : {"C3", "C2", "C1"})
@@ -240,10 +241,28 @@ TEST(ParallelMerge, TheFirstMemberSurvivesAndKeepsItsMergedName)
     other->flags |= kElementSchematic;
 }
 
+// Without the optimisation details nothing reads the merged-name record, so it is not kept;
+// the survivors take the same names.
+TEST(MergedNames, WithoutTheDetailsNoRecordIsKeptAndTheNamesAreTheSame)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    for (const char* name : {"C3", "C2", "C1"})
+        engine.circuit.Device(L, "C", name, {"a", "b"});
+    engine.Build();
+    gEngineOptions.mergeModels[kMergeCapacitors] = "ALL";
+    bool changed = false;
+    TReductionCounters counters;
+    gMergeParallelDevices(changed, counters);
+    EXPECT_EQ(gMemberNames(gElementClassNamed("C")), "C1_Merged_Elements");
+    EXPECT_TRUE(gMergedNameMaps[L].empty());
+}
+
 // A partner that happens to be named like the survivor's new name gives its names to the
 // survivor's record; nothing is lost.
 TEST(MergedNames, MergedNamesKeepEveryNameWhenThePartnerIsNamedLikeTheNewName)
 {
+    TDetailsWritten details;
     TEngineScope engine;
     gDefineReductionDevices(engine.circuit);
     engine.circuit.Device(L, "R", "R1", {"a", "b"});
@@ -339,6 +358,7 @@ void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed)
 
 TEST(ParallelMerge, TheFastWalkMergesAsComparingEveryEqualHashPairDoes)
 {
+    TDetailsWritten details;
     for (std::uint32_t seed = 1; seed <= 6; ++seed)
     {
         std::string fast;

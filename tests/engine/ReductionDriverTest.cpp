@@ -77,6 +77,7 @@ TEST(ReductionDriver, TheEliminationReportListsEachCategoryInItsOrder)
 // A series merge makes a new parallel pair, which the next sweep merges: (1 + 2) || 3.
 TEST(ReductionDriver, SweepsRepeatWhileAPassChangesSomething)
 {
+    TDetailsWritten details;
     TEngineScope engine;
     gDefineReductionDevices(engine.circuit);
     engine.circuit.Device(L, "R", "R3", {"a", "b"});

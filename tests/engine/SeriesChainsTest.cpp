@@ -64,6 +64,7 @@ std::string gMemberCopyNames(const ElementRec* chain)
 
 TEST(SeriesChains, AStackOfThreeBecomesOneChainElement)
 {
+    TDetailsWritten details;
     TEngineScope engine;
     engine.circuit.Define("|| d M_3 D G S (D=S) ;");
     gAddStack(engine.circuit, L, "M_3", 3, 3, "M");

@@ -31,11 +31,12 @@ namespace
 class InstanceTest : public TGuiTest
 {
 protected:
-    // Runs zmc64 as a later start would (without a display), while this application keeps
-    // handling its events; returns what it printed and its status.
+    // Runs zmc64 as a later start would (without a display, in this test's runtime folder),
+    // while this application keeps handling its events; returns what it printed and its status.
     TProgramRun StartAgain(const std::string& arguments, const fs::path& folder = {})
     {
-        auto run = std::async(std::launch::async, [&] { return gRunProgram(arguments, folder); });
+        auto run = std::async(std::launch::async,
+                              [&] { return gRunProgram(arguments, folder, TProgramFolders::kCaller); });
         EXPECT_TRUE(gWaitFor(
             [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
         TProgramRun result = run.get();

@@ -2,6 +2,7 @@
 #include "support/ReductionCircuits.h"
 
 #include "context/Output.h"
+#include "context/RunState.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
@@ -15,6 +16,16 @@ void gDefineReductionDevices(TCircuitBuilder& circuit)
           "|| d L_NP A B (A=B) ;", "|| d M_N D G S B (D=S) ;", "|| d M_P D G S B (D=S) ;",
           "|| d M_POL D G S B ;", "|| d D A K ;", "|| d X_TAP A ;", "|| d T A B ;"})
         circuit.Define(statement);
+}
+
+TDetailsWritten::TDetailsWritten() : m_previous(gVerbosity)
+{
+    gVerbosity |= kMaskFileDetails;
+}
+
+TDetailsWritten::~TDetailsWritten()
+{
+    gVerbosity = m_previous;
 }
 
 ClassRec* gElementClassNamed(const char* name)

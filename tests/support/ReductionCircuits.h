@@ -13,6 +13,19 @@
 #include <string>
 
 void gDefineReductionDevices(TCircuitBuilder& circuit);
+// The optimisation details written (so the merged-name record is kept) for the guard's
+// lifetime.
+class TDetailsWritten
+{
+public:
+    TDetailsWritten();
+    ~TDetailsWritten();
+    TDetailsWritten(const TDetailsWritten&) = delete;
+    TDetailsWritten& operator=(const TDetailsWritten&) = delete;
+
+private:
+    int m_previous;
+};
 // The class of that name on the element class list, or null.
 ClassRec* gElementClassNamed(const char* name);
 // The names of the class's members in list order, separated by blanks.

@@ -9,6 +9,7 @@
 
 #include "context/Memory.h"
 #include "platform/Prefetch.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +27,6 @@ static_assert(sizeof(SymbolChunk) % alignof(SymbolRec) == 0);
 namespace
 {
 
-constexpr std::uint32_t kGoldenMultiplier = 2654435769u;
 // Records per chunk of a heap table: the first chunks are small (many small tables exist),
 // later ones larger, up to this size.
 constexpr std::uint32_t kFirstChunkRecords = 16;
@@ -55,8 +55,7 @@ bool gNamesEqual(const char* a, const char* b)
 
 std::uint32_t gFirstSlot(std::uint32_t hash, std::uint32_t log2Buckets)
 {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hash * kGoldenMultiplier) << log2Buckets) >>
-                                      32);
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(gSpreadBits32(hash)) << log2Buckets) >> 32);
 }
 
 std::uint64_t gBuckets(const SymbolTable* table)

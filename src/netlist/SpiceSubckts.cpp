@@ -7,10 +7,12 @@
 #include "netlist/SpiceElements.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SpiceTokens.h"
+#include "platform/Prefetch.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
 #include "util/EngineeringScan.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +28,6 @@ constexpr std::uint32_t kNodeTableFirstSlots = 8;
 // Slot arrays up to this size come from the reader pool; larger ones are large blocks,
 // released when the table grows past them.
 constexpr std::size_t kNodeTablePoolBytes = 4096;
-constexpr std::uint32_t kGoldenMultiplier = 2654435769u;
 
 char gFoldUpper(char c)
 {
@@ -56,8 +57,7 @@ std::uint32_t gFirstSlot(std::uint32_t hash, std::uint32_t bucketCount)
 {
     // NOTE: the multiplicative spread lets the short names of a netlist, whose h * 33 + c
     // differ mostly in the low bits, fill the table evenly.
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hash * kGoldenMultiplier) * bucketCount) >>
-                                      32);
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(gSpreadBits32(hash)) * bucketCount) >> 32);
 }
 
 SpiceNodeSlot* gNewSlots(std::uint32_t count)
@@ -432,13 +432,13 @@ void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names,
     for (std::size_t i = 0; i < count; ++i)
     {
         hashes[i] = gNodeHash(names[i]);
-        __builtin_prefetch(&table.slots[gFirstSlot(hashes[i], table.bucketCount)]);
+        ZMC_PREFETCH(&table.slots[gFirstSlot(hashes[i], table.bucketCount)]);
     }
     for (std::size_t i = 0; i < count; ++i)
     {
         const SpiceNodeSlot& slot = table.slots[gFirstSlot(hashes[i], table.bucketCount)];
         if (slot.node != nullptr && slot.hash == hashes[i])
-            __builtin_prefetch(slot.node);
+            ZMC_PREFETCH(slot.node);
     }
 }
 

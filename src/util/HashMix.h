@@ -16,6 +16,13 @@ inline constexpr std::uint64_t gSpreadBits(std::uint64_t key)
     return key * 0x9E3779B97F4A7C15ull;
 }
 
+// The 32-bit form of gSpreadBits, with 2^32 divided by the golden ratio: the name tables
+// multiply their 32-bit name hashes by it and take the high bits of the product as the slot.
+inline constexpr std::uint32_t gSpreadBits32(std::uint32_t key)
+{
+    return key * 2654435769u;
+}
+
 // The hash with one more value folded in; the order of the values matters.
 inline constexpr std::uint64_t gHashCombine(std::uint64_t hash, std::uint64_t value)
 {

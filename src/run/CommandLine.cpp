@@ -1,6 +1,6 @@
 // The option parser of the engine command line and the processing around it (window
-// status, output header, echo). The tests of one argument run in the fixed order of
-// gParseArgument; each family of options has a small handler below.
+// status, output header, echo). One table, kOptions, lists the options in the order an
+// argument is tested against them; the same table gives the help text of -?.
 #include "run/CommandLine.h"
 
 #include "context/EngineUi.h"
@@ -15,9 +15,12 @@
 #include "util/EngineeringScan.h"
 #include "util/Path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,62 +31,57 @@ const char* const kProgramName = "zmc64";
 constexpr std::size_t kDialectArgumentMinLength = 7;
 const char16_t* const kDialectSuffix = u"SPICE";
 
-// The help text of -?, after its empty line and the usage line.
-// NOTE: two lines are worded after what the parser does rather than as first written: no -d
-// option exists (shorted devices are removed by -x), and -c group 5 is the transmission
-// line's impedance, group 6 its delay, frequency and normalized length.
-const char16_t* const kHelpLines[] = {
-    u"__$$Translatable$$_Options:",
-    u"__$$Translatable$$_\t-1 <layout_cellname> -2 <schematic_cellname> : (optional) cell names to compare",
-    u"__$$Translatable$$_\t-<layout_type><schematic_type>SPICE "
-    u"(where <type> = f(errox), h(spice), c(dl), p(spice), v(erilog))",
-    u"__$$Translatable$$_Files:",
-    u"__$$Translatable$$_\t-o <output file>",
-    u"__$$Translatable$$_\t-l <output matching results>",
-    u"__$$Translatable$$_\t-e <input element definition file>",
-    u"__$$Translatable$$_\t-p <input prematch file name>",
-    u"__$$Translatable$$_\t-h <output flattened schematic file>",
-    u"__$$Translatable$$_\t-t <output flatten layout file name>",
-    u"__$$Translatable$$_Optimize network:",
-    u"__$$Translatable$$_\t-O : optimize network",
-    u"__$$Translatable$$_\t-k : remove disconnected devices",
-    u"__$$Translatable$$_\t-x : remove shorted devices",
-    u"__$$Translatable$$_\t-u <models> : models to remove from network",
-    u"__$$Translatable$$_\t-z <models> : models to short in network",
-    u"__$$Translatable$$_\t-m<c> <model list> : models to merge; "
-    u"<c> = rlcbdjqz (spice element), m (parallel mosfet), s (series mosfet)",
-    u"__$$Translatable$$_\t-rs <models> : series-permutable mosfet models (report different permutations)",
-    u"__$$Translatable$$_\t-r <models> : series-permutable mosfet models",
-    u"__$$Translatable$$_\t-q : catch permuted series mosfets",
-    u"__$$Translatable$$_\t-g : merge split gates",
-    u"__$$Translatable$$_\t-s <name>=<value> : parasitic tolerances (<name> can be rmin, rmax, cmin or cmax)",
-    u"__$$Translatable$$_\t-w <models> : soft-connection device models",
-    u"__$$Translatable$$_Parameters:",
-    u"__$$Translatable$$_\t-c <nnn> : Consider 1: RLC, 2: Mosfet LW, 3: Mosfet S/D area, 4: Other areas, "
-    u"5: Transmission line impedance, 6: Transmission line delay, frequency and length, "
-    u"7: Mosfet NRD/NRS/NRG/NRB, 8: Subckt parameters",
-    u"__$$Translatable$$_\t-dg <geometric tolerance in %>",
-    u"__$$Translatable$$_\t-dv <value tolerance in %>",
-    u"__$$Translatable$$_Device options:",
-    u"__$$Translatable$$_\t-b  : Exclude bulk terminal",
-    u"__$$Translatable$$_\t-n <ccc> : if no argument, make rlc non-polarized; "
-    u"if argument (rlcqf) present, make that type nonpolarized",
-    u"__$$Translatable$$_\t-df <polarized classes> : polarized mosfets",
-    u"__$$Translatable$$_\t-db <polarized classes> : polarized bjts",
-    u"__$$Translatable$$_\t-dr <polarized classes> : polarized resistors",
-    u"__$$Translatable$$_\t-dc <polarized classes> : polarized capacitors",
-    u"__$$Translatable$$_\t-dl <polarized classes> : polarized inductors",
-    u"__$$Translatable$$_Control options:",
-    u"__$$Translatable$$_\t-i : fast iteration",
-    u"__$$Translatable$$_\t-y : continue processing when automorph classes or mismatched device counts found",
-    u"__$$Translatable$$_\t-f <file  verbosity> : "
-    u"F = fragmented classes, A = automorph classes, P = permuted series Mosfets ,  R = optimization details",
-    u"__$$Translatable$$_\t-v <screen verbosity> : "
-    u"F = fragmented classes, A = automorph classes, P = permuted series Mosfets ,  R = optimization details",
-    u"__$$Translatable$$_\t-Q : quiet mode",
-};
+// ---- message texts ----
 
-// The state of one parse: the arguments, the argument being examined and its scratch value.
+const char16_t kTextUsage[] = u"__$$Translatable$$_Usage: %s <layout_netlist> <schematic_netlist> [options]";
+const char16_t kTextMissingLayoutCell[] =
+    u"__$$Translatable$$_Missing cell name after -1 option. Will ignore -1 flag";
+const char16_t kTextMissingSchematicCell[] =
+    u"__$$Translatable$$_Missing cell name after -2 option. Will ignore -2 flag";
+const char16_t kTextBulkTakesNoValue[] =
+    u"__$$Translatable$$_The -b option does not take any arguments. Will ignore: %s";
+const char16_t kTextMissingConsiderGroup[] =
+    u"__$$Translatable$$_Missing group after -c option. Will default to NO groups";
+const char16_t kTextMissingGeometricTolerance[] =
+    u"__$$Translatable$$_Missing value after -dg option. Will default to -dg0.01%%";
+const char16_t kTextMissingValueTolerance[] =
+    u"__$$Translatable$$_Missing value after -dv option. Will default to -dv5%%";
+const char16_t kTextMissingElementDefinitions[] =
+    u"__$$Translatable$$_Missing element definition file after -e option. Will ignore -e flag";
+const char16_t kTextMissingFileVerbosity[] = u"__$$Translatable$$_Missing verbosity spec. after -f option.";
+const char16_t kTextMissingFlatSchematic[] =
+    u"__$$Translatable$$_Missing Flatten schematic file after -h option. Will ignore -h flag";
+const char16_t kTextFastIterationTakesNoValue[] =
+    u"__$$Translatable$$_The -i option does not take any arguments. Will ignore: %s";
+const char16_t kTextMissingMatchingResults[] =
+    u"__$$Translatable$$_Missing Element list after -l option. Will ignore -l flag";
+const char16_t kTextMissingOutput[] =
+    u"__$$Translatable$$_Missing output file after -o option. Will ignore -o flag";
+const char16_t kTextMissingPrematch[] =
+    u"__$$Translatable$$_Missing prematch file after -p option. will ignore -p flag";
+const char16_t kTextMissingParasitic[] = u"__$$Translatable$$_Missing parasitic tolerance after -s option.";
+const char16_t kTextMissingFlatLayout[] =
+    u"__$$Translatable$$_Missing Flatten layout file after -t option. Will ignore -t flag";
+const char16_t kTextMissingScreenVerbosity[] = u"__$$Translatable$$_Missing verbosity spec. after -v option.";
+const char16_t kTextMissingGranularity[] =
+    u"__$$Translatable$$_Missing granularity level after -%% flag. Will default to -%%5";
+const char16_t kTextBadAnswer[] = u"__$$Translatable$$_Invalid argument for -y: will ignore %c";
+const char16_t kTextMissingRmin[] = u"__$$Translatable$$_Missing parametric tolerance for Rmin";
+const char16_t kTextMissingRmax[] = u"__$$Translatable$$_Missing parametric tolerance for Rmax";
+const char16_t kTextMissingCmin[] = u"__$$Translatable$$_Missing parametric tolerance for Cmin";
+const char16_t kTextMissingCmax[] = u"__$$Translatable$$_Missing parametric tolerance for Cmax";
+const char16_t kTextBadParasitic[] = u"__$$Translatable$$_Illegal parasitic tolerance option: %s";
+const char16_t kTextBadGranularity[] =
+    u"__$$Translatable$$_Illegal granularity level %s after -%% flag. Will default to -%%5";
+const char16_t kTextUnrecognized[] = u"__$$Translatable$$_Ignoring unrecognized command line argument : %s";
+const char16_t kTextBadConsiderGroup[] = u"__$$Translatable$$_Ignoring parameter consideration option %c";
+const char16_t kTextTwoNetlists[] = u"__$$Translatable$$_zmc requires two SPICE input files";
+const char16_t kTextWriting[] = u"__$$Translatable$$_Writing...";
+const char16_t kTextCommandLine[] = u"__$$Translatable$$_Command line:";
+const char kTextUnknownMatch[] = "internal error: unknown kind of option match %d";
+
+// The state of one parse: the arguments, the argument being examined and what its option
+// matched.
 struct TParse
 {
     TParse(const TArgumentVector& arguments, const CStringU& setupFolder)
@@ -94,10 +92,10 @@ struct TParse
     const TArgumentVector& argv;
     const CStringU& folder; // the setup's folder, empty without a setup
     std::size_t index = 0;
-    CStringU value;
+    CStringU value; // the option's value, emptied before each argument
+    CStringW list;  // a wide-list option's list as its match left it
 
-    bool Match(const char16_t* name) { return gMatchOption(argv, index, name, value); }
-    bool MatchWide(const char16_t* name, CStringW& list) { return gMatchOptionWide(argv, index, name, list); }
+    const CStringW& Argument() const { return argv[index]; }
     bool HasValue() const { return !value.IsEmpty(); }
 };
 
@@ -165,7 +163,7 @@ void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& fol
     gRunFiles[slot].file = file;
 }
 
-// ---- option families ----
+// ---- what the options do ----
 
 // Dialect arguments such as -fhSPICE: at least seven characters ending in SPICE in any case.
 bool gIsDialectArgument(const CStringW& argument)
@@ -219,13 +217,6 @@ int gSchematicDialect(char16_t letter, int layoutDialect)
     default:
         return layoutDialect;
     }
-}
-
-void gSetDialects(const CStringW& argument)
-{
-    const int layout = gLayoutDialect(argument[1]);
-    gRunFiles[kRunFileLayout].dialect = layout;
-    gRunFiles[kRunFileSchematic].dialect = gSchematicDialect(argument[2], layout);
 }
 
 // -f and -v: the letters A, F, P, R switch on their categories.
@@ -306,7 +297,7 @@ void gSetAnswers(const CStringU& digits)
                      else if (ch == u'2')
                          o.trialMatchWithoutAsking = true;
                      else
-                         gWarnWithChar(u"__$$Translatable$$_Invalid argument for -y: will ignore %c", ch);
+                         gWarnWithChar(kTextBadAnswer, ch);
                  });
 }
 
@@ -321,14 +312,10 @@ void gSetParasiticLimit(const CStringU& text)
         const char16_t* missingText;
     };
     static const TLimit kLimits[] = {
-        {"rmin", &EngineOptions::rMin, kParamResistorR,
-         u"__$$Translatable$$_Missing parametric tolerance for Rmin"},
-        {"rmax", &EngineOptions::rMax, kParamResistorR,
-         u"__$$Translatable$$_Missing parametric tolerance for Rmax"},
-        {"cmin", &EngineOptions::cMin, kParamCapacitorC,
-         u"__$$Translatable$$_Missing parametric tolerance for Cmin"},
-        {"cmax", &EngineOptions::cMax, kParamCapacitorC,
-         u"__$$Translatable$$_Missing parametric tolerance for Cmax"},
+        {"rmin", &EngineOptions::rMin, kParamResistorR, kTextMissingRmin},
+        {"rmax", &EngineOptions::rMax, kParamResistorR, kTextMissingRmax},
+        {"cmin", &EngineOptions::cMin, kParamCapacitorC, kTextMissingCmin},
+        {"cmax", &EngineOptions::cMax, kParamCapacitorC, kTextMissingCmax},
     };
 
     TUtf8Iter cursor = text.Begin();
@@ -351,7 +338,7 @@ void gSetParasiticLimit(const CStringU& text)
         gEngineOptions.optimizeNetwork = true;
         return;
     }
-    gWarnWithText(u"__$$Translatable$$_Illegal parasitic tolerance option: %s", name);
+    gWarnWithText(kTextBadParasitic, name);
 }
 
 // -%: the progress granularity, 0 to 100.
@@ -363,18 +350,15 @@ void gSetGranularity(const CStringU& text)
     if (level >= 0 && level <= 100)
         gEngineOptions.granularity = static_cast<int>(level);
     else
-        gWarnWithText(u"__$$Translatable$$_Illegal granularity level %s after -%% flag. Will default to -%%5",
-                      text);
+        gWarnWithText(kTextBadGranularity, text);
 }
 
-void gWriteHelp()
+// The model-list options (-m<c>, -r, -rs, -u, -w, -z): a value replaces the list, an option
+// without one keeps the list it had.
+void gSetModelList(CStringA& list, const CStringU& value)
 {
-    gOutputMessage(kMaskRunLog, true, CStringU());
-    gFormatOutput(kMaskRunLog, true,
-                  gTranslateU(u"__$$Translatable$$_Usage: %s <layout_netlist> <schematic_netlist> [options]"),
-                  kProgramName);
-    for (const char16_t* line : kHelpLines)
-        gOutputMessage(kMaskRunLog, true, gTranslateU(line));
+    if (!value.IsEmpty())
+        list = value.GetRaw();
 }
 
 // An argument that no option took: a netlist path, or a fatal unrecognised option.
@@ -387,9 +371,7 @@ void gTakePositional(const CStringW& argument)
     {
         if (argument.empty() || argument[0] == u'\t' || argument[0] == u'\n' || argument[0] == u'\r')
             return;
-        gFormatMessage(kMsgErrorNoFile,
-                       gTranslateU(u"__$$Translatable$$_Ignoring unrecognized command line argument : %s"),
-                       CStringU(argument));
+        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextUnrecognized), CStringU(argument));
         return;
     }
     // An empty path (an empty argument, or only quotes) sets nothing.
@@ -398,256 +380,497 @@ void gTakePositional(const CStringW& argument)
     target.path = path.GetRaw();
 }
 
-// The model-list options (-m<c>, -r, -rs, -u, -w, -z): a value replaces the list, an option
-// without one keeps the list it had.
-void gSetModelList(CStringA& list, const CStringU& value)
+// ---- the options ----
+
+// How an option's name is tested against an argument.
+enum class TOptionMatch
 {
-    if (!value.IsEmpty())
-        list = value.GetRaw();
+    kPrefix,   // the name is a case-insensitive prefix of the argument (gMatchOption)
+    kCapital,  // as kPrefix, and the argument's second character is the name's capital exactly
+    kWideList, // as kPrefix, the value taking the place of a wide list (gMatchOptionWide)
+    kDialect,  // a dialect argument such as -fhSPICE, which takes no value
+};
+
+// The groups of the help text, in the order it lists them.
+enum class THelpGroup
+{
+    kNone,             // not listed
+    kCellsAndDialects, // cell names and netlist dialects
+    kFiles,            // input and output files
+    kNetworkChanges,   // what is removed, shorted or merged before the comparison
+    kParameters,       // which parameters are compared, and how closely
+    kDeviceTerminals,  // bulk and polarity of device terminals
+    kControl,          // iteration, answers and verbosity
+};
+
+// The heading of each help group, by THelpGroup.
+const char16_t* const kHelpHeadings[] = {
+    nullptr,
+    u"__$$Translatable$$_Options:",
+    u"__$$Translatable$$_Files:",
+    u"__$$Translatable$$_Optimize network:",
+    u"__$$Translatable$$_Parameters:",
+    u"__$$Translatable$$_Device options:",
+    u"__$$Translatable$$_Control options:",
+};
+
+// One option of the command line.
+struct TOption
+{
+    const char16_t* name; // matched against the argument; the dialect option's is its help form
+    TOptionMatch match = TOptionMatch::kPrefix;     // how
+    void (*apply)(TParse& p) = nullptr;             // what the option does once matched; null: nothing
+    const char16_t* missingValue = nullptr;         // the warning when no value comes, apply then skipped
+    bool EngineOptions::*offWithoutValue = nullptr; // the flag that a missing value switches off
+    CStringW EngineOptions::*wideList = nullptr;    // kWideList: the list that the value replaces
+    THelpGroup helpGroup = THelpGroup::kNone;       // where the help lists the option
+    int helpOrder = 0;                              // the option's place in its help group
+    const char16_t* help = nullptr;                 // its help line; null: listed on another's or not at all
+};
+
+void gWriteHelp(TParse& p);
+
+void gSetDialects(TParse& p)
+{
+    const CStringW& argument = p.Argument();
+    const int layout = gLayoutDialect(argument[1]);
+    gRunFiles[kRunFileLayout].dialect = layout;
+    gRunFiles[kRunFileSchematic].dialect = gSchematicDialect(argument[2], layout);
 }
 
-// Tests 1 to 9 of the fixed order.
-bool gParseFirstOptions(TParse& p)
+// NOTE: cell names lose their enclosing quotes as paths do; the setup writes them quoted.
+void gSetLayoutCell(TParse& p)
 {
-    EngineOptions& o = gEngineOptions;
-    const CStringW& argument = p.argv[p.index];
-    if (p.Match(u"-?"))
-        gWriteHelp();
-    else if (gIsDialectArgument(argument))
-        gSetDialects(argument);
-    else if (p.Match(u"-1") || p.Match(u"-2"))
-    {
-        const bool isLayout = argument[1] == u'1';
-        // NOTE: cell names lose their enclosing quotes as paths do; the setup writes them quoted.
-        if (p.HasValue())
-            gRunFiles[isLayout ? kRunFileLayout : kRunFileSchematic].cellName =
-                p.value.UnquoteCopy().GetRaw();
-        else if (isLayout)
-            gWarn(u"__$$Translatable$$_Missing cell name after -1 option. Will ignore -1 flag");
-        else
-            gWarn(u"__$$Translatable$$_Missing cell name after -2 option. Will ignore -2 flag");
-    }
-    else if (p.Match(u"-b"))
-    {
-        o.excludeBulk = true;
-        if (p.HasValue())
-            gWarnWithText(u"__$$Translatable$$_The -b option does not take any arguments. Will ignore: %s",
-                          p.value);
-    }
-    else if (p.Match(u"-c"))
-    {
-        if (p.HasValue())
-            gParseConsiderOption(p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing group after -c option. Will default to NO groups");
-    }
-    else if (p.Match(u"-dg"))
-    {
-        if (p.HasValue())
-            o.geometricTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
-        else
-            gWarn(u"__$$Translatable$$_Missing value after -dg option. Will default to -dg0.01%%");
-    }
-    else if (p.Match(u"-dv"))
-    {
-        if (p.HasValue())
-            o.valueTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
-        else
-            gWarn(u"__$$Translatable$$_Missing value after -dv option. Will default to -dv5%%");
-    }
-    else if (p.MatchWide(u"-df", o.polarizedFets) || p.MatchWide(u"-db", o.polarizedBjts) ||
-             p.MatchWide(u"-dr", o.polarizedResistors) || p.MatchWide(u"-dc", o.polarizedCapacitors) ||
-             p.MatchWide(u"-dl", o.polarizedInductors))
-    {
-        // The match itself has stored the list.
-    }
-    else
-        return false;
-    return true;
+    gRunFiles[kRunFileLayout].cellName = p.value.UnquoteCopy().GetRaw();
 }
 
-// Tests 10 to 12.
-bool gParseFileOptions(TParse& p)
+void gSetSchematicCell(TParse& p)
 {
-    EngineOptions& o = gEngineOptions;
-    if (p.Match(u"-e"))
-    {
-        if (p.HasValue())
-            gOpenInputFile(kRunFileElementDefs, p.value, p.folder);
-        else
-            gWarn(u"__$$Translatable$$_Missing element definition file after -e option. Will ignore -e flag");
-    }
-    else if (p.Match(u"-f"))
-    {
-        if (p.HasValue())
-            gAddVerbosity(p.value, kMaskFileAutomorph, kMaskFileFragmented, kMaskFileSeriesOrder,
-                          kMaskFileDetails);
-        else
-            gWarn(u"__$$Translatable$$_Missing verbosity spec. after -f option.");
-    }
-    else if (p.Match(u"-h"))
-    {
-        o.writeFlatSchematic = p.HasValue();
-        if (p.HasValue())
-            gOpenOutputFile(kRunFileFlatSchematic, p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing Flatten schematic file after -h option. Will ignore -h flag");
-    }
-    else
-        return false;
-    return true;
+    gRunFiles[kRunFileSchematic].cellName = p.value.UnquoteCopy().GetRaw();
 }
 
-// Tests 13 to 23.
-bool gParseMiddleOptions(TParse& p)
+void gSetExcludeBulk(TParse& p)
 {
-    static const char16_t* const kMergeNames[kMergeModelListCount] = {u"-mr", u"-ml", u"-mc", u"-mb", u"-md",
-                                                                      u"-mj", u"-mm", u"-ms", u"-mq", u"-mz"};
-    EngineOptions& o = gEngineOptions;
-    const CStringW& argument = p.argv[p.index];
-    const bool isDashed = argument.size() >= 2 && argument[0] == u'-';
-    if (p.Match(u"-i"))
+    gEngineOptions.excludeBulk = true;
+    if (p.HasValue())
+        gWarnWithText(kTextBulkTakesNoValue, p.value);
+}
+
+void gSetGeometricTolerance(TParse& p)
+{
+    gEngineOptions.geometricTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
+}
+
+void gSetValueTolerance(TParse& p)
+{
+    gEngineOptions.valueTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
+}
+
+void gSetFileVerbosity(TParse& p)
+{
+    gAddVerbosity(p.value, kMaskFileAutomorph, kMaskFileFragmented, kMaskFileSeriesOrder, kMaskFileDetails);
+}
+
+void gSetScreenVerbosity(TParse& p)
+{
+    gAddVerbosity(p.value, kMaskScreenAutomorph, kMaskScreenFragmented, kMaskScreenSeriesOrder,
+                  kMaskScreenDetails);
+}
+
+void gSetFlatSchematic(TParse& p)
+{
+    gEngineOptions.writeFlatSchematic = true;
+    gOpenOutputFile(kRunFileFlatSchematic, p.value);
+}
+
+void gSetFlatLayout(TParse& p)
+{
+    gEngineOptions.writeFlatLayout = true;
+    gOpenOutputFile(kRunFileFlatLayout, p.value);
+}
+
+void gSetFastIteration(TParse& p)
+{
+    gEngineOptions.fastIteration = true;
+    if (p.HasValue())
+        gWarnWithText(kTextFastIterationTakesNoValue, p.value);
+}
+
+void gSetPrematch(TParse& p)
+{
+    gOpenInputFile(kRunFilePrematch, p.value, p.folder);
+    gEngineOptions.prematchGiven = true;
+}
+
+// -m<c>: one merge list, chosen by the option's letter.
+template <MergeModelList kList> void gSetMergeList(TParse& p)
+{
+    gSetModelList(gEngineOptions.mergeModels[kList], p.value);
+    gEngineOptions.optimizeNetwork = true;
+}
+
+// -u, -w, -z: a list of models to remove, soft-connect or short.
+template <CStringA EngineOptions::*kList> void gSetNetworkList(TParse& p)
+{
+    gSetModelList(gEngineOptions.*kList, p.value);
+    gEngineOptions.optimizeNetwork = true;
+}
+
+void gSetPermutableSeries(TParse& p)
+{
+    gSetModelList(gEngineOptions.seriesModels, p.value);
+    gEngineOptions.seriesMerge = gEngineOptions.catchPermutedSeries = true;
+}
+
+void gSetSeries(TParse& p)
+{
+    gSetModelList(gEngineOptions.seriesModels, p.value);
+    gEngineOptions.seriesMerge = true;
+}
+
+// The options in the order an argument is tested against them: the first whose name
+// matches takes the argument, so a longer name stands before a shorter one that is its
+// prefix (-rs before -r) and -O, -Q stand before -o, -q.
+const TOption kOptions[] = {
+    {.name = u"-?", .apply = gWriteHelp},
+    {.name = u"-<layout_type><schematic_type>SPICE",
+     .match = TOptionMatch::kDialect,
+     .apply = gSetDialects,
+     .helpGroup = THelpGroup::kCellsAndDialects,
+     .helpOrder = 2,
+     .help = u"__$$Translatable$$_\t-<layout_type><schematic_type>SPICE "
+             u"(where <type> = f(errox), h(spice), c(dl), p(spice), v(erilog))"},
+    {.name = u"-1",
+     .apply = gSetLayoutCell,
+     .missingValue = kTextMissingLayoutCell,
+     .helpGroup = THelpGroup::kCellsAndDialects,
+     .helpOrder = 1,
+     .help = u"__$$Translatable$$_\t-1 <layout_cellname> -2 <schematic_cellname> : (optional) cell names to "
+             u"compare"},
+    {.name = u"-2", .apply = gSetSchematicCell, .missingValue = kTextMissingSchematicCell},
+    {.name = u"-b",
+     .apply = gSetExcludeBulk,
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 1,
+     .help = u"__$$Translatable$$_\t-b  : Exclude bulk terminal"},
+    {.name = u"-c",
+     .apply = [](TParse& p) { gParseConsiderOption(p.value); },
+     .missingValue = kTextMissingConsiderGroup,
+     .helpGroup = THelpGroup::kParameters,
+     .helpOrder = 1,
+     .help = u"__$$Translatable$$_\t-c <nnn> : Consider 1: RLC, 2: Mosfet LW, 3: Mosfet S/D area, 4: Other "
+             u"areas, "
+             u"5: Transmission line impedance, 6: Transmission line delay, frequency and length, "
+             u"7: Mosfet NRD/NRS/NRG/NRB, 8: Subckt parameters"},
+    {.name = u"-dg",
+     .apply = gSetGeometricTolerance,
+     .missingValue = kTextMissingGeometricTolerance,
+     .helpGroup = THelpGroup::kParameters,
+     .helpOrder = 2,
+     .help = u"__$$Translatable$$_\t-dg <geometric tolerance in %>"},
+    {.name = u"-dv",
+     .apply = gSetValueTolerance,
+     .missingValue = kTextMissingValueTolerance,
+     .helpGroup = THelpGroup::kParameters,
+     .helpOrder = 3,
+     .help = u"__$$Translatable$$_\t-dv <value tolerance in %>"},
+    {.name = u"-df",
+     .match = TOptionMatch::kWideList,
+     .wideList = &EngineOptions::polarizedFets,
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 3,
+     .help = u"__$$Translatable$$_\t-df <polarized classes> : polarized mosfets"},
+    {.name = u"-db",
+     .match = TOptionMatch::kWideList,
+     .wideList = &EngineOptions::polarizedBjts,
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 4,
+     .help = u"__$$Translatable$$_\t-db <polarized classes> : polarized bjts"},
+    {.name = u"-dr",
+     .match = TOptionMatch::kWideList,
+     .wideList = &EngineOptions::polarizedResistors,
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 5,
+     .help = u"__$$Translatable$$_\t-dr <polarized classes> : polarized resistors"},
+    {.name = u"-dc",
+     .match = TOptionMatch::kWideList,
+     .wideList = &EngineOptions::polarizedCapacitors,
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 6,
+     .help = u"__$$Translatable$$_\t-dc <polarized classes> : polarized capacitors"},
+    {.name = u"-dl",
+     .match = TOptionMatch::kWideList,
+     .wideList = &EngineOptions::polarizedInductors,
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 7,
+     .help = u"__$$Translatable$$_\t-dl <polarized classes> : polarized inductors"},
+    {.name = u"-e",
+     .apply = [](TParse& p) { gOpenInputFile(kRunFileElementDefs, p.value, p.folder); },
+     .missingValue = kTextMissingElementDefinitions,
+     .helpGroup = THelpGroup::kFiles,
+     .helpOrder = 3,
+     .help = u"__$$Translatable$$_\t-e <input element definition file>"},
+    {.name = u"-f",
+     .apply = gSetFileVerbosity,
+     .missingValue = kTextMissingFileVerbosity,
+     .helpGroup = THelpGroup::kControl,
+     .helpOrder = 3,
+     .help = u"__$$Translatable$$_\t-f <file  verbosity> : "
+             u"F = fragmented classes, A = automorph classes, P = permuted series Mosfets ,  R = "
+             u"optimization details"},
+    {.name = u"-h",
+     .apply = gSetFlatSchematic,
+     .missingValue = kTextMissingFlatSchematic,
+     .offWithoutValue = &EngineOptions::writeFlatSchematic,
+     .helpGroup = THelpGroup::kFiles,
+     .helpOrder = 5,
+     .help = u"__$$Translatable$$_\t-h <output flattened schematic file>"},
+    {.name = u"-i",
+     .apply = gSetFastIteration,
+     .helpGroup = THelpGroup::kControl,
+     .helpOrder = 1,
+     .help = u"__$$Translatable$$_\t-i : fast iteration"},
+    {.name = u"-k",
+     .apply = [](TParse&) { gEngineOptions.removeDisconnected = gEngineOptions.optimizeNetwork = true; },
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 2,
+     .help = u"__$$Translatable$$_\t-k : remove disconnected devices"},
+    {.name = u"-l",
+     .apply = [](TParse& p) { gOpenOutputFile(kRunFileMatchingResults, p.value); },
+     .missingValue = kTextMissingMatchingResults,
+     .helpGroup = THelpGroup::kFiles,
+     .helpOrder = 2,
+     .help = u"__$$Translatable$$_\t-l <output matching results>"},
+    {.name = u"-mr",
+     .apply = gSetMergeList<kMergeResistors>,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 6,
+     .help = u"__$$Translatable$$_\t-m<c> <model list> : models to merge; "
+             u"<c> = rlcbdjqz (spice element), m (parallel mosfet), s (series mosfet)"},
+    {.name = u"-ml", .apply = gSetMergeList<kMergeInductors>},
+    {.name = u"-mc", .apply = gSetMergeList<kMergeCapacitors>},
+    {.name = u"-mb", .apply = gSetMergeList<kMergeGaAsFets>},
+    {.name = u"-md", .apply = gSetMergeList<kMergeDiodes>},
+    {.name = u"-mj", .apply = gSetMergeList<kMergeJfets>},
+    {.name = u"-mm", .apply = gSetMergeList<kMergeMosfets>},
+    {.name = u"-ms", .apply = gSetMergeList<kMergeSeriesMosfets>},
+    {.name = u"-mq", .apply = gSetMergeList<kMergeBjts>},
+    {.name = u"-mz", .apply = gSetMergeList<kMergeMesfets>},
+    {.name = u"-n",
+     .apply = [](TParse& p) { gSetNonPolar(p.value); },
+     .helpGroup = THelpGroup::kDeviceTerminals,
+     .helpOrder = 2,
+     .help = u"__$$Translatable$$_\t-n <ccc> : if no argument, make rlc non-polarized; "
+             u"if argument (rlcqf) present, make that type nonpolarized"},
+    {.name = u"-O",
+     .match = TOptionMatch::kCapital,
+     .apply = [](TParse&) { gEngineOptions.optimizeNetwork = true; },
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 1,
+     .help = u"__$$Translatable$$_\t-O : optimize network"},
+    {.name = u"-o",
+     .apply = [](TParse& p) { gOpenOutputFile(kRunFileOutput, p.value); },
+     .missingValue = kTextMissingOutput,
+     .helpGroup = THelpGroup::kFiles,
+     .helpOrder = 1,
+     .help = u"__$$Translatable$$_\t-o <output file>"},
+    {.name = u"-p",
+     .apply = gSetPrematch,
+     .missingValue = kTextMissingPrematch,
+     .helpGroup = THelpGroup::kFiles,
+     .helpOrder = 4,
+     .help = u"__$$Translatable$$_\t-p <input prematch file name>"},
+    {.name = u"-Q",
+     .match = TOptionMatch::kCapital,
+     .apply = [](TParse&) { gVerbosity |= kVerbosityQuiet; },
+     .helpGroup = THelpGroup::kControl,
+     .helpOrder = 5,
+     .help = u"__$$Translatable$$_\t-Q : quiet mode"},
+    {.name = u"-q",
+     .apply = [](TParse&) { gEngineOptions.catchPermutedSeries = true; },
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 9,
+     .help = u"__$$Translatable$$_\t-q : catch permuted series mosfets"},
+    {.name = u"-g",
+     .apply = [](TParse&) { gEngineOptions.mergeSplitGates = true; },
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 10,
+     .help = u"__$$Translatable$$_\t-g : merge split gates"},
+    {.name = u"-rs",
+     .apply = gSetPermutableSeries,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 7,
+     .help = u"__$$Translatable$$_\t-rs <models> : series-permutable mosfet models (report different "
+             u"permutations)"},
+    {.name = u"-r",
+     .apply = gSetSeries,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 8,
+     .help = u"__$$Translatable$$_\t-r <models> : series-permutable mosfet models"},
+    {.name = u"-s",
+     .apply = [](TParse& p) { gSetParasiticLimit(p.value); },
+     .missingValue = kTextMissingParasitic,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 11,
+     .help = u"__$$Translatable$$_\t-s <name>=<value> : parasitic tolerances (<name> can be rmin, rmax, cmin "
+             u"or cmax)"},
+    {.name = u"-t",
+     .apply = gSetFlatLayout,
+     .missingValue = kTextMissingFlatLayout,
+     .offWithoutValue = &EngineOptions::writeFlatLayout,
+     .helpGroup = THelpGroup::kFiles,
+     .helpOrder = 6,
+     .help = u"__$$Translatable$$_\t-t <output flatten layout file name>"},
+    {.name = u"-u",
+     .apply = gSetNetworkList<&EngineOptions::removeModels>,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 4,
+     .help = u"__$$Translatable$$_\t-u <models> : models to remove from network"},
+    {.name = u"-v",
+     .apply = gSetScreenVerbosity,
+     .missingValue = kTextMissingScreenVerbosity,
+     .helpGroup = THelpGroup::kControl,
+     .helpOrder = 4,
+     .help = u"__$$Translatable$$_\t-v <screen verbosity> : "
+             u"F = fragmented classes, A = automorph classes, P = permuted series Mosfets ,  R = "
+             u"optimization details"},
+    {.name = u"-w",
+     .apply = gSetNetworkList<&EngineOptions::softModels>,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 12,
+     .help = u"__$$Translatable$$_\t-w <models> : soft-connection device models"},
+    // NOTE: the help line of -x was first written as "-d"; no -d option exists.
+    {.name = u"-x",
+     .apply = [](TParse&) { gEngineOptions.removeShorted = gEngineOptions.optimizeNetwork = true; },
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 3,
+     .help = u"__$$Translatable$$_\t-x : remove shorted devices"},
+    {.name = u"-y",
+     .apply = [](TParse& p) { gSetAnswers(p.value); },
+     .helpGroup = THelpGroup::kControl,
+     .helpOrder = 2,
+     .help = u"__$$Translatable$$_\t-y : continue processing when automorph classes or mismatched device "
+             u"counts found"},
+    {.name = u"-z",
+     .apply = gSetNetworkList<&EngineOptions::shortModels>,
+     .helpGroup = THelpGroup::kNetworkChanges,
+     .helpOrder = 5,
+     .help = u"__$$Translatable$$_\t-z <models> : models to short in network"},
+    {.name = u"-%",
+     .apply = [](TParse& p) { gSetGranularity(p.value); },
+     .missingValue = kTextMissingGranularity},
+};
+
+void gWriteHelp(TParse&)
+{
+    std::vector<const TOption*> listed;
+    for (const TOption& option : kOptions)
     {
-        o.fastIteration = true;
-        if (p.HasValue())
-            gWarnWithText(u"__$$Translatable$$_The -i option does not take any arguments. Will ignore: %s",
-                          p.value);
-        return true;
+        if (option.help != nullptr)
+            listed.push_back(&option);
     }
-    if (p.Match(u"-k"))
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const TOption* a, const TOption* b) {
+                         return a->helpGroup != b->helpGroup ? a->helpGroup < b->helpGroup
+                                                             : a->helpOrder < b->helpOrder;
+                     });
+
+    gOutputMessage(kMaskRunLog, true, CStringU());
+    gFormatOutput(kMaskRunLog, true, gTranslateU(kTextUsage), kProgramName);
+    THelpGroup group = THelpGroup::kNone;
+    for (const TOption* option : listed)
     {
-        o.removeDisconnected = o.optimizeNetwork = true;
-        return true;
-    }
-    if (p.Match(u"-l"))
-    {
-        if (p.HasValue())
-            gOpenOutputFile(kRunFileMatchingResults, p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing Element list after -l option. Will ignore -l flag");
-        return true;
-    }
-    for (int list = 0; list < kMergeModelListCount; ++list)
-    {
-        if (p.Match(kMergeNames[list]))
+        if (option->helpGroup != group)
         {
-            gSetModelList(o.mergeModels[list], p.value);
-            o.optimizeNetwork = true;
-            return true;
+            group = option->helpGroup;
+            gOutputMessage(kMaskRunLog, true, gTranslateU(kHelpHeadings[static_cast<int>(group)]));
         }
+        gOutputMessage(kMaskRunLog, true, gTranslateU(option->help));
     }
-    if (p.Match(u"-n"))
-        gSetNonPolar(p.value);
-    // -O and -Q by their capital letter alone; they take a value as the other options do.
-    else if (isDashed && argument[1] == u'O' && p.Match(u"-O"))
-        o.optimizeNetwork = true;
-    else if (p.Match(u"-o"))
-    {
-        if (p.HasValue())
-            gOpenOutputFile(kRunFileOutput, p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing output file after -o option. Will ignore -o flag");
-    }
-    else if (p.Match(u"-p"))
-    {
-        if (p.HasValue())
-        {
-            gOpenInputFile(kRunFilePrematch, p.value, p.folder);
-            o.prematchGiven = true;
-        }
-        else
-            gWarn(u"__$$Translatable$$_Missing prematch file after -p option. will ignore -p flag");
-    }
-    else if (isDashed && argument[1] == u'Q' && p.Match(u"-Q"))
-        gVerbosity |= kVerbosityQuiet;
-    else if (p.Match(u"-q"))
-        o.catchPermutedSeries = true;
-    else if (p.Match(u"-g"))
-        o.mergeSplitGates = true;
-    else
-        return false;
-    return true;
 }
 
-// Tests 24 to 34.
-bool gParseLastOptions(TParse& p)
+// Does the argument at p.index belong to the option? On a match p.value (and for a wide
+// list p.list) holds its value and p.index is on the last argument it took.
+bool gMatches(const TOption& option, TParse& p)
 {
-    EngineOptions& o = gEngineOptions;
-    if (p.Match(u"-rs"))
+    const CStringW& argument = p.Argument();
+    switch (option.match)
     {
-        gSetModelList(o.seriesModels, p.value);
-        o.seriesMerge = o.catchPermutedSeries = true;
-    }
-    else if (p.Match(u"-r"))
-    {
-        gSetModelList(o.seriesModels, p.value);
-        o.seriesMerge = true;
-    }
-    else if (p.Match(u"-s"))
-    {
-        if (p.HasValue())
-            gSetParasiticLimit(p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing parasitic tolerance after -s option.");
-    }
-    else if (p.Match(u"-t"))
-    {
-        o.writeFlatLayout = p.HasValue();
-        if (p.HasValue())
-            gOpenOutputFile(kRunFileFlatLayout, p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing Flatten layout file after -t option. Will ignore -t flag");
-    }
-    else if (p.Match(u"-u"))
-    {
-        gSetModelList(o.removeModels, p.value);
-        o.optimizeNetwork = true;
-    }
-    else if (p.Match(u"-v"))
-    {
-        if (p.HasValue())
-            gAddVerbosity(p.value, kMaskScreenAutomorph, kMaskScreenFragmented, kMaskScreenSeriesOrder,
-                          kMaskScreenDetails);
-        else
-            gWarn(u"__$$Translatable$$_Missing verbosity spec. after -v option.");
-    }
-    else if (p.Match(u"-w"))
-    {
-        gSetModelList(o.softModels, p.value);
-        o.optimizeNetwork = true;
-    }
-    else if (p.Match(u"-x"))
-        o.removeShorted = o.optimizeNetwork = true;
-    else if (p.Match(u"-y"))
-        gSetAnswers(p.value);
-    else if (p.Match(u"-z"))
-    {
-        gSetModelList(o.shortModels, p.value);
-        o.optimizeNetwork = true;
-    }
-    else if (p.Match(u"-%"))
-    {
-        if (p.HasValue())
-            gSetGranularity(p.value);
-        else
-            gWarn(u"__$$Translatable$$_Missing granularity level after -%% flag. Will default to -%%5");
-    }
-    else
+    case TOptionMatch::kPrefix:
+        return gMatchOption(p.argv, p.index, option.name, p.value);
+    case TOptionMatch::kCapital:
+        return argument.size() >= 2 && argument[0] == u'-' && argument[1] == option.name[1] &&
+               gMatchOption(p.argv, p.index, option.name, p.value);
+    case TOptionMatch::kWideList:
+        p.list = gEngineOptions.*option.wideList;
+        return gMatchOptionWide(p.argv, p.index, option.name, p.list);
+    case TOptionMatch::kDialect:
+        return gIsDialectArgument(argument);
+    default:
+        gFormatMessage(kMsgErrorNoFile, CStringU(kTextUnknownMatch), static_cast<int>(option.match));
         return false;
-    return true;
+    }
 }
 
-// One argument, tested against the options in their fixed order; the index ends on the
-// last argument the option consumed.
+// The first option, in the table's order, that takes the argument at p.index; null when
+// none does.
+const TOption* gFindOption(TParse& p)
+{
+    for (const TOption& option : kOptions)
+    {
+        if (gMatches(option, p))
+            return &option;
+    }
+    return nullptr;
+}
+
+// One argument: the option that takes it does its work, else it is a netlist path or an
+// unrecognised option.
 void gParseArgument(TParse& p)
 {
     p.value.Empty();
-    if (gParseFirstOptions(p) || gParseFileOptions(p) || gParseMiddleOptions(p) || gParseLastOptions(p))
+    const TOption* option = gFindOption(p);
+    if (option == nullptr)
+    {
+        gTakePositional(p.Argument());
         return;
-    gTakePositional(p.argv[p.index]);
+    }
+    if (option->missingValue != nullptr && !p.HasValue())
+    {
+        if (option->offWithoutValue != nullptr)
+            gEngineOptions.*option->offWithoutValue = false;
+        gWarn(option->missingValue);
+        return;
+    }
+    if (option->wideList != nullptr)
+        gEngineOptions.*option->wideList = p.list;
+    if (option->apply != nullptr)
+        option->apply(p);
 }
 
 } // namespace
+
+std::vector<const char16_t*> gCommandLineOptionNames()
+{
+    std::vector<const char16_t*> names;
+    for (const TOption& option : kOptions)
+        names.push_back(option.name);
+    return names;
+}
+
+const char16_t* gFindCommandLineOption(const TArgumentVector& argv, std::size_t& index, CStringU& value)
+{
+    const CStringU noFolder;
+    TParse parse(argv, noFolder);
+    parse.index = index;
+    parse.value = value;
+    if (index >= argv.size())
+        return nullptr;
+    const TOption* option = gFindOption(parse);
+    index = parse.index;
+    value = parse.value;
+    return option != nullptr ? option->name : nullptr;
+}
 
 bool gMatchOption(const TArgumentVector& argv, std::size_t& index, const char16_t* name, CStringU& value)
 {
@@ -723,7 +946,7 @@ void gParseConsiderOption(const CStringU& value)
                          consider({kParamSubcircuit});
                          break;
                      default:
-                         gWarnWithChar(u"__$$Translatable$$_Ignoring parameter consideration option %c", ch);
+                         gWarnWithChar(kTextBadConsiderGroup, ch);
                          break;
                      }
                  });
@@ -740,8 +963,7 @@ void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSet
         gParseArgument(parse);
 
     if (!gRunFiles[kRunFileLayout].HasPath() || !gRunFiles[kRunFileSchematic].HasPath())
-        gMessageNoFile(kMsgErrorNoFile,
-                       gTranslateU(u"__$$Translatable$$_zmc requires two SPICE input files"));
+        gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextTwoNetlists));
     gOpenRunOutputFiles(parse.folder);
 }
 
@@ -750,10 +972,10 @@ void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup)
     gParseCommandLineOptions(argv, setup);
 
     if (gRunFiles[kRunFileOutput].file != nullptr)
-        gSetVerificationField(gTranslateU(u"__$$Translatable$$_Writing..."), kFieldOutputStatus);
+        gSetVerificationField(gTranslateU(kTextWriting), kFieldOutputStatus);
     gWriteOutputHeader(setup != nullptr ? &setup->documentPath : nullptr);
 
-    gOutputMessage(kMaskRunLog, true, gTranslateU(u"__$$Translatable$$_Command line:"));
+    gOutputMessage(kMaskRunLog, true, gTranslateU(kTextCommandLine));
     for (CStringW& argument : argv)
     {
         gFormatOutput(kMaskRunLog, false, CStringU("%s "), argument);

@@ -56,3 +56,12 @@ bool gMatchOptionWide(const TArgumentVector& argv, std::size_t& index, const cha
 // considerParams (0 and 2 also set mosLengthWidthConsidered); any other character warns
 // "Ignoring parameter consideration option %c" with it.
 void gParseConsiderOption(const CStringU& value);
+
+// The names of the command-line options in the order an argument is tested against them;
+// the dialect option is named by its help form, "-<layout_type><schematic_type>SPICE".
+std::vector<const char16_t*> gCommandLineOptionNames();
+
+// The name of the option (as gCommandLineOptionNames gives it) that takes argument index,
+// with value and index as its match leaves them (see gMatchOption); null when no option
+// does, for a netlist path or an unrecognised option. Changes no option.
+const char16_t* gFindCommandLineOption(const TArgumentVector& argv, std::size_t& index, CStringU& value);

@@ -687,6 +687,48 @@ TEST_F(CommandLine, HelpTextThenTheMissingNetlistsError)
     }
 }
 
+// Each option is taken by its own name, so no option before it in the order hides it, and
+// the help lists it; only -? and -% are left out of the help.
+TEST_F(CommandLine, EveryOptionIsTakenByItsNameAndListedInTheHelp)
+{
+    Parse({"-?"});
+    const std::vector<std::string> lines = output.Texts(TDelivery::kOutput);
+    std::string help;
+    std::string mergeLine;
+    for (const std::string& line : lines)
+    {
+        help += line + "\n";
+        if (line.find("-m<c> ") != std::string::npos)
+            mergeLine = line;
+    }
+    const std::string mergeLetters = mergeLine.substr(mergeLine.find("<c> = ") + 6, 8);
+
+    TStrings unlisted;
+    for (const char16_t* name : gCommandLineOptionNames())
+    {
+        const std::string text = CStringU(CStringW(name)).GetRaw();
+        SCOPED_TRACE(text);
+        const TArgumentVector argv{u"zmc64", name, u"next"};
+        std::size_t index = 1;
+        CStringU value;
+        const char16_t* found = gFindCommandLineOption(argv, index, value);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(CStringW(found), CStringW(name));
+
+        // The merge lists are listed together as -m<c>, each by its letter.
+        bool isListed = help.find(text + " ") != std::string::npos;
+        if (text.size() == 3 && text.compare(0, 2, "-m") == 0)
+        {
+            const char letter = text[2];
+            isListed = mergeLetters.find(letter) != std::string::npos ||
+                       mergeLine.find(std::string(", ") + letter + " (") != std::string::npos;
+        }
+        if (!isListed)
+            unlisted.push_back(text);
+    }
+    EXPECT_EQ(unlisted, (TStrings{"-?", "-%"}));
+}
+
 TEST_F(CommandLine, EchoesTheCommandLineAndReleasesBuiltArguments)
 {
     const int savedMode = gRunMode;

@@ -413,6 +413,7 @@ const char16_t* const kHelpHeadings[] = {
     u"__$$Translatable$$_Device options:",
     u"__$$Translatable$$_Control options:",
 };
+static_assert(std::size(kHelpHeadings) == static_cast<std::size_t>(THelpGroup::kControl) + 1);
 
 // One option of the command line.
 struct TOption

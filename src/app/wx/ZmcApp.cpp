@@ -16,6 +16,7 @@
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
 #include "results/RunFileChecks.h"
+#include "results/wx/VerificationWnd.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
@@ -158,6 +159,7 @@ bool CZMCApp::OnInit()
                 TAppEditorDocuments documents(*m_docManager);
                 return gCheckRunFiles(&setup, files, documents);
             });
+        SetVerificationWindowFactory(gCreateVerificationWindow);
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
                                                                      [this](const TArgumentVector& argv)

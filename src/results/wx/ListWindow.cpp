@@ -11,6 +11,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 
@@ -19,6 +20,10 @@ namespace
 
 // Tab stops: every eighth column, as the list has always drawn them.
 constexpr std::size_t kTabColumns = 8;
+// The shortest time between two takings-up of appended lines.
+constexpr std::chrono::milliseconds kSyncInterval(100);
+// The shortest time between two scroll-bar updates for appended lines.
+constexpr std::chrono::milliseconds kScrollBarInterval(1000);
 
 // The colour of an RGB value.
 wxColour gColourOf(TRgb rgb)
@@ -86,6 +91,13 @@ CListWindow::CListWindow(wxWindow* parent, wxWindowID id, const TResultList& lis
     };
     Bind(wxEVT_SET_FOCUS, refreshCaret);
     Bind(wxEVT_KILL_FOCUS, refreshCaret);
+    m_scrollBarTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateScrollBars(); });
+    m_syncTimer.Bind(wxEVT_TIMER,
+                     [this](wxTimerEvent&)
+                     {
+                         m_isSyncScheduled = false;
+                         SyncLines();
+                     });
 }
 
 // ---- following the model ----
@@ -96,16 +108,24 @@ void CListWindow::NoteAppended(std::size_t newest)
     if (m_isSyncScheduled)
         return;
     m_isSyncScheduled = true;
-    CallAfter(
-        [this]
-        {
-            m_isSyncScheduled = false;
-            SyncLines();
-        });
+    const auto since = TClock::now() - m_lastSync;
+    if (since >= kSyncInterval)
+    {
+        CallAfter(
+            [this]
+            {
+                m_isSyncScheduled = false;
+                SyncLines();
+            });
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kSyncInterval - since);
+    m_syncTimer.StartOnce(std::max(1, static_cast<int>(wait.count())));
 }
 
 void CListWindow::SyncLines()
 {
+    m_lastSync = TClock::now();
     const std::size_t count = m_list.GetCount();
     const std::size_t shown = m_selected.size();
     if (count == shown && !m_pendingCaret)
@@ -114,6 +134,7 @@ void CListWindow::SyncLines()
     {
         m_selected.resize(count, 0);
         MeasureFrom(shown);
+        RefreshLines(shown, count);
     }
     else if (count < shown)
     {
@@ -124,12 +145,15 @@ void CListWindow::SyncLines()
         m_selected.resize(count);
         if (m_caret && *m_caret >= count)
             m_caret = count ? std::optional<std::size_t>(count - 1) : std::nullopt;
+        Refresh();
     }
+    // The lines and the pending caret line are taken up as the engine appended them.
+    m_isTakingUpAppends = true;
     UpdateScrollBars();
-    Refresh();
     if (const std::optional<std::size_t> pending = std::exchange(m_pendingCaret, std::nullopt);
         pending && count)
         EnsureVisible(std::min(*pending, count - 1), false);
+    m_isTakingUpAppends = false;
 }
 
 void CListWindow::NoteReset()
@@ -333,6 +357,16 @@ void CListWindow::ScrollTo(std::size_t top, int left)
     Refresh();
 }
 
+void CListWindow::RefreshLines(std::size_t first, std::size_t end)
+{
+    first = std::max(first, m_top);
+    end = std::min(end, m_top + FullPage() + 1);
+    if (first >= end)
+        return;
+    const wxRect rect = LineRect(first);
+    RefreshRect(wxRect(0, rect.y, GetClientSize().x, static_cast<int>(end - first) * m_lineHeight), false);
+}
+
 void CListWindow::UpdateScrollBars()
 {
     const std::size_t count = m_selected.size();
@@ -343,8 +377,25 @@ void CListWindow::UpdateScrollBars()
     // NOTE: scroll bars set before the control has a size are laid out in no room.
     if (width <= 0 || GetClientSize().y <= 0)
         return;
-    SetScrollbar(wxVERTICAL, gClampToInt(m_top), gClampToInt(page), gClampToInt(count));
-    SetScrollbar(wxHORIZONTAL, m_left, std::max(1, width), m_contentWidth);
+    // NOTE: the toolkit lays the whole window out again, and repaints all of it, whenever a
+    // scroll bar changes: while appended lines are taken up the bars follow once a second,
+    // and an unchanged bar is not set again.
+    const auto now = TClock::now();
+    if (m_isTakingUpAppends && now - m_lastScrollBars < kScrollBarInterval)
+    {
+        if (!m_scrollBarTimer.IsRunning())
+            m_scrollBarTimer.StartOnce(static_cast<int>(kScrollBarInterval.count()));
+        return;
+    }
+    const std::array<int, 3> vertical{gClampToInt(m_top), gClampToInt(page), gClampToInt(count)};
+    const std::array<int, 3> horizontal{m_left, std::max(1, width), m_contentWidth};
+    if (vertical != m_verticalBar)
+        SetScrollbar(wxVERTICAL, vertical[0], vertical[1], vertical[2]);
+    if (horizontal != m_horizontalBar)
+        SetScrollbar(wxHORIZONTAL, horizontal[0], horizontal[1], horizontal[2]);
+    m_verticalBar = vertical;
+    m_horizontalBar = horizontal;
+    m_lastScrollBars = now;
 }
 
 // ---- look ----

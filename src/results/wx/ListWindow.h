@@ -12,7 +12,9 @@
 //
 // Appends arrive from inside a run, many thousands a second: NoteAppended only records the
 // newest line; the control takes up every new line at once when the event loop next runs
-// (a pump of the run), in one scroll-bar update and one repaint.
+// (a pump of the run), in one repaint, at most ten times a second, and sets the scroll bars
+// at most once a second then: the toolkit lays the whole window out again and repaints all
+// of it whenever a scroll bar changes. A run spends its time comparing, not drawing.
 //
 // Drawing: each line in its colour on the window colour, a selected line in the complement
 // of its colour on the highlight colour, tabs expanded to every eighth column, the caret line
@@ -24,8 +26,11 @@
 #include "results/ResultList.h"
 
 #include <wx/font.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +41,8 @@
 class CListWindow : public wxWindow
 {
 public:
+    using TClock = std::chrono::steady_clock;
+
     CListWindow(wxWindow* parent, wxWindowID id, const TResultList& list);
 
     // ---- following the model ----
@@ -118,6 +125,8 @@ private:
     void SelectFromAnchor(std::size_t line, bool keepSelection);
     void SetCaret(std::optional<std::size_t> line);
     void RefreshLine(std::size_t index);
+    // Repaints the visible lines from first up to end (exclusive).
+    void RefreshLines(std::size_t first, std::size_t end);
     // The text of the line as drawn: tabs expanded.
     wxString DisplayText(std::size_t index) const;
 
@@ -128,6 +137,13 @@ private:
     std::optional<std::size_t> m_anchor;       // where a Shift selection starts
     std::optional<std::size_t> m_pendingCaret; // the newest appended line, not yet taken up
     bool m_isSyncScheduled = false;            // a SyncLines call is queued
+    bool m_isTakingUpAppends = false;          // SyncLines is taking up appended lines
+    TClock::time_point m_lastSync;             // when appended lines were last taken up
+    TClock::time_point m_lastScrollBars;       // when the scroll bars were last set
+    wxTimer m_syncTimer;                       // takes lines up when appends come too fast
+    wxTimer m_scrollBarTimer;                  // sets the scroll bars when appends come fast
+    std::array<int, 3> m_verticalBar{};        // position, page and range last set
+    std::array<int, 3> m_horizontalBar{};      // the same for the horizontal bar
     bool m_isDragging = false;                 // the left button selects as the mouse moves
     std::size_t m_top = 0;                     // the first visible line
     int m_left = 0;                            // the horizontal offset in pixels

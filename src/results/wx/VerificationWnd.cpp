@@ -7,16 +7,17 @@
 #include "app/wx/Menus.h"
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
+#include "context/RunState.h"
 #include "results/JumpTo.h"
 #include "results/ResultListClipboard.h"
 #include "results/ResultListSave.h"
 #include "results/VerificationModel.h"
+#include "results/wx/FormControls.h"
 #include "results/wx/ListWindow.h"
 #include "results/wx/OpenFileInEditor.h"
 #include "results/wx/WxClipboard.h"
 
 #include <wx/docview.h>
-#include <wx/gauge.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -75,6 +76,9 @@ constexpr int kCurrentBarId = 1015;
 constexpr int kListId = 1160;
 // The context menu's jump entry.
 constexpr int kJumpCommandId = 101;
+// How often the line indicator follows the caret during a run, in milliseconds: the
+// status bar paints itself at once whenever its text changes.
+constexpr int kIndicatorIntervalMs = 1000;
 
 std::size_t gFieldSlot(int controlId)
 {
@@ -88,13 +92,6 @@ TResultListSaver& gListSaver()
 {
     static TResultListSaver saver;
     return saver;
-}
-
-// Sets a field's text unless it shows it already (a label set again is laid out again).
-void gShowText(wxStaticText* field, const wxString& text)
-{
-    if (field->GetLabelText() != text)
-        field->SetLabelText(text);
 }
 
 // The frame of the verification window: a tab of the main window with the main window's
@@ -212,6 +209,7 @@ CVerificationWnd::CVerificationWnd(wxMDIChildFrame* frame)
 {
     BuildForm();
     GetModel().GetList().Reserve(5000);
+    m_indicatorTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SetLineIndicator(); });
     RefreshControls();
 }
 
@@ -237,12 +235,8 @@ void CVerificationWnd::BuildForm()
     for (const TFileRow& row : kFileRows)
     {
         auto* label = new wxStaticText(files, wxID_ANY, gTrWx(row.label));
-        auto* path =
-            new wxStaticText(files, row.pathId, wxString(), wxDefaultPosition,
-                             wxSize(dialogUnits(190, 8).x, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_START);
-        auto* status =
-            new wxStaticText(files, row.statusId, wxString(), wxDefaultPosition,
-                             wxSize(dialogUnits(83, 8).x, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+        auto* path = new TFieldText(files, row.pathId, dialogUnits(190, 8).x, wxELLIPSIZE_START);
+        auto* status = new TFieldText(files, row.statusId, dialogUnits(83, 8).x, wxELLIPSIZE_END);
         m_fields[gFieldSlot(row.pathId)] = path;
         m_fields[gFieldSlot(row.statusId)] = status;
         rows->Add(label, 0, wxALIGN_CENTER_VERTICAL);
@@ -255,18 +249,14 @@ void CVerificationWnd::BuildForm()
     // The current-process bar.
     form->Add(new wxStaticText(this, wxID_ANY, gTrWx(kTextCurrentProcess)), 0, wxLEFT | wxRIGHT | wxTOP,
               border);
-    m_currentBar = new wxGauge(this, kCurrentBarId, kCurrentProgressEnd, wxDefaultPosition,
-                               wxSize(-1, dialogUnits(9, 9).y), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_currentBar = new TProgressBar(this, kCurrentBarId, kCurrentProgressEnd, dialogUnits(9, 9).y);
     form->Add(m_currentBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border / 2);
 
     // Result and Note.
     auto* verdictBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
     wxStaticBox* verdict = verdictBox->GetStaticBox();
-    auto* result =
-        new wxStaticText(verdict, kFieldResult, wxString(), wxDefaultPosition,
-                         wxSize(dialogUnits(119, 8).x, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    auto* note = new wxStaticText(verdict, kFieldNote, wxString(), wxDefaultPosition,
-                                  wxSize(dialogUnits(191, 8).x, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    auto* result = new TFieldText(verdict, kFieldResult, dialogUnits(119, 8).x, wxELLIPSIZE_END);
+    auto* note = new TFieldText(verdict, kFieldNote, dialogUnits(191, 8).x, wxELLIPSIZE_END);
     m_fields[gFieldSlot(kFieldResult)] = result;
     m_fields[gFieldSlot(kFieldNote)] = note;
     verdictBox->Add(new wxStaticText(verdict, wxID_ANY, gTrWx(kTextResult)), 0,
@@ -280,14 +270,13 @@ void CVerificationWnd::BuildForm()
     // The overall-process bar.
     form->Add(new wxStaticText(this, wxID_ANY, gTrWx(kTextOverallProcess)), 0, wxLEFT | wxRIGHT | wxTOP,
               border);
-    m_overallBar = new wxGauge(this, kOverallBarId, kOverallProgressEnd, wxDefaultPosition,
-                               wxSize(-1, dialogUnits(9, 9).y), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_overallBar = new TProgressBar(this, kOverallBarId, kOverallProgressEnd, dialogUnits(9, 9).y);
     form->Add(m_overallBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border / 2);
 
     // The message list grows with the window and never gets smaller than at first.
     m_list = new CListWindow(this, kListId, GetModel().GetList());
     m_list->SetMinSize(dialogUnits(380, 132));
-    m_list->onCaretMoved = [this](std::size_t index) { ShowLineIndicator(index); };
+    m_list->onCaretMoved = [this](std::size_t) { ShowLineIndicator(); };
     m_list->onActivate = [this](std::size_t index) { JumpFromLine(index); };
     m_list->onContextMenu = [this](std::size_t index, const wxPoint& point)
     { ShowContextMenu(index, point); };
@@ -320,20 +309,19 @@ void CVerificationWnd::RefreshControls()
         const CStringW& text = model.GetField(id);
         const bool isPath = id >= kFieldLayoutRow && id <= kFieldMatchingResultsRow;
         if (id == kFieldLayoutRow)
-            gShowText(m_fields[slot], gToWx(layout));
+            m_fields[slot]->SetText(gToWx(layout));
         else if (isPath)
-            gShowText(m_fields[slot], gToWx(gShortenPathWithEllipsis(text, width)));
+            m_fields[slot]->SetText(gToWx(gShortenPathWithEllipsis(text, width)));
         else
-            gShowText(m_fields[slot], gToWx(text));
+            m_fields[slot]->SetText(gToWx(text));
     }
 }
 
 void CVerificationWnd::RepaintNow()
 {
-    // NOTE: the new text is shown first, so that the repaint shows it while the engine goes
-    // on reading.
+    // NOTE: the new text is set first, so that the repaint shows it while the engine goes on
+    // reading; only what the new texts changed is painted.
     RefreshControls();
-    Refresh();
     Update();
 }
 
@@ -360,7 +348,7 @@ void CVerificationWnd::ShowListEmptied()
 wxString CVerificationWnd::GetShownText(int controlId) const
 {
     const std::size_t slot = gFieldSlot(controlId);
-    return slot < kFieldControlCount ? m_fields[slot]->GetLabelText() : wxString();
+    return slot < kFieldControlCount ? m_fields[slot]->GetText() : wxString();
 }
 
 int CVerificationWnd::GetShownOverallBar() const
@@ -467,11 +455,25 @@ void CVerificationWnd::SetClipboard(IClipboard* clipboard)
     m_clipboard = clipboard;
 }
 
-void CVerificationWnd::ShowLineIndicator(std::size_t index)
+void CVerificationWnd::ShowLineIndicator()
+{
+    // NOTE: during a run the caret follows every new line; the indicator follows it once a
+    // second, the last time after the run's last line.
+    if (gRunInProgress)
+    {
+        if (!m_indicatorTimer.IsRunning())
+            m_indicatorTimer.StartOnce(kIndicatorIntervalMs);
+        return;
+    }
+    SetLineIndicator();
+}
+
+void CVerificationWnd::SetLineIndicator()
 {
     CMainFrame* main = gApp().MainFrame();
-    if (main && main->GetActiveChild() == m_frame)
-        main->SetLinePane(gToWx(gLineIndicatorText(index)));
+    const std::optional<std::size_t> caret = m_list->GetCaret();
+    if (main && caret && main->GetActiveChild() == m_frame)
+        main->SetLinePane(gToWx(gLineIndicatorText(*caret)));
 }
 
 // ---- the window's life ----

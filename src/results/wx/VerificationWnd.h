@@ -23,14 +23,15 @@
 #include "results/VerificationWindowLogic.h"
 
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
 
 #include <array>
 
 class CListWindow;
 class IClipboard;
-class wxGauge;
+class TFieldText;
+class TProgressBar;
 class wxMDIChildFrame;
-class wxStaticText;
 
 class CVerificationWnd : public wxScrolledWindow, private IVerificationView, public TVerificationWindowLogic
 {
@@ -80,19 +81,22 @@ private:
     void BuildForm();
     void CopyLines(bool cut);
     void ShowContextMenu(std::size_t line, const wxPoint& point);
-    // The status bar's line indicator, when this window is the active one.
-    void ShowLineIndicator(std::size_t index);
+    // The status bar's line indicator of the caret line, when this window is the active
+    // one: at once, or during a run once a second.
+    void ShowLineIndicator();
+    void SetLineIndicator();
     void Forget();
 
     // One field control per model field, in the order of kFieldControlIds.
     static constexpr std::size_t kFieldControlCount = 14;
 
-    wxMDIChildFrame* m_frame;                                 // the frame around the form
-    std::array<wxStaticText*, kFieldControlCount> m_fields{}; // the field controls
-    wxGauge* m_currentBar = nullptr;                          // current process
-    wxGauge* m_overallBar = nullptr;                          // overall process
-    CListWindow* m_list = nullptr;                            // the message list
-    IClipboard* m_clipboard = nullptr;                        // a test's clipboard, else null
+    wxMDIChildFrame* m_frame;                               // the frame around the form
+    std::array<TFieldText*, kFieldControlCount> m_fields{}; // the field controls
+    TProgressBar* m_currentBar = nullptr;                   // current process
+    TProgressBar* m_overallBar = nullptr;                   // overall process
+    CListWindow* m_list = nullptr;                          // the message list
+    IClipboard* m_clipboard = nullptr;                      // a test's clipboard, else null
+    wxTimer m_indicatorTimer;                               // shows the line indicator during a run
 };
 
 // Makes the verification window in a new frame inside the main window and shows it; null

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr std::chrono::milliseconds kYieldInterval(20);
+constexpr std::chrono::milliseconds kYieldInterval(100);
 
 } // namespace
 

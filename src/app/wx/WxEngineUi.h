@@ -3,7 +3,8 @@
 // the toolkit's event loop (YieldFor) so that the windows stay alive and a Stop command can
 // arrive; questions and messages go through the prompt service.
 //
-// Yields are at least 20 ms apart: the engine reports progress far more often than that.
+// Yields are at least 100 ms apart: the engine reports progress far more often than that,
+// and each yield repaints what changed and runs the idle processing of every window.
 // Pumps never nest: an event handler that runs inside a pump and reaches the engine's pump
 // again (a modal box asking during a run, say) returns at once instead of yielding inside
 // the yield. A pump only dispatches events; the cancel it may bring is thrown by the

@@ -428,4 +428,40 @@ TEST_F(VerificationWnd, ExistingOutputsAreAskedForOnlyInAWindowRun)
     EXPECT_EQ(Window()->GetModel().GetField(kFieldResult), CStringW(u"untouched"));
 }
 
+// An output that is one of the run's inputs is refused in every run mode, with a message
+// only in an interactive run, and the input keeps its text.
+TEST_F(VerificationWnd, AnOutputThatIsAnInputIsRefusedInEveryMode)
+{
+    m_setup->files->outputFile = CStringU("layout.sp");
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    EXPECT_FALSE(gApp().StartVerification(m_setup.get()));
+    EXPECT_EQ(gTestPrompts().boxes.size(), 1u);
+    gRunMode = kRunModeQueue;
+    EXPECT_FALSE(gApp().StartVerification(m_setup.get()));
+    EXPECT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gReadFile(Folder() / "layout.sp"), kBufferLayout);
+}
+
+// While the verification window is the active tab, the document commands of the toolbar
+// and the keys (Undo, Save As, Close) never reach the document of another tab.
+TEST_F(VerificationWnd, DocumentCommandsNeverReachAHiddenDocument)
+{
+    const fs::path notes = WriteFile("notes.txt", "first\n");
+    ASSERT_TRUE(gApp().OpenFileByType(CStringU(notes.string().c_str())));
+    auto* doc = dynamic_cast<TTextDocument*>(Documents().at(0));
+    ASSERT_NE(doc, nullptr);
+    doc->TextCtrl()->AppendText("typed\n");
+    Window()->BringToFront();
+    ASSERT_TRUE(gWaitFor([] { return Frame()->GetActiveChild() == Window()->Frame(); }));
+
+    gSendCommand(Frame(), wxID_UNDO);
+    gSendCommand(Frame(), wxID_SAVEAS);
+    EXPECT_EQ(gFromWx(doc->TextCtrl()->GetText()).GetRaw(), "first\ntyped\n");
+    EXPECT_EQ(gReadFile(notes), "first\n");
+
+    gSendCommand(Frame(), wxID_CLOSE);
+    EXPECT_TRUE(gWaitFor([] { return gApp().VerificationWindow() == nullptr; }));
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
 } // namespace

@@ -374,8 +374,9 @@ void CListWindow::UpdateScrollBars()
     m_top = std::min(m_top, count > page ? count - page : 0);
     const int width = GetClientSize().x;
     m_left = std::clamp(m_left, 0, std::max(0, m_contentWidth - width));
-    // NOTE: scroll bars set before the control has a size are laid out in no room.
-    if (width <= 0 || GetClientSize().y <= 0)
+    // NOTE: scroll bars set before the control has its size are laid out in no room; the
+    // list is always given room for a few lines.
+    if (width < 4 * m_charWidth || GetClientSize().y < 2 * m_lineHeight)
         return;
     // NOTE: the toolkit lays the whole window out again, and repaints all of it, whenever a
     // scroll bar changes: while appended lines are taken up the bars follow once a second,

@@ -17,6 +17,7 @@
 #include "results/wx/OpenFileInEditor.h"
 #include "results/wx/WxClipboard.h"
 
+#include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
@@ -148,7 +149,12 @@ private:
              [this](wxCloseEvent&)
              {
                  m_view->OnFrameClosing();
-                 Destroy();
+                 // NOTE: the toolkit would delete a frame of a tab at once, inside the
+                 // handler that closes it (a command, or a pump of the run in progress
+                 // further up the stack): it goes when the events have been handled.
+                 Hide();
+                 if (!wxTheApp->IsScheduledForDestruction(this))
+                     wxTheApp->ScheduleForDestruction(this);
              });
         Bind(
             wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);

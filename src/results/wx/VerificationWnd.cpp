@@ -252,11 +252,15 @@ void CVerificationWnd::BuildForm()
     filesBox->Add(rows, 0, wxEXPAND | wxALL, gap);
     form->Add(filesBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
-    // The current-process bar.
-    form->Add(new wxStaticText(this, wxID_ANY, gTrWx(kTextCurrentProcess)), 0, wxLEFT | wxRIGHT | wxTOP,
-              border);
-    m_currentBar = new TProgressBar(this, kCurrentBarId, kCurrentProgressEnd, dialogUnits(9, 9).y);
-    form->Add(m_currentBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border / 2);
+    // A bar under its caption.
+    const auto addBar = [&](const char16_t* caption, int id, int range)
+    {
+        form->Add(new wxStaticText(this, wxID_ANY, gTrWx(caption)), 0, wxLEFT | wxRIGHT | wxTOP, border);
+        auto* bar = new TProgressBar(this, id, range, dialogUnits(9, 9).y);
+        form->Add(bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border / 2);
+        return bar;
+    };
+    m_currentBar = addBar(kTextCurrentProcess, kCurrentBarId, kCurrentProgressEnd);
 
     // Result and Note.
     auto* verdictBox = new wxStaticBoxSizer(wxHORIZONTAL, this);
@@ -273,11 +277,7 @@ void CVerificationWnd::BuildForm()
     verdictBox->Add(note, 3, wxALIGN_CENTER_VERTICAL | wxALL, gap);
     form->Add(verdictBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
-    // The overall-process bar.
-    form->Add(new wxStaticText(this, wxID_ANY, gTrWx(kTextOverallProcess)), 0, wxLEFT | wxRIGHT | wxTOP,
-              border);
-    m_overallBar = new TProgressBar(this, kOverallBarId, kOverallProgressEnd, dialogUnits(9, 9).y);
-    form->Add(m_overallBar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border / 2);
+    m_overallBar = addBar(kTextOverallProcess, kOverallBarId, kOverallProgressEnd);
 
     // The message list grows with the window and never gets smaller than at first.
     m_list = new CListWindow(this, kListId, GetModel().GetList());

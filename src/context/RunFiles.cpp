@@ -88,16 +88,12 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrre
 {
     if (isIrregular != nullptr)
         *isIrregular = false;
-    if (gIsReadingMode(mode))
+    // NOTE: tested before the open, which would block on a named pipe without a writer.
+    if (gIsReadingMode(mode) && gIsIrregularInput(path))
     {
-        // NOTE: tested before the open, which would block on a named pipe without a writer.
-        struct stat status;
-        if (stat(path.GetRaw().c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-        {
-            if (isIrregular != nullptr)
-                *isIrregular = true;
-            return nullptr;
-        }
+        if (isIrregular != nullptr)
+            *isIrregular = true;
+        return nullptr;
     }
     std::FILE* file = std::fopen(path.GetRaw().c_str(), mode.GetRaw().c_str());
     if (file != nullptr && gIsFolder(file))
@@ -106,6 +102,12 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrre
         return nullptr;
     }
     return file;
+}
+
+bool gIsIrregularInput(const CStringU& path)
+{
+    struct stat status;
+    return stat(path.GetRaw().c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)

@@ -9,6 +9,7 @@
 
 #include "context/Output.h"
 #include "context/ResetHooks.h"
+#include "context/RunFiles.h"
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
@@ -95,6 +96,9 @@ const Design* gDesignFor(const CStringU& path, int pass)
     if (pass == 1 && gKeptDesign.design != nullptr && gKeptDesign.path == raw)
         return gKeptDesign.design.get();
     gKeptDesign = TKeptDesign{};
+    // NOTE: a pipe or a device (/dev/zero) would be read without end.
+    if (gIsIrregularInput(path))
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextNotRegularFile), path), CStringU(), 0);
     TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
     if (!parsed.success)
     {

@@ -59,7 +59,7 @@ public:
         ADD_FAILURE() << "unscripted open dialog";
         return false;
     }
-    bool ChooseSaveFile(const TFileDialogRequest& request, CStringU& path) override
+    bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) override
     {
         saveRequests.push_back(request);
         if (chosenNames.empty())

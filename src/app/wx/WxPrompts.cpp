@@ -177,14 +177,16 @@ bool TWxPrompts::ChooseOpenFile(const TFileDialogRequest& request, CStringU& pat
     return true;
 }
 
-bool TWxPrompts::ChooseSaveFile(const TFileDialogRequest& request, CStringU& path)
+bool TWxPrompts::ChooseSaveFile(TFileDialogRequest& request, CStringU& path)
 {
+    const long style = wxFD_SAVE | (request.askBeforeReplacing ? wxFD_OVERWRITE_PROMPT : 0);
     wxFileDialog dialog(gDialogParent(), gToWx(request.title), gToWx(request.folder), gToWx(request.fileName),
-                        gToWx(gToolkitFilter(request.filter)),
-                        wxFD_SAVE | (request.askBeforeReplacing ? wxFD_OVERWRITE_PROMPT : 0));
+                        gToWx(gToolkitFilter(request.filter)), style);
+    dialog.SetFilterIndex(request.filterIndex > 1 ? request.filterIndex - 1 : 0);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = gFromWx(dialog.GetPath());
+    request.filterIndex = dialog.GetFilterIndex() + 1;
     if (!request.defaultExtension.IsEmpty() && !gHasFileExtension(gGetFileName(path)))
     {
         path = gSetFileExtension(path, request.defaultExtension);

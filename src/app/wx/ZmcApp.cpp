@@ -4,8 +4,10 @@
 #include "app/EditorSettings.h"
 #include "app/InstanceChannel.h"
 #include "app/Prompts.h"
+#include "app/RegisteredMessages.h"
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
+#include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/InstanceListener.h"
 #include "app/wx/MainFrame.h"
@@ -27,6 +29,7 @@
 #include <wx/settings.h>
 
 #include <chrono>
+#include <cstdio>
 
 wxIMPLEMENT_APP_NO_MAIN(CZMCApp);
 
@@ -86,6 +89,15 @@ private:
     TZmcDocManager& m_manager;
 };
 
+// A failed check inside the toolkit is written to standard error: the toolkit's own
+// report is a modal box that would stop the program for a click.
+void gReportToolkitAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message)
+{
+    std::fprintf(stderr, "zmc64: toolkit check failed at %s:%d (%s): %s %s\n", file.utf8_str().data(), line,
+                 function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+}
+
 double gSteadyMilliseconds()
 {
     using namespace std::chrono;
@@ -142,6 +154,7 @@ bool CZMCApp::OnInit()
     // The toolkit's own messages go to standard error: its message boxes would bypass the
     // prompt services (and wait for a click in a window test).
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(gReportToolkitAssert);
     gRunMode = kRunModeInteractive;
     InstallServices();
     gSetEngineUi(&m_engineUi);
@@ -162,8 +175,8 @@ bool CZMCApp::OnInit()
         SetVerificationWindowFactory(gCreateVerificationWindow);
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
-                                                                     [this](const TArgumentVector& argv)
-                                                                     { OpenHandedOverArguments(argv); });
+                                                                     [this](const TInstanceMessage& message)
+                                                                     { OnInstanceMessage(message); });
         return true;
     }
     if (m_mainFrame)
@@ -388,6 +401,37 @@ void CZMCApp::OnOpenRecentFile(int index)
                 break;
             }
     }
+}
+
+void CZMCApp::OnInstanceMessage(const TInstanceMessage& message)
+{
+    if (!message.isRegistered)
+    {
+        OpenHandedOverArguments(message.argv);
+        return;
+    }
+    switch (message.message)
+    {
+    case kMsgLanguageChanged:
+        ReloadMenus();
+        break;
+    default:
+        // NOTE: a run is stopped only from this program's own windows, never by another
+        // process; the cross-probe messages belong to the cross-probe client.
+        break;
+    }
+}
+
+void CZMCApp::ReloadMenus()
+{
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->RebuildMenus();
+    for (wxDocument* doc : m_docManager->DocumentsInTemplateOrder())
+        for (wxObject* object : doc->GetViews())
+            if (auto* frame = dynamic_cast<CChildFrame*>(static_cast<wxView*>(object)->GetFrame()))
+                frame->RebuildMenus();
+    m_mainFrame->UpdateCommandStates();
 }
 
 void CZMCApp::OpenHandedOverArguments(const TArgumentVector& argv)

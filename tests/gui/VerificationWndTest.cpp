@@ -326,14 +326,15 @@ TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
                         return;
                     wasClosed = true;
                     linesAtClose = window->GetModel().GetList().GetCount();
+                    const int barAtClose = window->GetModel().GetCurrentPosition();
                     window->Frame()->Close();
                     // The window still exists until the toolkit deletes it; nothing changes it.
                     afterClose = window->AddListLine(CStringW(u"late"), nullptr);
                     window->SetField(kFieldResult, CStringW(u"late"));
-                    window->SetCurrentBar(77);
+                    window->SetCurrentBar((barAtClose + 50) % 100);
                     EXPECT_EQ(window->GetModel().GetList().GetCount(), linesAtClose);
                     EXPECT_NE(window->GetModel().GetField(kFieldResult), CStringW(u"late"));
-                    EXPECT_NE(window->GetModel().GetCurrentPosition(), 77);
+                    EXPECT_EQ(window->GetModel().GetCurrentPosition(), barAtClose);
                     EXPECT_EQ(gApp().VerificationWindow(), nullptr);
                 });
     closer.Start(10);

@@ -2,6 +2,7 @@
 // (Save, Copy, Cut, Paste, Clear), closing it during a run, the jump from a warning line to
 // its file, and the checks of a run's files as the window's runs meet them.
 #include "results/wx/VerificationWnd.h"
+#include "app/CommandRules.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/TextDocument.h"
@@ -11,6 +12,7 @@
 #include "context/EngineUi.h"
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/SetupViewTestSupport.h"
 #include "results/wx/ListWindow.h"
 #include "results/wx/WxClipboard.h"
 #include "setup/Setup.h"
@@ -463,6 +465,85 @@ TEST_F(VerificationWnd, DocumentCommandsNeverReachAHiddenDocument)
     gSendCommand(Frame(), wxID_CLOSE);
     EXPECT_TRUE(gWaitFor([] { return gApp().VerificationWindow() == nullptr; }));
     EXPECT_EQ(Documents().size(), 1u);
+}
+
+// Run on a setup view shows the verification window and runs into it; Run from that window
+// runs the same setup again, asks first when the setup has changed, and says why it cannot
+// when there is no setup to run.
+class VerificationWndRerun : public TSetupViewTest
+{
+protected:
+    static CVerificationWnd* Window() { return dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow()); }
+    static bool IsRunEnabled()
+    {
+        wxUpdateUIEvent event(kCmdRun);
+        gApp().MainFrame()->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    }
+    static void Rerun() { gSendCommand(gApp().MainFrame(), kCmdRun); }
+    static bool WaitForResult(const char* text)
+    {
+        return gWaitFor([text] { return Window() && Window()->GetShownText(kFieldResult) == text; });
+    }
+};
+
+TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
+{
+    WriteFile("layout.sp", kBufferLayout);
+    WriteFile("schematic.sp", kBufferSchematic);
+    // A window that no setup has run into yet has nothing to run again.
+    ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
+    gDrainEvents();
+    EXPECT_FALSE(IsRunEnabled());
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    Rerun();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gTestPrompts().boxes[0].text, "Please activate a setup");
+
+    CZMCDoc* doc = OpenSetup(WriteSetup("buf.vdb",
+                                        [](TSetup& setup)
+                                        {
+                                            setup.files->layoutCell = CStringU("buf");
+                                            setup.files->schematicCell = CStringU("buf");
+                                        }));
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    view->RunVerification();
+    ASSERT_TRUE(WaitForResult("Circuits are equal."));
+    EXPECT_EQ(CZMCView::InvokingView(), view);
+
+    // Run with the verification window active runs the setup of the view again.
+    Window()->BringToFront();
+    ASSERT_TRUE(gWaitFor([] { return gApp().MainFrame()->GetActiveChild() == Window()->Frame(); }));
+    EXPECT_TRUE(IsRunEnabled());
+    Window()->SetField(kFieldResult, CStringW(u"before the second run"));
+    Rerun();
+    EXPECT_TRUE(WaitForResult("Circuits are equal."));
+
+    // A changed setup: No runs nothing, Yes runs it.
+    doc->Modify(true);
+    Window()->SetField(kFieldResult, CStringW(u"before the third run"));
+    gTestPrompts().boxAnswers = {kAnswerNo, kAnswerYes};
+    Rerun();
+    gDrainEvents();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_EQ(gTestPrompts().boxes[1].text,
+              "The Invoking setup has been modified\n\nDo you wish to perform the iteration?");
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), "before the third run");
+    Rerun();
+    EXPECT_TRUE(WaitForResult("Circuits are equal."));
+
+    // Once the setup is closed, Run is disabled and says so.
+    doc->Modify(false);
+    ASSERT_TRUE(gApp().DocManager()->CloseDocument(doc, true));
+    gDrainEvents();
+    EXPECT_FALSE(IsRunEnabled());
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    Rerun();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 4u);
+    EXPECT_EQ(gTestPrompts().boxes[3].text, "The invoking setup has been closed");
+    Window()->Frame()->Close();
+    gDrainEvents();
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "results/wx/VerificationWnd.h"
 
 #include "app/AppText.h"
+#include "app/Prompts.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/Menus.h"
+#include "app/wx/SetupDocument.h"
+#include "app/wx/SetupView.h"
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
@@ -16,6 +19,7 @@
 #include "results/wx/ListWindow.h"
 #include "results/wx/OpenFileInEditor.h"
 #include "results/wx/WxClipboard.h"
+#include "strings/Translate.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -35,6 +39,10 @@ const char16_t* const kTextCurrentProcess = u"__$$Translatable$$_Current process
 const char16_t* const kTextOverallProcess = u"__$$Translatable$$_Overall process";
 const char16_t* const kTextResult = u"__$$Translatable$$_Result:";
 const char16_t* const kTextNote = u"__$$Translatable$$_Note:";
+const char16_t* const kTextActivateSetup = u"__$$Translatable$$_Please activate a setup";
+const char16_t* const kTextInvokerModified =
+    u"__$$Translatable$$_The Invoking setup has been modified\n\nDo you wish to perform the iteration?";
+const char16_t* const kTextInvokerClosed = u"__$$Translatable$$_The invoking setup has been closed";
 
 // The field controls, in the order of the model's fields and of CVerificationWnd::m_fields.
 constexpr int kFieldControlIds[] = {
@@ -170,6 +178,12 @@ private:
             wxEVT_MENU, [this](wxCommandEvent&) { m_view->OnEditClear(); }, wxID_CLEAR);
         Bind(
             wxEVT_MENU, [this](wxCommandEvent&) { m_view->OnEditSelectAll(); }, wxID_SELECTALL);
+        // Run, from this window: the setup that started the last run runs again.
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { m_view->OnRerun(); }, kCmdRun);
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CVerificationWnd::CanRerun()); },
+            kCmdRun);
         for (const int id : {wxID_COPY, wxID_CUT, wxID_CLEAR})
             Bind(
                 wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(HasSelection()); }, id);
@@ -480,6 +494,38 @@ void CVerificationWnd::SetLineIndicator()
     const std::optional<std::size_t> caret = m_list->GetCaret();
     if (main && caret && main->GetActiveChild() == m_frame)
         main->SetLinePane(gToWx(gLineIndicatorText(*caret)));
+}
+
+// ---- the re-run ----
+
+bool CVerificationWnd::CanRerun()
+{
+    // The invoking view forgets itself when its document closes, so a known view is an open
+    // setup.
+    return !gRunInProgress && CZMCView::InvokingView() != nullptr;
+}
+
+void CVerificationWnd::OnRerun()
+{
+    if (gRunInProgress)
+        return;
+    CZMCView* view = CZMCView::InvokingView();
+    if (!view)
+    {
+        gMessageBox(gTranslateU(m_hadInvokingView ? kTextInvokerClosed : kTextActivateSetup));
+        return;
+    }
+    if (CZMCDoc* doc = view->SetupDocument();
+        doc && doc->IsModified() && !gAskYesNoBox(gTranslateU(kTextInvokerModified)))
+        return;
+    view->RunVerification();
+}
+
+void CVerificationWnd::StartRun(const TSetupFiles& files)
+{
+    if (CZMCView::InvokingView())
+        m_hadInvokingView = true;
+    TVerificationWindowLogic::StartRun(files);
 }
 
 // ---- the window's life ----

@@ -53,6 +53,11 @@ public:
     void OnEditPaste();
     void OnEditClear();
     void OnEditSelectAll();
+    // Run, from this window: the setup view whose Run started the last run runs it again,
+    // after a question when its setup has changed; a message when there is no such view.
+    void OnRerun();
+    // Run is enabled: no run in progress and the invoking setup view still open.
+    static bool CanRerun();
     // The jump of the line's item, when it has one.
     void JumpFromLine(std::size_t index);
     // Draws the list in a 10-point font of the face.
@@ -66,6 +71,7 @@ public:
     void OnFrameClosing();
 
     // ---- TVerificationWindow ----
+    void StartRun(const TSetupFiles& files) override;
     void BringToFront() override;
     void Hide() override;
 
@@ -97,6 +103,7 @@ private:
     CListWindow* m_list = nullptr;                          // the message list
     IClipboard* m_clipboard = nullptr;                      // a test's clipboard, else null
     wxTimer m_indicatorTimer;                               // shows the line indicator during a run
+    bool m_hadInvokingView = false;                         // a run of this window came from a setup view
 };
 
 // Makes the verification window in a new frame inside the main window and shows it; null

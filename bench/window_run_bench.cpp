@@ -232,10 +232,26 @@ private:
             std::vector<double> commandLineTimes;
             for (int i = 0; i < gOptions.pairs; ++i)
             {
-                const double w = windowRun();
-                const double wCpu = cpu;
-                const double c = commandLineRun();
-                const double cCpu = cpu;
+                // The two take turns at going first, so that neither always meets the heap
+                // and the caches the other left.
+                double w = 0.0;
+                double wCpu = 0.0;
+                double c = 0.0;
+                double cCpu = 0.0;
+                if (i % 2 == 0)
+                {
+                    w = windowRun();
+                    wCpu = cpu;
+                    c = commandLineRun();
+                    cCpu = cpu;
+                }
+                else
+                {
+                    c = commandLineRun();
+                    cCpu = cpu;
+                    w = windowRun();
+                    wCpu = cpu;
+                }
                 windowTimes.push_back(w);
                 commandLineTimes.push_back(c);
                 ratios.push_back(w / c);

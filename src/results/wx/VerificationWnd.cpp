@@ -271,7 +271,9 @@ void CVerificationWnd::BuildForm()
     {
         form->Add(new wxStaticText(this, wxID_ANY, gTrWx(caption)), 0, wxLEFT | wxRIGHT | wxTOP, border);
         auto* bar = new TProgressBar(this, id, range, dialogUnits(9, 9).y);
-        form->Add(bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border / 2);
+        // Under its caption, as wide as the frames above and below it.
+        form->AddSpacer(border / 2);
+        form->Add(bar, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
         return bar;
     };
     m_currentBar = addBar(kTextCurrentProcess, kCurrentBarId, kCurrentProgressEnd);

@@ -307,7 +307,9 @@ void TScreenshotApp::ShootVerificationWindow(CMainFrame* frame)
         {"inverter_layout.sp", "inverter_schematic.sp", "equal.out", "30-verification-window-equal"},
         {"faulty_layout.sp", "faulty_schematic.sp", "not_equal.out", "31-verification-window-not-equal"},
     };
+    // The frame's new size is laid out before the window is made in it.
     frame->SetSize(40, 30, 1100, 900);
+    gPump(300);
     CVerificationWnd* window = nullptr;
     for (const TScene& scene : scenes)
     {

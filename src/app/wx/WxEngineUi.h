@@ -22,8 +22,6 @@ class TEngineUiHost
 {
 public:
     virtual ~TEngineUiHost() = default;
-    // The verification window, null while none exists.
-    virtual TVerificationWindow* VerificationWindow() = 0;
     // The application's idle processing (start-up timing, command states).
     virtual void OnEngineIdle(int idleCount) = 0;
 };
@@ -50,12 +48,18 @@ public:
 
     // True while a pump dispatches events.
     bool IsPumping() const { return m_isPumping; }
+    // The verification window the services write into, null while none exists. The
+    // application registers it as it makes and forgets it.
+    void SetWindow(TVerificationWindow* window) { m_window = window; }
 
 private:
     // Yields to the active event loop for the events of the mask, unless a yield runs.
     void Yield(long eventMask);
 
     TEngineUiHost& m_host;
+    // NOTE: held here rather than asked of the application: the engine's fine progress steps
+    // ask for it millions of times a run.
+    TVerificationWindow* m_window = nullptr;           // the verification window, or null
     bool m_isPumping = false;                          // a pump is dispatching events
     std::chrono::steady_clock::time_point m_lastYield; // when the last yield began
 };

@@ -576,7 +576,7 @@ bool CZMCApp::StartVerification(TSetup* setup)
 TVerificationWindow* CZMCApp::ShowVerificationWindow()
 {
     if (!m_verificationWnd && m_makeVerificationWindow)
-        m_verificationWnd = m_makeVerificationWindow();
+        SetVerificationWindow(m_makeVerificationWindow());
     if (m_verificationWnd)
         m_verificationWnd->BringToFront();
     return m_verificationWnd;

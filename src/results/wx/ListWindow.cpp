@@ -20,8 +20,10 @@ namespace
 
 // Tab stops: every eighth column, as the list has always drawn them.
 constexpr std::size_t kTabColumns = 8;
-// The shortest time between two takings-up of appended lines.
-constexpr std::chrono::milliseconds kSyncInterval(100);
+// The shortest time between two takings-up of appended lines. Each one scrolls the list
+// and paints a page of shaped text, the largest part of what a pump costs a run; four a
+// second still read as a live list.
+constexpr std::chrono::milliseconds kSyncInterval(250);
 // The shortest time between two scroll-bar updates for appended lines.
 constexpr std::chrono::milliseconds kScrollBarInterval(1000);
 

@@ -499,6 +499,9 @@ TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
     Rerun();
     ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
     EXPECT_EQ(gTestPrompts().boxes[0].text, "Please activate a setup");
+    Window()->Frame()->Close();
+    gDrainEvents();
+    ASSERT_EQ(gApp().VerificationWindow(), nullptr);
 
     CZMCDoc* doc = OpenSetup(WriteSetup("buf.vdb",
                                         [](TSetup& setup)
@@ -508,7 +511,9 @@ TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
                                         }));
     CZMCView* view = View(doc);
     ASSERT_TRUE(view);
+    // The view's Run makes the window and runs into it.
     view->RunVerification();
+    ASSERT_NE(Window(), nullptr);
     ASSERT_TRUE(WaitForResult("Circuits are equal."));
     EXPECT_EQ(CZMCView::InvokingView(), view);
 

@@ -231,11 +231,14 @@ void CMainFrame::SetLinePane(const wxString& text)
         SetStatusText(text, kPaneLine);
 }
 
-TCommandState CMainFrame::CommandState() const
+TCommandState CMainFrame::CommandState(int commandId) const
 {
     TCommandState state;
     state.runInProgress = gRunInProgress;
-    state.queueHasItems = gStoredQueueHasItems();
+    // NOTE: the stored queue is a file read and parsed whole; only the command that needs
+    // it reads it, and not while a run is in progress (the command is disabled then), when
+    // the run's pumps update the commands several times a second.
+    state.queueHasItems = commandId == kCmdRunQueue && !gRunInProgress && gStoredQueueHasItems();
     return state;
 }
 
@@ -271,7 +274,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(false);
         return;
     }
-    if (const std::optional<bool> enabled = gCommandEnabled(id, CommandState()))
+    if (const std::optional<bool> enabled = gCommandEnabled(id, CommandState(id)))
         event.Enable(*enabled);
     else
         event.Skip();

@@ -24,8 +24,8 @@ public:
     // Writes a text into the status bar's line pane (the editors' caret position).
     void SetLinePane(const wxString& text);
 
-    // The state the update rules look at, now.
-    TCommandState CommandState() const;
+    // The state the update rule of the command looks at, now.
+    TCommandState CommandState(int commandId) const;
     // Refreshes the enabled states of the toolbar and menus now (also during a run, when
     // no idle time comes).
     void UpdateCommandStates();

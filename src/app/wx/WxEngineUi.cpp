@@ -11,43 +11,42 @@
 namespace
 {
 
-constexpr std::chrono::milliseconds kYieldInterval(20);
+constexpr std::chrono::milliseconds kYieldInterval(100);
 
 } // namespace
 
 bool TWxEngineUi::HasWindow() const
 {
-    return m_host.VerificationWindow() != nullptr;
+    return m_window != nullptr;
 }
 
 void TWxEngineUi::SetField(int controlId, const CStringW& text)
 {
-    if (TVerificationWindow* window = m_host.VerificationWindow())
+    if (TVerificationWindow* window = m_window)
         window->SetField(controlId, text);
 }
 
 void TWxEngineUi::RefreshIfAutoUpdate()
 {
-    if (TVerificationWindow* window = m_host.VerificationWindow())
+    if (TVerificationWindow* window = m_window)
         window->RefreshIfAutoUpdate();
 }
 
 void TWxEngineUi::SetOverallBar(int position)
 {
-    if (TVerificationWindow* window = m_host.VerificationWindow())
+    if (TVerificationWindow* window = m_window)
         window->SetOverallBar(position);
 }
 
 void TWxEngineUi::SetCurrentBar(int percent)
 {
-    if (TVerificationWindow* window = m_host.VerificationWindow())
+    if (TVerificationWindow* window = m_window)
         window->SetCurrentBar(percent);
 }
 
 int TWxEngineUi::GetCurrentBar() const
 {
-    TVerificationWindow* window = m_host.VerificationWindow();
-    return window ? window->GetCurrentBar() : 0;
+    return m_window ? m_window->GetCurrentBar() : 0;
 }
 
 void TWxEngineUi::Yield(long eventMask)
@@ -86,7 +85,7 @@ void TWxEngineUi::DispatchPaintMessages()
 
 int TWxEngineUi::AddListLine(const CStringW& text, TListItemPtr item)
 {
-    if (TVerificationWindow* window = m_host.VerificationWindow())
+    if (TVerificationWindow* window = m_window)
         return window->AddListLine(text, std::move(item));
     return -1;
 }

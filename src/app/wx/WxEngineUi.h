@@ -3,7 +3,8 @@
 // the toolkit's event loop (YieldFor) so that the windows stay alive and a Stop command can
 // arrive; questions and messages go through the prompt service.
 //
-// Yields are at least 20 ms apart: the engine reports progress far more often than that.
+// Yields are at least 100 ms apart: the engine reports progress far more often than that,
+// and each yield repaints what changed and runs the idle processing of every window.
 // Pumps never nest: an event handler that runs inside a pump and reaches the engine's pump
 // again (a modal box asking during a run, say) returns at once instead of yielding inside
 // the yield. A pump only dispatches events; the cancel it may bring is thrown by the
@@ -21,8 +22,6 @@ class TEngineUiHost
 {
 public:
     virtual ~TEngineUiHost() = default;
-    // The verification window, null while none exists.
-    virtual TVerificationWindow* VerificationWindow() = 0;
     // The application's idle processing (start-up timing, command states).
     virtual void OnEngineIdle(int idleCount) = 0;
 };
@@ -49,12 +48,18 @@ public:
 
     // True while a pump dispatches events.
     bool IsPumping() const { return m_isPumping; }
+    // The verification window the services write into, null while none exists. The
+    // application registers it as it makes and forgets it.
+    void SetWindow(TVerificationWindow* window) { m_window = window; }
 
 private:
     // Yields to the active event loop for the events of the mask, unless a yield runs.
     void Yield(long eventMask);
 
     TEngineUiHost& m_host;
+    // NOTE: held here rather than asked of the application: the engine's fine progress steps
+    // ask for it millions of times a run.
+    TVerificationWindow* m_window = nullptr;           // the verification window, or null
     bool m_isPumping = false;                          // a pump is dispatching events
     std::chrono::steady_clock::time_point m_lastYield; // when the last yield began
 };

@@ -18,6 +18,7 @@
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
 #include "results/RunFileChecks.h"
+#include "results/wx/VerificationWnd.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
@@ -171,6 +172,7 @@ bool CZMCApp::OnInit()
                 TAppEditorDocuments documents(*m_docManager);
                 return gCheckRunFiles(&setup, files, documents);
             });
+        SetVerificationWindowFactory(gCreateVerificationWindow);
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
                                                                      [this](const TInstanceMessage& message)
@@ -574,7 +576,7 @@ bool CZMCApp::StartVerification(TSetup* setup)
 TVerificationWindow* CZMCApp::ShowVerificationWindow()
 {
     if (!m_verificationWnd && m_makeVerificationWindow)
-        m_verificationWnd = m_makeVerificationWindow();
+        SetVerificationWindow(m_makeVerificationWindow());
     if (m_verificationWnd)
         m_verificationWnd->BringToFront();
     return m_verificationWnd;

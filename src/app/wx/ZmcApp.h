@@ -113,7 +113,11 @@ public:
         m_makeVerificationWindow = std::move(factory);
     }
     // Registers the verification window that exists (null when it is destroyed).
-    void SetVerificationWindow(TVerificationWindow* window) { m_verificationWnd = window; }
+    void SetVerificationWindow(TVerificationWindow* window)
+    {
+        m_verificationWnd = window;
+        m_engineUi.SetWindow(window);
+    }
     // Asks for the main window to close once the run in progress has ended.
     void RequestCloseAfterRun() { m_closeAfterRun = true; }
     // The Stop command: sets the cancel flag and the status 8 of the run in progress.

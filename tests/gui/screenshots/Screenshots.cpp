@@ -20,6 +20,9 @@
 #include "app/wx/WxPrompts.h"
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
+#include "context/RunState.h"
+#include "results/wx/ListWindow.h"
+#include "results/wx/VerificationWnd.h"
 #include "setup/VdbDatabase.h"
 
 #include <wx/dcclient.h>
@@ -245,6 +248,7 @@ private:
     void TakeAll();
     void ShootSetupPages(CMainFrame* frame);
     void ShootMenu(CMainFrame* frame, int index, const std::string& name);
+    void ShootVerificationWindow(CMainFrame* frame);
 };
 
 // Opens a menu of the frame's menu bar with the mouse, photographs frame and menu, closes it.
@@ -269,6 +273,82 @@ void TScreenshotApp::ShootMenu(CMainFrame* frame, int index, const std::string& 
     gShoot(area, name);
     input.Char(WXK_ESCAPE);
     gPump(300);
+}
+
+// The verification window after a run of the example buffer (equal) and after a run of a
+// buffer with a wiring fault and an odd multiplicity (not equal, with warnings).
+void TScreenshotApp::ShootVerificationWindow(CMainFrame* frame)
+{
+    gWriteText(gWork / "faulty_layout.sp", "* The buffer's layout with a wiring fault and a spare device.\n"
+                                           ".SUBCKT buf IN OUT VDD VSS\n"
+                                           "M1 OUT n3 VDD VDD pmos W=2u L=0.18u\n"
+                                           "M2 n3 IN VSS VSS nmos W=1u L=0.18u\n"
+                                           "M3 OUT IN VSS VSS nmos W=1u L=0.18u\n"
+                                           "M4 VDD IN n3 VDD pmos W=2u L=0.18u\n"
+                                           "M5 OUT n3 VSS VSS nmos W=1u L=0.18u\n"
+                                           ".ENDS buf\n");
+    gWriteText(gWork / "faulty_schematic.sp", "* The buffer's schematic.\n"
+                                              ".SUBCKT inv A Y VDD VSS\n"
+                                              "MP Y A VDD VDD pmos W=2u L=0.18u\n"
+                                              "MN Y A VSS VSS nmos W=1u L=0.18u\n"
+                                              ".ENDS inv\n"
+                                              ".SUBCKT buf IN OUT VDD VSS\n"
+                                              "X1 IN mid VDD VSS inv\n"
+                                              "X2 mid OUT VDD VSS inv M=1.5\n"
+                                              ".ENDS buf\n");
+    struct TScene
+    {
+        const char* layout;
+        const char* schematic;
+        const char* output;
+        const char* name;
+    };
+    const TScene scenes[] = {
+        {"inverter_layout.sp", "inverter_schematic.sp", "equal.out", "30-verification-window-equal"},
+        {"faulty_layout.sp", "faulty_schematic.sp", "not_equal.out", "31-verification-window-not-equal"},
+    };
+    // The frame's new size is laid out before the window is made in it.
+    frame->SetSize(40, 30, 1100, 900);
+    gPump(300);
+    CVerificationWnd* window = nullptr;
+    for (const TScene& scene : scenes)
+    {
+        TSetup setup;
+        setup.files->setupFolder = CStringU(gWork.string().c_str()).ToWide();
+        setup.files->layoutNetlist = CStringU(scene.layout);
+        setup.files->schematicNetlist = CStringU(scene.schematic);
+        setup.files->layoutCell = CStringU("buf");
+        setup.files->schematicCell = CStringU("buf");
+        setup.files->outputEnable = 1;
+        setup.files->outputFile = CStringU(scene.output);
+        setup.files->overwrite = 1;
+        frame->Raise();
+        ShowVerificationWindow();
+        gPump(300);
+        StartVerification(&setup);
+        window = dynamic_cast<CVerificationWnd*>(VerificationWindow());
+        if (!window)
+        {
+            std::fprintf(stderr, "no verification window\n");
+            ++gFailures;
+            return;
+        }
+        gShootWindow(frame, scene.name);
+    }
+    // The warnings of the faulty run, the first one selected as a user about to open its
+    // line would leave it.
+    const TResultList& list = window->GetModel().GetList();
+    for (std::size_t i = 0; i < list.GetCount(); ++i)
+        if (list.GetColour(i) == gListColourToRgb(kListColourBlue))
+        {
+            window->List()->EnsureVisible(i > 3 ? i - 3 : 0, false);
+            window->List()->SelectLines(i, 1, true);
+            window->List()->EnsureVisible(i, false);
+            break;
+        }
+    gShootWindow(frame, "32-verification-window-warnings");
+    window->Frame()->Close();
+    gPump(200);
 }
 
 void TScreenshotApp::TakeAll()
@@ -337,6 +417,7 @@ void TScreenshotApp::TakeAll()
     ShootSetupPages(frame);
     for (wxDocument* doc : manager->DocumentsInTemplateOrder())
         doc->Modify(false);
+    ShootVerificationWindow(frame);
     frame->Destroy();
 }
 

@@ -1,0 +1,554 @@
+// Window tests of the verification window: what a run shows in it, the list's commands
+// (Save, Copy, Cut, Paste, Clear), closing it during a run, the jump from a warning line to
+// its file, and the checks of a run's files as the window's runs meet them.
+#include "results/wx/VerificationWnd.h"
+#include "app/CommandRules.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/TextDocument.h"
+#include "app/wx/WxText.h"
+#include "app/wx/ZmcApp.h"
+#include "app/wx/ZmcDocument.h"
+#include "context/EngineUi.h"
+#include "context/RunState.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/SetupViewTestSupport.h"
+#include "results/wx/ListWindow.h"
+#include "results/wx/WxClipboard.h"
+#include "setup/Setup.h"
+
+#include <wx/mdi.h>
+#include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A buffer of two inverters: the layout flat, the schematic as two instances. The layout's
+// devices use models nobody defined, which gives a warning with a file line for each.
+const char kBufferLayout[] = "* buffer layout\n"
+                             ".SUBCKT buf IN OUT VDD VSS\n"
+                             "M1 OUT n3 VDD VDD pmos W=2u L=0.18u\n"
+                             "M2 n3 IN VSS VSS nmos W=1u L=0.18u\n"
+                             "M3 OUT n3 VSS VSS nmos W=1u L=0.18u\n"
+                             "M4 VDD IN n3 VDD pmos W=2u L=0.18u\n"
+                             ".ENDS buf\n";
+const char kBufferSchematic[] = "* buffer schematic\n"
+                                ".SUBCKT inv A Y VDD VSS\n"
+                                "MP Y A VDD VDD pmos W=2u L=0.18u\n"
+                                "MN Y A VSS VSS nmos W=1u L=0.18u\n"
+                                ".ENDS inv\n"
+                                ".SUBCKT buf IN OUT VDD VSS\n"
+                                "X1 IN mid VDD VSS inv\n"
+                                "X2 mid OUT VDD VSS inv\n"
+                                ".ENDS buf\n";
+// The same buffer with a gate wired to the wrong net and a spare device.
+const char kFaultyLayout[] = "* faulty buffer layout\n"
+                             ".SUBCKT buf IN OUT VDD VSS\n"
+                             "M1 OUT n3 VDD VDD pmos W=2u L=0.18u\n"
+                             "M2 n3 IN VSS VSS nmos W=1u L=0.18u\n"
+                             "M3 OUT IN VSS VSS nmos W=1u L=0.18u\n"
+                             "M4 VDD IN n3 VDD pmos W=2u L=0.18u\n"
+                             "M5 OUT n3 VSS VSS nmos W=1u L=0.18u\n"
+                             ".ENDS buf\n";
+
+// Many independent inverters on both sides, the layout's in the opposite order: a run long
+// enough to be closed in.
+void gWriteInverterRows(const fs::path& layout, const fs::path& schematic, int count)
+{
+    std::ostringstream l;
+    std::ostringstream s;
+    l << ".SUBCKT rows VDD VSS\n";
+    s << ".SUBCKT rows VDD VSS\n";
+    for (int i = 0; i < count; ++i)
+    {
+        const int k = count - 1 - i;
+        l << "MP" << k << " y" << k << " a" << k << " VDD VDD pmos W=2u L=0.18u\n";
+        l << "MN" << k << " y" << k << " a" << k << " VSS VSS nmos W=1u L=0.18u\n";
+        s << "MA" << i << " y" << i << " a" << i << " VSS VSS nmos W=1u L=0.18u\n";
+        s << "MB" << i << " y" << i << " a" << i << " VDD VDD pmos W=2u L=0.18u\n";
+    }
+    l << ".ENDS rows\n";
+    s << ".ENDS rows\n";
+    std::ofstream(layout) << l.str();
+    std::ofstream(schematic) << s.str();
+}
+
+std::string gReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class VerificationWnd : public TGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        TGuiTest::SetUp();
+        WriteFile("layout.sp", kBufferLayout);
+        WriteFile("schematic.sp", kBufferSchematic);
+        WriteFile("faulty.sp", kFaultyLayout);
+        m_setup = MakeSetup("layout.sp", "schematic.sp", "buf");
+        // Runs from the window prepare it only while one of the application's own windows
+        // is the active one, as after a click on the setup view's Run.
+        Frame()->Raise();
+        Frame()->SetFocus();
+        gWaitFor([] { return wxWindow::FindFocus() != nullptr; });
+        ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
+        gDrainEvents();
+    }
+    void TearDown() override
+    {
+        gRunMode = kRunModeInteractive;
+        if (CVerificationWnd* window = Window())
+            window->Frame()->Close();
+        gDrainEvents();
+        TGuiTest::TearDown();
+    }
+
+    static CMainFrame* Frame() { return gApp().MainFrame(); }
+    static CVerificationWnd* Window() { return dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow()); }
+    static CListWindow* List() { return Window()->List(); }
+    static const TResultList& Lines() { return Window()->GetModel().GetList(); }
+
+    std::unique_ptr<TSetup> MakeSetup(const char* layout, const char* schematic, const char* cell)
+    {
+        auto setup = std::make_unique<TSetup>();
+        TSetupFiles& files = *setup->files;
+        files.setupFolder = CStringU(Folder().string().c_str()).ToWide();
+        files.layoutNetlist = CStringU(layout);
+        files.schematicNetlist = CStringU(schematic);
+        files.layoutCell = CStringU(cell);
+        files.schematicCell = CStringU(cell);
+        files.outputEnable = 1;
+        files.outputFile = CStringU("run.out");
+        files.overwrite = 1;
+        return setup;
+    }
+
+    // Runs the setup and waits until the list shows every line the run wrote.
+    void Run(TSetup& setup)
+    {
+        ASSERT_TRUE(gApp().StartVerification(&setup));
+        ASSERT_NE(Window(), nullptr);
+        EXPECT_TRUE(gWaitFor([] { return List()->GetCount() == Lines().GetCount(); }));
+    }
+
+    // The index of the first line with the text; the line count when there is none.
+    static std::size_t FindLine(const std::string& text)
+    {
+        for (std::size_t i = 0; i < Lines().GetCount(); ++i)
+            if (Lines().GetText(i).GetRaw() == text)
+                return i;
+        return Lines().GetCount();
+    }
+
+    // The lines, as the engine writes them, after the list was emptied.
+    static void ShowLines(std::initializer_list<const char16_t*> texts)
+    {
+        Window()->GetModel().GetList().Clear();
+        List()->NoteReset();
+        for (const char16_t* text : texts)
+            Window()->AddListLine(CStringW(text), nullptr);
+        gWaitFor([] { return List()->GetCount() == Lines().GetCount(); });
+    }
+
+    static std::vector<std::string> Texts()
+    {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < Lines().GetCount(); ++i)
+            texts.push_back(Lines().GetText(i).GetRaw());
+        return texts;
+    }
+
+    // Clicks a line with the mouse, with Shift or Ctrl held when asked.
+    static void ClickLine(std::size_t index, int modifier = 0, bool isDouble = false)
+    {
+        List()->EnsureVisible(index, false);
+        gDrainEvents();
+        const wxRect rect = List()->LineRect(index);
+        wxUIActionSimulator input;
+        input.MouseMove(List()->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2)));
+        gDrainEvents(50);
+        if (modifier)
+            input.KeyDown(modifier);
+        if (isDouble)
+            input.MouseDblClick();
+        else
+            input.MouseClick();
+        if (modifier)
+            input.KeyUp(modifier);
+        gDrainEvents(100);
+    }
+
+    std::unique_ptr<TSetup> m_setup;
+};
+
+// A run of an equal pair fills the form: the files, their status, Result and Note, both bars
+// at their end, and a green verdict line at the end of the list, which is in view.
+TEST_F(VerificationWnd, AnEqualRunFillsTheFormAndEndsWithAGreenVerdict)
+{
+    Run(*m_setup);
+    CVerificationWnd* window = Window();
+    EXPECT_EQ(window->GetShownText(kFieldResult), "Circuits are equal.");
+    EXPECT_EQ(window->GetShownText(kFieldLayoutRow), "layout.sp");
+    EXPECT_EQ(window->GetShownText(kFieldPrematchRow), "-");
+    EXPECT_FALSE(window->GetShownText(kFieldLayoutStatus).empty());
+    EXPECT_EQ(window->GetShownOverallBar(), kOverallProgressEnd);
+    EXPECT_EQ(window->GetShownCurrentBar(), kCurrentProgressEnd);
+
+    const std::size_t verdict = FindLine("Circuits are equal.");
+    ASSERT_LT(verdict, Lines().GetCount());
+    EXPECT_EQ(Lines().GetColour(verdict), std::optional<TRgb>(0x00A000));
+    for (std::size_t i = 0; i < Lines().GetCount(); ++i)
+        EXPECT_NE(Lines().GetColour(i), std::optional<TRgb>(0xFF0000)) << Lines().GetText(i).GetRaw();
+    // The newest line is the caret line and in view; the status bar tells its number.
+    const std::size_t last = Lines().GetCount() - 1;
+    EXPECT_EQ(List()->GetCaret(), std::optional<std::size_t>(last));
+    EXPECT_LE(List()->GetFirstVisibleLine(), verdict);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(1), gToWx(gLineIndicatorText(last)));
+
+    // A second run reuses the window and starts it afresh.
+    const std::size_t lines = Lines().GetCount();
+    Run(*m_setup);
+    EXPECT_EQ(Lines().GetCount(), lines);
+}
+
+// A run of a mismatching pair shows its verdict in red and its warnings in blue.
+TEST_F(VerificationWnd, AMismatchingRunShowsRedAndBlueLines)
+{
+    auto setup = MakeSetup("faulty.sp", "schematic.sp", "buf");
+    gTestPrompts().boxAnswers.push_back(kAnswerYes); // go on although the counts differ
+    Run(*setup);
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), "Circuits are not equal.");
+    const std::size_t verdict = FindLine("Circuits are not equal.");
+    ASSERT_LT(verdict, Lines().GetCount());
+    EXPECT_EQ(Lines().GetColour(verdict), std::optional<TRgb>(0xFF0000));
+    std::size_t blue = 0;
+    for (std::size_t i = 0; i < Lines().GetCount(); ++i)
+        blue += Lines().GetColour(i) == std::optional<TRgb>(0x0000FF);
+    EXPECT_GE(blue, 2u);
+}
+
+// Save proposes the run's output file by its real path, also after the setup is gone, and
+// writes the lines as UTF-8, each ended by one line feed, an empty last line included; the
+// next Save to that name writes without asking.
+TEST_F(VerificationWnd, SaveWritesTheLinesAsUtf8WithOneLineFeedEach)
+{
+    Run(*m_setup);
+    m_setup.reset();
+    ShowLines({u"Warning: \u00b5m \u2126 \u65e5\u672c", u"\U0001F600 wide", u""});
+    const fs::path saved = Folder() / "run.out";
+    gTestPrompts().saveAnswers.push_back(saved.string());
+    gSendCommand(Frame(), wxID_SAVE);
+    ASSERT_EQ(gTestPrompts().saveRequests.size(), 1u);
+    EXPECT_EQ(gTestPrompts().saveRequests[0].folder.GetRaw(), Folder().string());
+    EXPECT_EQ(gTestPrompts().saveRequests[0].fileName.GetRaw(), "run.out");
+    EXPECT_EQ(gReadFile(saved), "Warning: \xc2\xb5m \xe2\x84\xa6 \xe6\x97\xa5\xe6\x9c\xac\n"
+                                "\xf0\x9f\x98\x80 wide\n"
+                                "\n");
+
+    ShowLines({u"again"});
+    gSendCommand(Frame(), wxID_SAVE);
+    EXPECT_EQ(gTestPrompts().saveRequests.size(), 1u);
+    EXPECT_EQ(gReadFile(saved), "again\n");
+}
+
+// Two lines selected with the mouse, copied and pasted after the caret line come in after it
+// and are the selection; Clear of the last lines selects the new last line; Cut removes what
+// it copied; a paste into an emptied list lands at its end.
+TEST_F(VerificationWnd, CopyPasteCutAndClearFollowTheSelectionAndTheCaret)
+{
+    ShowLines({u"a", u"b", u"c", u"d", u"e"});
+    ClickLine(1);
+    ClickLine(2, WXK_SHIFT);
+    EXPECT_EQ(List()->GetSelectedLines(), (std::vector<std::size_t>{1, 2}));
+    gSendCommand(Frame(), wxID_COPY);
+    CStringW clipboardText;
+    TWxClipboard clipboard;
+    ASSERT_TRUE(clipboard.Open());
+    EXPECT_TRUE(clipboard.GetUnicodeText(clipboardText));
+    clipboard.Close();
+    EXPECT_EQ(clipboardText, u"b\r\nc\r\n");
+
+    ClickLine(3);
+    gSendCommand(Frame(), wxID_PASTE);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "d", "b", "c", "e"}));
+    EXPECT_EQ(List()->GetSelectedLines(), (std::vector<std::size_t>{4, 5}));
+    EXPECT_EQ(List()->GetCount(), 7u);
+
+    // Clear of the two last lines: the line before them is selected and is the caret line.
+    List()->DeselectAll();
+    List()->SelectLines(5, 2, true);
+    gSendCommand(Frame(), wxID_CLEAR);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "d", "b"}));
+    EXPECT_EQ(List()->GetSelectedLines(), (std::vector<std::size_t>{4}));
+    EXPECT_EQ(List()->GetCaret(), std::optional<std::size_t>(4));
+
+    // Cut puts the line on the clipboard and removes it.
+    ClickLine(0);
+    gSendCommand(Frame(), wxID_CUT);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "c", "d", "b"}));
+    EXPECT_EQ(List()->GetSelectedCount(), 0u);
+
+    // Everything cleared, then a paste: the list holds the pasted line, selected.
+    gSendCommand(Frame(), wxID_SELECTALL);
+    gSendCommand(Frame(), wxID_CLEAR);
+    EXPECT_EQ(Lines().GetCount(), 0u);
+    gSendCommand(Frame(), wxID_PASTE);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(List()->GetSelectedLines(), (std::vector<std::size_t>{0}));
+}
+
+// Closing the window during a run cancels the run: it ends with status 8, and nothing the
+// engine or anyone else writes reaches the window after the close.
+TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
+{
+    gWriteInverterRows(Folder() / "rows_l.sp", Folder() / "rows_s.sp", 20000);
+    auto setup = MakeSetup("rows_l.sp", "rows_s.sp", "rows");
+    bool wasClosed = false;
+    int afterClose = 0;
+    std::size_t linesAtClose = 0;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER,
+                [&](wxTimerEvent&)
+                {
+                    CVerificationWnd* window = Window();
+                    if (wasClosed || !gRunInProgress || !window ||
+                        window->GetModel().GetCurrentPosition() == 0)
+                        return;
+                    wasClosed = true;
+                    linesAtClose = window->GetModel().GetList().GetCount();
+                    const int barAtClose = window->GetModel().GetCurrentPosition();
+                    window->Frame()->Close();
+                    // The window still exists until the toolkit deletes it; nothing changes it.
+                    afterClose = window->AddListLine(CStringW(u"late"), nullptr);
+                    window->SetField(kFieldResult, CStringW(u"late"));
+                    window->SetCurrentBar((barAtClose + 50) % 100);
+                    EXPECT_EQ(window->GetModel().GetList().GetCount(), linesAtClose);
+                    EXPECT_NE(window->GetModel().GetField(kFieldResult), CStringW(u"late"));
+                    EXPECT_EQ(window->GetModel().GetCurrentPosition(), barAtClose);
+                    EXPECT_EQ(gApp().VerificationWindow(), nullptr);
+                });
+    closer.Start(10);
+    ASSERT_TRUE(gApp().StartVerification(setup.get()));
+    closer.Stop();
+    ASSERT_TRUE(wasClosed);
+    EXPECT_EQ(afterClose, -1);
+    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_FALSE(gRunInProgress);
+    const std::string log = gReadFile(Folder() / "run.out");
+    EXPECT_NE(log.find("canceled"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Circuits are"), std::string::npos);
+    EXPECT_EQ(gApp().VerificationWindow(), nullptr);
+    // The next run opens a new window.
+    gDrainEvents();
+    ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
+    Run(*m_setup);
+    EXPECT_LT(FindLine("Circuits are equal."), Lines().GetCount());
+}
+
+// A double click on a warning line that carries a file item opens that file at that line;
+// a second one brings the same document forward.
+TEST_F(VerificationWnd, DoubleClickOnAWarningOpensItsFileAtItsLine)
+{
+    Run(*m_setup);
+    std::size_t warning = Lines().GetCount();
+    for (std::size_t i = 0; i < Lines().GetCount() && warning == Lines().GetCount(); ++i)
+        if (const CVerifListItemData* item = Lines().GetItem(i);
+            item && item->probe.target == ProbeTargetFile && item->probe.number > 1)
+            warning = i;
+    ASSERT_LT(warning, Lines().GetCount());
+    const TProbe probe = Lines().GetItem(warning)->probe;
+    EXPECT_EQ(gDocumentIdentity(probe.context),
+              gDocumentIdentity(CStringU((Folder() / "layout.sp").string().c_str())));
+
+    ClickLine(warning, 0, true);
+    ASSERT_TRUE(gWaitFor([&] { return Documents().size() == 1; }));
+    auto* doc = dynamic_cast<TTextDocument*>(Documents()[0]);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Kind(), kDocSpice);
+    EXPECT_EQ(doc->PathName(), gDocumentIdentity(probe.context));
+    wxStyledTextCtrl* text = doc->TextCtrl();
+    EXPECT_EQ(text->GetCurrentLine(), probe.number - 1);
+
+    text->GotoLine(0);
+    Window()->BringToFront();
+    // Longer than a double click lasts, so the next click starts a new one.
+    gDrainEvents(600);
+    ClickLine(warning, 0, true);
+    gDrainEvents(100);
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(text->GetCurrentLine(), probe.number - 1);
+}
+
+// With overwrite off, a run from the window asks once for each output that exists; a
+// refused one starts nothing and changes nothing, neither the files nor the window. Queue
+// and command-line runs never ask, and a command-line run leaves the window alone.
+TEST_F(VerificationWnd, ExistingOutputsAreAskedForOnlyInAWindowRun)
+{
+    Run(*m_setup);
+    const std::size_t lines = Lines().GetCount();
+    TSetupFiles& files = *m_setup->files;
+    files.overwrite = 0;
+    files.nodeElementListEnable = 1;
+    files.nodeElementList = CStringU("run.lst");
+    WriteFile("run.out", "an earlier log\n");
+    WriteFile("run.lst", "an earlier list\n");
+    gTestPrompts().boxAnswers = {kAnswerOk, kAnswerCancel};
+    EXPECT_FALSE(gApp().StartVerification(m_setup.get()));
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_NE(gTestPrompts().boxes[0].text.find("run.out"), std::string::npos);
+    EXPECT_NE(gTestPrompts().boxes[1].text.find("run.lst"), std::string::npos);
+    EXPECT_EQ(gReadFile(Folder() / "run.out"), "an earlier log\n");
+    EXPECT_EQ(gReadFile(Folder() / "run.lst"), "an earlier list\n");
+    gDrainEvents();
+    EXPECT_EQ(Lines().GetCount(), lines);
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), "Circuits are equal.");
+
+    gRunMode = kRunModeQueue;
+    EXPECT_TRUE(gApp().StartVerification(m_setup.get()));
+    EXPECT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_NE(gReadFile(Folder() / "run.out").find("Circuits are equal."), std::string::npos);
+
+    WriteFile("run.out", "an earlier log\n");
+    Window()->SetField(kFieldResult, CStringW(u"untouched"));
+    gRunMode = kRunModeCommandLine;
+    EXPECT_TRUE(gApp().StartVerification(m_setup.get()));
+    gRunMode = kRunModeInteractive;
+    EXPECT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_NE(gReadFile(Folder() / "run.out").find("Circuits are equal."), std::string::npos);
+    gDrainEvents();
+    EXPECT_EQ(Window()->GetModel().GetField(kFieldResult), CStringW(u"untouched"));
+}
+
+// An output that is one of the run's inputs is refused in every run mode, with a message
+// only in an interactive run, and the input keeps its text.
+TEST_F(VerificationWnd, AnOutputThatIsAnInputIsRefusedInEveryMode)
+{
+    m_setup->files->outputFile = CStringU("layout.sp");
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    EXPECT_FALSE(gApp().StartVerification(m_setup.get()));
+    EXPECT_EQ(gTestPrompts().boxes.size(), 1u);
+    gRunMode = kRunModeQueue;
+    EXPECT_FALSE(gApp().StartVerification(m_setup.get()));
+    EXPECT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gReadFile(Folder() / "layout.sp"), kBufferLayout);
+}
+
+// While the verification window is the active tab, the document commands of the toolbar
+// and the keys (Undo, Save As, Close) never reach the document of another tab.
+TEST_F(VerificationWnd, DocumentCommandsNeverReachAHiddenDocument)
+{
+    const fs::path notes = WriteFile("notes.txt", "first\n");
+    ASSERT_TRUE(gApp().OpenFileByType(CStringU(notes.string().c_str())));
+    auto* doc = dynamic_cast<TTextDocument*>(Documents().at(0));
+    ASSERT_NE(doc, nullptr);
+    doc->TextCtrl()->AppendText("typed\n");
+    Window()->BringToFront();
+    ASSERT_TRUE(gWaitFor([] { return Frame()->GetActiveChild() == Window()->Frame(); }));
+
+    gSendCommand(Frame(), wxID_UNDO);
+    gSendCommand(Frame(), wxID_SAVEAS);
+    EXPECT_EQ(gFromWx(doc->TextCtrl()->GetText()).GetRaw(), "first\ntyped\n");
+    EXPECT_EQ(gReadFile(notes), "first\n");
+
+    gSendCommand(Frame(), wxID_CLOSE);
+    EXPECT_TRUE(gWaitFor([] { return gApp().VerificationWindow() == nullptr; }));
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
+// Run on a setup view shows the verification window and runs into it; Run from that window
+// runs the same setup again, asks first when the setup has changed, and says why it cannot
+// when there is no setup to run.
+class VerificationWndRerun : public TSetupViewTest
+{
+protected:
+    static CVerificationWnd* Window() { return dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow()); }
+    static bool IsRunEnabled()
+    {
+        wxUpdateUIEvent event(kCmdRun);
+        gApp().MainFrame()->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    }
+    static void Rerun() { gSendCommand(gApp().MainFrame(), kCmdRun); }
+    static bool WaitForResult(const char* text)
+    {
+        return gWaitFor([text] { return Window() && Window()->GetShownText(kFieldResult) == text; });
+    }
+};
+
+TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
+{
+    WriteFile("layout.sp", kBufferLayout);
+    WriteFile("schematic.sp", kBufferSchematic);
+    // A window that no setup has run into yet has nothing to run again.
+    ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
+    gDrainEvents();
+    EXPECT_FALSE(IsRunEnabled());
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    Rerun();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gTestPrompts().boxes[0].text, "Please activate a setup");
+    Window()->Frame()->Close();
+    gDrainEvents();
+    ASSERT_EQ(gApp().VerificationWindow(), nullptr);
+
+    CZMCDoc* doc = OpenSetup(WriteSetup("buf.vdb",
+                                        [](TSetup& setup)
+                                        {
+                                            setup.files->layoutCell = CStringU("buf");
+                                            setup.files->schematicCell = CStringU("buf");
+                                        }));
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    // The view's Run makes the window and runs into it.
+    view->RunVerification();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(WaitForResult("Circuits are equal."));
+    EXPECT_EQ(CZMCView::InvokingView(), view);
+
+    // Run with the verification window active runs the setup of the view again.
+    Window()->BringToFront();
+    ASSERT_TRUE(gWaitFor([] { return gApp().MainFrame()->GetActiveChild() == Window()->Frame(); }));
+    EXPECT_TRUE(IsRunEnabled());
+    Window()->SetField(kFieldResult, CStringW(u"before the second run"));
+    Rerun();
+    EXPECT_TRUE(WaitForResult("Circuits are equal."));
+
+    // A changed setup: No runs nothing, Yes runs it.
+    doc->Modify(true);
+    Window()->SetField(kFieldResult, CStringW(u"before the third run"));
+    gTestPrompts().boxAnswers = {kAnswerNo, kAnswerYes};
+    Rerun();
+    gDrainEvents();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_EQ(gTestPrompts().boxes[1].text,
+              "The Invoking setup has been modified\n\nDo you wish to perform the iteration?");
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), "before the third run");
+    Rerun();
+    EXPECT_TRUE(WaitForResult("Circuits are equal."));
+
+    // Once the setup is closed, Run is disabled and says so.
+    doc->Modify(false);
+    ASSERT_TRUE(gApp().DocManager()->CloseDocument(doc, true));
+    gDrainEvents();
+    EXPECT_FALSE(IsRunEnabled());
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    Rerun();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 4u);
+    EXPECT_EQ(gTestPrompts().boxes[3].text, "The invoking setup has been closed");
+    Window()->Frame()->Close();
+    gDrainEvents();
+}
+
+} // namespace

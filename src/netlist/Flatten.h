@@ -62,7 +62,7 @@ inline constexpr const char16_t* kTextFlatNetlistTooLarge =
 inline constexpr const char16_t* kTextNoInstanceMultiplicity =
     u"__$$Translatable$$_Multiplicity %s of %s makes no instance";
 inline constexpr const char16_t* kTextFractionalMultiplicity =
-    u"__$$Translatable$$_Multiplicity %s of %s is not a whole number; %s instances are made";
+    u"__$$Translatable$$_Multiplicity %s of %s is not a whole number; it is taken as %s";
 
 // The largest number of copies a multiplicity may ask for; more is an illegal multiplicity.
 inline constexpr double kMaxMultiplicityCopies = 2147483647.0;

@@ -83,7 +83,7 @@ TEST(FlattenTest, MultiplicityGivesIndexedCopiesOfAnInstance)
         {"1", {"M1(X1) out in n(X1/) 0"}, {}},
         {"2.9",
          {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0"},
-         {"Multiplicity 2.9 of X1 is not a whole number; 2 instances are made"}},
+         {"Multiplicity 2.9 of X1 is not a whole number; it is taken as 2"}},
         {"0.5", {}, {"Multiplicity 0.5 of X1 makes no instance"}},
         {"0", {}, {"Multiplicity 0 of X1 makes no instance"}},
         {"-2", {}, {"Multiplicity -2 of X1 makes no instance"}},

@@ -32,8 +32,14 @@ const char* const kFormatTrace = "type %s size %ld";
 const TMemAllocator kCRuntimeAllocator = {&std::malloc, &std::free};
 const TMemAllocator* gAllocator = &kCRuntimeAllocator;
 
-SpcMemBlockRec* gPoolHead = nullptr; // first block, null when the pool is empty
-SpcMemBlockRec* gPoolTail = nullptr; // the block requests are served from
+// One bump pool: its blocks from head to tail.
+struct TSpcPool
+{
+    SpcMemBlockRec* head = nullptr; // first block, null when the pool is empty
+    SpcMemBlockRec* tail = nullptr; // the block requests are served from
+};
+TSpcPool gMainPool; // Spc_MemAlloc
+TSpcPool gNodePool; // gSpcNodeAlloc
 
 // The header of a large block: the blocks of gSpcLargeAlloc are chained both ways so that
 // one can leave early and the rest go with the pool.
@@ -139,7 +145,11 @@ void* gMemAllocTraced(std::size_t size, const char* typeName)
 
 // ---- the reader's pool ----
 
-void* Spc_MemAlloc(std::size_t size)
+namespace
+{
+
+// size bytes from the pool (see Spc_MemAlloc).
+void* gPoolAlloc(TSpcPool& pool, std::size_t size)
 {
     if (size > kSpcMemBlockSize)
         gReportError(CStringU(), 0, kErrorPlain,
@@ -149,10 +159,10 @@ void* Spc_MemAlloc(std::size_t size)
     static_assert(kSpcMemBlockSize % kSpcMemAlignment == 0);
     const std::size_t rounded = (size + kSpcMemAlignment - 1) & ~(kSpcMemAlignment - 1);
 
-    if (gPoolTail != nullptr && rounded <= static_cast<std::size_t>(gPoolTail->end - gPoolTail->cursor))
+    if (pool.tail != nullptr && rounded <= static_cast<std::size_t>(pool.tail->end - pool.tail->cursor))
     {
-        char* result = gPoolTail->cursor;
-        gPoolTail->cursor += rounded;
+        char* result = pool.tail->cursor;
+        pool.tail->cursor += rounded;
         return result;
     }
 
@@ -164,12 +174,24 @@ void* Spc_MemAlloc(std::size_t size)
     block->base = payload.release();
     block->end = block->base + kSpcMemBlockSize;
     block->cursor = block->base + rounded;
-    if (gPoolTail == nullptr)
-        gPoolHead = block;
+    if (pool.tail == nullptr)
+        pool.head = block;
     else
-        gPoolTail->next = block;
-    gPoolTail = block;
+        pool.tail->next = block;
+    pool.tail = block;
     return block->base;
+}
+
+} // namespace
+
+void* Spc_MemAlloc(std::size_t size)
+{
+    return gPoolAlloc(gMainPool, size);
+}
+
+void* gSpcNodeAlloc(std::size_t size)
+{
+    return gPoolAlloc(gNodePool, size);
 }
 
 char* gSpcStrDup(const char* text)
@@ -226,15 +248,17 @@ void gSpcMemFreeAll()
         gAllocator->release(gLargeBlocks);
         gLargeBlocks = next;
     }
-    for (SpcMemBlockRec* block = gPoolHead; block != nullptr;)
+    for (TSpcPool* pool : {&gMainPool, &gNodePool})
     {
-        SpcMemBlockRec* next = block->next;
-        gAllocator->release(block->base);
-        gAllocator->release(block);
-        block = next;
+        for (SpcMemBlockRec* block = pool->head; block != nullptr;)
+        {
+            SpcMemBlockRec* next = block->next;
+            gAllocator->release(block->base);
+            gAllocator->release(block);
+            block = next;
+        }
+        *pool = TSpcPool{};
     }
-    gPoolHead = nullptr;
-    gPoolTail = nullptr;
 }
 
 void gSpcMemReset()

@@ -61,11 +61,16 @@ void* gMemAllocTraced(std::size_t size, const char* typeName);
 // size bytes from the pool, not initialised, 8-byte aligned; never null. A request over
 // kSpcMemBlockSize ends the run with "Requested Spc_MemAlloc too large (%Id)".
 void* Spc_MemAlloc(std::size_t size);
+// Spc_MemAlloc from a second pool of the same kind, released with the first, for the
+// reader's node records and their names.
+// NOTE: a lookup of a node name reads the node's record; packed together, the records of a
+// large netlist's nodes stay in the caches, spread among its lines they are fetched anew.
+void* gSpcNodeAlloc(std::size_t size);
 // A copy of a zero-terminated text in the pool; a null text gives an empty copy.
 char* gSpcStrDup(const char* text);
 // A copy of the first length bytes of a text in the pool, zero-terminated.
 char* gSpcStrDupN(const char* text, std::size_t length);
-// Releases every block of the pool, the large blocks too; the next request opens a fresh
+// Releases every block of both pools, the large blocks too; the next request opens a fresh
 // first block.
 void gSpcMemFreeAll();
 // The same as gSpcMemFreeAll: the pool is released whenever it is reset, so that a reset

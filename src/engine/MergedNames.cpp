@@ -4,6 +4,7 @@
 #include "context/Output.h"
 #include "model/FlatModel.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,24 @@ std::set<std::string> gTakeEntry(MergedNameMap& map, ElementRec* e)
 bool gHoldsMergedSuffix(const char* name)
 {
     return std::strstr(name, kMergedElementsSuffix) != nullptr;
+}
+
+// Renames e to its name followed by "_Merged_Elements", joined on the stack when it is short.
+void gAppendMergedSuffix(ElementRec* e)
+{
+    const std::size_t head = std::strlen(e->name);
+    const std::size_t tail = std::strlen(kMergedElementsSuffix);
+    std::array<char, 256> shortText;
+    std::string longText;
+    char* joined = shortText.data();
+    if (head + tail >= shortText.size())
+    {
+        longText.resize(head + tail);
+        joined = longText.data();
+    }
+    std::memcpy(joined, e->name, head);
+    std::memcpy(joined + head, kMergedElementsSuffix, tail + 1);
+    gRenameElement(e, joined);
 }
 
 } // namespace
@@ -73,6 +92,15 @@ CStringU gRecordMergedElementNames(ElementRec* a, ElementRec* b)
 
 void gRenameMergeSurvivor(ElementRec* a, ElementRec* b)
 {
+    // NOTE: without the record, an ASCII name (which the general path keeps byte for byte)
+    // takes the suffix straight: a large merge renames a million survivors, and the general
+    // path builds three strings for each.
+    if (!gIsMergedNameRecordKept() && a->name != nullptr && gIsAsciiText(a->name))
+    {
+        if (!gHoldsMergedSuffix(a->name))
+            gAppendMergedSuffix(a);
+        return;
+    }
     const CStringU name = gRecordMergedElementNames(a, b);
     if (!name.IsEmpty())
         gRenameElement(a, name.GetUtf8());

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <functional>
 #include <utility>
 
 namespace
@@ -150,11 +151,13 @@ private:
 };
 
 // How far ahead of the merge walk the records of a member and its first partner are asked
-// for: the elements, then their names and the partner's nodes, then their name-table slots.
+// for (gPrefetchMerge).
 constexpr std::size_t kMergeAhead = 16;
 
-// Asks for what the merge of member i and its first equal-key partner will read, in three
-// steps at three distances ahead, so that each step finds what it reads loaded by the last.
+// Asks for what the merge of member i and its first equal-key partner will read, in four
+// steps at four distances ahead, so that each step finds what it reads loaded by the last:
+// the records, then the names and nodes, then the name-table slots (the survivor's new
+// name's too) and the partner's pins, then the name-table records.
 // The records are scattered, and a merge that waited for each in turn would cost most of
 // its time in waits.
 void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual, std::size_t i,
@@ -189,6 +192,22 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
              gSymbolPrefetch(table, a->name);
              gSymbolPrefetch(table, b->name);
+             gSymbolPrefetchJoined(table, a->name, kMergedElementsSuffix);
+             for (std::uint32_t t = 0; t < b->terminalCount; ++t)
+             {
+                 const NodeRec* node = b->terminals[t].node;
+                 const std::uint32_t slot = b->terminals[t].pinSlot;
+                 if (node != nullptr && node->pins != nullptr &&
+                     slot < static_cast<std::uint32_t>(node->pinCount + node->pinHoles))
+                     ZMC_PREFETCH(node->pins + slot, 1);
+             }
+         });
+    pair(i + kMergeAhead / 8,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             const SymbolTable* table = gElementNameTable[gElementSide(a)];
+             gSymbolPrefetchRecord(table, a->name);
+             gSymbolPrefetchRecord(table, b->name);
          });
 }
 
@@ -210,9 +229,35 @@ void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vec
     }
 }
 
-// Member i absorbs its later parallel partners.
+// The elements absorbed by one class's merge, unlinked from their class, pins and name
+// table: they are freed together, in address order, when the merge ends (by any exit).
+// NOTE: the allocator merges each freed block with its free neighbours; freed in the merge's
+// order (by hash, so scattered), a million merges spend about a second waiting for those
+// neighbours, freed in address order they follow one another.
+class TAbsorbedElements
+{
+public:
+    TAbsorbedElements() = default;
+    TAbsorbedElements(const TAbsorbedElements&) = delete;
+    TAbsorbedElements& operator=(const TAbsorbedElements&) = delete;
+    ~TAbsorbedElements()
+    {
+        std::sort(m_elements.begin(), m_elements.end(), std::less<ElementRec*>());
+        for (ElementRec* e : m_elements)
+            gFreeElement(e);
+    }
+
+    void Add(ElementRec* e) { m_elements.push_back(e); }
+
+private:
+    std::vector<ElementRec*> m_elements;
+};
+
+// Member i absorbs its later parallel partners; each leaves its class and its name table at
+// once and goes to absorbed.
 void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
-                     char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount)
+                     char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount,
+                     TAbsorbedElements& absorbed)
 {
     ElementRec* a = chain.At(i);
     for (std::int64_t j = nextEqual[i]; j >= 0; j = nextEqual[static_cast<std::size_t>(j)])
@@ -223,7 +268,8 @@ void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::
             continue;
         chain.Unlink(static_cast<std::size_t>(j));
         ++(gElementSide(b) == kSideLayout ? layoutCount : schematicCount);
-        gUnregisterAndFreeElement(b);
+        gSymbolRemoveIfData(gElementNameTable[gElementSide(b)], b->name, b);
+        absorbed.Add(b);
         changed = true;
     }
 }
@@ -310,6 +356,7 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
     if (gIsMergedNameRecordKept())
         gReserveMergedNames(members, nextEqual);
     TMemberChain chain(cls, members);
+    TAbsorbedElements absorbed;
     std::size_t visited = 0;
     for (std::size_t i = 0; i < members.size(); ++i)
     {
@@ -319,6 +366,6 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
         if (visited % kProgressStride == 0)
             gSetCurrentProgress(gProgressPercent(static_cast<double>(visited), gProgressCount));
         ++visited;
-        gAbsorbPartners(chain, i, nextEqual, letter, changed, layoutCount, schematicCount);
+        gAbsorbPartners(chain, i, nextEqual, letter, changed, layoutCount, schematicCount, absorbed);
     }
 }

@@ -259,12 +259,11 @@ void gFreeTable(SymbolTable* table, bool freeNamesAndData)
     std::free(table);
 }
 
-} // namespace
-
-std::uint32_t gSymbolHashValue(const char* name)
+// The hash of the name continued from h: gSymbolHashValue of a name that starts with text
+// is gContinueHash(gSymbolHashValue(start), rest).
+std::uint32_t gContinueHash(std::uint32_t h, const char* text)
 {
-    std::uint32_t h = 0;
-    for (const char* p = name ? name : ""; *p != 0; ++p)
+    for (const char* p = text ? text : ""; *p != 0; ++p)
     {
         char c = *p;
         if (c >= 'a' && c <= 'z')
@@ -272,6 +271,13 @@ std::uint32_t gSymbolHashValue(const char* name)
         h = h * 33 + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
     }
     return h;
+}
+
+} // namespace
+
+std::uint32_t gSymbolHashValue(const char* name)
+{
+    return gContinueHash(0, name);
 }
 
 std::uint32_t gSymbolHash(const char* name)
@@ -327,6 +333,19 @@ void gSymbolPrefetch(const SymbolTable* table, const char* name)
 {
     if (table != nullptr)
         ZMC_PREFETCH(&table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)]);
+}
+
+void gSymbolPrefetchJoined(const SymbolTable* table, const char* head, const char* tail)
+{
+    if (table != nullptr)
+        ZMC_PREFETCH(
+            &table->slots[gFirstSlot(gContinueHash(gSymbolHashValue(head), tail), table->log2Buckets)]);
+}
+
+void gSymbolPrefetchRecord(const SymbolTable* table, const char* name)
+{
+    if (table != nullptr)
+        ZMC_PREFETCH(table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)].record);
 }
 
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name)

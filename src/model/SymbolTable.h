@@ -99,6 +99,11 @@ void gSymbolReserve(SymbolTable* table, std::uint64_t count);
 // Asks the processor for the slot a lookup or insertion of the name will read first, so
 // that the wait for it overlaps other work; changes nothing. Nothing for a null table.
 void gSymbolPrefetch(const SymbolTable* table, const char* name);
+// gSymbolPrefetch for the name that head followed by tail spells, without joining them.
+void gSymbolPrefetchJoined(const SymbolTable* table, const char* head, const char* tail);
+// Asks for the record filed in the first slot of the name (the slot gSymbolPrefetch asked
+// for, which must be loaded by now to gain anything): a removal by name compares it.
+void gSymbolPrefetchRecord(const SymbolTable* table, const char* name);
 // The record of an equal name, or null. A null table finds nothing.
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name);
 // Inserts a record (from the table's chunks) and returns it; null when an equal name is

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -127,8 +128,20 @@ SpiceNodeRec* gMakeNodeAt(SubcktRec* subckt, std::string_view name, std::uint32_
     }
     if (slot == nullptr)
         slot = gProbe(table, name, hash);
-    auto* node = gSpcNew<SpiceNodeRec>();
-    node->name = gSpcStrDupN(name.data(), name.size());
+    // The record and its name in one request of the node pool, side by side; a name too
+    // long for that goes to the main pool, as any long text does.
+    const bool isNameBeside = name.size() < kSpcMemBlockSize - sizeof(SpiceNodeRec);
+    void* memory = gSpcNodeAlloc(sizeof(SpiceNodeRec) + (isNameBeside ? name.size() + 1 : 0));
+    auto* node = new (memory) SpiceNodeRec{};
+    if (isNameBeside)
+    {
+        node->name = reinterpret_cast<char*>(node + 1);
+        if (!name.empty())
+            std::memcpy(node->name, name.data(), name.size());
+        node->name[name.size()] = '\0';
+    }
+    else
+        node->name = gSpcStrDupN(name.data(), name.size());
     node->kind = kind;
     node->hash = hash;
     slot->node = node;

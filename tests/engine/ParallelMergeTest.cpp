@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -256,6 +257,40 @@ TEST(MergedNames, WithoutTheDetailsNoRecordIsKeptAndTheNamesAreTheSame)
     gMergeParallelDevices(changed, counters);
     EXPECT_EQ(gMemberNames(gElementClassNamed("C")), "C1_Merged_Elements");
     EXPECT_TRUE(gMergedNameMaps[L].empty());
+}
+
+// The survivor's new name, and that the name table finds it under it, with and without the
+// record (without it, ASCII names take a shorter path): short, already merged, longer than
+// any stack buffer, and non-ASCII names.
+TEST(MergedNames, TheSurvivorIsRenamedAlikeWithAndWithoutTheRecord)
+{
+    const std::string longName = "R" + std::string(300, 'x');
+    const std::string cases[] = {"R1", "R7_Merged_Elements", "R_Merged_Elements_2", longName, "R\xc3\xa9"};
+    for (const std::string& name : cases)
+    {
+        std::string renamed[2];
+        for (bool isRecordKept : {false, true})
+        {
+            SCOPED_TRACE(name + (isRecordKept ? " with the record" : " without"));
+            std::optional<TDetailsWritten> details;
+            if (isRecordKept)
+                details.emplace();
+            TEngineScope engine;
+            gDefineReductionDevices(engine.circuit);
+            engine.circuit.Device(L, "R", name.c_str(), {"a", "b"});
+            engine.circuit.Device(L, "R", "R2", {"c", "d"});
+            engine.Build();
+            ElementRec* a = gFindElementByName(name.c_str(), L);
+            ElementRec* b = gFindElementByName("R2", L);
+            ASSERT_NE(a, nullptr);
+            gRenameMergeSurvivor(a, b);
+            renamed[isRecordKept] = a->name;
+            EXPECT_EQ(gFindElementByName(a->name, L), a);
+        }
+        const bool isMergedName = name.find("_Merged_Elements") != std::string::npos;
+        EXPECT_EQ(renamed[0], isMergedName ? name : name + "_Merged_Elements");
+        EXPECT_EQ(renamed[0], renamed[1]);
+    }
 }
 
 // A partner that happens to be named like the survivor's new name gives its names to the

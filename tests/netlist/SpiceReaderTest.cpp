@@ -75,12 +75,12 @@ TEST(SpiceReader, PoolsAreFreedAtTheStartOfEachNetlistAndAfterIt)
         gOutstandingChunks.clear();
         fixture.Read("small.sp", kDialectHspice);
         const std::set<void*> small = gOutstandingChunks;
-        EXPECT_EQ(small.size(), 2u); // one chunk of each pool
+        EXPECT_EQ(small.size(), 3u); // one chunk of each pool: records, reader pool, its nodes
         fixture.Read("big.sp", kDialectHspice);
         EXPECT_GT(gSpiceRecordPool.chunkCount, 2u);
         EXPECT_GE(gOutstandingChunks.size(), 4u);
         fixture.Read("small.sp", kDialectHspice);
-        EXPECT_EQ(gOutstandingChunks.size(), 2u);
+        EXPECT_EQ(gOutstandingChunks.size(), 3u);
         gSpiceReleaseNetlist();
         EXPECT_TRUE(gOutstandingChunks.empty());
         EXPECT_EQ(gSpiceRecordPool.head, nullptr);
@@ -89,6 +89,24 @@ TEST(SpiceReader, PoolsAreFreedAtTheStartOfEachNetlistAndAfterIt)
     EXPECT_TRUE(gSubcktMap.empty());
     EXPECT_EQ(gGlobalNodeList, nullptr);
     EXPECT_EQ(gModelList, nullptr);
+}
+
+// Node names of every length keep their text: short ones sit beside their record in the
+// node pool, those too long for one pool block beside it go to the reader pool.
+TEST(SpiceReader, NodeNamesOfEveryLengthAreKept)
+{
+    TSpiceFixture fixture;
+    const std::string names[] = {"a", std::string(kSpcMemBlockSize - 100, 'n'),
+                                 std::string(kSpcMemBlockSize - 10, 'm')};
+    fixture.Write("long.sp",
+                  "R1 " + names[0] + " " + names[1] + " 1\nR2 " + names[1] + " " + names[2] + " 1\n");
+    fixture.Read("long.sp", kDialectHspice);
+    for (const std::string& name : names)
+    {
+        const SpiceNodeRec* node = gSpiceFindNode(gRootSubckt, name);
+        ASSERT_NE(node, nullptr) << name.size();
+        EXPECT_EQ(std::string(node->name), name);
+    }
 }
 
 TEST(SpiceReader, ResetForgetsTheEarlierNetlist)

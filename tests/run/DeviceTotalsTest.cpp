@@ -1,15 +1,22 @@
 // The totals report: the exact table with its MISMATCH tails and node rows, the single-pin
 // and merged-device sections, the heading's column names, the count-mismatch decision by
-// run mode and answer, and the zero counts of a circuit with nothing left.
+// run mode and answer, the zero counts of a circuit with nothing left, and the counts per
+// definition against a straightforward walk.
 #include "run/DeviceTotals.h"
 
 #include "context/EngineUi.h"
 #include "context/Output.h"
+#include "model/ElementDefs.h"
 #include "model/FlatModel.h"
+#include "run/ReportCounts.h"
 #include "run/ReportTestSupport.h"
 #include "support/RecordingUi.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -291,3 +298,76 @@ TEST(DeviceTotals, DefinitionsThatCancelOutAreStillAMismatch)
 }
 
 } // namespace
+
+namespace
+{
+
+// The straightforward count: every class in list order, every member in turn.
+std::map<std::string, std::array<std::int32_t, kSideCount>> gReferenceCounts()
+{
+    std::map<std::string, std::array<std::int32_t, kSideCount>> counts;
+    for (const auto& [key, def] : gElementDefinitions)
+        counts[def->name->text] = {0, 0};
+    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        if (cls->name == nullptr || cls->name->text == nullptr)
+            continue;
+        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+            ++counts[cls->name->text][gElementSide(e)];
+    }
+    return counts;
+}
+
+} // namespace
+
+// More classes than are walked side by side, of many lengths, several of one name, one
+// without a name and a definition without elements: the counts equal the straightforward
+// count.
+TEST(DeviceTotals, CountsPerDefinitionEqualAWalkOfEveryClassInTurn)
+{
+    TReportScope scope;
+    TCircuitBuilder circuit;
+    circuit.Define("|| d E A B ;");
+    for (int k = 1; k <= 12; ++k)
+    {
+        const std::string def = "D" + std::to_string(k);
+        circuit.Define(("|| d " + def + " A B ;").c_str());
+        for (int i = 0; i < k; ++i)
+            circuit.Device(kSideLayout, def, def + "L" + std::to_string(i), {"a", "b"});
+        for (int i = 0; i < 13 - k; ++i)
+            circuit.Device(kSideSchematic, def, def + "S" + std::to_string(i), {"a", "b"});
+    }
+    circuit.Build();
+    // Every second member of each class into a class of the same name; one into a class
+    // without a name, which no definition counts.
+    std::vector<std::vector<ElementRec*>> moves;
+    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        moves.emplace_back();
+        int i = 0;
+        for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        {
+            if (i++ % 2 == 1)
+                moves.back().push_back(e);
+        }
+    }
+    for (const std::vector<ElementRec*>& members : moves)
+    {
+        if (!members.empty())
+            gMoveIntoNewClass(members, 0);
+    }
+    ElementRec* unnamed = gFirstElement(gElementClasses->first);
+    ASSERT_NE(unnamed, nullptr);
+    gMoveIntoNewClass({unnamed}, 0);
+    ClassRec* last = gClassListTail(kElementClasses);
+    gReleaseSharedName(last->name);
+    last->name = nullptr;
+
+    const auto expected = gReferenceCounts();
+    std::map<std::string, std::array<std::int32_t, kSideCount>> counted;
+    for (const TDefinitionCount& row : gCountElementsPerDefinition())
+        counted[row.name] = row.counts;
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(counted.at("E"), (std::array<std::int32_t, kSideCount>{0, 0}));
+    EXPECT_GT(gElementClasses->count, 16);
+}

@@ -3,6 +3,7 @@
 
 #include "app/CommandLineStart.h"
 #include "context/OutputRouter.h"
+#include "context/OutputServices.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "model/ElementDefs.h"
@@ -11,6 +12,7 @@
 #include "run/EngineReset.h"
 #include "run/RunDriver.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +55,55 @@ private:
 
 const char* const kFuzzIncludeLine = ".FUZZ_INCLUDE\n";
 
+// The engine's output services, watched: a message that names an internal error is a fault
+// of the program, whatever the input, and the run driver would report it as a line of the
+// log; the fuzzer is to see it as a crash.
+class TWatchedOutputServices : public TOutputServices
+{
+public:
+    explicit TWatchedOutputServices(TOutputServices& services) : m_services(services) {}
+
+    void OutputMessage(int mask, bool flush, const CStringU& text) override
+    {
+        Watch(text);
+        m_services.OutputMessage(mask, flush, text);
+    }
+    void OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item) override
+    {
+        Watch(text);
+        m_services.OutputMessageItem(mask, flush, text, std::move(item));
+    }
+    void WarningAt(const CStringU& file, int line, const CStringU& text) override
+    {
+        Watch(text);
+        m_services.WarningAt(file, line, text);
+    }
+    void ReportError(const CStringU& file, int line, int kind, const CStringU& text) override
+    {
+        Watch(text);
+        m_services.ReportError(file, line, kind, text);
+    }
+
+private:
+    static void Watch(const CStringU& text)
+    {
+        std::string lower = text.GetRaw();
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // NOTE: "VDB Internal Error: " is how the setup database names a damaged file, an
+        // error of the input.
+        const std::size_t at = lower.find("internal error");
+        const bool isFileError = at != std::string::npos && at >= 4 && lower.compare(at - 4, 4, "vdb ") == 0;
+        if ((at != std::string::npos && !isFileError) || lower.find("internal flatener") != std::string::npos)
+        {
+            std::fprintf(stderr, "internal error reported: %s\n", text.GetUtf8());
+            std::abort();
+        }
+    }
+
+    TOutputServices& m_services;
+};
+
 const char* const kIncludedLibrary = "* library\n"
                                      ".lib tt\n"
                                      ".param w=1u\n"
@@ -82,6 +133,8 @@ void gFuzzInit()
     gFolder = pattern;
     std::atexit(gRemoveFolder);
     gRunMode = kRunModeCommandLine;
+    static TWatchedOutputServices watched(gOutputServices());
+    gSetOutputServices(&watched);
     // ZMC_FUZZ_LOG=1 keeps the runs' console, to see what a run said about an input.
     if (std::getenv("ZMC_FUZZ_LOG") == nullptr)
     {

@@ -12,6 +12,8 @@ packages=(
   libwxgtk3.2-dev libx11-dev adwaita-icon-theme xvfb xauth
   # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes.
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  # the format check of CI (scripts/check-format.sh)
+  clang-format
 )
 
 missing=()

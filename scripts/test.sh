@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/build.sh "$@"
 dir=build
 [ "${1:-}" = "--sanitize" ] && dir=build-asan
-jobs=$(nproc 2>/dev/null || echo 2)
+# CTEST_PARALLEL_LEVEL (like CMAKE_BUILD_PARALLEL_LEVEL for the build) limits the parallel tests.
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 status=0
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE gui || status=$?
 # The window tests drive real windows on one virtual display (one at a time: they share its

@@ -1,8 +1,11 @@
 // The single-instance lock, the hand-over socket and its message.
 #include "app/InstanceChannel.h"
 
+#include "app/RegisteredMessages.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,8 +20,8 @@
 namespace
 {
 
-const char kMagic[] = "ZMC-HANDOVER 1\n";
-constexpr std::size_t kMagicLength = sizeof kMagic - 1;
+const std::string kHandOverHeader = "ZMC-HANDOVER 1\n";
+const std::string kMessageHeader = "ZMC-MESSAGE 1\n";
 const char kAccepted = 'K';
 
 // How long a connection may take to send its message.
@@ -129,29 +132,27 @@ bool gInstancePaths(TInstancePaths& paths)
     return true;
 }
 
-std::string gEncodeHandOver(const TArgumentVector& argv)
+namespace
 {
-    std::string bytes(kMagic, kMagicLength);
-    gAppendWord(bytes, static_cast<std::uint32_t>(argv.size()));
-    for (const CStringW& argument : argv)
+
+std::string gEncodeTexts(const std::string& header, const TArgumentVector& texts)
+{
+    std::string bytes = header;
+    gAppendWord(bytes, static_cast<std::uint32_t>(texts.size()));
+    for (const CStringW& text : texts)
     {
-        const CStringA text = CStringU(argument).GetRaw();
-        gAppendWord(bytes, static_cast<std::uint32_t>(text.size()));
-        bytes += text;
+        const CStringA utf8 = CStringU(text).GetRaw();
+        gAppendWord(bytes, static_cast<std::uint32_t>(utf8.size()));
+        bytes += utf8;
     }
     return bytes;
 }
 
-THandOverDecode gDecodeHandOver(const std::string& bytes, TArgumentVector& argv)
+// Decodes the texts that follow the header at `at`.
+THandOverDecode gDecodeTexts(const std::string& bytes, std::size_t at, TArgumentVector& texts)
 {
-    if (bytes.size() > kHandOverMaxBytes)
-        return kDecodeInvalid;
-    if (bytes.compare(0, std::min(bytes.size(), kMagicLength), kMagic,
-                      std::min(bytes.size(), kMagicLength)) != 0)
-        return kDecodeInvalid;
-    std::size_t at = kMagicLength;
     std::uint32_t count = 0;
-    if (bytes.size() < kMagicLength || !gReadWord(bytes, at, count))
+    if (!gReadWord(bytes, at, count))
         return kDecodeIncomplete;
     if (count == 0 || count > kHandOverMaxArguments)
         return kDecodeInvalid;
@@ -166,8 +167,8 @@ THandOverDecode gDecodeHandOver(const std::string& bytes, TArgumentVector& argv)
         if (bytes.size() - at < length)
             return kDecodeIncomplete;
         const std::string text = bytes.substr(at, length);
-        // NOTE: an argument is text: a zero byte could cut a name short on its way to the
-        // file system, so a message holding one is refused.
+        // NOTE: a text is text: a zero byte could cut a name short on its way to the file
+        // system, so a message holding one is refused.
         if (text.find('\0') != std::string::npos)
             return kDecodeInvalid;
         read.push_back(CStringU(text.c_str()).ToWide());
@@ -175,7 +176,61 @@ THandOverDecode gDecodeHandOver(const std::string& bytes, TArgumentVector& argv)
     }
     if (at != bytes.size())
         return kDecodeInvalid;
-    argv = std::move(read);
+    texts = std::move(read);
+    return kDecodeDone;
+}
+
+// True when the bytes so far agree with the header (a prefix of it, or all of it).
+bool gStartsLike(const std::string& bytes, const std::string& header)
+{
+    const std::size_t n = std::min(bytes.size(), header.size());
+    return bytes.compare(0, n, header, 0, n) == 0;
+}
+
+} // namespace
+
+std::string gEncodeHandOver(const TArgumentVector& argv)
+{
+    return gEncodeTexts(kHandOverHeader, argv);
+}
+
+std::string gEncodeRegisteredMessage(int message, std::int64_t number)
+{
+    return gEncodeTexts(kMessageHeader, {CStringU(gRegisteredMessageName(message)).ToWide(),
+                                         CStringU(std::to_string(number).c_str()).ToWide()});
+}
+
+THandOverDecode gDecodeInstanceMessage(const std::string& bytes, TInstanceMessage& message)
+{
+    if (bytes.size() > kHandOverMaxBytes)
+        return kDecodeInvalid;
+    const bool maybeHandOver = gStartsLike(bytes, kHandOverHeader);
+    const bool maybeMessage = gStartsLike(bytes, kMessageHeader);
+    if (!maybeHandOver && !maybeMessage)
+        return kDecodeInvalid;
+    const std::string& header = maybeHandOver ? kHandOverHeader : kMessageHeader;
+    if (bytes.size() < header.size() || (maybeHandOver && maybeMessage))
+        return kDecodeIncomplete;
+    TArgumentVector texts;
+    const THandOverDecode state = gDecodeTexts(bytes, header.size(), texts);
+    if (state != kDecodeDone)
+        return state;
+    TInstanceMessage decoded;
+    if (maybeHandOver)
+        decoded.argv = std::move(texts);
+    else
+    {
+        // A registered message is its name and one decimal number, nothing else.
+        const std::string number = texts.size() == 2 ? CStringU(texts[1]).GetRaw() : std::string();
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), decoded.number);
+        decoded.isRegistered = true;
+        decoded.message = texts.size() == 2 ? gFindRegisteredMessage(CStringU(texts[0])) : -1;
+        if (decoded.message < 0 || number.empty() || error != std::errc() ||
+            end != number.data() + number.size())
+            return kDecodeInvalid;
+    }
+    message = std::move(decoded);
     return kDecodeDone;
 }
 
@@ -256,7 +311,7 @@ std::vector<int> TInstanceServer::AcceptConnections()
     return accepted;
 }
 
-TInstanceServer::TRead TInstanceServer::ReadConnection(int fd, TArgumentVector& argv)
+TInstanceServer::TRead TInstanceServer::ReadConnection(int fd, TInstanceMessage& message)
 {
     const auto found = m_connections.find(fd);
     if (found == m_connections.end())
@@ -277,15 +332,15 @@ TInstanceServer::TRead TInstanceServer::ReadConnection(int fd, TArgumentVector& 
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         {
-            TArgumentVector decoded;
-            const THandOverDecode state = gDecodeHandOver(bytes, decoded);
+            TInstanceMessage decoded;
+            const THandOverDecode state = gDecodeInstanceMessage(bytes, decoded);
             if (state == kDecodeIncomplete)
                 return kReadPending;
             if (state == kDecodeDone)
             {
                 const char answer = kAccepted;
                 send(fd, &answer, 1, MSG_NOSIGNAL);
-                argv = std::move(decoded);
+                message = std::move(decoded);
                 Close(fd);
                 return kReadDone;
             }
@@ -294,13 +349,13 @@ TInstanceServer::TRead TInstanceServer::ReadConnection(int fd, TArgumentVector& 
     }
     // The peer closed or failed, or the bytes are no message: a whole message that ended
     // with the connection still counts.
-    TArgumentVector decoded;
-    const bool complete = gDecodeHandOver(bytes, decoded) == kDecodeDone;
+    TInstanceMessage decoded;
+    const bool complete = gDecodeInstanceMessage(bytes, decoded) == kDecodeDone;
     if (complete)
     {
         const char answer = kAccepted;
         send(fd, &answer, 1, MSG_NOSIGNAL);
-        argv = std::move(decoded);
+        message = std::move(decoded);
     }
     Close(fd);
     return complete ? kReadDone : kReadClosed;
@@ -320,7 +375,10 @@ void TInstanceServer::Close(int fd)
     close(fd);
 }
 
-THandOver gHandOver(const TInstancePaths& paths, const TArgumentVector& argv, int timeoutMs)
+namespace
+{
+
+THandOver gSendMessageBytes(const TInstancePaths& paths, const std::string& bytes, int timeoutMs)
 {
     sockaddr_un address{};
     if (!gFillAddress(paths.socketFile, address))
@@ -343,7 +401,7 @@ THandOver gHandOver(const TInstancePaths& paths, const TArgumentVector& argv, in
     }
     gSetNonBlocking(fd);
     bool accepted = false;
-    if (gSendAll(fd, gEncodeHandOver(argv), deadline))
+    if (gSendAll(fd, bytes, deadline))
     {
         for (;;)
         {
@@ -362,4 +420,18 @@ THandOver gHandOver(const TInstancePaths& paths, const TArgumentVector& argv, in
     }
     close(fd);
     return accepted ? kHandedOver : kHandOverFailed;
+}
+
+} // namespace
+
+THandOver gHandOver(const TInstancePaths& paths, const TArgumentVector& argv, int timeoutMs)
+{
+    return gSendMessageBytes(paths, gEncodeHandOver(argv), timeoutMs);
+}
+
+THandOver gSendRegisteredMessage(const TInstancePaths& paths, int message, std::int64_t number, int timeoutMs)
+{
+    if (gRegisteredMessageName(message)[0] == '\0')
+        return kHandOverFailed;
+    return gSendMessageBytes(paths, gEncodeRegisteredMessage(message, number), timeoutMs);
 }

@@ -8,12 +8,16 @@
 // everybody else. The lock (flock on the lock file) is held for the running instance's whole
 // life, so it can never be left behind by a crash; the socket of a dead instance is replaced.
 //
-// The message is data, never a command: "ZMC-HANDOVER 1\n", the argument count and every
-// argument as a 32-bit little-endian length and its UTF-8 bytes. The receiver plans a window
+// Two kinds of message travel: the hand-over of a later start's arguments, and a registered
+// message by name (app/RegisteredMessages.h) with one number. Each is a header line
+// ("ZMC-HANDOVER 1\n" or "ZMC-MESSAGE 1\n"), a count and every text as a 32-bit
+// little-endian length and its UTF-8 bytes (for a registered message: its name and its
+// number in decimal). A hand-over is data, never a command: the receiver plans a window
 // start from the arguments as if they were its own command line, and only ever opens the one
-// file such a start opens: nothing in a message can run a comparison, name an option, or
-// reach a shell. Messages are limited in size, count and time; the receiver takes messages
-// from processes of its own user only, and answers "K" once it has taken one.
+// file such a start opens: nothing in it can run a comparison, name an option, or reach a
+// shell. A registered message does only what its receiver's handler of that name does.
+// Messages are limited in size, count and time; the receiver takes messages from processes
+// of its own user only, and answers "K" once it has taken one.
 #pragma once
 
 #include "run/CommandLine.h"
@@ -37,17 +41,28 @@ struct TInstancePaths
 // (the program then runs without the single-instance channel).
 bool gInstancePaths(TInstancePaths& paths);
 
+// One message of the channel.
+struct TInstanceMessage
+{
+    bool isRegistered = false; // a registered message; else a hand-over
+    TArgumentVector argv;      // the hand-over's arguments (argv[0] included)
+    int message = -1;          // the registered message (TRegisteredMessage)
+    std::int64_t number = 0;   // the registered message's number
+};
+
 // The hand-over message of the arguments (argv[0] included).
 std::string gEncodeHandOver(const TArgumentVector& argv);
+// A registered message with its number.
+std::string gEncodeRegisteredMessage(int message, std::int64_t number);
 
 enum THandOverDecode : int
 {
     kDecodeIncomplete = 0, // more bytes may complete the message
-    kDecodeDone = 1,       // a whole message: the arguments are filled
-    kDecodeInvalid = 2,    // not a message, or beyond its limits
+    kDecodeDone = 1,       // a whole message: the message is filled
+    kDecodeInvalid = 2,    // not a message, beyond its limits, or a name no table holds
 };
 // Decodes a message from the bytes received so far.
-THandOverDecode gDecodeHandOver(const std::string& bytes, TArgumentVector& argv);
+THandOverDecode gDecodeInstanceMessage(const std::string& bytes, TInstanceMessage& message);
 
 // The most bytes, arguments and bytes of one argument a message may hold.
 inline constexpr std::size_t kHandOverMaxBytes = 1 << 20;
@@ -81,11 +96,11 @@ public:
     enum TRead : int
     {
         kReadPending = 0, // wait for more bytes
-        kReadDone = 1,    // a whole message: argv filled, "K" sent, the connection closed
+        kReadDone = 1,    // a whole message: message filled, "K" sent, the connection closed
         kReadClosed = 2,  // the connection ended or sent no valid message; it is closed
     };
     // Reads what the connection has sent so far.
-    TRead ReadConnection(int fd, TArgumentVector& argv);
+    TRead ReadConnection(int fd, TInstanceMessage& message);
     // The connections being read.
     std::vector<int> OpenConnections() const;
 
@@ -112,3 +127,6 @@ enum THandOver : int
 };
 // Sends the arguments to the running instance and waits for its answer.
 THandOver gHandOver(const TInstancePaths& paths, const TArgumentVector& argv, int timeoutMs = 10000);
+// Sends a registered message to the running instance and waits for its answer.
+THandOver gSendRegisteredMessage(const TInstancePaths& paths, int message, std::int64_t number,
+                                 int timeoutMs = 10000);

@@ -41,7 +41,7 @@ public:
         return 0;
     }
     bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override { return false; }
-    bool ChooseSaveFile(const TFileDialogRequest&, CStringU&) override { return false; }
+    bool ChooseSaveFile(TFileDialogRequest&, CStringU&) override { return false; }
 };
 
 TConsolePrompts& gConsolePrompts()

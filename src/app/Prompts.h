@@ -42,6 +42,7 @@ enum TBoxAnswer : int
 
 // One file dialog: its title, the filter in the "description|pattern|..." form, the folder
 // it starts in, the name it proposes and the extension a saved name gets when it has none.
+// A save dialog starts with the filter filterIndex and hands back the one chosen in it.
 struct TFileDialogRequest
 {
     CStringU title;
@@ -49,6 +50,8 @@ struct TFileDialogRequest
     CStringU folder;
     CStringU fileName;
     CStringU defaultExtension;
+    int filterIndex = 1;            // the filter shown first, counted from 1; then the one chosen
+    bool askBeforeReplacing = true; // the save dialog asks before an existing file is chosen
 };
 
 class TPromptService
@@ -73,9 +76,10 @@ public:
     // The open dialog for one existing file; false when the user cancelled, else path is
     // the chosen file as an absolute path.
     virtual bool ChooseOpenFile(const TFileDialogRequest& request, CStringU& path) = 0;
-    // The save dialog; it asks before replacing an existing file. False when the user
-    // cancelled, else path is the chosen absolute path.
-    virtual bool ChooseSaveFile(const TFileDialogRequest& request, CStringU& path) = 0;
+    // The save dialog; it asks before replacing an existing file when the request says so.
+    // False when the user cancelled, else path is the chosen absolute path and the
+    // request's filterIndex the filter chosen.
+    virtual bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) = 0;
 };
 
 // The services in use: the last ones registered, or the console services.

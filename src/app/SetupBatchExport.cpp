@@ -2,6 +2,7 @@
 // the argument vector once and writing a few lines.
 #include "app/SetupBatchExport.h"
 
+#include "app/Prompts.h"
 #include "app/SetupDocument.h"
 #include "context/EngineUi.h"
 #include "strings/Format.h"
@@ -109,27 +110,33 @@ void gWriteShellScriptLines(const TSetup& setup, TTextFile& file)
 }
 
 TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, const CStringU& title,
-                                    TSetupViewLink& view, TSetupPrompts& prompts)
+                                    TSetupViewLink& view)
 {
     view.LeaveActivePage();
     if (!setup.HasSections() || !setup.Validate(false))
         return kBatchExportInvalid;
-    int filterIndex = 1;
-    const CStringU chosen = prompts.ChooseSaveFile(gTranslateU(kExportTitle), gBatchExportFilters(),
-                                                   gProposedBatchName(pathName, title), filterIndex);
-    if (chosen.IsEmpty())
+    TFileDialogRequest request;
+    request.title = gTranslateU(kExportTitle);
+    request.filter = gFilterText(gBatchExportFilters());
+    const CStringU proposed = gProposedBatchName(pathName, title);
+    request.folder = gGetFileDirectory(proposed);
+    request.fileName = gGetFileName(proposed);
+    // NOTE: an existing file may be appended to, which the question below offers; the
+    // dialog's own question could only replace it.
+    request.askBeforeReplacing = false;
+    CStringU chosen;
+    if (!gFileChooser().ChooseSaveFile(request, chosen) || chosen.IsEmpty())
         return kBatchExportCancelled;
-    const TBatchTarget target = gBatchExportTarget(chosen, filterIndex);
+    const TBatchTarget target = gBatchExportTarget(chosen, request.filterIndex);
 
     unsigned mode = TTextFile::modeCreate | TTextFile::modeWrite;
     if (gFileExists(target.path))
     {
         const CStringU question = gFormat(CStringU("%s\n%s\n\n%s"), gTranslateU(kExistsText), target.path,
                                           gTranslateU(kWhatToDoText));
-        const int choice = prompts.AskChoice(
-            gTranslateU(kExistsCaption), question,
-            {gTranslateU(kOverwriteText), gTranslateU(kAppendText), gTranslateU(kCancelText)},
-            kPromptExclamation);
+        const int choice = gPrompts().ChooseButton(
+            question, gTranslateU(kExistsCaption), kBoxIconWarning,
+            {gTranslateU(kOverwriteText), gTranslateU(kAppendText), gTranslateU(kCancelText)});
         if (choice == kChoiceAppend)
             mode |= TTextFile::modeNoTruncate;
         else if (choice != kChoiceOverwrite)
@@ -140,7 +147,7 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
     TFileException error;
     if (!file.Open(target.path, mode, &error))
     {
-        prompts.ShowMessage(gFormat(gTranslateU(kCannotOpenText), error.GetErrorMessage()), kPromptNoIcon);
+        gMessageBox(gFormat(gTranslateU(kCannotOpenText), error.GetErrorMessage()), kBoxOk);
         return kBatchExportFailed;
     }
     const TWaitCursorGuard waitCursor;
@@ -158,7 +165,7 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
     // left with a cut file and no word.
     if (!file.GetErrorText().IsEmpty())
     {
-        prompts.ShowMessage(gFormat(gTranslateU(kCannotWriteText), file.GetErrorText()), kPromptNoIcon);
+        gMessageBox(gFormat(gTranslateU(kCannotWriteText), file.GetErrorText()), kBoxOk);
         return kBatchExportFailed;
     }
     if (target.form == kShellScriptForm)

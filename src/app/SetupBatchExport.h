@@ -14,9 +14,9 @@
 // byte-order mark keeps that encoding.
 #pragma once
 
-#include "app/SetupPrompts.h"
 #include "app/SetupViewLink.h"
 #include "setup/Setup.h"
+#include "setupui/PageFileNames.h"
 #include "util/TextFile.h"
 
 #include <vector>
@@ -65,6 +65,7 @@ CStringU gShellArgument(const CStringW& entry);
 void gWriteShellScriptLines(const TSetup& setup, TTextFile& file);
 
 // The whole command: the active page's leave (its result is not used), the partial
-// validation, the dialog, the question for an existing file, and the writing.
+// validation, the dialog, the question for an existing file, and the writing. The dialog
+// and the boxes go through the prompt and file-chooser services.
 TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, const CStringU& title,
-                                    TSetupViewLink& view, TSetupPrompts& prompts);
+                                    TSetupViewLink& view);

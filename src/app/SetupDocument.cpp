@@ -2,6 +2,7 @@
 // setup database; the Save As checks ask the file system about the chosen file only.
 #include "app/SetupDocument.h"
 
+#include "app/Prompts.h"
 #include "context/EngineUi.h"
 #include "setup/SetupValidation.h"
 #include "setup/VdbDatabase.h"
@@ -46,7 +47,7 @@ bool gMayWrite(const CStringU& path)
 
 } // namespace
 
-bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view, TSetupPrompts& prompts)
+bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view)
 {
     const CStringU fullPath = gDocumentPath(path);
     {
@@ -54,9 +55,8 @@ bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view, TSetupProm
         TFileException error;
         if (!probe.Open(fullPath, TTextFile::modeRead | TTextFile::shareDenyNone, &error))
         {
-            prompts.ShowMessage(gTranslateU(kOpenFailedText) + "\n\n" + fullPath + "\n" +
-                                    error.GetErrorMessage(),
-                                kPromptExclamation);
+            gMessageBox(gTranslateU(kOpenFailedText) + "\n\n" + fullPath + "\n" + error.GetErrorMessage(),
+                        kBoxOk | kBoxIconWarning);
             return false;
         }
     }
@@ -102,11 +102,11 @@ bool TSetupDocument::CommitBeforeClose(TSetupViewLink* view)
     return m_isModified;
 }
 
-bool TSetupDocument::MayClose(TSetupPrompts& prompts)
+bool TSetupDocument::MayClose()
 {
     if (!m_setup.runInProgress)
         return true;
-    if (prompts.AskYesNo(gTranslateU(kRunningText), kPromptNoIcon))
+    if (gMessageBox(gTranslateU(kRunningText), kBoxYesNo) == kAnswerYes)
         gCancelRun();
     return false;
 }
@@ -141,37 +141,41 @@ double gVersionOfSaveFilter(int filterIndex)
     }
 }
 
-std::optional<TSaveAsTarget> gChooseSaveAsTarget(TSetupPrompts& prompts, const CStringU& proposed)
+std::optional<TSaveAsTarget> gChooseSaveAsTarget(const CStringU& proposed)
 {
-    const std::vector<TFileFilter> filters = gSetupSaveFilters();
+    TFileDialogRequest request;
+    request.title = gTranslateU(kSaveAsTitle);
+    request.filter = gFilterText(gSetupSaveFilters());
+    // NOTE: the file dialog does not ask about an existing file: the question below does,
+    // after the name has its extension.
+    request.askBeforeReplacing = false;
     CStringU shown = proposed;
-    int filterIndex = 1;
     for (;;)
     {
-        const CStringU chosen =
-            prompts.ChooseSaveFile(gTranslateU(kSaveAsTitle), filters, shown, filterIndex);
-        if (chosen.IsEmpty())
+        request.folder = gGetFileDirectory(shown);
+        request.fileName = gGetFileName(shown);
+        CStringU chosen;
+        if (!gFileChooser().ChooseSaveFile(request, chosen) || chosen.IsEmpty())
             return std::nullopt;
         // NOTE: '/' separates folders here; only the characters that break a command line or
         // a batch file, and those no file name may hold, are refused.
         if (gHasInvalidNameChar(chosen))
         {
-            prompts.ShowMessage(gTranslateU(kInvalidCharText) + gTranslateU(kAvoidCharsText) + kCharListText,
-                                kPromptNoIcon);
+            gMessageBox(gTranslateU(kInvalidCharText) + gTranslateU(kAvoidCharsText) + kCharListText, kBoxOk);
             return std::nullopt;
         }
         const CStringU path = gEnsureFileExtension(chosen, CStringU("vdb"));
-        const TSaveAsTarget target{path, gVersionOfSaveFilter(filterIndex)};
+        const TSaveAsTarget target{path, gVersionOfSaveFilter(request.filterIndex)};
         if (!gFileExists(path))
             return target;
         shown = path;
-        if (!prompts.AskYesNo(path + gTranslateU(kExistsText), kPromptNoIcon))
+        if (gMessageBox(path + gTranslateU(kExistsText), kBoxYesNo) != kAnswerYes)
             continue;
         if (gMayWrite(path))
             return target;
         const CStringU denied = gFormat(gTranslateU(kAccessDeniedText), path);
-        if (!prompts.AskYesNo(gFormat(CStringU("%s\n%s"), denied, gTranslateU(kAnotherNameText)),
-                              kPromptError))
+        if (gMessageBox(gFormat(CStringU("%s\n%s"), denied, gTranslateU(kAnotherNameText)),
+                        kBoxYesNo | kBoxIconError) != kAnswerYes)
             return std::nullopt;
     }
 }

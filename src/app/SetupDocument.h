@@ -4,8 +4,8 @@
 // setup is closed while it runs.
 //
 // The window document (a wxDocument) owns one TSetupDocument and forwards to it; its view
-// is reached through TSetupViewLink and the user through TSetupPrompts, so everything here is
-// tested without a display.
+// is reached through TSetupViewLink and the user through the prompt and file-chooser
+// services (app/Prompts.h), so everything here is tested without a display.
 //
 // Saving goes through the setup database, which writes the file names relative to the new
 // file's folder: a setup saved into another folder still names the same files. A save that
@@ -13,9 +13,9 @@
 // reports failure.
 #pragma once
 
-#include "app/SetupPrompts.h"
 #include "app/SetupViewLink.h"
 #include "setup/Setup.h"
+#include "setupui/PageFileNames.h"
 
 #include <optional>
 #include <vector>
@@ -46,10 +46,10 @@ public:
     void SetModified(bool isModified) { m_isModified = isModified; }
 
     // Loads the setup file at path (a relative path is taken from the working folder) into
-    // the record and shows it on the pages. An unreadable file is reported through the
-    // prompts; the database reports its own failures. False when nothing was loaded: the
-    // document is then to be discarded (it stays marked modified).
-    bool Open(const CStringU& path, TSetupViewLink* view, TSetupPrompts& prompts);
+    // the record and shows it on the pages. An unreadable file is reported in a message box;
+    // the database reports its own failures. False when nothing was loaded: the document is
+    // then to be discarded (it stays marked modified).
+    bool Open(const CStringU& path, TSetupViewLink* view);
 
     // Leaves the active page (a refusal stops the save), copies the pages into the record and
     // writes it to path with the version. On success the document takes the path, is no
@@ -66,7 +66,7 @@ public:
     // Whether the document may close now: true unless its setup is being run. During the run
     // the user is asked whether to stop it; Yes cancels the run, and the document stays open
     // until the run has ended either way.
-    bool MayClose(TSetupPrompts& prompts);
+    bool MayClose();
 
 private:
     TSetup m_setup;
@@ -88,4 +88,4 @@ double gVersionOfSaveFilter(int filterIndex);
 // letter case); an existing file is overwritten only after a Yes, and one that may not be
 // written offers to choose another name. proposed is the path the dialog shows first.
 // Nothing when the user cancelled or the name was refused.
-std::optional<TSaveAsTarget> gChooseSaveAsTarget(TSetupPrompts& prompts, const CStringU& proposed);
+std::optional<TSaveAsTarget> gChooseSaveAsTarget(const CStringU& proposed);

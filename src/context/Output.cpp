@@ -5,6 +5,7 @@
 #include "context/Output.h"
 
 #include "context/OutputServices.h"
+#include "context/RunState.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -17,8 +18,10 @@ namespace
 {
 
 // User-visible texts, in their English form until the translation call wraps them here.
-const char16_t* const kTextOverflowPrintfChars = u"__$$Translatable$$_String overflow in printf: first 100 chars = %s";
-const char16_t* const kTextOverflowPrintfBytes = u"__$$Translatable$$_String overflow in printf: first 100 bytes = %s";
+const char16_t* const kTextOverflowPrintfChars =
+    u"__$$Translatable$$_String overflow in printf: first 100 chars = %s";
+const char16_t* const kTextOverflowPrintfBytes =
+    u"__$$Translatable$$_String overflow in printf: first 100 bytes = %s";
 const char16_t* const kTextOverflowChars = u"__$$Translatable$$_String overflow: first 100 chars = %s";
 const char16_t* const kTextOverflowBytes = u"__$$Translatable$$_String overflow: first 100 bytes = %s";
 
@@ -67,6 +70,11 @@ TMessagePosition gCurrentReaderPosition()
 void gOutputMessage(int mask, bool flush, const CStringU& text)
 {
     gOutputServices().OutputMessage(mask, flush, text);
+}
+
+bool gIsCategoryWritten(int mask)
+{
+    return mask == kMaskRunLog || (mask & gVerbosity & (kMaskScreenCategories | kMaskFileCategories)) != 0;
 }
 
 void gWarning(const CStringU& text)
@@ -186,6 +194,7 @@ std::size_t gStrCopyBytesChecked(char* destination, const char* source, std::siz
     }
     const std::size_t result = destinationLength + sourceLength;
     if (result >= size)
-        gWarning(gFormat(gTranslateU(kTextOverflowBytes), gQuoteBytes(destination, gBoundedLength(destination, size))));
+        gWarning(gFormat(gTranslateU(kTextOverflowBytes),
+                         gQuoteBytes(destination, gBoundedLength(destination, size))));
     return result;
 }

@@ -58,6 +58,10 @@ enum ErrorKind : int
 // A message longer than this many characters (GetLength) is preceded by an overflow warning.
 inline constexpr std::int64_t kMessageLengthLimit = 32768;
 
+// Whether a line of the category mask goes anywhere: some of its screen or file category
+// bits are switched on in gVerbosity. A run-log line (mask 2) always does.
+bool gIsCategoryWritten(int mask);
+
 // ---- delivery ----
 // One piece of a line with its MessageMask; with flush the line is written (the services'
 // pending-line rule).

@@ -25,10 +25,9 @@ inline constexpr const char16_t* kTextNotRegularFile =
 
 // Opens the file with the C library's mode text ("r", "w+", ...) and returns the stream, or
 // null when it cannot be opened. A folder is not a file: opening one fails here, as it does
-// on the platform the run files were first opened on, although the C library on Linux
-// would hand out a stream that fails on its first read. With a reading mode ("r", "rb"),
-// a path that exists and is not a regular file is not opened either, and *isIrregular (when
-// given) is set.
+// with the Windows C runtime, although the C library on Linux would hand out a stream that
+// fails on its first read. With a reading mode ("r", "rb"), a path that exists and is not a
+// regular file is not opened either, and *isIrregular (when given) is set.
 std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrregular = nullptr);
 
 // True when the path names something that exists and is neither a regular file nor a

@@ -49,6 +49,21 @@ void gResetEngineOptions()
     gVerbosity = kDefaultVerbosity;
 }
 
+void EngineOptions::ClearModelLists()
+{
+    for (CStringA& list : mergeModels)
+        list.clear();
+    seriesModels.clear();
+    removeModels.clear();
+    shortModels.clear();
+    softModels.clear();
+    polarizedFets.clear();
+    polarizedBjts.clear();
+    polarizedResistors.clear();
+    polarizedCapacitors.clear();
+    polarizedInductors.clear();
+}
+
 void gResetMessageCounters()
 {
     gMessageLimit = kDefaultMessageLimit;

@@ -22,11 +22,11 @@ enum NetlistDialect : int
 // One file of a run.
 struct RunFileRec
 {
-    std::FILE* file = nullptr; // the open stream, or null; closed by the end of the run
-    CStringA path;             // the path as written on the command line; empty = none
+    std::FILE* file = nullptr;    // the open stream, or null; closed by the end of the run
+    CStringA path;                // the path as written on the command line; empty = none
     int dialect = kDialectFerrox; // netlist dialect of slots 0 and 1; 0 for the other slots
-    CStringA cellName;         // cell to compare (-1, -2); empty = the netlist's own top level
-    CStringA resolvedPath;     // the netlist path made absolute against the setup's folder
+    CStringA cellName;            // cell to compare (-1, -2); empty = the netlist's own top level
+    CStringA resolvedPath;        // the netlist path made absolute against the setup's folder
 
     bool HasPath() const { return !path.empty(); }
 };
@@ -101,43 +101,47 @@ enum MergeModelList : int
 // and set only by the option parser.
 struct EngineOptions
 {
-    double geometricTolerance = 0.0001; // -dg (percent / 100)
-    double valueTolerance = 0.05;       // -dv (percent / 100)
-    int granularity = 5;                // -%
-    double rMin = -1;                   // -s rmin=; -1 = unset
-    double rMax = -1;                   // -s rmax=
-    double cMin = -1;                   // -s cmin=
-    double cMax = -1;                   // -s cmax=
-    bool optimizeNetwork = false;       // -O and every reduction option
-    bool removeDisconnected = false;    // -k
-    bool removeShorted = false;         // -x
-    bool fastIteration = false;         // -i
-    bool excludeBulk = false;           // -b
-    bool seriesMerge = false;           // -r, -rs
-    bool catchPermutedSeries = false;   // -q, -rs
-    bool mergeSplitGates = false;       // -g
+    double geometricTolerance = 0.0001;   // -dg (percent / 100)
+    double valueTolerance = 0.05;         // -dv (percent / 100)
+    int granularity = 5;                  // -%
+    double rMin = -1;                     // -s rmin=; -1 = unset
+    double rMax = -1;                     // -s rmax=
+    double cMin = -1;                     // -s cmin=
+    double cMax = -1;                     // -s cmax=
+    bool optimizeNetwork = false;         // -O and every reduction option
+    bool removeDisconnected = false;      // -k
+    bool removeShorted = false;           // -x
+    bool fastIteration = false;           // -i
+    bool excludeBulk = false;             // -b
+    bool seriesMerge = false;             // -r, -rs
+    bool catchPermutedSeries = false;     // -q, -rs
+    bool mergeSplitGates = false;         // -g
     bool continueOnCountMismatch = false; // -y, -y1
     bool trialMatchWithoutAsking = false; // -y, -y2
-    bool prematchGiven = false;         // -p with a file
-    bool writeFlatLayout = false;       // -t with a file (cleared by the parser at its start)
-    bool writeFlatSchematic = false;    // -h with a file (cleared by the parser at its start)
-    bool nonPolarResistors = false;     // -n, -n r
-    bool nonPolarCapacitors = false;    // -n, -n c
-    bool nonPolarInductors = false;     // -n, -n l
-    bool swappableBjts = false;         // -n q
-    bool swappableFets = false;         // -n f
+    bool prematchGiven = false;           // -p with a file
+    bool writeFlatLayout = false;         // -t with a file (cleared by the parser at its start)
+    bool writeFlatSchematic = false;      // -h with a file (cleared by the parser at its start)
+    bool nonPolarResistors = false;       // -n, -n r
+    bool nonPolarCapacitors = false;      // -n, -n c
+    bool nonPolarInductors = false;       // -n, -n l
+    bool swappableBjts = false;           // -n q
+    bool swappableFets = false;           // -n f
     std::array<bool, kConsiderParamCount> considerParams{}; // -c groups, -s limits
     bool mosLengthWidthConsidered = false;                  // -c 0, -c 2
     std::array<CStringA, kMergeModelListCount> mergeModels; // -mr ... -mz, option texts unchanged
-    CStringA seriesModels;              // -r, -rs
-    CStringA removeModels;              // -u
-    CStringA shortModels;               // -z
-    CStringA softModels;                // -w
-    CStringW polarizedFets;             // -df
-    CStringW polarizedBjts;             // -db
-    CStringW polarizedResistors;        // -dr
-    CStringW polarizedCapacitors;       // -dc
-    CStringW polarizedInductors;        // -dl
+    CStringA seriesModels;                                  // -r, -rs
+    CStringA removeModels;                                  // -u
+    CStringA shortModels;                                   // -z
+    CStringA softModels;                                    // -w
+    CStringW polarizedFets;                                 // -df
+    CStringW polarizedBjts;                                 // -db
+    CStringW polarizedResistors;                            // -dr
+    CStringW polarizedCapacitors;                           // -dc
+    CStringW polarizedInductors;                            // -dl
+
+    // Empties the model lists (the merge, series, remove, short, soft and polarized lists);
+    // every other option keeps its value. The end of a run frees them this way.
+    void ClearModelLists();
 
     // Field by field; lets a test compare the whole record with the defaults.
     bool operator==(const EngineOptions&) const = default;
@@ -171,14 +175,14 @@ enum RunStatus : int
 };
 
 // ---- run-state globals ----
-extern int gRunMode;          // RunMode; set by the application, not reset
-extern bool gRunInProgress;   // true while gRunVerification runs
-extern bool gRunCanceled;     // the run was canceled by the user
-extern int gRunStatus;        // RunStatus of the last run, for the queue; not reset
-extern bool gRunNoteShown;    // the window's Note field holds this run's note
-extern int gWarningCount;     // warnings of the run
-extern int gErrorCount;       // errors of the run
-extern bool gVerdictWritten;  // the run wrote its verdict ("Circuits ..."), whatever it was
+extern int gRunMode;             // RunMode; set by the application, not reset
+extern bool gRunInProgress;      // true while gRunVerification runs
+extern bool gRunCanceled;        // the run was canceled by the user
+extern int gRunStatus;           // RunStatus of the last run, for the queue; not reset
+extern bool gRunNoteShown;       // the window's Note field holds this run's note
+extern int gWarningCount;        // warnings of the run
+extern int gErrorCount;          // errors of the run
+extern bool gVerdictWritten;     // the run wrote its verdict ("Circuits ..."), whatever it was
 extern bool gRunFileCloseFailed; // a file of the run could not be closed (its end may be lost)
 
 // ---- output settings of the router ----

@@ -71,6 +71,10 @@ std::vector<std::uint32_t> gOrderByHash(const std::vector<ElementRec*>& elements
 
 void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i)
 {
+    // NOTE: three distances, so that each read of a record ahead finds it loaded by the
+    // request made further ahead: the element, then its nodes, then their names.
+    if (i + 2 * kPrefetchDistance < elements.size())
+        ZMC_PREFETCH(elements[i + 2 * kPrefetchDistance]);
     if (i + kPrefetchDistance < elements.size())
     {
         const ElementRec* ahead = elements[i + kPrefetchDistance];

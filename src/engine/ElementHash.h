@@ -20,6 +20,7 @@ int gCompareHash(const ElementRec* a, const ElementRec* b);
 // Linear when every value is below 65536, as gComputeHashValue's are (a counting sort);
 // otherwise a stable merge sort.
 std::vector<std::uint32_t> gOrderByHash(const std::vector<ElementRec*>& elements);
-// Asks for the nodes of elements[i + 8] and the names of the nodes of elements[i + 4], so
-// that a walk computing hash values in order does not wait for each in turn.
+// Asks for elements[i + 16], the nodes of elements[i + 8] and the names of the nodes of
+// elements[i + 4], so that a walk computing hash values in order does not wait for each in
+// turn.
 void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i);

@@ -1,6 +1,7 @@
 // The merged-name record. See MergedNames.h.
 #include "engine/MergedNames.h"
 
+#include "context/Output.h"
 #include "model/FlatModel.h"
 
 #include <cstring>
@@ -35,11 +36,18 @@ bool gHoldsMergedSuffix(const char* name)
 
 } // namespace
 
+bool gIsMergedNameRecordKept()
+{
+    return gIsCategoryWritten(kMaskScreenDetails | kMaskFileDetails);
+}
+
 CStringU gRecordMergedElementNames(ElementRec* a, ElementRec* b)
 {
     MergedNameMap& map = gMergedNameMaps[gElementSide(a)];
     const std::string aName = a->name != nullptr ? a->name : "";
     const bool keepsName = gHoldsMergedSuffix(aName.c_str());
+    if (!gIsMergedNameRecordKept())
+        return keepsName ? CStringU() : CStringU((aName + kMergedElementsSuffix).c_str());
     if (keepsName && (a->flags & kElementMergedEntry))
     {
         // NOTE: the common case of a survivor absorbing one more: its entry stays in place.
@@ -78,6 +86,8 @@ std::string gMergeSurvivorName(const char* name)
 
 void gSetMergedNames(ElementRec* e, std::set<std::string> names)
 {
+    if (!gIsMergedNameRecordKept())
+        return;
     gMergedNameMaps[gElementSide(e)][e->name != nullptr ? e->name : ""] = std::move(names);
     e->flags |= kElementMergedEntry;
 }

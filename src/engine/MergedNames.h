@@ -6,6 +6,11 @@
 // Each merge costs at most one look-up of a name: an element whose current name has an entry
 // carries kElementMergedEntry, so elements that never merged are not looked up at all.
 // Element names are taken as unique per side, as the element name tables take them.
+//
+// The record's one reader is the merged-devices report, written only with the optimisation
+// details (-f R, -v R); without them the record is not kept, which spares a large run
+// a million entries filed and freed for nothing. The survivors' names are the same either
+// way.
 #pragma once
 
 #include "model/ModelFwd.h"
@@ -17,7 +22,10 @@
 // What the name of a survivor carries once it has absorbed another element.
 inline constexpr const char* kMergedElementsSuffix = "_Merged_Elements";
 
-// Updates the map of a's side for b folded into a: entries a -> {a} and b -> {b} are made
+// Whether the merged-name record is kept in this run: the optimisation details are written.
+bool gIsMergedNameRecordKept();
+// Updates the map of a's side for b folded into a (only when the record is kept; the
+// result is the same either way): entries a -> {a} and b -> {b} are made
 // when absent; when a's name holds "_Merged_Elements" anywhere, b's names join a's entry and
 // the result is empty (a keeps its name); otherwise the entry of a's name followed by
 // "_Merged_Elements" receives a's and b's names, a's entry goes, and that name is the result.

@@ -6,13 +6,18 @@
 #include "context/RunState.h"
 #include "engine/Connectivity.h"
 #include "engine/ElementHash.h"
+#include "engine/MergedNames.h"
 #include "engine/ParallelPair.h"
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "model/SymbolTable.h"
+#include "platform/Prefetch.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <utility>
 
 namespace
@@ -51,12 +56,6 @@ int gParallelListOf(char letter)
     }
 }
 
-std::uint64_t gMix(std::uint64_t h, std::uint64_t value)
-{
-    h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
 // Most elements have few terminals: their pairs are sorted on the stack.
 constexpr std::uint32_t kFewTerminals = 8;
 
@@ -67,35 +66,45 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
 {
     std::sort(first, last);
     last = std::unique(first, last);
-    std::uint64_t h = gMix(gMix(gElementSide(e), static_cast<std::uint32_t>(e->hash)), e->terminalCount);
+    std::uint64_t h = gHashCombine(
+        gHashCombine(gHashCombine(kHashSeed, gElementSide(e)), static_cast<std::uint32_t>(e->hash)),
+        e->terminalCount);
     for (const TCodeNode* p = first; p != last; ++p)
-        h = gMix(gMix(h, static_cast<std::uint32_t>(p->first)), p->second);
+        h = gHashCombine(gHashCombine(h, static_cast<std::uint32_t>(p->first)), p->second);
     return h;
 }
 
-// For each member, the next later member with an equal key, or -1.
-std::vector<std::int64_t> gNextWithEqualKey(const std::vector<std::uint64_t>& keys)
+// For each member, the next later member with an equal key, or -1. Equal keys lie within a
+// run of equal hash values (the key holds the hash), so each run is linked by itself: most
+// runs are short and are compared pair by pair.
+std::vector<std::int64_t> gNextWithEqualKey(const std::vector<ElementRec*>& members,
+                                            const std::vector<std::uint64_t>& keys)
 {
     const std::size_t n = keys.size();
     std::vector<std::int64_t> next(n, -1);
-    if (n <= kSmallRun)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            for (std::size_t j = i + 1; j < n && next[i] < 0; ++j)
-                next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
-        }
-        return next;
-    }
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
-    order.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order.emplace_back(keys[i], i);
-    std::sort(order.begin(), order.end());
-    for (std::size_t k = 0; k + 1 < order.size(); ++k)
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end)
     {
-        if (order[k].first == order[k + 1].first)
-            next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+        while (end < n && members[end]->hash == members[begin]->hash)
+            ++end;
+        if (end - begin <= kSmallRun)
+        {
+            for (std::size_t i = begin; i < end; ++i)
+            {
+                for (std::size_t j = i + 1; j < end && next[i] < 0; ++j)
+                    next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
+            }
+            continue;
+        }
+        order.clear();
+        for (std::size_t i = begin; i < end; ++i)
+            order.emplace_back(keys[i], i);
+        std::sort(order.begin(), order.end());
+        for (std::size_t k = 0; k + 1 < order.size(); ++k)
+        {
+            if (order[k].first == order[k + 1].first)
+                next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+        }
     }
     return next;
 }
@@ -140,6 +149,67 @@ private:
     std::vector<std::int64_t> m_next;
 };
 
+// How far ahead of the merge walk the records of a member and its first partner are asked
+// for: the elements, then their names and the partner's nodes, then their name-table slots.
+constexpr std::size_t kMergeAhead = 16;
+
+// Asks for what the merge of member i and its first equal-key partner will read, in three
+// steps at three distances ahead, so that each step finds what it reads loaded by the last.
+// The records are scattered, and a merge that waited for each in turn would cost most of
+// its time in waits.
+void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual, std::size_t i,
+                    std::size_t count)
+{
+    auto pair = [&](std::size_t at, auto ask)
+    {
+        if (at >= count || nextEqual[at] < 0)
+            return;
+        const ElementRec* a = chain.At(at);
+        const ElementRec* b = chain.At(static_cast<std::size_t>(nextEqual[at]));
+        if (a != nullptr && b != nullptr)
+            ask(a, b);
+    };
+    pair(i + kMergeAhead,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             ZMC_PREFETCH(a);
+             ZMC_PREFETCH(b);
+         });
+    pair(i + kMergeAhead / 2,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             ZMC_PREFETCH(a->name);
+             ZMC_PREFETCH(b->name);
+             for (std::uint32_t t = 0; t < b->terminalCount; ++t)
+                 ZMC_PREFETCH(b->terminals[t].node);
+         });
+    pair(i + kMergeAhead / 4,
+         [](const ElementRec* a, const ElementRec* b)
+         {
+             const SymbolTable* table = gElementNameTable[gElementSide(a)];
+             gSymbolPrefetch(table, a->name);
+             gSymbolPrefetch(table, b->name);
+         });
+}
+
+// Makes room in each side's merged-name map for a record per member that may be absorbed
+// (one with an earlier member of equal key), so that a million merges do not grow the map
+// step by step.
+void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vector<std::int64_t>& nextEqual)
+{
+    std::array<std::size_t, kSideCount> absorbable{};
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        if (nextEqual[i] >= 0)
+            ++absorbable[gElementSide(members[i])];
+    }
+    for (int side = 0; side < kSideCount; ++side)
+    {
+        if (absorbable[side] > 0)
+            gMergedNameMaps[side].reserve(gMergedNameMaps[side].size() + absorbable[side]);
+    }
+}
+
 // Member i absorbs its later parallel partners.
 void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
                      char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount)
@@ -174,20 +244,16 @@ void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
 
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
 {
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        gSetClassProgress(index);
-        const char letter = gClassLetter(cls);
-        const int list = gParallelListOf(letter);
-        if (list < 0 ||
-            !gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]))
-            continue;
-        const int counter = gDeviceCounterIndex(letter);
-        gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
-                              counters.At(kSideSchematic, counter));
-    }
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            const char letter = gClassLetter(cls);
+            if (!gIsClassInMergeList(cls, gParallelListOf(letter)))
+                return;
+            const int counter = gDeviceCounterIndex(letter);
+            gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
+                                  counters.At(kSideSchematic, counter));
+        });
 }
 
 void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
@@ -238,11 +304,16 @@ void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& member
                            const std::vector<std::uint64_t>& keys, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(keys);
+    assert(std::is_sorted(members.begin(), members.end(),
+                          [](const ElementRec* x, const ElementRec* y) { return x->hash < y->hash; }));
+    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(members, keys);
+    if (gIsMergedNameRecordKept())
+        gReserveMergedNames(members, nextEqual);
     TMemberChain chain(cls, members);
     std::size_t visited = 0;
     for (std::size_t i = 0; i < members.size(); ++i)
     {
+        gPrefetchMerge(chain, nextEqual, i, members.size());
         if (chain.At(i) == nullptr)
             continue;
         if (visited % kProgressStride == 0)

@@ -29,7 +29,8 @@ void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32
 // count and the set (not the multiset) of terminal code and node pairs.
 std::uint64_t gConnectivityKey(const ElementRec* e);
 // The merge walk shared with the split-gate merge: members holds the class's members in
-// list order and keys their connectivity keys; each member in turn absorbs every later
+// list order, by ascending hash value (chain elements all have 0), and keys their
+// connectivity keys; each member in turn absorbs every later
 // member of its own netlist, hash value and connectivity that gMergeParallelPair accepts; an
 // absorbed member is unlinked, counted by side and freed. The bar moves every 1000 members
 // visited.

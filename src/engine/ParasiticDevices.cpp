@@ -27,6 +27,21 @@ bool gFindValue(const ElementRec* e, const char* name, double& value)
     return true;
 }
 
+// The kind's test: a resistor is shorted at most at its limit and removed at least at it, a
+// capacitor the other way round; '?' passes every element, any other kind none.
+bool gPassesLimitTest(const ElementRec* e, char kind, double limit, bool isShort)
+{
+    if (kind == '?')
+        return true;
+    if (kind != 'R' && kind != 'C')
+        return false;
+    double value = 0;
+    if (!gFindValue(e, kind == 'R' ? "R" : "C", value))
+        return false;
+    const bool isAtMost = (kind == 'R') == isShort;
+    return isAtMost ? gLessOrNearlyEqual(value, limit) : gGreaterOrNearlyEqual(value, limit);
+}
+
 bool gIsLimitActive(double limit)
 {
     return limit >= 0;
@@ -92,34 +107,12 @@ bool gLessOrNearlyEqual(double x, double y)
 
 bool gPassesShortTest(const ElementRec* e, char kind, double limit)
 {
-    double value = 0;
-    switch (kind)
-    {
-    case 'R':
-        return gFindValue(e, "R", value) && gLessOrNearlyEqual(value, limit);
-    case 'C':
-        return gFindValue(e, "C", value) && gGreaterOrNearlyEqual(value, limit);
-    case '?':
-        return true;
-    default:
-        return false;
-    }
+    return gPassesLimitTest(e, kind, limit, true);
 }
 
 bool gPassesRemoveTest(const ElementRec* e, char kind, double limit)
 {
-    double value = 0;
-    switch (kind)
-    {
-    case 'R':
-        return gFindValue(e, "R", value) && gGreaterOrNearlyEqual(value, limit);
-    case 'C':
-        return gFindValue(e, "C", value) && gLessOrNearlyEqual(value, limit);
-    case '?':
-        return true;
-    default:
-        return false;
-    }
+    return gPassesLimitTest(e, kind, limit, false);
 }
 
 void gEliminateParasitics(bool& changed, TReductionCounters& counters)
@@ -129,17 +122,9 @@ void gEliminateParasitics(bool& changed, TReductionCounters& counters)
     if (!gIsLimitActive(options.rMin) && !gIsLimitActive(options.rMax) && !gIsLimitActive(options.cMin) &&
         !gIsLimitActive(options.cMax) && options.removeModels.empty() && options.shortModels.empty())
         return;
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        gSetClassProgress(index);
-        gEliminateInClass(cls, changed, counters);
-    }
+    gVisitElementClasses([&](ClassRec* cls) { gEliminateInClass(cls, changed, counters); });
     gPurgeDeletedNodes();
-    const std::array<std::int32_t, kSideCount> after = gCountNodesBySide();
-    for (int side = 0; side < kSideCount; ++side)
-        counters.At(static_cast<NetlistSide>(side), kCountNodes) += before[side] - after[side];
+    gAddVanishedNodes(before, counters);
 }
 
 void gRemoveParasitics(ClassRec* cls, char kind, double limit, std::int32_t& layoutCount,

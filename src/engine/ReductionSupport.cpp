@@ -3,7 +3,9 @@
 
 #include "context/EngineUi.h"
 #include "context/ErrorReport.h"
+#include "context/ModelList.h"
 #include "context/Output.h"
+#include "context/RunState.h"
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
@@ -59,6 +61,12 @@ void gSetClassProgress(std::int32_t index)
     gSetCurrentProgress(gProgressPercent(index, gElementClasses != nullptr ? gElementClasses->count : 0));
 }
 
+bool gIsClassInMergeList(const ClassRec* cls, int list)
+{
+    return list >= 0 && list < kMergeModelListCount &&
+           gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]);
+}
+
 std::array<std::int32_t, kSideCount> gCountNodesBySide()
 {
     std::array<std::int32_t, kSideCount> counts{};
@@ -69,6 +77,13 @@ std::array<std::int32_t, kSideCount> gCountNodesBySide()
             ++counts[gNodeSide(n)];
     }
     return counts;
+}
+
+void gAddVanishedNodes(const std::array<std::int32_t, kSideCount>& before, TReductionCounters& counters)
+{
+    const std::array<std::int32_t, kSideCount> after = gCountNodesBySide();
+    for (int side = 0; side < kSideCount; ++side)
+        counters.At(static_cast<NetlistSide>(side), kCountNodes) += before[side] - after[side];
 }
 
 void gWriteElementDetail(const char16_t* text, const ElementRec* e)

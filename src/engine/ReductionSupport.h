@@ -9,6 +9,7 @@
 // one walk of the node classes.
 #pragma once
 
+#include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ModelFwd.h"
 #include "strings/CStringU.h"
@@ -72,8 +73,12 @@ void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t la
 // The current-process bar before the class of the given index of the element class list is
 // handled: index / classes x 100.
 void gSetClassProgress(std::int32_t index);
+// Whether the class is named by the -m list of that index (MergeModelList); false for -1.
+bool gIsClassInMergeList(const ClassRec* cls, int list);
 // The nodes of each netlist side: every member of every node class.
 std::array<std::int32_t, kSideCount> gCountNodesBySide();
+// Adds to each side's node counter how many nodes it has fewer than before.
+void gAddVanishedNodes(const std::array<std::int32_t, kSideCount>& before, TReductionCounters& counters);
 // Writes the detail line of an element: the translated text formatted with the element's name
 // and its side's netlist path as written on the command line (mask 0x820, flushed).
 void gWriteElementDetail(const char16_t* text, const ElementRec* e);
@@ -114,5 +119,18 @@ void gRemoveMembersNow(ClassRec* cls, TTest passes, const char16_t* detail, std:
         gRemoveElementPins(e);
         gDeleteElement(cls, previous, e);
         e = following;
+    }
+}
+
+// Calls visit(cls) for every element class in list order, the current-process bar set to the
+// class's place in the list before each.
+template <class TVisit> void gVisitElementClasses(TVisit visit)
+{
+    std::int32_t index = 0;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next, ++index)
+    {
+        gSetClassProgress(index);
+        visit(cls);
     }
 }

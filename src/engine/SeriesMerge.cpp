@@ -64,21 +64,17 @@ ElementRec* gFindPartner(const ElementRec* a, char letter)
 
 void gMergeSeriesDevices(bool& changed, TReductionCounters& counters)
 {
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        gSetClassProgress(index);
-        const char letter = gClassLetter(cls);
-        const int list = gSeriesListOf(letter);
-        if (list < 0 ||
-            !gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[static_cast<std::size_t>(list)]))
-            continue;
-        const int counter = gDeviceCounterIndex(letter);
-        gMergeSeriesInClass(cls, changed, letter, counters.At(kSideLayout, counter),
-                            counters.At(kSideSchematic, counter), counters.At(kSideLayout, kCountNodes),
-                            counters.At(kSideSchematic, kCountNodes));
-    }
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            const char letter = gClassLetter(cls);
+            if (!gIsClassInMergeList(cls, gSeriesListOf(letter)))
+                return;
+            const int counter = gDeviceCounterIndex(letter);
+            gMergeSeriesInClass(cls, changed, letter, counters.At(kSideLayout, counter),
+                                counters.At(kSideSchematic, counter), counters.At(kSideLayout, kCountNodes),
+                                counters.At(kSideSchematic, kCountNodes));
+        });
     gPurgeDeletedNodes();
 }
 

@@ -45,18 +45,16 @@ bool gIsDisconnected(const ElementRec* e, std::uint32_t tested)
 
 void gRemoveShortedDevices(bool& changed, TReductionCounters& counters)
 {
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        gSetClassProgress(index);
-        std::int32_t layoutCount = 0;
-        std::int32_t schematicCount = 0;
-        gRemoveShortedInClass(cls, layoutCount, schematicCount);
-        gAddDeviceCounts(counters, gClassLetter(cls), layoutCount, schematicCount);
-        if (layoutCount != 0 || schematicCount != 0)
-            changed = true;
-    }
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            std::int32_t layoutCount = 0;
+            std::int32_t schematicCount = 0;
+            gRemoveShortedInClass(cls, layoutCount, schematicCount);
+            gAddDeviceCounts(counters, gClassLetter(cls), layoutCount, schematicCount);
+            if (layoutCount != 0 || schematicCount != 0)
+                changed = true;
+        });
     gPurgeTouchedNodes(counters.At(kSideLayout, kCountNodes), counters.At(kSideSchematic, kCountNodes));
 }
 
@@ -78,25 +76,21 @@ void gRemoveShortedInClass(ClassRec* cls, std::int32_t& layoutCount, std::int32_
 void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters)
 {
     const std::array<std::int32_t, kSideCount> before = gCountNodesBySide();
-    std::int32_t index = 0;
-    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next, ++index)
-    {
-        const char letter = gClassLetter(cls);
-        if (gTestedTerminals(letter) == 0)
-            continue;
-        gSetClassProgress(index);
-        std::int32_t layoutCount = 0;
-        std::int32_t schematicCount = 0;
-        gRemoveDisconnectedInClass(cls, letter, layoutCount, schematicCount);
-        gAddDeviceCounts(counters, letter, layoutCount, schematicCount);
-        if (layoutCount != 0 || schematicCount != 0)
-            changed = true;
-    }
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            const char letter = gClassLetter(cls);
+            if (gTestedTerminals(letter) == 0)
+                return;
+            std::int32_t layoutCount = 0;
+            std::int32_t schematicCount = 0;
+            gRemoveDisconnectedInClass(cls, letter, layoutCount, schematicCount);
+            gAddDeviceCounts(counters, letter, layoutCount, schematicCount);
+            if (layoutCount != 0 || schematicCount != 0)
+                changed = true;
+        });
     gPurgeDeletedNodes();
-    const std::array<std::int32_t, kSideCount> after = gCountNodesBySide();
-    for (int side = 0; side < kSideCount; ++side)
-        counters.At(static_cast<NetlistSide>(side), kCountNodes) += before[side] - after[side];
+    gAddVanishedNodes(before, counters);
 }
 
 void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,

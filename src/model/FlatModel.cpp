@@ -83,11 +83,7 @@ void gReleaseElement(ElementRec* e)
 // filed for the record that holds it).
 void gUnfileOwnName(SymbolTable* table, const char* name, const void* record)
 {
-    if (name == nullptr)
-        return;
-    const SymbolRec* filed = gSymbolFind(table, name);
-    if (filed != nullptr && filed->data == record)
-        gSymbolRemove(table, name);
+    gSymbolRemoveIfData(table, name, record);
 }
 
 void gSetPinHint(const PinRec& pin, std::int32_t slot)

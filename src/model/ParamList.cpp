@@ -295,7 +295,8 @@ void gFormatParameterListAgainst(const ParamListRec* list, const ParamListRec* o
         {
             char value[kParamItemSize];
             gFormatParameterValue(value, sizeof value, p->value);
-            if (const ParamRec* counterpart = other != nullptr ? gFindParameter(other, kind, p->name) : nullptr;
+            if (const ParamRec* counterpart =
+                    other != nullptr ? gFindParameter(other, kind, p->name) : nullptr;
                 counterpart != nullptr && counterpart->value != p->value)
             {
                 char otherValue[kParamItemSize];
@@ -303,13 +304,14 @@ void gFormatParameterListAgainst(const ParamListRec* list, const ParamListRec* o
                 // NOTE: one digit more at a time, in the usual style, so both sides show
                 // the same number of digits: the first count at which the texts differ.
                 const unsigned usual = gGetEngineeringFormatSettings().GetDefaultEngineeringFormatDigits();
-                for (unsigned digits = usual + 1; std::strcmp(value, otherValue) == 0 && digits <= kEngineeringDigitsMax;
-                     ++digits)
+                for (unsigned digits = usual + 1;
+                     std::strcmp(value, otherValue) == 0 && digits <= kEngineeringDigitsMax; ++digits)
                 {
                     gFormatToBuffer(value, sizeof value, "%s",
                                     gFormatEngineeringStyle(p->value, digits, kEngineeringStyleDefault));
-                    gFormatToBuffer(otherValue, sizeof otherValue, "%s",
-                                    gFormatEngineeringStyle(counterpart->value, digits, kEngineeringStyleDefault));
+                    gFormatToBuffer(
+                        otherValue, sizeof otherValue, "%s",
+                        gFormatEngineeringStyle(counterpart->value, digits, kEngineeringStyleDefault));
                 }
             }
             char item[kParamItemSize];

@@ -191,13 +191,10 @@ SymbolRec* gInsert(SymbolTable* table, std::int32_t kind, char* name, void* data
     return record;
 }
 
-// Unlinks the record of an equal name and returns it, or null. The slots after it move
-// back so that no probe crosses a hole.
-SymbolRec* gUnlink(SymbolTable* table, const char* name)
+// Unlinks the record of the slot and returns it, or null for an empty slot. The slots after
+// it move back so that no probe crosses a hole.
+SymbolRec* gUnlinkSlot(SymbolTable* table, SymbolSlot* slot)
 {
-    if (table == nullptr)
-        return nullptr;
-    SymbolSlot* slot = gProbe(table, name, gSymbolHashValue(name));
     SymbolRec* record = slot->record;
     if (record == nullptr)
         return nullptr;
@@ -217,6 +214,14 @@ SymbolRec* gUnlink(SymbolTable* table, const char* name)
     record->next = nullptr;
     --table->count;
     return record;
+}
+
+// Unlinks the record of an equal name and returns it, or null.
+SymbolRec* gUnlink(SymbolTable* table, const char* name)
+{
+    if (table == nullptr)
+        return nullptr;
+    return gUnlinkSlot(table, gProbe(table, name, gSymbolHashValue(name)));
 }
 
 // Gives a removed record of a heap table back for reuse.
@@ -351,6 +356,15 @@ void gSymbolRemove(SymbolTable* table, const char* name)
 {
     if (SymbolRec* record = gUnlink(table, name))
         gReleaseRecord(table, record);
+}
+
+void gSymbolRemoveIfData(SymbolTable* table, const char* name, const void* data)
+{
+    if (table == nullptr || name == nullptr)
+        return;
+    SymbolSlot* slot = gProbe(table, name, gSymbolHashValue(name));
+    if (slot->record != nullptr && slot->record->data == data)
+        gReleaseRecord(table, gUnlinkSlot(table, slot));
 }
 
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name)

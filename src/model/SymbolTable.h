@@ -7,9 +7,9 @@
 // table is an open-addressing array of slots (linear probing) that holds each record with
 // its name's hash, so a probe looks at a record's name only when the hashes agree, and a
 // growth step moves the slots without reading a name. The array doubles while it is more
-// than half full (gSymbolReserve sizes it for a known count at once). gSymbolHash keeps the
-// 65521-bucket index of the original's fixed table, and the dump lists records in that
-// bucket order, so nothing written depends on the array's size or order.
+// than half full (gSymbolReserve sizes it for a known count at once). gSymbolHash keeps a
+// fixed 65521-bucket index so that dumps list records in bucket order: nothing written
+// depends on the array's size or order.
 //
 // Two storage variants: heap tables, whose records come from chunks the table owns (a
 // removed record is reused by the next insertion) and whose slot array is a heap block; and
@@ -112,6 +112,9 @@ SymbolRec* gSymbolInsertNodeCopy(SymbolTable* table, const char* name, void* dat
 // Unlinks the record of an equal name and frees it for reuse (a pooled record is only
 // unlinked); its name and data stay with their owner. No such record: nothing happens.
 void gSymbolRemove(SymbolTable* table, const char* name);
+// The same, only when the record of that name holds this data (a name filed for another
+// record stays); one probe.
+void gSymbolRemoveIfData(SymbolTable* table, const char* name, const void* data);
 // As gSymbolRemove, and frees the record's name and data (std::free) too.
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name);
 

@@ -16,6 +16,7 @@
 #include "netlist/VerilogImport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/HashMix.h"
 
 #include <functional>
 #include <unordered_map>
@@ -42,10 +43,10 @@ struct TFoldedHash
 {
     std::size_t operator()(std::string_view name) const
     {
-        std::size_t hash = 14695981039346656037ull;
+        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
         for (char c : name)
-            hash = (hash ^ static_cast<unsigned char>(gFold(c))) * 1099511628211ull;
-        return hash;
+            hash = gHashCombine(hash, static_cast<unsigned char>(gFold(c)));
+        return static_cast<std::size_t>(hash);
     }
 };
 

@@ -1,10 +1,9 @@
 // Text conversions between 8-bit code pages and UTF-16, and the single-character case
-// mappings, standing in for the platform's ANSI code-page functions and its character
-// case functions.
+// mappings, as Windows' code-page and character-case functions give them.
 //
-// The "ANSI code page" of this build is Windows-1252, the code page the original
-// platform used for Western text; UTF-8 (65001) is known as well. Every other code page
-// number is read as Windows-1252. Characters a code page lacks become '?'.
+// The "ANSI code page" of this build is Windows-1252, the Western code page of Windows;
+// UTF-8 (65001) is known as well. Every other code page number is read as Windows-1252.
+// Characters a code page lacks become '?'.
 //
 // Case mapping folds one UTF-16 unit at a time through the Unicode tables of the C
 // library's C.UTF-8 locale object (never the process locale), so the result does not
@@ -17,7 +16,8 @@
 inline constexpr unsigned kCodePageWindows1252 = 1252;
 inline constexpr unsigned kCodePageUtf8 = 65001;
 
-// The code page that stands for the platform's ANSI code page (GetACP).
+// The ANSI code page of this build (what GetACP answers on a Western Windows system):
+// Windows-1252.
 unsigned gGetAnsiCodePage();
 
 // Converts len bytes of 8-bit text in the code page to UTF-16 (MultiByteToWideChar).

@@ -1,8 +1,8 @@
-// The engine's pseudo-random generator. It reproduces the C runtime generator of the
-// platform the reports were first made on (a linear congruential generator with the
-// constants 214013 and 2531011, 15-bit results), so that a run seeded with the same value
-// draws the same sequence here: magic numbers, terminal codes and the order of forced
-// pairs, and with them every report, come out identical.
+// The engine's pseudo-random generator: a linear congruential generator with MSVC's C
+// runtime constants (state * 214013 + 2531011, 15-bit results), so that a run seeded with the
+// same value draws the same sequence on every system and with every compiler: magic numbers,
+// terminal codes and the order of forced pairs, and with them every report, come out
+// identical.
 //
 // There is one generator state for the process; the engine runs on one thread.
 #pragma once

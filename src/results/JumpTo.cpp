@@ -1,34 +1,9 @@
 // Jump-to rules of the message list and the editor choice of opened files.
 #include "results/JumpTo.h"
 
+#include "app/AppText.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
-
-#include <initializer_list>
-
-namespace
-{
-
-// True when the path's extension begins with 'v' or 'V' (a Verilog file).
-bool gHasVerilogExtension(const CStringU& path)
-{
-    const char16_t first = gGetFileExtension(path).FirstChar();
-    return first == u'v' || first == u'V';
-}
-
-// True when the path's extension is one of the names, compared without case.
-bool gHasExtension(const CStringU& path, std::initializer_list<const char*> names)
-{
-    const CStringU extension = gGetFileExtension(path);
-    for (const char* name : names)
-    {
-        if (extension.CompareNoCase(CStringU(name)) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 std::optional<TFileJump> gFileJumpOf(const CVerifListItemData& item)
 {
@@ -58,26 +33,24 @@ std::optional<CStringW> gJumpMenuLabel(const CVerifListItemData* item)
     }
 }
 
-TEditorTemplate gChooseEditorTemplate(const CStringU& path, int editorKind, bool& isLogMadeWritable)
+TDocKind gChooseEditorDocKind(const CStringU& path, int editorKind, bool& isLogMadeWritable)
 {
     isLogMadeWritable = false;
     switch (editorKind)
     {
     case kEditorByExtension:
-        if (gHasExtension(path, {"spc", "sp", "cir", "cdl"}))
-            return kTemplateSpice;
-        if (gHasExtension(path, {"out"}))
-        {
-            isLogMadeWritable = true;
-            return kTemplateLog;
-        }
-        return kTemplateText;
+    {
+        const TDocKind kind = gChooseKindForOpen(path);
+        isLogMadeWritable = kind == kDocLog;
+        // NOTE: a setup file asked for by extension is shown as text: an editor shows it.
+        return kind == kDocSetup ? kDocText : kind;
+    }
     case kEditorLog:
-        return kTemplateLog;
+        return kDocLog;
     case kEditorSpice:
-        return kTemplateSpice;
+        return kDocSpice;
     default:
-        return kTemplateText;
+        return kDocText;
     }
 }
 

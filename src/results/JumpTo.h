@@ -3,6 +3,7 @@
 // the layout and schematic targets are sent to those tools (cross-probing, not here).
 #pragma once
 
+#include "app/DocumentKinds.h"
 #include "context/ListItem.h"
 #include "strings/CStringU.h"
 
@@ -16,14 +17,6 @@ enum TEditorKind : int
     kEditorLog = 0,          // the log editor
     kEditorSpice = 5,        // the SPICE editor
     kEditorText = 9,         // the plain-text editor (any other value chooses it too)
-};
-
-// The document templates of the editors.
-enum TEditorTemplate : int
-{
-    kTemplateSpice = 0, // SPICE netlists
-    kTemplateLog = 1,   // run logs
-    kTemplateText = 2,  // plain text
 };
 
 // A file to open in an editor, at a line.
@@ -44,12 +37,12 @@ std::optional<TFileJump> gFileJumpOf(const CVerifListItemData& item);
 // target without a path or with line 0).
 std::optional<CStringW> gJumpMenuLabel(const CVerifListItemData* item);
 
-// The template that opens the path for the editor kind: by extension for kEditorByExtension
-// ("spc", "sp", "cir" and "cdl" in any case the SPICE template, "out" the log template,
-// anything else plain text), else kEditorLog the log template, kEditorSpice the SPICE
-// template and any other kind plain text. isLogMadeWritable is set when the log template was
-// chosen by the extension: such a log opens for editing.
-TEditorTemplate gChooseEditorTemplate(const CStringU& path, int editorKind, bool& isLogMadeWritable);
+// The document kind whose editor opens the path for the editor kind: by extension for
+// kEditorByExtension (the kind File Open chooses, but plain text for a setup file), else
+// kEditorLog the log, kEditorSpice the SPICE and any other kind the plain-text editor.
+// isLogMadeWritable is set when the log was chosen by the extension: such a log opens for
+// editing.
+TDocKind gChooseEditorDocKind(const CStringU& path, int editorKind, bool& isLogMadeWritable);
 
 // True when an open document's path names the same file as the path: their canonical forms
 // are equal. Letter case counts, as it does for file names on this system.

@@ -2,6 +2,7 @@
 // was opened, on every path.
 #include "results/ResultListClipboard.h"
 
+#include "app/Prompts.h"
 #include "strings/Translate.h"
 
 #include <algorithm>
@@ -17,12 +18,11 @@ constexpr char16_t kEmptyText[] = u"__$$Translatable$$_The clipboard was empty";
 
 } // namespace
 
-bool gCopyListLines(TResultList& list, std::span<const std::size_t> selected, bool cut, IClipboard* clipboard,
-                    IResultPrompts& prompts)
+bool gCopyListLines(TResultList& list, std::span<const std::size_t> selected, bool cut, IClipboard* clipboard)
 {
     if (clipboard == nullptr || !clipboard->Open())
     {
-        prompts.ShowMessage(gTranslateU(kCannotOpenForWritingText), kPromptIconStop);
+        gMessageBox(gTranslateU(kCannotOpenForWritingText), kBoxOk | kBoxIconError);
         return false;
     }
     clipboard->Empty();
@@ -30,7 +30,7 @@ bool gCopyListLines(TResultList& list, std::span<const std::size_t> selected, bo
     clipboard->Close();
     if (!isPlaced)
     {
-        prompts.ShowMessage(gTranslateU(kCannotPlaceText), kPromptIconNone);
+        gMessageBox(gTranslateU(kCannotPlaceText));
         return false;
     }
     if (cut)
@@ -39,13 +39,13 @@ bool gCopyListLines(TResultList& list, std::span<const std::size_t> selected, bo
 }
 
 std::optional<TPastedLines> gPasteListLines(TResultList& list, std::optional<std::size_t> caret,
-                                            IClipboard* clipboard, IResultPrompts& prompts)
+                                            IClipboard* clipboard)
 {
     // NOTE: an empty list has no caret line; the lines go to the end, never past it.
     const std::size_t position = caret ? std::min(*caret + 1, list.GetCount()) : list.GetCount();
     if (clipboard == nullptr || !clipboard->Open())
     {
-        prompts.ShowMessage(gTranslateU(kCannotOpenForReadingText), kPromptIconStop);
+        gMessageBox(gTranslateU(kCannotOpenForReadingText), kBoxOk | kBoxIconError);
         return std::nullopt;
     }
     CStringW text;
@@ -53,7 +53,7 @@ std::optional<TPastedLines> gPasteListLines(TResultList& list, std::optional<std
     clipboard->Close();
     if (!hasText)
     {
-        prompts.ShowMessage(gTranslateU(kEmptyText), kPromptIconNone);
+        gMessageBox(gTranslateU(kEmptyText));
         return std::nullopt;
     }
     std::vector<CStringU> lines = gSplitPastedText(text);

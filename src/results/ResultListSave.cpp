@@ -4,38 +4,33 @@
 // part in which lines reach the file.
 #include "results/ResultListSave.h"
 
+#include "app/Prompts.h"
 #include "results/RunFileChecks.h"
 #include "setup/SetupValidation.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/Path.h"
 #include "util/TextFile.h"
 
 namespace
 {
 
+constexpr char16_t kSaveTitleText[] = u"__$$Translatable$$_Save As";
 constexpr char16_t kOutputFilesText[] = u"__$$Translatable$$_ZMC Output Files";
 constexpr char16_t kAllFilesText[] = u"__$$Translatable$$_All Files";
 constexpr char16_t kCannotOpenText[] = u"__$$Translatable$$_Could not open this file for writing\n\n";
 constexpr char16_t kCannotWriteText[] = u"__$$Translatable$$_Could not write this file completely\n\n";
 constexpr char16_t kNoNameText[] = u"__$$Translatable$$_Could not resolve the fileName. Please try again";
-constexpr char16_t kExistsText[] = u"__$$Translatable$$_\n\nFile already exists. Overwrite?";
-
-// True when a file of the name exists and nobody else holds it open exclusively.
-bool gIsFreeExistingFile(const CStringU& path)
-{
-    TTextFile file;
-    return file.Open(path, TTextFile::modeRead | TTextFile::shareExclusive);
-}
 
 } // namespace
 
 CStringU gListSaveFilter()
 {
     return gFormat(CStringU("%s%s%s%s"), gTranslateU(kOutputFilesText), " (*.out; *.zmc)|*.out;*.zmc|",
-                   gTranslateU(kAllFilesText), " (*.*)|*");
+                   gTranslateU(kAllFilesText), " (*.*)|*.*||");
 }
 
-bool gWriteResultLines(const TResultList& list, const CStringU& path, IResultPrompts& prompts)
+bool gWriteResultLines(const TResultList& list, const CStringU& path)
 {
     TTextFile file;
     TFileException failure;
@@ -44,9 +39,7 @@ bool gWriteResultLines(const TResultList& list, const CStringU& path, IResultPro
                        TTextFile::typeBinary,
                    &failure))
     {
-        prompts.ShowMessage(gTranslateU(kCannotOpenText) + path + "\n\n" +
-                                gFileExceptionText(failure.m_cause),
-                            kPromptIconNone);
+        gMessageBox(gTranslateU(kCannotOpenText) + path + "\n\n" + gFileExceptionText(failure.m_cause));
         return false;
     }
     bool isWritten = file.SetEncoding(kTextUtf8);
@@ -56,36 +49,39 @@ bool gWriteResultLines(const TResultList& list, const CStringU& path, IResultPro
     // NOTE: the close writes the last block; its failure shows in the error text.
     if (!isWritten || !file.GetErrorText().IsEmpty())
     {
-        prompts.ShowMessage(gTranslateU(kCannotWriteText) + path + "\n\n" + file.GetErrorText(),
-                            kPromptIconNone);
+        gMessageBox(gTranslateU(kCannotWriteText) + path + "\n\n" + file.GetErrorText());
         return false;
     }
     return true;
 }
 
-bool TResultListSaver::SaveAs(const TResultList& list, const CStringU& proposed, IResultPrompts& prompts)
+bool TResultListSaver::SaveAs(const TResultList& list, const CStringU& proposed)
 {
     // NOTE: names are compared exactly: on this system two names that differ in letter case
     // are two files, and only the file written last may be written again without asking.
     if (!proposed.IsEmpty() && proposed == m_lastSavedName)
-        return gWriteResultLines(list, proposed, prompts);
+        return gWriteResultLines(list, proposed);
 
+    TFileDialogRequest request;
+    request.title = gTranslateU(kSaveTitleText);
+    request.filter = gListSaveFilter();
+    request.folder = gGetFileDirectory(proposed);
+    request.fileName = gGetFileName(proposed);
     CStringU chosen;
-    if (!prompts.ChooseSaveFile(proposed, gListSaveFilter(), chosen))
+    // NOTE: the dialog itself asks before an existing file is replaced.
+    if (!gFileChooser().ChooseSaveFile(request, chosen))
         return false;
     if (gHasInvalidNameChar(chosen))
     {
-        prompts.ShowMessage(gInvalidNameCharText(), kPromptIconNone);
+        gMessageBox(gInvalidNameCharText());
         return false;
     }
     if (chosen.IsEmpty())
     {
-        prompts.ShowMessage(gTranslateU(kNoNameText), kPromptIconNone);
+        gMessageBox(gTranslateU(kNoNameText));
         return false;
     }
-    if (gIsFreeExistingFile(chosen) && !prompts.AskYesNo(chosen + gTranslateU(kExistsText), kPromptIconNone))
-        return false;
-    if (!gWriteResultLines(list, chosen, prompts))
+    if (!gWriteResultLines(list, chosen))
         return false;
     m_lastSavedName = chosen;
     return true;

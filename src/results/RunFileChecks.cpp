@@ -4,6 +4,8 @@
 // per file and nothing is written.
 #include "results/RunFileChecks.h"
 
+#include "app/Prompts.h"
+#include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -12,11 +14,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace
@@ -43,8 +42,9 @@ constexpr int kLastKnownCause = 14;
 // A file checked so far: its identity and its path, for the same-file test of outputs.
 struct TCheckedFile
 {
-    std::string identity; // GetFileIdentity; empty for a file any number of writers share
-    CStringU path;        // absolute path
+    TFileIdentity identity; // the file as gIsSameFile compares it
+    CStringU path;          // absolute path
+    bool isOutput;          // an output of the setup
 };
 
 // What one check run knows: the run mode's rules and the files checked so far.
@@ -52,7 +52,6 @@ struct TCheckRun
 {
     IRunFileAccess& files;
     IEditorDocuments& documents;
-    IResultPrompts& prompts;
     bool isInteractive;                // run mode 0: messages and the overwrite question
     bool overwrite;                    // existing outputs are overwritten without a question
     std::vector<TCheckedFile> checked; // the used files of the kinds before this one
@@ -61,7 +60,7 @@ struct TCheckRun
     void Tell(const CStringU& text) const
     {
         if (isInteractive)
-            prompts.ShowMessage(text, kPromptIconExclamation);
+            gMessageBox(text, kBoxOk | kBoxIconWarning);
     }
 };
 
@@ -79,7 +78,7 @@ bool gCheckInput(TCheckRun& run, const CStringU& path)
         run.Tell(path + "\n\n" + reason);
         return false;
     }
-    run.checked.push_back({run.files.GetFileIdentity(path), path});
+    run.checked.push_back({gFileIdentity(path), path, false});
     return true;
 }
 
@@ -104,21 +103,21 @@ CStringU gEditorQuestion(const CStringU& path, bool isModified)
 
 bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
 {
-    const std::string identity = run.files.GetFileIdentity(path);
-    if (!identity.empty())
+    const TFileIdentity identity = gFileIdentity(path);
+    // NOTE: a device or a pipe may take any number of outputs; no input may be an output.
+    const bool isShared = identity.exists && !identity.isRegular;
+    for (const TCheckedFile& other : run.checked)
     {
-        for (const TCheckedFile& other : run.checked)
+        if ((!other.isOutput || !isShared) && gIsSameFile(identity, other.identity))
         {
-            if (other.identity == identity)
-            {
-                run.Tell(gFormat(gTranslateU(kSameFileText), path, other.path));
-                return false;
-            }
+            run.Tell(gFormat(gTranslateU(kSameFileText), path, other.path));
+            return false;
         }
     }
-    run.checked.push_back({identity, path});
+    run.checked.push_back({identity, path, true});
 
-    if (!run.overwrite && run.files.Exists(path) && !run.prompts.AskOkCancel(gOverwriteQuestion(kind, path)))
+    if (!run.overwrite && run.files.Exists(path) &&
+        gMessageBox(gOverwriteQuestion(kind, path), kBoxOkCancel | kBoxIconWarning) != kAnswerOk)
         return false;
 
     CStringU reason;
@@ -128,7 +127,7 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
     if (run.documents.FindOpenDocument(path, isModified))
     {
         // NOTE: asked in every run mode: only the user can let go of the editor's changes.
-        if (!run.prompts.AskYesNo(gEditorQuestion(path, isModified), kPromptIconQuestion))
+        if (!gAskYesNoBox(gEditorQuestion(path, isModified)))
             return false;
         run.documents.CloseDocument(path);
         return true;
@@ -188,14 +187,13 @@ bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
     }
 }
 
-bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents,
-                    IResultPrompts& prompts)
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents)
 {
     if (setup == nullptr || !setup->files)
         return false;
     const TSetupFiles& section = *setup->files;
     const bool isInteractive = gRunMode == kRunModeInteractive;
-    TCheckRun run{files, documents, prompts, isInteractive, !isInteractive || section.overwrite != 0, {}};
+    TCheckRun run{files, documents, isInteractive, !isInteractive || section.overwrite != 0, {}};
     const CStringU folder(section.setupFolder);
     for (int kind = 0; kind < kSetupFileKindCount; ++kind)
     {
@@ -297,19 +295,4 @@ bool TRunFileAccess::CanWrite(const CStringU& path, CStringU& errorText)
     }
     errorText = gErrnoText(errno);
     return false;
-}
-
-std::string TRunFileAccess::GetFileIdentity(const CStringU& path)
-{
-    const CStringA native = gGetUnixFileName(path);
-    struct stat status;
-    if (::stat(native.c_str(), &status) == 0)
-    {
-        if (!S_ISREG(status.st_mode))
-            return {};
-        return "file " + std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
-    }
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(native, error);
-    return "path " + (error ? native : canonical.string());
 }

@@ -6,18 +6,16 @@
 // changes no file: the run creates or empties its outputs itself when it opens them, so a
 // check that fails, or a question the user declines, leaves every file as it was. An output
 // that is the same file as an input or as another output (the same canonical path, a link
-// or a second hard link to it) stops the run in every run mode, since writing it would
-// destroy the other file.
+// or a second hard link to it; gIsSameFile, which the run applies again when it opens its
+// outputs) stops the run in every run mode, since writing it would destroy the other file.
 //
 // Run modes: only an interactive run (mode 0) shows messages and asks about existing
 // outputs; queue and command-line runs overwrite existing outputs and fail silently. The
-// question about an output open in an editor is asked in every mode.
+// question about an output open in an editor is asked in every mode. Messages and questions
+// go through the program's prompt service.
 #pragma once
 
-#include "results/ResultPrompts.h"
 #include "setup/Setup.h"
-
-#include <string>
 
 // The files of a setup, in the order they are checked.
 enum TSetupFileKind : int
@@ -53,11 +51,6 @@ public:
     // without changing it: an existing file keeps its bytes, a file created for the test is
     // removed again. False with the system's text for the failure in errorText.
     virtual bool CanWrite(const CStringU& path, CStringU& errorText) = 0;
-    // A key that is equal for two paths exactly when writing one would overwrite the other:
-    // the device and file number of an existing regular file, the canonical path (links of
-    // its existing part followed) of a missing one; empty for anything else (a device, a
-    // pipe), which any number of writers may share.
-    virtual std::string GetFileIdentity(const CStringU& path) = 0;
 };
 
 // The file system itself.
@@ -67,7 +60,6 @@ public:
     bool CanRead(const CStringU& path, CStringU& errorText) override;
     bool Exists(const CStringU& path) override;
     bool CanWrite(const CStringU& path, CStringU& errorText) override;
-    std::string GetFileIdentity(const CStringU& path) override;
 };
 
 // The editor documents that are open in the application.
@@ -85,8 +77,7 @@ public:
 // Checks the files of the setup for a run in the current run mode (gRunMode). True when the
 // run may start; false when it must not (a message has then been shown where the run mode
 // allows it). A null setup or one without a files section gives false without a message.
-bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents,
-                    IResultPrompts& prompts);
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents);
 
 // The translated text of a file-open failure's cause (the causes of TFileException);
 // "Could not determine the error" for any other value.

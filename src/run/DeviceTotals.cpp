@@ -282,7 +282,7 @@ void gReportMergedDevices()
     gDetailLine(CStringU());
     // NOTE: with the optimisation details off none of the entries' lines goes anywhere or
     // counts towards the screen-line limit, and a million of them would cost seconds.
-    if ((gVerbosity & kDetails) == 0)
+    if (!gIsCategoryWritten(kDetails))
         return;
     for (int side = 0; side < kSideCount; ++side)
     {
@@ -294,7 +294,8 @@ void gReportMergedDevices()
         entries.reserve(merged.size());
         for (const auto& entry : merged)
             entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto* a, const auto* b) { return a->first < b->first; });
         for (const auto* entry : entries)
         {
             const auto& [name, parts] = *entry;

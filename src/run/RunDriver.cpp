@@ -28,6 +28,7 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -112,30 +113,11 @@ void gCloseAtEnd(RunFileRec& runFile)
     runFile.path.clear();
 }
 
-void gPostIterationMatching(const TRunStages& stages, bool& trialDone)
+// Calls the stage when this build has it: an absent stage does nothing.
+template <class TStage, class... TArgs> void gCallStage(const TStage& stage, TArgs&&... args)
 {
-    bool doTrial = true;
-    bool skip = false;
-    gAskDetailedTrialMatching(stages, doTrial, skip);
-    if (skip)
-    {
-        trialDone = false;
-        return;
-    }
-    if (doTrial)
-    {
-        gOutputMessage(kMaskScreenDetails | kMaskFileDetails, true,
-                       gFormat(kBannerFormat, gTranslateU(kTextPostIteration)));
-        if (stages.detailedTrialMatching)
-            stages.detailedTrialMatching(trialDone);
-    }
-}
-
-// The prematch file, when one was given, read from a copy of its run file.
-void gRunPrematch(const TRunStages& stages)
-{
-    if (gEngineOptions.prematchGiven && stages.readPrematchFile)
-        stages.readPrematchFile(gRunFiles[kRunFilePrematch]);
+    if (stage)
+        stage(std::forward<TArgs>(args)...);
 }
 
 void gReportVerdict(const TRunStages& stages, bool postIteration)
@@ -146,112 +128,143 @@ void gReportVerdict(const TRunStages& stages, bool postIteration)
     gVerdictWritten = true;
 }
 
-// Stages 3 to 21 of a run.
-void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
-                long long startSeconds)
+// The options of the run from its command line, reported in the log and the window.
+void gTakeOptions(TArgumentVector& argv, TCommandLineSetup* setup)
 {
     gBetweenStages();
     gProcessCommandLine(argv, setup);
     gReportEngineConfiguration();
     gUpdateVerificationWindow();
+}
 
+// What the reduction found: whether the totals of the two netlists agree, and whether it
+// optimized a whole network away.
+struct TReductionOutcome
+{
+    bool countsOk = true;
+    bool deadNetworks = false;
+};
+
+// Both netlists read and flattened, the totals before and after the reduction passes, and the
+// flat netlists written between them.
+TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& stages)
+{
     gBetweenStages();
     if (!stages.loadNetlists)
         gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextNoNetlistReader));
     stages.loadNetlists(setup);
 
     gBetweenStages();
-    if (stages.reportMergeModels)
-        stages.reportMergeModels();
-
+    gCallStage(stages.reportMergeModels);
     const EngineOptions& options = gEngineOptions;
-    bool countsOk = true;
-    if ((options.optimizeNetwork || options.seriesMerge) && stages.reportTotals)
-        stages.reportTotals(countsOk, true);
-    if (stages.shortSoftConnections)
-        stages.shortSoftConnections();
-    bool deadNetworks = false;
-    if (options.optimizeNetwork && stages.mergeDevices)
-        stages.mergeDevices(deadNetworks);
-    if (gEngineOptions.writeFlatLayout && stages.writeFlatNetlist)
-        stages.writeFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]);
-    if (gEngineOptions.writeFlatSchematic && stages.writeFlatNetlist)
-        stages.writeFlatNetlist(gRunFiles[kRunFileSchematic], gRunFiles[kRunFileFlatSchematic]);
-    if (!deadNetworks && options.seriesMerge && stages.mergeSeriesMosfets)
-        stages.mergeSeriesMosfets();
-    if (stages.reportTotals)
-        stages.reportTotals(countsOk, false);
+    TReductionOutcome outcome;
+    if (options.optimizeNetwork || options.seriesMerge)
+        gCallStage(stages.reportTotals, outcome.countsOk, true);
+    gCallStage(stages.shortSoftConnections);
+    if (options.optimizeNetwork)
+        gCallStage(stages.mergeDevices, outcome.deadNetworks);
+    if (options.writeFlatLayout)
+        gCallStage(stages.writeFlatNetlist, gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]);
+    if (options.writeFlatSchematic)
+        gCallStage(stages.writeFlatNetlist, gRunFiles[kRunFileSchematic], gRunFiles[kRunFileFlatSchematic]);
+    if (!outcome.deadNetworks && options.seriesMerge)
+        gCallStage(stages.mergeSeriesMosfets);
+    gCallStage(stages.reportTotals, outcome.countsOk, false);
+    return outcome;
+}
 
-    if (deadNetworks)
+// A run whose networks were optimized away, or whose totals differ, ends here with its verdict.
+void gStopOnBadTotals(const TRunStages& stages, const TReductionOutcome& outcome)
+{
+    if (outcome.deadNetworks)
     {
-        if (stages.reportAllOptimizedAway)
-            stages.reportAllOptimizedAway();
+        gCallStage(stages.reportAllOptimizedAway);
         gReportVerdict(stages, false);
         throw std::runtime_error(kDeadNetworksText);
     }
-    if (!countsOk)
+    if (!outcome.countsOk)
     {
         gRunLogLine(gTranslateU(kTextCountMismatch));
         gReportVerdict(stages, false);
         throw std::runtime_error(kCountMismatchText);
     }
+}
 
+// With fast iteration, the node classes split by fanout; a bad class found then ends the run.
+void gSplitByFanout(const TRunStages& stages)
+{
     gBetweenStages();
-    if (options.fastIteration)
-    {
-        if (stages.splitNodeClassesByFanout)
-            stages.splitNodeClassesByFanout();
-        gRunContinueCheck();
-        if (stages.reportBadClasses)
-            stages.reportBadClasses(countsOk);
-        if (!countsOk)
-            throw std::runtime_error(kFanoutErrorText);
-    }
+    if (!gEngineOptions.fastIteration)
+        return;
+    gCallStage(stages.splitNodeClassesByFanout);
+    gRunContinueCheck();
+    bool countsOk = true;
+    gCallStage(stages.reportBadClasses, countsOk);
+    if (!countsOk)
+        throw std::runtime_error(kFanoutErrorText);
+}
 
+// The prematch file, the iteration to a stable partition, the classification, the class
+// summary and the matching results; returns whether the summary found every class matched.
+bool gIterateAndClassify(const TRunStages& stages)
+{
     gBetweenStages();
     const int details = kMaskScreenDetails | kMaskFileDetails;
     gOutputMessage(details, true, CStringU());
     gOutputMessage(details, true, gTranslateU(kTextDetailedBanner));
     gOutputMessage(details, true, CStringU());
 
-    gRunPrematch(stages);
-    if (stages.beginIteration)
-        stages.beginIteration();
-    if (stages.closeNodeNameTables)
-        stages.closeNodeNameTables();
+    if (gEngineOptions.prematchGiven)
+        gCallStage(stages.readPrematchFile, gRunFiles[kRunFilePrematch]);
+    gCallStage(stages.beginIteration);
+    gCallStage(stages.closeNodeNameTables);
 
     gRunLogLine(CStringU());
     gRunLogLine(gTranslateU(kTextIterating));
 
     bool summaryDone = true;
-    if (stages.iterateUntilStable)
-        stages.iterateUntilStable();
-    if (stages.classifyAllClasses)
-        stages.classifyAllClasses();
-    if (stages.reportClassSummary)
-        stages.reportClassSummary(summaryDone, false);
-    if (stages.writeMatchingResults)
-        stages.writeMatchingResults(1);
+    gCallStage(stages.iterateUntilStable);
+    gCallStage(stages.classifyAllClasses);
+    gCallStage(stages.reportClassSummary, summaryDone, false);
+    gCallStage(stages.writeMatchingResults, 1);
+    return summaryDone;
+}
 
+// When classes are left unmatched: detailed trial matching (unless a class that cannot match
+// exists or the user declines), then the class summary and matching results again. Returns
+// whether the verdict comes after post-iteration matching.
+bool gMatchAfterIteration(const TRunStages& stages, bool summaryDone)
+{
     gRunContinueCheck();
-    bool postIteration = false;
+    if (summaryDone)
+        return false;
+    bool doTrial = true;
+    bool skip = false;
+    gAskDetailedTrialMatching(stages, doTrial, skip);
+    if (skip || !doTrial)
+        return true;
+    gOutputMessage(kMaskScreenDetails | kMaskFileDetails, true,
+                   gFormat(kBannerFormat, gTranslateU(kTextPostIteration)));
+    bool trialDone = false;
+    gCallStage(stages.detailedTrialMatching, trialDone);
+    if (!trialDone)
+        return true;
+    gCallStage(stages.reportClassSummary, summaryDone, true);
+    gCallStage(stages.writeMatchingResults, 2);
     if (!summaryDone)
-    {
-        postIteration = true;
-        bool trialDone = false;
-        gPostIterationMatching(stages, trialDone);
-        if (trialDone)
-        {
-            if (stages.reportClassSummary)
-                stages.reportClassSummary(summaryDone, true);
-            if (stages.writeMatchingResults)
-                stages.writeMatchingResults(2);
-            if (!summaryDone && stages.reportUnconnectedAutomorphism)
-                stages.reportUnconnectedAutomorphism();
-        }
-    }
-    gReportVerdict(stages, postIteration);
+        gCallStage(stages.reportUnconnectedAutomorphism);
+    return true;
+}
 
+// The stages of a run between the engine reset and the common end, in their fixed order.
+void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
+                long long startSeconds)
+{
+    gTakeOptions(argv, setup);
+    gStopOnBadTotals(stages, gLoadAndReduce(setup, stages));
+    gSplitByFanout(stages);
+    const bool summaryDone = gIterateAndClassify(stages);
+    gReportVerdict(stages, gMatchAfterIteration(stages, summaryDone));
     gRunContinueCheck();
     gRunLogLine(gFormatRunTime(gRunClock() - startSeconds));
 }
@@ -374,18 +387,7 @@ void gFinishRun(const TRunStages& stages)
     gSpcMemFreeAll();
     if (stages.freeEngineData)
         stages.freeEngineData();
-    EngineOptions& options = gEngineOptions;
-    for (CStringA& list : options.mergeModels)
-        list.clear();
-    options.seriesModels.clear();
-    options.removeModels.clear();
-    options.shortModels.clear();
-    options.softModels.clear();
-    options.polarizedFets.clear();
-    options.polarizedBjts.clear();
-    options.polarizedResistors.clear();
-    options.polarizedCapacitors.clear();
-    options.polarizedInductors.clear();
+    gEngineOptions.ClearModelLists();
 
     gSetOverallProgress(kOverallProgressEnd);
     if (gCanWriteWindow())

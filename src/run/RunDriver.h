@@ -23,11 +23,11 @@ struct TRunStages
     std::function<void()> reportMergeModels;                      // the merge model lists
     std::function<void(bool& countsOk, bool first)> reportTotals; // totals before/after reduction
     std::function<void()> shortSoftConnections;
-    std::function<void(bool& deadNetworks)> mergeDevices;         // the reduction passes
+    std::function<void(bool& deadNetworks)> mergeDevices; // the reduction passes
     std::function<void(const RunFileRec& netlist, const RunFileRec& flat)> writeFlatNetlist;
     std::function<void()> mergeSeriesMosfets;
     std::function<void()> reportAllOptimizedAway;
-    std::function<void(bool postIteration)> reportFinalResult;    // the verdict
+    std::function<void(bool postIteration)> reportFinalResult; // the verdict
     std::function<void()> splitNodeClassesByFanout;
     std::function<void(bool& countsOk)> reportBadClasses;
     std::function<void(const RunFileRec& prematch)> readPrematchFile;
@@ -39,9 +39,9 @@ struct TRunStages
     std::function<void(int section)> writeMatchingResults;
     std::function<void(bool& trialDone)> detailedTrialMatching;
     std::function<void()> reportUnconnectedAutomorphism;
-    std::function<bool()> classMismatchFound;                     // a class that cannot match exists
-    std::function<void()> closeReaderInputs;                      // the reader's input-file stack
-    std::function<void()> freeEngineData;                         // classes, definitions, names
+    std::function<bool()> classMismatchFound; // a class that cannot match exists
+    std::function<void()> closeReaderInputs;  // the reader's input-file stack
+    std::function<void()> freeEngineData;     // classes, definitions, names
 };
 
 // The stages of this build.

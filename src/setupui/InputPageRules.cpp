@@ -1,8 +1,11 @@
 // The Input page's rules over the files section and the page's values.
 #include "setupui/InputPageRules.h"
 
+#include "app/AppText.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
+
+#include <utility>
 
 namespace
 {
@@ -50,17 +53,6 @@ bool gIsNetlist(TInputFile row)
     return row == kInputLayoutNetlist || row == kInputSchematicNetlist;
 }
 
-bool gHasVerilogName(const CStringU& path)
-{
-    const CStringU extension = gGetFileExtension(path);
-    return !extension.IsEmpty() && (extension.FirstChar() == u'v' || extension.FirstChar() == u'V');
-}
-
-bool gHasCdlName(const CStringU& path)
-{
-    return gGetFileExtension(path).CompareNoCase(CStringU("cdl")) == 0;
-}
-
 } // namespace
 
 const std::vector<CStringU>& gNetlistFormatNames()
@@ -98,9 +90,9 @@ void gSaveInputPage(const TInputPageValues& values, TSetupFiles& files)
 
 int gFormatForNetlistName(const CStringU& name, int currentFormat)
 {
-    if (gHasVerilogName(name))
+    if (gHasVerilogExtension(name))
         return kFormatVerilog;
-    if (gHasCdlName(name))
+    if (gHasCdlExtension(name))
         return kFormatCdl;
     if (currentFormat == kFormatVerilog || currentFormat == kFormatCdl)
         return kFormatFerrox;
@@ -116,6 +108,25 @@ TPageOutcome gOnNetlistTyped(TSetupFiles& files, TInputPageValues& values, TInpu
     values.*row.shown = gFormatForNetlistName(values.*row.text, values.*row.shown);
     files.*row.format = values.*row.shown;
     outcome.isModified = true;
+    return outcome;
+}
+
+TPageOutcome gOnInputTextTyped(const TSetupFiles& files, int edit, const CStringU& text)
+{
+    static constexpr std::pair<int, CStringU TSetupFiles::*> kFields[] = {
+        {kInputLayoutNetlistEdit, &TSetupFiles::layoutNetlist},
+        {kInputSchematicNetlistEdit, &TSetupFiles::schematicNetlist},
+        {kInputLayoutCellEdit, &TSetupFiles::layoutCell},
+        {kInputSchematicCellEdit, &TSetupFiles::schematicCell},
+        {kInputPrematchEdit, &TSetupFiles::prematchFile},
+        {kInputElementDescEdit, &TSetupFiles::elementDescFile},
+    };
+    TPageOutcome outcome;
+    for (const auto& [id, field] : kFields)
+    {
+        if (id == edit)
+            outcome.isModified = !gSameText(text, files.*field);
+    }
     return outcome;
 }
 
@@ -214,7 +225,7 @@ TPageOutcome gLeaveInputPage(TSetupFiles& files, TInputPageValues& values, const
 
 TPageEditorKind gNetlistEditorKind(const CStringU& path)
 {
-    return gHasVerilogName(path) ? kPageEditorPlainText : kPageEditorSpice;
+    return gHasVerilogExtension(path) ? kPageEditorPlainText : kPageEditorSpice;
 }
 
 CStringU gInputBrowseTitle(TInputFile row)

@@ -80,6 +80,10 @@ int gFormatForNetlistName(const CStringU& name, int currentFormat);
 // stored later.
 TPageOutcome gOnNetlistTyped(TSetupFiles& files, TInputPageValues& values, TInputFile netlist);
 
+// A text typed into one of the page's six edits (TInputControl): the document is modified
+// when it differs from the record's value; nothing is written to the record.
+TPageOutcome gOnInputTextTyped(const TSetupFiles& files, int edit, const CStringU& text);
+
 // A format chosen in a combo: into the record; the document is modified.
 TPageOutcome gOnNetlistFormatChosen(TSetupFiles& files, TInputPageValues& values, TInputFile netlist,
                                     int format);

@@ -232,6 +232,13 @@ TPageOutcome gOnOutputFileClicked(TSetupFiles& files, TOutputPageValues& values,
     return outcome;
 }
 
+TPageOutcome gOnOutputTextTyped(const TSetupFiles& files, TOutputFile row, const CStringU& text)
+{
+    TPageOutcome outcome;
+    outcome.isModified = !gSameText(text, files.*kRows[row].path);
+    return outcome;
+}
+
 TPageOutcome gOnOverwriteClicked(TSetupFiles& files, TOutputPageValues& values, bool isChecked)
 {
     TPageOutcome outcome;

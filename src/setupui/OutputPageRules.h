@@ -94,6 +94,10 @@ CStringU gProposeOutputName(const TSetupFiles& files, const TOutputPageValues& v
 TPageOutcome gOnOutputFileClicked(TSetupFiles& files, TOutputPageValues& values, TOutputFile row,
                                   bool isChecked, const CStringU& documentPath);
 
+// A name typed into a row's edit: the document is modified when it differs from the
+// record's value; nothing is written to the record.
+TPageOutcome gOnOutputTextTyped(const TSetupFiles& files, TOutputFile row, const CStringU& text);
+
 // The overwrite box clicked: into the page and the record; the document is modified.
 TPageOutcome gOnOverwriteClicked(TSetupFiles& files, TOutputPageValues& values, bool isChecked);
 

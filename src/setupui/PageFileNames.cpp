@@ -56,3 +56,11 @@ TFileFilter gFileFilter(const char16_t* description, const char* patterns)
     shown.Replace(u';', u',');
     return {gTranslateU(description) + " (" + shown + ")", CStringU(patterns)};
 }
+
+CStringU gFilterText(const std::vector<TFileFilter>& filters)
+{
+    CStringU text;
+    for (const TFileFilter& filter : filters)
+        text += filter.description + "|" + filter.patterns + "|";
+    return text;
+}

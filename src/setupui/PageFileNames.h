@@ -11,6 +11,8 @@
 
 #include "strings/CStringU.h"
 
+#include <vector>
+
 // The setup folder of a document: the folder part of its path; empty for an untitled one.
 CStringU gPageSetupFolder(const CStringU& documentPath);
 
@@ -58,3 +60,6 @@ struct TFileFilter
 // A filter of the translatable description and the patterns ("*.sp*;*.cir"); the description
 // shows the patterns in brackets, separated by commas.
 TFileFilter gFileFilter(const char16_t* description, const char* patterns);
+
+// The filters in the form of a file dialog request: "description|patterns|" for each.
+CStringU gFilterText(const std::vector<TFileFilter>& filters);

@@ -1,35 +1,12 @@
 // Thresholds and tolerances as texts, through the program's own formatter and scanners.
 #include "setupui/PageNumbers.h"
 
+#include "app/AppText.h"
 #include "strings/Format.h"
 #include "util/EngineeringScan.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-
-namespace
-{
-
-// True when the text is not empty and holds only the digits 0 to 9 and at most one '.';
-// a lone "." passes (and reads as 0).
-bool gIsPlainDecimal(const char* text, std::size_t length)
-{
-    if (length == 0)
-        return false;
-    bool hasPoint = false;
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        const char c = text[i];
-        if (c == '.' && !hasPoint)
-            hasPoint = true;
-        else if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 CStringU gFormatThreshold(double value)
 {
@@ -55,16 +32,15 @@ CStringU gFormatTolerance(double value)
 
 std::optional<double> gReadTolerance(const CStringU& text)
 {
-    // A plain decimal is ASCII, so the first characters are the first bytes; a text that
-    // holds other characters among them is refused by the test below anyway.
-    const std::size_t length = static_cast<std::size_t>(std::min(text.GetByteLength(), kToleranceReadLength));
-    const char* digits = text.GetUtf8();
-    if (!gIsPlainDecimal(digits, length))
+    const CStringW head = text.ToWide().substr(0, static_cast<std::size_t>(kToleranceReadLength));
+    if (!gIsUnsignedDecimal(head))
         return std::nullopt;
+    // Only digits and '.' remain, so the bytes are ASCII.
+    const std::string digits = CStringU(head).GetRaw();
     double value = 0.0;
     // std::from_chars reads the C locale's form whatever the process locale; a lone "."
     // is no number for it and stays 0.
-    std::from_chars(digits, digits + length, value);
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (value < 0.0 || value > kMaxTolerance)
         return std::nullopt;
     return value;

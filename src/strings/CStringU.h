@@ -24,9 +24,10 @@
 #include <functional>
 #include <string>
 
-// The 8-bit string of the platform interfaces (bytes as they are, no marker logic).
+// Plain 8-bit text: bytes as they are, no marker logic.
 using CStringA = std::string;
-// UTF-16 text at the platform edges: 16-bit units as on the original platform.
+// UTF-16 text (settings, setup files, window texts): 16-bit units on every system, where
+// wchar_t would be 32-bit on Linux.
 using CStringW = std::u16string;
 
 // "Up to the terminating zero" as a length or count argument.
@@ -35,13 +36,13 @@ inline constexpr std::uint64_t kWholeText = ~std::uint64_t{0};
 // How a constructor or setter reads its input.
 enum TStrEncoding : int
 {
-    kStrBytes = 0,         // bytes as they are
-    kStrAnsiIfHigh = 1,    // ANSI code page when any byte is 0x80 or above, else as they are
-    kStrAnsi = 2,          // ANSI code page always
-    kStrUtf8IfHigh = 3,    // UTF-8 when any byte is 0x80 or above (SetUtf8Checked), else as they are
-    kStrUtf8 = 4,          // UTF-8 always (SetUtf8)
-    kStrUtf16 = 5,         // UTF-16 units in the machine's order
-    kStrUtf16Swapped = 6,  // UTF-16 units with their two bytes swapped
+    kStrBytes = 0,        // bytes as they are
+    kStrAnsiIfHigh = 1,   // ANSI code page when any byte is 0x80 or above, else as they are
+    kStrAnsi = 2,         // ANSI code page always
+    kStrUtf8IfHigh = 3,   // UTF-8 when any byte is 0x80 or above (SetUtf8Checked), else as they are
+    kStrUtf8 = 4,         // UTF-8 always (SetUtf8)
+    kStrUtf16 = 5,        // UTF-16 units in the machine's order
+    kStrUtf16Swapped = 6, // UTF-16 units with their two bytes swapped
 };
 
 // The first stored byte of a marked UTF-8 string.
@@ -113,16 +114,16 @@ public:
     void SetChar(char16_t unit);
 
     // ---- getting text out ----
-    const char* GetBytes() const { return m_bytes.c_str(); }    // stored bytes, marker included
+    const char* GetBytes() const { return m_bytes.c_str(); } // stored bytes, marker included
     const char* GetUtf8() const { return m_bytes.c_str() + (IsMarked() ? 1 : 0); } // the text
     const char* GetUtf8End() const { return m_bytes.c_str() + m_bytes.size(); }
-    const std::string& Stored() const { return m_bytes; }       // the stored byte string
+    const std::string& Stored() const { return m_bytes; } // the stored byte string
     std::int64_t GetStoredLength() const { return static_cast<std::int64_t>(m_bytes.size()); }
     // Text byte length: stored length less one when marked.
     std::int64_t GetByteLength() const { return GetStoredLength() - (IsMarked() ? 1 : 0); }
     // UTF-8 string: number of characters of the text; plain string: stored length.
     std::int64_t GetLength() const;
-    bool IsEmpty() const { return m_bytes.empty(); }    // stored length 0 (a lone marker is not empty)
+    bool IsEmpty() const { return m_bytes.empty(); } // stored length 0 (a lone marker is not empty)
     bool IsMarked() const { return FirstStoredByte() == kUtf8Marker; }
     bool IsUtf8() const { return FirstStoredByte() >= 0x80; } // first stored byte 0x80 or above
     bool IsPlain() const { return FirstStoredByte() < 0x80; } // empty or first byte 0x01-0x7F
@@ -261,8 +262,7 @@ public:
 
     // ---- formatting (defined in strings/Format.h) ----
     // Formats into this string; the format may be this string itself.
-    template <class... Args>
-    void SetFormat(const CStringU& format, const Args&... args);
+    template <class... Args> void SetFormat(const CStringU& format, const Args&... args);
 
 private:
     std::string m_bytes; // the stored bytes: marker (if any) and text
@@ -329,8 +329,7 @@ bool operator!=(const CStringW& left, const CStringU& right);
 // into; a copy of the whole string when n is at least the text's byte length.
 CStringU gCStringULeft(const CStringU& text, std::uint64_t n);
 
-template <>
-struct std::hash<CStringU>
+template <> struct std::hash<CStringU>
 {
     std::size_t operator()(const CStringU& s) const noexcept { return gHashUtf8Text(s); }
 };

@@ -47,8 +47,7 @@ public:
     TUtf8Iter& Move(std::int64_t count);
     // count times: stop at the terminator or a character that decodes to 0, else Next.
     // Signed counts below 1 and an unsigned 0 do nothing.
-    template <std::integral T>
-    TUtf8Iter& Skip(T count)
+    template <std::integral T> TUtf8Iter& Skip(T count)
     {
         if constexpr (std::is_signed_v<T>)
         {
@@ -81,8 +80,8 @@ public:
 private:
     void SkipCount(std::uint64_t count);
 
-    std::int64_t m_position = 0;         // byte offset into the text of *m_string
-    const CStringU* m_string = nullptr;  // the string walked; not owned
+    std::int64_t m_position = 0;        // byte offset into the text of *m_string
+    const CStringU* m_string = nullptr; // the string walked; not owned
 };
 
 TUtf8Iter gBegin(const CStringU* string);
@@ -114,8 +113,8 @@ public:
     char16_t ch = 0; // folded at construction when caseSensitive is false
 };
 
-// Folds a character unless caseSensitive: 'A'-'Z' +32, above 127 through the platform
-// lower-case mapping, other ASCII unchanged.
+// Folds a character unless caseSensitive: 'A'-'Z' +32, above 127 through the one-unit
+// lower-case mapping of platform/CodePage.h, other ASCII unchanged.
 char16_t gFoldChar(bool caseSensitive, char16_t ch);
 
 // The record through which digit tests hand their results to the natural order.
@@ -129,8 +128,8 @@ public:
     // As Normalise, with a non-digit folded to lower case.
     char16_t NormaliseNoCase();
 
-    char16_t unit = 0;        // the character at the iterator, 0 at the end
-    bool* isDigit = nullptr;  // receives whether the unit is a decimal digit; not owned
+    char16_t unit = 0;       // the character at the iterator, 0 at the end
+    bool* isDigit = nullptr; // receives whether the unit is a decimal digit; not owned
 };
 
 // A tokenizing state record (no user in the system keeps one; the constructors exist).

@@ -7,7 +7,7 @@
 // or a character index counted from the start of the text, -1 when nothing is found.
 // Reverse forms take a start byte position and test it first, then earlier positions down
 // to 0. "NoCase" forms lower-fold both sides ('A'-'Z' +32, values from 0x80 up through
-// the platform's one-unit lower-case mapping).
+// the one-unit lower-case mapping of platform/CodePage.h).
 #pragma once
 
 #include "strings/CStringU.h"

@@ -1,7 +1,7 @@
 // The numeric expression evaluator of parameter values: "2*w+1u", "{l/2}", "max(a,b)",
-// names resolved through the caller's symbol callback. It stands in for the closed
-// evaluator of the original platform and keeps its calling convention: the value is
-// returned, status 0 means success, and on failure the error text says why.
+// names resolved through the caller's symbol callback. Its calling convention is the one the
+// netlist reader expects: the value is returned, status 0 means success, and on failure the
+// error text says why.
 //
 // Re-entrant: the callback may evaluate other expressions through gParseExpression. No
 // static state. Exception-neutral: an exception thrown by the callback passes through

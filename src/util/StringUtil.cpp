@@ -1,5 +1,5 @@
 // The quoted list format, lookups and sorts of string lists, trimming and ampersand
-// removal on the platform strings. Nothing here keeps state.
+// removal on the 8-bit and UTF-16 strings. Nothing here keeps state.
 #include "util/StringUtil.h"
 
 #include "strings/Utf8Iter.h"

@@ -1,4 +1,4 @@
-// Small stateless helpers on the platform strings (CStringA, CStringW) and string lists:
+// Small stateless helpers on the 8-bit and UTF-16 strings (CStringA, CStringW) and string lists:
 // printf-style construction through our message formatter, the quoted list format and its
 // parser, lookups and sorts of string lists, trimmed copies, removal of a menu-mnemonic
 // ampersand, and the no-value marker of doubles. The clipboard functions of the same
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-// A list of UTF-16 strings (the platform's string array).
+// A list of UTF-16 strings.
 using CStringArray = std::vector<CStringW>;
 
 // ---- printf-style construction ----

@@ -218,8 +218,8 @@ void TTimeOut::TimeOutThread(std::stop_token release)
 {
     if (m_waitMs == -1)
         return;
-    // NOTE: the wait is read as unsigned milliseconds, as the platform's waits read it:
-    // another negative value is a very long wait, not none.
+    // NOTE: the wait is read as unsigned milliseconds, as a 32-bit Windows timeout is: a
+    // negative value other than -1 is a very long wait, not none.
     const std::chrono::milliseconds wait(static_cast<std::uint32_t>(m_waitMs));
     std::unique_lock lock(m_mutex);
     m_released.wait_for(lock, release, wait, [] { return false; });

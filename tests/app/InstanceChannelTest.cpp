@@ -2,6 +2,8 @@
 // folder they live in.
 #include "app/InstanceChannel.h"
 
+#include "app/RegisteredMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,8 +44,8 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    // Serves one connection until it is done or closed; returns the arguments taken.
-    static std::optional<TArgumentVector> ServeOne(TInstanceServer& server, int timeoutMs = 5000)
+    // Serves one connection until it is done or closed; returns the message taken.
+    static std::optional<TInstanceMessage> ServeOne(TInstanceServer& server, int timeoutMs = 5000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::vector<int> open;
@@ -53,10 +55,10 @@ protected:
                 open.push_back(fd);
             for (int fd : open)
             {
-                TArgumentVector argv;
-                const TInstanceServer::TRead state = server.ReadConnection(fd, argv);
+                TInstanceMessage message;
+                const TInstanceServer::TRead state = server.ReadConnection(fd, message);
                 if (state == TInstanceServer::kReadDone)
-                    return argv;
+                    return message;
                 if (state == TInstanceServer::kReadClosed)
                     return std::nullopt;
             }
@@ -81,21 +83,30 @@ TEST(HandOverMessage, RoundTripAndEveryPrefixIsIncomplete)
 {
     const TArgumentVector argv = gArguments({"zmc64", "/d/Schaltplan \xC3\xBC\xE2\x82\xAC.vdb", "", "-o x"});
     const std::string bytes = gEncodeHandOver(argv);
-    TArgumentVector decoded;
-    ASSERT_EQ(gDecodeHandOver(bytes, decoded), kDecodeDone);
-    EXPECT_EQ(decoded, argv);
-    for (std::size_t n = 0; n < bytes.size(); ++n)
-    {
-        TArgumentVector untouched = gArguments({"kept"});
-        EXPECT_EQ(gDecodeHandOver(bytes.substr(0, n), untouched), kDecodeIncomplete) << n;
-        EXPECT_EQ(untouched, gArguments({"kept"}));
-    }
+    TInstanceMessage decoded;
+    ASSERT_EQ(gDecodeInstanceMessage(bytes, decoded), kDecodeDone);
+    EXPECT_FALSE(decoded.isRegistered);
+    EXPECT_EQ(decoded.argv, argv);
+    const std::string message = gEncodeRegisteredMessage(kMsgLanguageChanged, -42);
+    ASSERT_EQ(gDecodeInstanceMessage(message, decoded), kDecodeDone);
+    EXPECT_TRUE(decoded.isRegistered);
+    EXPECT_EQ(decoded.message, kMsgLanguageChanged);
+    EXPECT_EQ(decoded.number, -42);
+    for (const std::string& whole : {bytes, message})
+        for (std::size_t n = 0; n < whole.size(); ++n)
+        {
+            TInstanceMessage untouched;
+            untouched.number = 7;
+            EXPECT_EQ(gDecodeInstanceMessage(whole.substr(0, n), untouched), kDecodeIncomplete) << n;
+            EXPECT_EQ(untouched.number, 7);
+        }
 }
 
 TEST(HandOverMessage, RefusesWhatIsNoMessage)
 {
     const std::string good = gEncodeHandOver(gArguments({"zmc64", "a.vdb"}));
     const std::string magic = good.substr(0, good.find('\n') + 1);
+    const std::string message = "ZMC-MESSAGE 1\n";
     const auto word = [](std::uint32_t v) {
         return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
     };
@@ -111,11 +122,17 @@ TEST(HandOverMessage, RefusesWhatIsNoMessage)
         {"a zero byte in a name", magic + word(1) + word(3) + std::string("a\0b", 3)},
         {"bytes after the message", good + "x"},
         {"beyond the size limit", good + std::string(kHandOverMaxBytes, 'x')},
+        {"a message no table holds", message + word(2) + word(6) + "Delete" + word(1) + "0"},
+        {"a message without its number", message + word(1) + word(13) + "StopIteration"},
+        {"a message with a number that is none",
+         message + word(2) + word(13) + "StopIteration" + word(2) + "1x"},
+        {"a message with a third text",
+         message + word(3) + word(13) + "StopIteration" + word(1) + "0" + word(1) + "x"},
     };
     for (const auto& c : cases)
     {
-        TArgumentVector argv;
-        EXPECT_EQ(gDecodeHandOver(c.bytes, argv), kDecodeInvalid) << c.what;
+        TInstanceMessage decoded;
+        EXPECT_EQ(gDecodeInstanceMessage(c.bytes, decoded), kDecodeInvalid) << c.what;
     }
 }
 
@@ -166,10 +183,10 @@ TEST_F(InstanceChannelTest, OneInstanceAtATime)
                            [&] {
                                return gHandOver(paths, gArguments({"zmc64", "b.vdb"}));
                            });
-    const std::optional<TArgumentVector> taken = ServeOne(*next);
+    const std::optional<TInstanceMessage> taken = ServeOne(*next);
     EXPECT_EQ(sent.get(), kHandedOver);
     ASSERT_TRUE(taken);
-    EXPECT_EQ(*taken, gArguments({"zmc64", "b.vdb"}));
+    EXPECT_EQ(taken->argv, gArguments({"zmc64", "b.vdb"}));
 }
 
 // A connection that sends no valid message is closed without an answer, and the sender

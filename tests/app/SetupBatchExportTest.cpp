@@ -38,15 +38,15 @@ protected:
     // Exports into the file with the filter, answering the existing-file question when asked.
     TBatchExportResult Export(const std::string& name, int filterIndex = 1, std::deque<int> choices = {})
     {
-        m_prompts = TScriptedPrompts();
+        m_prompts.Reset();
         m_prompts.files.emplace_back(Native(name), filterIndex);
         m_prompts.choices = std::move(choices);
-        return gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, m_prompts);
+        return gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view);
     }
 
     TTempFolder m_temp{"zmc-export"};
     TRecordingUiScope m_ui;
-    TScriptedPrompts m_prompts;
+    TRecordingPrompts m_prompts;
     TFakeSetupView m_view;
     TSetup m_setup;
 };
@@ -84,19 +84,17 @@ TEST_F(SetupBatchExportTest, NothingWrittenForAnInvalidSetupOrACancelledDialog)
 {
     m_setup.files->outputEnable = 1; // without a name
     m_prompts.files.clear();
-    EXPECT_EQ(gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, m_prompts),
-              kBatchExportInvalid);
+    EXPECT_EQ(gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view), kBatchExportInvalid);
     EXPECT_TRUE(m_prompts.dialogTitles.empty());
     EXPECT_EQ(m_ui.messages.size(), 1u);
 
     m_setup.files->outputEnable = 0;
     m_prompts.files.emplace_back("", 1);
-    EXPECT_EQ(gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, m_prompts),
-              kBatchExportCancelled);
+    EXPECT_EQ(gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view), kBatchExportCancelled);
     // An untitled setup proposes its cut title.
-    TScriptedPrompts prompts;
+    TRecordingPrompts prompts;
     prompts.files.emplace_back("", 1);
-    gExportBatchFile(m_setup, CStringU(), CStringU("New setup"), m_view, prompts);
+    gExportBatchFile(m_setup, CStringU(), CStringU("New setup"), m_view);
     EXPECT_EQ(prompts.proposed, std::vector<std::string>{"New.bat"});
 }
 

@@ -50,7 +50,7 @@ protected:
 
     TTempFolder m_temp{"zmc-setupdoc"};
     TRecordingUiScope m_ui;
-    TScriptedPrompts m_prompts;
+    TRecordingPrompts m_prompts;
     TFakeSetupView m_view;
 };
 
@@ -60,7 +60,7 @@ TEST_F(SetupDocumentTest, EditedOnThePagesSavedAndReopened)
 {
     WriteFullSetup("a.vdb");
     TSetupDocument document;
-    ASSERT_TRUE(document.Open(Path("a.vdb"), &m_view, m_prompts));
+    ASSERT_TRUE(document.Open(Path("a.vdb"), &m_view));
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(gUtf8Text(document.PathName()), Native("a.vdb"));
     EXPECT_EQ(gUtf8Text(document.Setup().files->setupFolder), m_temp.Path().string());
@@ -79,7 +79,7 @@ TEST_F(SetupDocumentTest, EditedOnThePagesSavedAndReopened)
 
     TSetupDocument reopened;
     TFakeSetupView view;
-    ASSERT_TRUE(reopened.Open(Path("a.vdb"), &view, m_prompts));
+    ASSERT_TRUE(reopened.Open(Path("a.vdb"), &view));
     EXPECT_EQ(gDescribeSetup(reopened.Setup()), gDescribeSetup(document.Setup()));
     EXPECT_EQ(gUtf8Text(view.pages.input.layoutCell), "CHIP");
     EXPECT_EQ(view.pages.options.bjtExceptions, u"npn2");
@@ -91,7 +91,7 @@ TEST_F(SetupDocumentTest, SaveAsToAnotherFolderRebasesRelativeNames)
 {
     WriteFullSetup("one/a.vdb");
     TSetupDocument document;
-    ASSERT_TRUE(document.Open(Path("one/a.vdb"), &m_view, m_prompts));
+    ASSERT_TRUE(document.Open(Path("one/a.vdb"), &m_view));
     ASSERT_EQ(gUtf8Text(document.Setup().files->layoutNetlist), "lay/top.sp");
 
     fs::create_directory(Native("two"));
@@ -109,7 +109,7 @@ TEST_F(SetupDocumentTest, SaveAsToAnotherFolderRebasesRelativeNames)
     // Reopened from its new folder, the setup names the same files as before.
     TSetupDocument reopened;
     TFakeSetupView view;
-    ASSERT_TRUE(reopened.Open(Path("two/b.vdb"), &view, m_prompts));
+    ASSERT_TRUE(reopened.Open(Path("two/b.vdb"), &view));
     const TSetupFiles& again = *reopened.Setup().files;
     EXPECT_EQ(gUtf8Text(gMakeAbsolutePath(CStringU(again.setupFolder), again.prematchFile)),
               Native("one/in/pre.txt"));
@@ -119,7 +119,7 @@ TEST_F(SetupDocumentTest, FailedSaveNeverReportsSuccess)
 {
     WriteFullSetup("a.vdb");
     TSetupDocument document;
-    ASSERT_TRUE(document.Open(Path("a.vdb"), &m_view, m_prompts));
+    ASSERT_TRUE(document.Open(Path("a.vdb"), &m_view));
     document.SetModified(true);
     const std::string before = gDescribeSetup(document.Setup());
     std::ofstream(Native("plain.txt")) << "not a folder\n";
@@ -142,13 +142,13 @@ TEST_F(SetupDocumentTest, FailedSaveNeverReportsSuccess)
 TEST_F(SetupDocumentTest, OpenFailures)
 {
     TSetupDocument document;
-    EXPECT_FALSE(document.Open(Path("missing.vdb"), &m_view, m_prompts));
+    EXPECT_FALSE(document.Open(Path("missing.vdb"), &m_view));
     ASSERT_EQ(m_prompts.messages.size(), 1u);
     EXPECT_NE(m_prompts.messages[0].find("Failed to open document."), std::string::npos);
     EXPECT_NE(m_prompts.messages[0].find(Native("missing.vdb")), std::string::npos);
 
     std::ofstream(Native("bad.vdb")) << "not a setup\n";
-    EXPECT_FALSE(document.Open(Path("bad.vdb"), &m_view, m_prompts));
+    EXPECT_FALSE(document.Open(Path("bad.vdb"), &m_view));
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(document.PathName().IsEmpty());
 }
@@ -157,9 +157,9 @@ TEST_F(SetupDocumentTest, VersionFollowsTheSaveAsFilter)
 {
     WriteFullSetup("a.vdb");
     TSetupDocument document;
-    ASSERT_TRUE(document.Open(Path("a.vdb"), &m_view, m_prompts));
+    ASSERT_TRUE(document.Open(Path("a.vdb"), &m_view));
     m_prompts.files.emplace_back(Native("old.vdb"), 3);
-    const std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(m_prompts, document.PathName());
+    const std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(document.PathName());
     ASSERT_TRUE(target);
     EXPECT_EQ(target->version, kVdbVersion9);
     ASSERT_TRUE(document.Save(target->path, target->version, &m_view));
@@ -187,9 +187,9 @@ TEST_F(SetupDocumentTest, SaveAsNamesAndSlashIsASeparator)
     };
     for (const TCase& c : cases)
     {
-        TScriptedPrompts prompts;
+        TRecordingPrompts prompts;
         prompts.files.emplace_back(c.chosen, 1);
-        const std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(prompts, CStringU());
+        const std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(CStringU());
         EXPECT_EQ(target ? gUtf8Text(target->path) : std::string(), c.saved) << c.chosen;
         if (c.saved.empty())
         {
@@ -211,7 +211,7 @@ TEST_F(SetupDocumentTest, SaveAsOverAnExistingFile)
     // No shows the dialog again with the last path; Yes takes the file.
     m_prompts.files = {{Native("a"), 1}, {Native("a.vdb"), 2}};
     m_prompts.yesNo = {false, true};
-    std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(m_prompts, CStringU("first"));
+    std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(CStringU("first"));
     ASSERT_TRUE(target);
     EXPECT_EQ(gUtf8Text(target->path), Native("a.vdb"));
     EXPECT_EQ(target->version, kVdbVersion10);
@@ -225,19 +225,19 @@ TEST_F(SetupDocumentTest, SaveAsOverAFileThatMayNotBeWritten)
         GTEST_SKIP() << "root may write every file";
     std::ofstream(Native("a.vdb")) << "old\n";
     ::chmod(Native("a.vdb").c_str(), 0444);
-    TScriptedPrompts denied;
+    TRecordingPrompts denied;
     denied.files = {{Native("a.vdb"), 1}};
     denied.yesNo = {true, false};
-    EXPECT_FALSE(gChooseSaveAsTarget(denied, CStringU()));
+    EXPECT_FALSE(gChooseSaveAsTarget(CStringU()));
     ASSERT_EQ(denied.questions.size(), 2u);
     EXPECT_EQ(denied.questions[1], "Access to file " + Native("a.vdb") + " denied.\nSave with another name?");
-    EXPECT_EQ(denied.icons[1], kPromptError);
+    EXPECT_EQ(denied.icons[1], unsigned(kBoxIconError));
 }
 
 TEST_F(SetupDocumentTest, ClosingWhileTheSetupRuns)
 {
     TSetupDocument document;
-    EXPECT_TRUE(document.MayClose(m_prompts));
+    EXPECT_TRUE(document.MayClose());
     EXPECT_TRUE(m_prompts.questions.empty());
 
     document.Setup().runInProgress = true;
@@ -247,9 +247,9 @@ TEST_F(SetupDocumentTest, ClosingWhileTheSetupRuns)
     gRunInProgress = true;
     gRunCanceled = false;
     m_prompts.yesNo = {false, true};
-    EXPECT_FALSE(document.MayClose(m_prompts));
+    EXPECT_FALSE(document.MayClose());
     EXPECT_FALSE(gRunCanceled);
-    EXPECT_FALSE(document.MayClose(m_prompts)) << "the setup stays open until the run has ended";
+    EXPECT_FALSE(document.MayClose()) << "the setup stays open until the run has ended";
     EXPECT_TRUE(gRunCanceled);
     EXPECT_EQ(gRunStatus, kStatusCanceled);
     EXPECT_EQ(m_prompts.questions[0],

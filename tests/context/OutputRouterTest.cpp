@@ -285,8 +285,7 @@ TEST(OutputRouter, HeaderNamesTheSetupOnlyOutsideCommandLineRuns)
         gWriteOutputHeader(c.setup);
         const std::string header = scope.output.Text();
         ASSERT_EQ(header.substr(0, c.expectedStart.size()), c.expectedStart) << c.name;
-        EXPECT_TRUE(matchesShape(header.substr(c.expectedStart.size())))
-            << c.name << ": " << header;
+        EXPECT_TRUE(matchesShape(header.substr(c.expectedStart.size()))) << c.name << ": " << header;
         EXPECT_EQ(scope.console.Text(), "") << c.name;
     }
 }

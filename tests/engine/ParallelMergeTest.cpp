@@ -50,17 +50,6 @@ struct PairCase
     const char* warning; // the first line of the refusal, or ""
 };
 
-// The first line of the first warning written, without "Warning: "; empty for none.
-std::string gFirstWarning(const TRecordingOutput& output)
-{
-    for (const std::string& line : gRecordedLines(output, kMaskRunLog))
-    {
-        if (line.rfind("Warning: ", 0) == 0)
-            return line.substr(9);
-    }
-    return "";
-}
-
 class ParallelPair : public ::testing::TestWithParam<PairCase>
 {
 };
@@ -91,7 +80,7 @@ TEST_P(ParallelPair, CombinesOrRefusesByTheConsideredParameters)
     const char* survivor = c.isMerged ? "E1_Merged_Elements" : "E1";
     EXPECT_EQ(gMemberNames(gElementClassNamed(c.definition)), c.isMerged ? survivor : "E1 E2");
     EXPECT_DOUBLE_EQ(gParamOf(L, survivor, c.survivor.kind, c.survivor.name), c.survivor.value);
-    EXPECT_EQ(gFirstWarning(engine.Output()), c.warning);
+    EXPECT_EQ(gFirstWarningLine(engine.Output()), c.warning);
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
@@ -228,6 +217,7 @@ TEST(ParallelMerge, AFlippedMosfetAddsItsSourceToTheDrain)
 // the three names; a later merge into it keeps the name.
 TEST(ParallelMerge, TheFirstMemberSurvivesAndKeepsItsMergedName)
 {
+    TDetailsWritten details;
     TEngineScope engine;
     gDefineReductionDevices(engine.circuit);
     for (const char* name : {"C3", "C2", "C1"})
@@ -251,10 +241,28 @@ TEST(ParallelMerge, TheFirstMemberSurvivesAndKeepsItsMergedName)
     other->flags |= kElementSchematic;
 }
 
+// Without the optimisation details nothing reads the merged-name record, so it is not kept;
+// the survivors take the same names.
+TEST(MergedNames, WithoutTheDetailsNoRecordIsKeptAndTheNamesAreTheSame)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    for (const char* name : {"C3", "C2", "C1"})
+        engine.circuit.Device(L, "C", name, {"a", "b"});
+    engine.Build();
+    gEngineOptions.mergeModels[kMergeCapacitors] = "ALL";
+    bool changed = false;
+    TReductionCounters counters;
+    gMergeParallelDevices(changed, counters);
+    EXPECT_EQ(gMemberNames(gElementClassNamed("C")), "C1_Merged_Elements");
+    EXPECT_TRUE(gMergedNameMaps[L].empty());
+}
+
 // A partner that happens to be named like the survivor's new name gives its names to the
 // survivor's record; nothing is lost.
 TEST(MergedNames, MergedNamesKeepEveryNameWhenThePartnerIsNamedLikeTheNewName)
 {
+    TDetailsWritten details;
     TEngineScope engine;
     gDefineReductionDevices(engine.circuit);
     engine.circuit.Device(L, "R", "R1", {"a", "b"});
@@ -304,17 +312,7 @@ void gReferenceParallelInClass(ClassRec* cls, char letter, TReductionCounters& c
 std::string gMergeOutcome(const TEngineScope& engine, const TReductionCounters& counters)
 {
     std::ostringstream out;
-    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
-    {
-        out << gClassName(cls) << ":";
-        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-        {
-            char text[500] = "";
-            gFormatParameterList(gElementParamLists(e), text, sizeof text);
-            out << " " << e->name << "[" << text << "]";
-        }
-        out << "\n";
-    }
+    out << gElementClassesText(false);
     for (int side = 0; side < kSideCount; ++side)
     {
         std::vector<std::string> keys;
@@ -360,6 +358,7 @@ void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed)
 
 TEST(ParallelMerge, TheFastWalkMergesAsComparingEveryEqualHashPairDoes)
 {
+    TDetailsWritten details;
     for (std::uint32_t seed = 1; seed <= 6; ++seed)
     {
         std::string fast;

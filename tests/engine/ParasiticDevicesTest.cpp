@@ -200,6 +200,26 @@ TEST(ParasiticDevices, AClassOnBothListsIsRemovedNotShorted)
               std::vector<std::string>{"Parasitic removed: D1 (layout.sp)"});
 }
 
+// Two devices of one name on a side (the name table keeps the first): shorting one of them
+// takes its own pins out of the joined node, never those of its namesake, which stays whole.
+TEST(ParasiticDevices, AShortedDeviceDoesNotTakeThePinsOfItsNamesake)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    engine.circuit.Device(L, "C", "K1", {"a", "b"});
+    engine.circuit.Device(L, "R", "K1", {"b", "c"});
+    engine.circuit.Device(L, "X_TAP", "X1", {"c"});
+    engine.Build();
+    gEngineOptions.shortModels = "/R/";
+    bool changed = false;
+    TReductionCounters counters;
+    gEliminateParasitics(changed, counters);
+    EXPECT_EQ(gMemberNames(gElementClassNamed("C")), "K1");
+    EXPECT_EQ(gMemberNames(gElementClassNamed("R")), "");
+    EXPECT_EQ(gFindNodeByName("b", L)->pinCount, 2); // the capacitor and the black box
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
 TEST(ParasiticDevices, NearlyEqualIsStrict)
 {
     EXPECT_FALSE(gNearlyEqual(0, 0));

@@ -109,6 +109,26 @@ TEST(VerilogVerdict, TwoVerilogNetlistsWhoseFirstGatesDifferInWidthCompareEqual)
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
 
+// An assign joins its nets: the zero-volt sources it becomes are shorted by the reduction,
+// so a net driven through assigns to two ports is the layout's one net.
+TEST(VerilogVerdict, AssignedNetsCompareAsOneNet)
+{
+    TTempWorkFolder work;
+    gWriteWholeFile(work.Under("l.sp"), ".subckt top a y z\nXi0 a y INV\nXi1 y q INV\n.ends\n");
+    gWriteWholeFile(work.Under("s.v"), "module top (a, y, z);\n"
+                                       "  input a; output y, z;\n"
+                                       "  INV i0 (.A(a), .Y(n));\n"
+                                       "  INV i1 (.A(z), .Y(q));\n"
+                                       "  assign y = n;\n"
+                                       "  assign z = y;\n"
+                                       "endmodule\n");
+    gWriteWholeFile(work.Under("cells.def"), "|| d XINV A Y ;\n");
+    const std::string log = gRun(work.Under("l.sp"), work.Under("s.v"),
+                                 {"-hvSPICE", "-1", "top", "-2", "top", "-e", work.Under("cells.def")});
+    EXPECT_TRUE(gHasLine(log, "Circuits are equal.")) << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
 // ---- the shared corpus ----
 
 struct TCaravelCase

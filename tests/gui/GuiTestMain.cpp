@@ -73,6 +73,16 @@ private:
     int m_result = 1;
 };
 
+// A failed check inside the toolkit fails the test running (the toolkit's own report is a
+// modal box that would wait for a click).
+void gFailOnToolkitAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message)
+{
+    ADD_FAILURE() << "toolkit check failed at " << file.ToStdString() << ":" << line << " ("
+                  << function.ToStdString() << "): " << condition.ToStdString() << " "
+                  << message.ToStdString();
+}
+
 bool gIsListing(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -108,6 +118,7 @@ int main(int argc, char** argv)
     int result = 1;
     if (app->CallOnInit())
     {
+        wxSetAssertHandler(gFailOnToolkitAssert);
         gStartUpSnapshot.splashShown = app->IsSplashShown();
         gStartUpSnapshot.mainFrameShown = app->MainFrame() && app->MainFrame()->IsShown();
         gStartUpSnapshot.documentCount = static_cast<int>(app->DocManager()->GetDocuments().GetCount());

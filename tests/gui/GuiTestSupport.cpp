@@ -88,9 +88,12 @@ bool TScriptedPrompts::ChooseOpenFile(const TFileDialogRequest& request, CString
     return true;
 }
 
-bool TScriptedPrompts::ChooseSaveFile(const TFileDialogRequest& request, CStringU& path)
+bool TScriptedPrompts::ChooseSaveFile(TFileDialogRequest& request, CStringU& path)
 {
     saveRequests.push_back(request);
+    int filter = 0;
+    if (gPop(saveFilterAnswers, filter))
+        request.filterIndex = filter;
     std::optional<std::string> answer;
     if (!gPop(saveAnswers, answer))
     {
@@ -219,6 +222,7 @@ void TGuiTest::TearDown()
     EXPECT_TRUE(gTestPrompts().buttonAnswers.empty()) << "unused button answers";
     EXPECT_TRUE(gTestPrompts().openAnswers.empty()) << "unused open-dialog answers";
     EXPECT_TRUE(gTestPrompts().saveAnswers.empty()) << "unused save-dialog answers";
+    EXPECT_TRUE(gTestPrompts().saveFilterAnswers.empty()) << "unused save-dialog filters";
     EXPECT_TRUE(gTestModalRunner().scripts.empty()) << "unused dialog scripts";
     std::error_code ignored;
     fs::remove_all(m_folder, ignored);

@@ -39,7 +39,7 @@ public:
     int ChooseButton(const CStringU& text, const CStringU& caption, unsigned icon,
                      const std::vector<CStringU>& buttons) override;
     bool ChooseOpenFile(const TFileDialogRequest& request, CStringU& path) override;
-    bool ChooseSaveFile(const TFileDialogRequest& request, CStringU& path) override;
+    bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) override;
 
     // Forgets every answer and record.
     void Reset();
@@ -49,6 +49,7 @@ public:
     std::deque<int> buttonAnswers;                      // index of the next button boxes
     std::deque<std::optional<std::string>> openAnswers; // next open dialogs: a path, or cancel
     std::deque<std::optional<std::string>> saveAnswers; // next save dialogs: a path, or cancel
+    std::deque<int> saveFilterAnswers;                  // the filter chosen in them (from 1); none: as shown
     std::vector<TFileDialogRequest> openRequests;       // every open dialog
     std::vector<TFileDialogRequest> saveRequests;       // every save dialog
 };

@@ -2,12 +2,17 @@
 // application (this test application) and end; what they hand over is only ever a file to
 // open.
 #include "app/InstanceChannel.h"
+#include "app/RegisteredMessages.h"
+#include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
+#include "setup/VdbDatabase.h"
 #include "support/ProgramRun.h"
 
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stc/stc.h>
 
 #include "app/wx/TextDocument.h"
@@ -26,11 +31,12 @@ namespace
 class InstanceTest : public TGuiTest
 {
 protected:
-    // Runs zmc64 as a later start would (without a display), while this application keeps
-    // handling its events; returns what it printed and its status.
+    // Runs zmc64 as a later start would (without a display, in this test's runtime folder),
+    // while this application keeps handling its events; returns what it printed and its status.
     TProgramRun StartAgain(const std::string& arguments, const fs::path& folder = {})
     {
-        auto run = std::async(std::launch::async, [&] { return gRunProgram(arguments, folder); });
+        auto run = std::async(std::launch::async,
+                              [&] { return gRunProgram(arguments, folder, TProgramFolders::kCaller); });
         EXPECT_TRUE(gWaitFor(
             [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
         TProgramRun result = run.get();
@@ -143,6 +149,57 @@ TEST_F(InstanceTest, GarbageOnTheSocketIsDropped)
     const fs::path file = WriteFile("after.sp", "* after\n");
     EXPECT_EQ(HandOver({u"zmc64", CStringU(file.string().c_str()).ToWide()}), kHandedOver);
     EXPECT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
+}
+
+// Another tool's language change rebuilds the menus; a Stop or a probe from another
+// process does nothing here.
+TEST_F(InstanceTest, RegisteredMessagesFromOtherProcesses)
+{
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    const auto send = [&](int message)
+    {
+        auto sent =
+            std::async(std::launch::async, [&] { return gSendRegisteredMessage(paths, message, 0, 5000); });
+        EXPECT_TRUE(
+            gWaitFor([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        const THandOver result = sent.get();
+        gDrainEvents(50);
+        return result;
+    };
+    ASSERT_TRUE(gApp().OpenFileByType(CStringU(WriteFile("a.txt", "a\n").string().c_str())));
+    // A mark in each menu bar that only a rebuild takes away.
+    auto* child = dynamic_cast<wxFrame*>(Documents().front()->GetFirstView()->GetFrame());
+    ASSERT_TRUE(child && child->GetMenuBar());
+    gApp().MainFrame()->GetMenuBar()->SetMenuLabel(0, "marked");
+    child->GetMenuBar()->SetMenuLabel(0, "marked");
+    EXPECT_EQ(send(kMsgLanguageChanged), kHandedOver);
+    for (wxMenuBar* bar : {gApp().MainFrame()->GetMenuBar(), child->GetMenuBar()})
+    {
+        EXPECT_EQ(bar->GetMenuCount(), 4u);
+        EXPECT_EQ(wxMenuItem::GetLabelText(bar->GetMenuLabel(0)), "File");
+    }
+
+    for (int message : {kMsgStopIteration, kMsgProbe, kMsgLibDefs, kMsgModelessPageChanged})
+        EXPECT_EQ(send(message), kHandedOver) << message;
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_TRUE(gTestPrompts().boxes.empty());
+}
+
+// A setup file handed over with more arguments opens, and a box names it and says that the
+// rest is ignored.
+TEST_F(InstanceTest, ASetupFileWithMoreArgumentsOpensAndTheRestIsNamed)
+{
+    const fs::path setupFile = Folder() / "top.VDB";
+    TSetup setup;
+    ASSERT_TRUE(gVdbTransfer(CStringU(setupFile.string().c_str()), &setup, true, kVdbProgramVersion));
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    EXPECT_EQ(HandOver({u"zmc64", CStringU(setupFile.string().c_str()).ToWide(), u"b.sp", u"-o", u"x"}),
+              kHandedOver);
+    ASSERT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr && !gTestPrompts().boxes.empty(); }));
+    EXPECT_EQ(OnlyDocument()->Kind(), kDocSetup);
+    EXPECT_EQ(gTestPrompts().boxes[0].text,
+              gExtraArgumentsMessage(CStringU(setupFile.string().c_str())).GetRaw());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "context/EngineUi.h"
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
+#include "results/VerificationModel.h"
+#include "results/VerificationWindowLogic.h"
 #include "setup/Setup.h"
 
 #include <wx/app.h>
@@ -21,30 +23,21 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A verification window that only counts what the engine writes and runs a callback at
-// every progress step, as a window event arriving during the run would.
-class TCountingVerificationWindow : public TVerificationWindow
+// The verification window's part of a run without its toolkit window: a real model, and a
+// view that counts what it is told and runs a callback at every progress step, as a window
+// event arriving during the run would.
+class TCountingVerificationView : public IVerificationView
 {
 public:
-    void SetField(int, const CStringW&) override {}
-    void RefreshIfAutoUpdate() override {}
-    void SetOverallBar(int) override { Step(); }
-    void SetCurrentBar(int percent) override
-    {
-        m_bar = percent;
-        Step();
-    }
-    int GetCurrentBar() const override { return m_bar; }
-    int AddListLine(const CStringW&, TListItemPtr) override { return lines++; }
-    bool IsAutoUpdate() const override { return true; }
-    void StartRun(const TSetupFiles&) override { ++runStarts; }
-    void BringToFront() override {}
-    void Hide() override {}
+    void RefreshControls() override {}
+    void RepaintNow() override {}
+    void ShowOverallBar(int) override { Step(); }
+    void ShowCurrentBar(int) override { Step(); }
+    void ShowAppendedLine(std::size_t) override {}
+    void ShowListEmptied() override {}
 
     std::function<void(int step)> onStep; // runs at each progress step, with its number
     int steps = 0;
-    int lines = 0;
-    int runStarts = 0;
 
 private:
     void Step()
@@ -53,8 +46,22 @@ private:
         if (onStep)
             onStep(steps);
     }
+};
 
-    int m_bar = 0;
+// The verification window's logic over the counting view, counting the run starts.
+class TRecordingVerificationWindow : public TVerificationWindowLogic
+{
+public:
+    explicit TRecordingVerificationWindow(IVerificationView& view) : TVerificationWindowLogic(view) {}
+    void StartRun(const TSetupFiles& files) override
+    {
+        ++runStarts;
+        TVerificationWindowLogic::StartRun(files);
+    }
+    void BringToFront() override {}
+    void Hide() override {}
+
+    int runStarts = 0;
 };
 
 // A chain of inverters: a flat layout netlist and a schematic of inverter instances, with
@@ -96,6 +103,8 @@ protected:
         files.schematicCell = CStringU("chain");
         files.outputEnable = 1;
         files.outputFile = CStringU("run.out");
+        // Outputs of earlier runs are replaced without asking.
+        files.overwrite = 1;
         gApp().SetVerificationWindow(&m_window);
     }
     void TearDown() override
@@ -111,7 +120,8 @@ protected:
     }
 
     TSetup m_setup;
-    TCountingVerificationWindow m_window;
+    TCountingVerificationView m_view;
+    TRecordingVerificationWindow m_window{m_view};
 };
 
 // Stop during a run only sets the cancel flag; the run ends canceled (status 8) on the
@@ -120,7 +130,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
 {
     CMainFrame* frame = gApp().MainFrame();
     bool wasStopEnabled = false;
-    m_window.onStep = [&](int step)
+    m_view.onStep = [&](int step)
     {
         if (step == 20)
         {
@@ -134,7 +144,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
     };
     ASSERT_TRUE(gApp().StartVerification(&m_setup));
     EXPECT_TRUE(wasStopEnabled);
-    EXPECT_GT(m_window.steps, 20);
+    EXPECT_GT(m_view.steps, 20);
     EXPECT_EQ(gRunStatus, kStatusCanceled);
     EXPECT_TRUE(gRunCanceled);
     EXPECT_FALSE(gRunInProgress);
@@ -154,7 +164,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
     EXPECT_EQ(Documents().size(), 1u);
 
     // A run after the canceled one runs to its verdict.
-    m_window.onStep = nullptr;
+    m_view.onStep = nullptr;
     ASSERT_TRUE(gApp().StartVerification(&m_setup));
     EXPECT_FALSE(gRunCanceled);
     EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
@@ -165,7 +175,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
 TEST_F(RunHostingTest, ClosingDuringARunAsksAndYesCancelsThenCloses)
 {
     CMainFrame* frame = gApp().MainFrame();
-    m_window.onStep = [&](int step)
+    m_view.onStep = [&](int step)
     {
         if (step == 20)
             frame->CallAfter([frame] { frame->Close(); });
@@ -183,7 +193,7 @@ TEST_F(RunHostingTest, ClosingDuringARunAsksAndYesCancelsThenCloses)
 TEST_F(RunHostingTest, ClosingDuringARunAndAnsweringNoKeepsBoth)
 {
     CMainFrame* frame = gApp().MainFrame();
-    m_window.onStep = [&](int step)
+    m_view.onStep = [&](int step)
     {
         if (step == 20)
             frame->CallAfter([frame] { frame->Close(); });
@@ -200,7 +210,7 @@ TEST_F(RunHostingTest, ClosingDuringARunAndAnsweringNoKeepsBoth)
 TEST_F(RunHostingTest, ARunNeverStartsInsideAnother)
 {
     bool nestedStarted = true;
-    m_window.onStep = [&](int step)
+    m_view.onStep = [&](int step)
     {
         if (step == 5)
             nestedStarted = gApp().StartVerification(&m_setup);
@@ -228,6 +238,29 @@ TEST_F(RunHostingTest, NumbersNeverGoThroughTheProcessLocale)
     EXPECT_NE(log.find(" -dv0.500 "), std::string::npos) << log;
     EXPECT_NE(log.find(" -dg12.250 "), std::string::npos) << log;
     EXPECT_EQ(log.find("0,500"), std::string::npos);
+}
+
+// The files of a run are checked before it starts: a missing netlist stops it with a
+// message, an existing output is replaced only when the user agrees.
+TEST_F(RunHostingTest, TheRunFilesAreCheckedFirst)
+{
+    m_setup.files->layoutNetlist = CStringU("missing.sp");
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    EXPECT_FALSE(gApp().StartVerification(&m_setup));
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_NE(gTestPrompts().boxes[0].text.find("missing.sp"), std::string::npos)
+        << gTestPrompts().boxes[0].text;
+    EXPECT_FALSE(fs::exists(Folder() / "run.out"));
+
+    m_setup.files->layoutNetlist = CStringU("layout.sp");
+    m_setup.files->overwrite = 0;
+    WriteFile("run.out", "an earlier log\n");
+    gTestPrompts().boxAnswers.push_back(kAnswerNo);
+    EXPECT_FALSE(gApp().StartVerification(&m_setup));
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_NE(gTestPrompts().boxes[1].text.find("run.out"), std::string::npos)
+        << gTestPrompts().boxes[1].text;
+    EXPECT_EQ(RunLog(), "an earlier log\n");
 }
 
 } // namespace

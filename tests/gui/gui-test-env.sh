@@ -14,6 +14,8 @@ chmod 700 "$scratch/runtime"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 LANG=C.UTF-8
 unset WAYLAND_DISPLAY LC_ALL
+# Under the sanitizer build: the toolkit's own never-freed caches are not our leaks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/toolkit-leaks.supp"
 if [ -n "${DISPLAY:-}" ]; then
   timeout 300 "$@"
 else

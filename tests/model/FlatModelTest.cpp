@@ -365,7 +365,8 @@ TEST(FlatModelTest, RemovingThePinsOfAPowerNetMovesNoOtherPin)
     // Holes as many as the live pins: nothing was moved, and the array is the same.
     EXPECT_EQ(vdd->pins, array);
     EXPECT_EQ(vdd->pinHoles, kDevices / 2);
-    EXPECT_EQ(vdd->pins[kDevices - 1].element, circuit.Element(kSideLayout, "R" + std::to_string(kDevices - 1)));
+    EXPECT_EQ(vdd->pins[kDevices - 1].element,
+              circuit.Element(kSideLayout, "R" + std::to_string(kDevices - 1)));
     ASSERT_EQ(gNodePinCount(vdd), kDevices / 2);
     EXPECT_STREQ(gNodePinAt(vdd, 0)->element->name, "R1");
     EXPECT_STREQ(gNodePinAt(vdd, kDevices / 2 - 1)->element->name,

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-
 // Netlists that are broken on purpose, and the error they deserve.
 const std::map<std::string, std::string> kDeservedErrors = {
     // The pre-fix CDL of this cell writes MOS lines with three nodes: the model becomes the

@@ -88,23 +88,24 @@ TEST(JumpTo, EditorTemplateFollowsTheKindOrTheExtension)
     {
         const char* path;
         int kind;
-        TEditorTemplate expected;
+        TDocKind expected;
         bool isLogMadeWritable;
     };
     const Case cases[] = {
-        {"/a/run.OUT", kEditorByExtension, kTemplateLog, true},
-        {"/a/top.CDL", kEditorByExtension, kTemplateSpice, false},
-        {"/a/top.cir", kEditorByExtension, kTemplateSpice, false},
-        {"/a/notes.txt", kEditorByExtension, kTemplateText, false},
-        {"/a/run.out", kEditorLog, kTemplateLog, false},
-        {"/a/top.v", kEditorSpice, kTemplateSpice, false},
-        {"/a/top.sp", kEditorText, kTemplateText, false},
-        {"/a/top.sp", 3, kTemplateText, false},
+        {"/a/run.OUT", kEditorByExtension, kDocLog, true},
+        {"/a/top.CDL", kEditorByExtension, kDocSpice, false},
+        {"/a/top.cir", kEditorByExtension, kDocSpice, false},
+        {"/a/notes.txt", kEditorByExtension, kDocText, false},
+        {"/a/run.out", kEditorLog, kDocLog, false},
+        {"/a/top.v", kEditorSpice, kDocSpice, false},
+        {"/a/top.sp", kEditorText, kDocText, false},
+        {"/a/top.sp", 3, kDocText, false},
+        {"/a/a.vdb", kEditorByExtension, kDocText, false},
     };
     for (const Case& c : cases)
     {
         bool isLogMadeWritable = !c.isLogMadeWritable;
-        EXPECT_EQ(gChooseEditorTemplate(CStringU(c.path), c.kind, isLogMadeWritable), c.expected) << c.path;
+        EXPECT_EQ(gChooseEditorDocKind(CStringU(c.path), c.kind, isLogMadeWritable), c.expected) << c.path;
         EXPECT_EQ(isLogMadeWritable, c.isLogMadeWritable) << c.path;
     }
 }

@@ -1,8 +1,8 @@
-// Scripted stand-ins for the prompts and the clipboard of the message list and the run-file
-// checks: they record what was shown and asked, and answer from a script.
+// Scripted stand-ins for the prompt services and the clipboard, for the message list and the
+// run-file checks: they record what was shown and asked, and answer from a script.
 #pragma once
 
-#include "results/ResultPrompts.h"
+#include "app/Prompts.h"
 #include "util/Clipboard.h"
 
 #include <gtest/gtest.h>
@@ -11,49 +11,74 @@
 #include <string>
 #include <vector>
 
-// Records every message and question; questions take their answers from the script (a
-// question without a scripted answer fails the test and gets No); the save dialog gives
-// the scripted name, or cancels when none is scripted.
-class TFakePrompts : public IResultPrompts
+// The prompt and file-chooser services for the scope's lifetime: every message box and
+// question is recorded; questions take their answers from the script (a question without a
+// scripted answer fails the test and gets Cancel or No); the save dialog gives the scripted
+// name, or cancels when none is scripted.
+class TFakePrompts : public TPromptService, public TFileChooser
 {
 public:
-    void ShowMessage(const CStringU& text, TPromptIcon icon) override
+    TFakePrompts() : m_previousPrompts(gSetPrompts(this)), m_previousChooser(gSetFileChooser(this)) {}
+    ~TFakePrompts() override
     {
-        messages.push_back(text.GetRaw());
-        icons.push_back(icon);
+        gSetPrompts(m_previousPrompts);
+        gSetFileChooser(m_previousChooser);
     }
-    bool AskOkCancel(const CStringU& text) override { return Answer(text); }
-    bool AskYesNo(const CStringU& text, TPromptIcon) override { return Answer(text); }
-    bool ChooseSaveFile(const CStringU& proposed, const CStringU& filter, CStringU& chosen) override
+    TFakePrompts(const TFakePrompts&) = delete;
+    TFakePrompts& operator=(const TFakePrompts&) = delete;
+
+    int MessageBox(const CStringU& text, const CStringU&, unsigned style) override
     {
-        proposals.push_back(proposed.GetRaw());
+        const unsigned buttons = style & kBoxButtonMask;
+        if (buttons == kBoxOk)
+        {
+            messages.push_back(text.GetRaw());
+            styles.push_back(style);
+            return kAnswerOk;
+        }
+        questions.push_back(text.GetRaw());
+        bool answer = false;
+        if (answers.empty())
+            ADD_FAILURE() << "unscripted question: " << text.GetRaw();
+        else
+        {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        if (buttons == kBoxOkCancel)
+            return answer ? kAnswerOk : kAnswerCancel;
+        return answer ? kAnswerYes : kAnswerNo;
+    }
+    int ChooseButton(const CStringU& text, const CStringU&, unsigned, const std::vector<CStringU>&) override
+    {
+        ADD_FAILURE() << "unscripted button box: " << text.GetRaw();
+        return -1;
+    }
+    bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override
+    {
+        ADD_FAILURE() << "unscripted open dialog";
+        return false;
+    }
+    bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) override
+    {
+        saveRequests.push_back(request);
         if (chosenNames.empty())
             return false;
-        chosen = CStringU(chosenNames.front());
+        path = CStringU(chosenNames.front().c_str());
         chosenNames.pop_front();
         return true;
     }
 
-    std::vector<std::string> messages;   // every message box, UTF-8
-    std::vector<TPromptIcon> icons;      // the icon of each message box
-    std::vector<std::string> questions;  // every question, UTF-8
-    std::deque<bool> answers;            // scripted answers, first first
-    std::vector<std::string> proposals;  // the name each save dialog opened on
-    std::deque<std::string> chosenNames; // scripted names the save dialogs give
+    std::vector<std::string> messages;            // every box with an OK button only, UTF-8
+    std::vector<unsigned> styles;                 // the style of each of those
+    std::vector<std::string> questions;           // every other box, UTF-8
+    std::deque<bool> answers;                     // scripted answers (OK or Yes), first first
+    std::vector<TFileDialogRequest> saveRequests; // every save dialog
+    std::deque<std::string> chosenNames;          // scripted names the save dialogs give
 
 private:
-    bool Answer(const CStringU& text)
-    {
-        questions.push_back(text.GetRaw());
-        if (answers.empty())
-        {
-            ADD_FAILURE() << "unscripted question: " << text.GetRaw();
-            return false;
-        }
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+    TPromptService* m_previousPrompts;
+    TFileChooser* m_previousChooser;
 };
 
 // A clipboard in memory that can refuse to open or to take text.

@@ -1,6 +1,5 @@
 // Saving the message list: the bytes of the saved file, Save As with its proposal (the run's
-// real output path), the refused names, the overwrite question and the silent save to the
-// name saved last.
+// real output path), the refused names and the silent save to the name saved last.
 #include "results/ResultListSave.h"
 #include "results/VerificationModel.h"
 
@@ -11,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 namespace
@@ -24,11 +23,6 @@ TResultList& gFill(TResultList& list, std::initializer_list<const char*> lines)
     for (const char* line : lines)
         list.AddItem(gTestWide(line), nullptr);
     return list;
-}
-
-void gWriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class ResultListSave : public ::testing::Test
@@ -63,7 +57,7 @@ TEST_F(ResultListSave, SavedFileHoldsUtf8LinesEachEndedByOneLineFeed)
         for (const std::u16string& line : c.lines)
             lines.AddItem(line, nullptr);
         const CStringU path = PathOf("lines.out");
-        ASSERT_TRUE(gWriteResultLines(lines, path, prompts)) << c.name;
+        ASSERT_TRUE(gWriteResultLines(lines, path)) << c.name;
         EXPECT_EQ(gReadFile(path.GetRaw()), c.bytes) << c.name;
     }
     EXPECT_TRUE(prompts.messages.empty());
@@ -95,7 +89,7 @@ TEST_F(ResultListSave, SaveKeepsATrailingEmptyLineWhateverTheBlockBoundaries)
             expected += line + "\n";
         }
         const CStringU path = PathOf("trailing.out");
-        ASSERT_TRUE(gWriteResultLines(lines, path, prompts)) << c.name;
+        ASSERT_TRUE(gWriteResultLines(lines, path)) << c.name;
         EXPECT_EQ(gReadFile(path.GetRaw()), expected) << c.name;
     }
 }
@@ -104,35 +98,46 @@ TEST_F(ResultListSave, SaveAsProposesTheRealOutputPathNotTheShortenedRowText)
 {
     TVerificationModel window;
     TSetupFiles files;
-    files.setupFolder = gTestWide((folder.Path() / "a very long folder name" / "setups").string().c_str());
+    const fs::path setups = folder.Path() / "a very long folder name" / "setups";
+    files.setupFolder = gTestWide(setups.string().c_str());
     files.outputFile = CStringU("../results/run.out");
     window.StartRun(&files);
     gFill(window.GetList(), {"first", "second"});
     const CStringU proposed = window.GetProposedSaveName();
-    const std::string expected = (folder.Path() / "a very long folder name" / "results" / "run.out").string();
-    EXPECT_EQ(proposed.GetRaw(), expected);
+    const fs::path expected = folder.Path() / "a very long folder name" / "results" / "run.out";
+    EXPECT_EQ(proposed.GetRaw(), expected.string());
 
     TResultListSaver saver;
-    prompts.chosenNames = {expected};
-    ASSERT_TRUE(saver.SaveAs(window.GetList(), proposed, prompts));
-    EXPECT_EQ(prompts.proposals, std::vector<std::string>{expected});
+    prompts.chosenNames = {expected.string()};
+    ASSERT_TRUE(saver.SaveAs(window.GetList(), proposed));
+    ASSERT_EQ(prompts.saveRequests.size(), 1u);
+    EXPECT_EQ(prompts.saveRequests[0].folder.GetRaw(), expected.parent_path().string());
+    EXPECT_EQ(prompts.saveRequests[0].fileName.GetRaw(), "run.out");
+    EXPECT_EQ(prompts.saveRequests[0].filter.GetRaw(),
+              "ZMC Output Files (*.out; *.zmc)|*.out;*.zmc|All Files (*.*)|*.*||");
     EXPECT_EQ(gReadFile(expected), "first\nsecond\n");
 
-    // Saving again to the name saved last needs neither the dialog nor the question.
+    // Saving again to the name saved last needs no dialog.
     window.GetList().AddItem(u"third", nullptr);
-    ASSERT_TRUE(saver.SaveAs(window.GetList(), proposed, prompts));
-    EXPECT_EQ(prompts.proposals.size(), 1u);
-    EXPECT_TRUE(prompts.questions.empty());
+    ASSERT_TRUE(saver.SaveAs(window.GetList(), proposed));
+    EXPECT_EQ(prompts.saveRequests.size(), 1u);
     EXPECT_EQ(gReadFile(expected), "first\nsecond\nthird\n");
+
+    // A name that differs in letter case is another file: the dialog opens again.
+    const CStringU upper((expected.parent_path() / "RUN.out").string().c_str());
+    EXPECT_FALSE(saver.SaveAs(window.GetList(), upper));
+    EXPECT_EQ(prompts.saveRequests.size(), 2u);
+
+    // Before any run there is nothing to propose.
+    EXPECT_TRUE(TVerificationModel().GetProposedSaveName().IsEmpty());
 }
 
-TEST_F(ResultListSave, RefusedNamesAndADeclinedOverwriteWriteNothing)
+TEST_F(ResultListSave, RefusedNamesAndACanceledDialogWriteNothing)
 {
     gFill(list, {"new"});
-    gWriteFile(folder.Path() / "old.out", "old\n");
     struct Case
     {
-        std::string chosen;
+        std::optional<std::string> chosen;
         std::string message;
     };
     const Case cases[] = {
@@ -140,49 +145,50 @@ TEST_F(ResultListSave, RefusedNamesAndADeclinedOverwriteWriteNothing)
         {(folder.Path() / "a%b.out").string(), "Invalid character found in filename."},
         {(folder.Path() / "a;b.out").string(), "Invalid character found in filename."},
         {"", "Could not resolve the fileName. Please try again"},
-        {(folder.Path() / "old.out").string(), ""},
+        {std::nullopt, ""},
     };
     for (const Case& c : cases)
     {
         TFakePrompts asked;
-        asked.chosenNames = {c.chosen};
-        asked.answers = {false};
+        if (c.chosen)
+            asked.chosenNames = {*c.chosen};
         TResultListSaver saver;
-        EXPECT_FALSE(saver.SaveAs(list, CStringU(), asked)) << c.chosen;
+        EXPECT_FALSE(saver.SaveAs(list, PathOf("run.out"))) << c.message;
         if (c.message.empty())
         {
-            EXPECT_EQ(asked.questions,
-                      std::vector<std::string>{c.chosen + "\n\nFile already exists. Overwrite?"});
             EXPECT_TRUE(asked.messages.empty());
         }
         else
         {
-            ASSERT_EQ(asked.messages.size(), 1u) << c.chosen;
+            ASSERT_EQ(asked.messages.size(), 1u) << c.message;
             EXPECT_EQ(asked.messages[0].rfind(c.message, 0), 0u) << asked.messages[0];
         }
         EXPECT_TRUE(saver.GetLastSavedName().IsEmpty());
     }
-    EXPECT_EQ(gReadFile(folder.Path() / "old.out"), "old\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
-TEST_F(ResultListSave, OverwriteAfterYesAndAnUnwritableNameIsReported)
+TEST_F(ResultListSave, AnUnwritableNameIsReportedAndNotRemembered)
 {
     gFill(list, {"new"});
-    gWriteFile(folder.Path() / "old.out", "old\n");
     TResultListSaver saver;
-    prompts.chosenNames = {(folder.Path() / "old.out").string(), folder.Path().string()};
-    prompts.answers = {true};
-    ASSERT_TRUE(saver.SaveAs(list, CStringU(), prompts));
+    prompts.chosenNames = {PathOf("old.out").GetRaw(), folder.Path().string()};
+    ASSERT_TRUE(saver.SaveAs(list, CStringU()));
     EXPECT_EQ(gReadFile(folder.Path() / "old.out"), "new\n");
 
     // A folder cannot be written as a file; the last saved name stays.
-    EXPECT_FALSE(saver.SaveAs(list, CStringU(), prompts));
+    EXPECT_FALSE(saver.SaveAs(list, CStringU()));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(
         prompts.messages[0].rfind("Could not open this file for writing\n\n" + folder.Path().string(), 0), 0u)
         << prompts.messages[0];
-    EXPECT_EQ(saver.GetLastSavedName().GetRaw(), (folder.Path() / "old.out").string());
+    EXPECT_EQ(saver.GetLastSavedName(), PathOf("old.out"));
+
+    // A write that fails part of the way (a full disk) is no save.
+    EXPECT_FALSE(gWriteResultLines(list, CStringU("/dev/full")));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].rfind("Could not write this file completely\n\n/dev/full", 0), 0u)
+        << prompts.messages[1];
 }
 
 } // namespace

@@ -184,11 +184,11 @@ protected:
 TEST_F(ResultListClipboard, CopyPutsTheSelectedLinesEachWithCrLfAndCutRemovesThem)
 {
     const std::size_t selected[] = {1, 3};
-    EXPECT_TRUE(gCopyListLines(list, selected, false, &clipboard, prompts));
+    EXPECT_TRUE(gCopyListLines(list, selected, false, &clipboard));
     EXPECT_EQ(clipboard.text, u"1\r\n3\r\n");
     EXPECT_EQ(list.GetCount(), 5u);
 
-    EXPECT_TRUE(gCopyListLines(list, selected, true, &clipboard, prompts));
+    EXPECT_TRUE(gCopyListLines(list, selected, true, &clipboard));
     EXPECT_EQ(clipboard.text, u"1\r\n3\r\n");
     EXPECT_EQ(gTexts(list), (std::vector<std::string>{"0", "2", "4"}));
     EXPECT_TRUE(prompts.messages.empty());
@@ -198,23 +198,23 @@ TEST_F(ResultListClipboard, CopyAndCutFailuresChangeNothing)
 {
     const std::size_t selected[] = {0};
     clipboard.opens = false;
-    EXPECT_FALSE(gCopyListLines(list, selected, true, &clipboard, prompts));
-    EXPECT_FALSE(gCopyListLines(list, selected, true, nullptr, prompts));
+    EXPECT_FALSE(gCopyListLines(list, selected, true, &clipboard));
+    EXPECT_FALSE(gCopyListLines(list, selected, true, nullptr));
     clipboard.opens = true;
     clipboard.takesText = false;
-    EXPECT_FALSE(gCopyListLines(list, selected, true, &clipboard, prompts));
+    EXPECT_FALSE(gCopyListLines(list, selected, true, &clipboard));
     EXPECT_EQ(list.GetCount(), 5u);
     EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Could not open the clipboard for writing.",
                                                           "Could not open the clipboard for writing.",
                                                           "Could not place the text on the clipboard"}));
-    EXPECT_EQ(prompts.icons[0], kPromptIconStop);
+    EXPECT_EQ(prompts.styles[0], kBoxOk | kBoxIconError);
 }
 
 TEST_F(ResultListClipboard, PasteInsertsAfterTheCaretLineAndSelectsThePastedLines)
 {
     const std::size_t selected[] = {1, 2};
-    ASSERT_TRUE(gCopyListLines(list, selected, false, &clipboard, prompts));
-    const auto pasted = gPasteListLines(list, 3, &clipboard, prompts);
+    ASSERT_TRUE(gCopyListLines(list, selected, false, &clipboard));
+    const auto pasted = gPasteListLines(list, 3, &clipboard);
     ASSERT_TRUE(pasted.has_value());
     EXPECT_EQ(pasted->first, 4u);
     EXPECT_EQ(pasted->count, 2u);
@@ -229,14 +229,14 @@ TEST_F(ResultListClipboard, PasteIntoAnEmptyListInsertsAtTheEnd)
     TResultList empty;
     clipboard.text = u"x\r\n\r\ny";
     clipboard.hasText = true;
-    const auto pasted = gPasteListLines(empty, std::nullopt, &clipboard, prompts);
+    const auto pasted = gPasteListLines(empty, std::nullopt, &clipboard);
     ASSERT_TRUE(pasted.has_value());
     EXPECT_EQ(pasted->first, 0u);
     EXPECT_EQ(pasted->count, 3u);
     EXPECT_EQ(gTexts(empty), (std::vector<std::string>{"x", "", "y"}));
 
     // A caret past the end (the caret of a list emptied meanwhile) appends as well.
-    const auto again = gPasteListLines(empty, 10, &clipboard, prompts);
+    const auto again = gPasteListLines(empty, 10, &clipboard);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->first, 3u);
     EXPECT_EQ(empty.GetCount(), 6u);
@@ -244,9 +244,9 @@ TEST_F(ResultListClipboard, PasteIntoAnEmptyListInsertsAtTheEnd)
 
 TEST_F(ResultListClipboard, PasteWithoutTextInsertsNothing)
 {
-    EXPECT_FALSE(gPasteListLines(list, 0, &clipboard, prompts).has_value());
+    EXPECT_FALSE(gPasteListLines(list, 0, &clipboard).has_value());
     clipboard.opens = false;
-    EXPECT_FALSE(gPasteListLines(list, 0, &clipboard, prompts).has_value());
+    EXPECT_FALSE(gPasteListLines(list, 0, &clipboard).has_value());
     EXPECT_EQ(list.GetCount(), 5u);
     EXPECT_EQ(prompts.messages, (std::vector<std::string>{"The clipboard was empty",
                                                           "Can not open the clipboard for reading"}));

@@ -79,7 +79,7 @@ protected:
     }
     std::string Read(const char* name) const { return gReadFile(folder.Path() / name); }
     std::string PathOf(const char* name) const { return (folder.Path() / name).string(); }
-    bool Check() { return gCheckRunFiles(&setup, files, documents, prompts); }
+    bool Check() { return gCheckRunFiles(&setup, files, documents); }
     // Enables the four outputs under the names.
     void EnableOutputs(const char* output, const char* nodeList, const char* flatLayout,
                        const char* flatSchematic)
@@ -111,7 +111,7 @@ TEST_F(RunFileChecks, AnUnreadableInputStopsTheRunWithAMessageOnlyInInteractiveR
     {
         TFakePrompts asked;
         gRunMode = mode;
-        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, asked)) << mode;
+        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents)) << mode;
         EXPECT_EQ(asked.messages.size(), mode == kRunModeInteractive ? 1u : 0u) << mode;
         if (!asked.messages.empty())
         {
@@ -129,10 +129,10 @@ TEST_F(RunFileChecks, DisabledFilesAndAMissingSetupAreNotChecked)
     setup.files->prematchFile = CStringU("missing.pre");
     setup.files->outputFile = CStringU("no/such/folder/run.out");
     EXPECT_TRUE(Check());
-    EXPECT_FALSE(gCheckRunFiles(nullptr, files, documents, prompts));
+    EXPECT_FALSE(gCheckRunFiles(nullptr, files, documents));
     TSetup noFiles;
     noFiles.files.reset();
-    EXPECT_FALSE(gCheckRunFiles(&noFiles, files, documents, prompts));
+    EXPECT_FALSE(gCheckRunFiles(&noFiles, files, documents));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(RunFileChecks, ExistingOutputsAreAskedAboutOnceEachOnlyInInteractiveRunsW
         asked.answers = {true, true};
         gRunMode = c.mode;
         setup.files->overwrite = c.overwrite;
-        EXPECT_TRUE(gCheckRunFiles(&setup, files, documents, asked)) << c.mode << c.overwrite;
+        EXPECT_TRUE(gCheckRunFiles(&setup, files, documents)) << c.mode << c.overwrite;
         EXPECT_EQ(asked.questions.size(), c.questions) << c.mode << c.overwrite;
         if (c.questions == 2)
         {
@@ -200,7 +200,7 @@ TEST_F(RunFileChecks, NeverEmptyAnOutputBeforeTheRunCanStart)
     {
         TFakePrompts asked;
         gRunMode = mode;
-        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, asked)) << mode;
+        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents)) << mode;
         EXPECT_EQ(asked.messages.size(), mode == kRunModeInteractive ? 1u : 0u) << mode;
         EXPECT_EQ(Read("run.out"), "old log\n") << mode;
         EXPECT_EQ(Read("run.lst"), "old list\n") << mode;
@@ -244,7 +244,7 @@ TEST_F(RunFileChecks, NeverEmptyAnOutputWhoseCanonicalPathIsAnInputOrAnotherOutp
         {
             TFakePrompts asked;
             gRunMode = mode;
-            EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, asked)) << c.name << mode;
+            EXPECT_FALSE(gCheckRunFiles(&setup, files, documents)) << c.name << mode;
             EXPECT_EQ(asked.messages.size(), mode == kRunModeInteractive ? 1u : 0u) << c.name << mode;
             if (!asked.messages.empty())
             {
@@ -286,7 +286,7 @@ TEST_F(RunFileChecks, AnUnwritableOutputOpenInAnEditorIsClosedOnlyWhenTheUserSay
         open.open[PathOf("run.out")] = c.isModified;
         asked.answers = {c.answer};
         gRunMode = c.mode;
-        EXPECT_EQ(gCheckRunFiles(&setup, files, open, asked), c.answer) << c.mode;
+        EXPECT_EQ(gCheckRunFiles(&setup, files, open), c.answer) << c.mode;
         EXPECT_EQ(asked.questions, std::vector<std::string>{"File: \"" + PathOf("run.out") + c.question});
         EXPECT_EQ(open.closed.size(), c.answer ? 1u : 0u);
         EXPECT_TRUE(asked.messages.empty());

@@ -3,7 +3,7 @@
 // files, and the engine's calls through the registered services: the current bar moves and
 // the queue is pumped only when the whole percent changes, a command-line run touches
 // nothing, engine lines arrive in their colours, and closing the window cancels the run.
-#include "results/VerificationUi.h"
+#include "results/VerificationWindowLogic.h"
 
 #include "context/Output.h"
 #include "context/OutputRouter.h"
@@ -26,28 +26,51 @@ public:
     void ShowOverallBar(int position) override { overallBar.push_back(position); }
     void ShowCurrentBar(int percent) override { currentBar.push_back(percent); }
     void ShowAppendedLine(std::size_t index) override { appended.push_back(index); }
+    void ShowListEmptied() override { ++emptied; }
 
     int refreshes = 0;
     int repaints = 0;
+    int emptied = 0;
     std::vector<int> overallBar;
     std::vector<int> currentBar;
     std::vector<std::size_t> appended;
 };
 
-// The application's part of the services, counting pumps.
-class TTestEngineUi : public TVerificationEngineUi
+// The window, with the toolkit's part left out.
+class TTestWindow : public TVerificationWindowLogic
 {
 public:
+    using TVerificationWindowLogic::TVerificationWindowLogic;
+    void BringToFront() override {}
+    void Hide() override {}
+};
+
+// The application's services as the window application has them: the window's part goes to
+// the registered window; pumps are counted.
+class TForwardingUi : public TEngineUi
+{
+public:
+    bool HasWindow() const override { return window != nullptr; }
+    void SetField(int controlId, const CStringW& text) override { window->SetField(controlId, text); }
+    void RefreshIfAutoUpdate() override { window->RefreshIfAutoUpdate(); }
+    void SetOverallBar(int position) override { window->SetOverallBar(position); }
     void SetQueueBar(int) override {}
+    void SetCurrentBar(int percent) override { window->SetCurrentBar(percent); }
+    int GetCurrentBar() const override { return window->GetCurrentBar(); }
     bool PumpMessages() override
     {
         ++pumps;
         return true;
     }
     void DispatchPaintMessages() override {}
+    int AddListLine(const CStringW& text, TListItemPtr item) override
+    {
+        return window->AddListLine(text, std::move(item));
+    }
     bool AskYesNo(const CStringW&) override { return true; }
     void ShowMessage(const CStringW&) override {}
 
+    TVerificationWindow* window = nullptr; // the registered window
     int pumps = 0;
 };
 
@@ -58,14 +81,15 @@ protected:
     VerificationWindow() : m_progressCount(gProgressCount), m_guard(&ui)
     {
         gRunMode = kRunModeInteractive;
-        ui.AttachWindow(window, view);
+        ui.window = &logic;
     }
     ~VerificationWindow() override { gProgressCount = m_progressCount; }
 
     TRouterScope scope;
-    TVerificationModel window;
     TCountingView view;
-    TTestEngineUi ui;
+    TTestWindow logic{view};
+    TVerificationModel& window = logic.GetModel();
+    TForwardingUi ui;
 
 private:
     int m_progressCount;
@@ -249,25 +273,40 @@ TEST_F(VerificationWindow, EngineWritesReachTheFieldsBarsAndList)
     EXPECT_EQ(view.appended, (std::vector<std::size_t>{0, 1, 2, 3}));
 }
 
+TEST_F(VerificationWindow, RunStartShowsEveryControlAgain)
+{
+    window.GetList().AddItem(u"old", nullptr);
+    gSetCurrentProgress(30);
+    const TSetupFiles files = gSampleFiles();
+    logic.StartRun(files);
+    EXPECT_TRUE(window.GetList().IsEmpty());
+    EXPECT_EQ(view.emptied, 1);
+    EXPECT_EQ(view.currentBar, (std::vector<int>{30, 0}));
+    EXPECT_EQ(view.overallBar, std::vector<int>{0});
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(window.GetField(kFieldResult), u"Process Running");
+}
+
 TEST_F(VerificationWindow, ClosingTheWindowDuringARunCancelsItAndLaterCallsTouchNothing)
 {
     gRunInProgress = true;
-    ui.DetachWindow();
+    logic.CloseWindow();
     EXPECT_TRUE(gRunCanceled);
     EXPECT_EQ(gRunStatus, kStatusCanceled);
-    EXPECT_FALSE(gHasVerificationWindow());
 
+    // Calls that still reach the closed window change nothing; the engine's throw the cancel.
     EXPECT_THROW(gSetCurrentProgress(50), std::runtime_error);
     EXPECT_THROW(gStepCurrentProgress(), std::runtime_error);
     EXPECT_THROW(gSetOverallProgress(60), std::runtime_error);
     gSetVerificationField(CStringU("late"), kFieldResult);
     EXPECT_EQ(gAddListLine(u"late", nullptr), -1);
+    logic.StartRun(gSampleFiles());
     EXPECT_EQ(window.GetCurrentPosition(), 0);
     EXPECT_EQ(window.GetOverallPosition(), 0);
     EXPECT_EQ(window.GetField(kFieldResult), u"Ready");
     EXPECT_TRUE(window.GetList().IsEmpty());
-    EXPECT_TRUE(view.currentBar.empty() && view.overallBar.empty());
-    EXPECT_EQ(ui.pumps, 0);
+    EXPECT_TRUE(view.currentBar.empty() && view.overallBar.empty() && view.appended.empty());
+    EXPECT_EQ(view.refreshes + view.repaints + view.emptied, 0);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The run driver with fake stages: the order of the stages, every way a run stops and what
 // the common end then writes, the run time, and the exit status of a command-line run.
+#include "run/RunDriver.h"
 #include "app/CommandLineStart.h"
 #include "context/EngineUi.h"
 #include "context/Memory.h"
 #include "context/Output.h"
-#include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
 #include "support/ProgramRun.h"
 #include "support/RecordingUi.h"
@@ -47,8 +47,10 @@ struct TFakeRun
         stages.beginIteration = [this] { calls.push_back("begin"); };
         stages.iterateUntilStable = [this] { calls.push_back("iterate"); };
         stages.classifyAllClasses = [this] { calls.push_back("classify"); };
-        stages.reportClassSummary = [this](bool&, bool second) { calls.push_back(second ? "summary2" : "summary1"); };
-        stages.writeMatchingResults = [this](int section) { calls.push_back("lst" + std::to_string(section)); };
+        stages.reportClassSummary = [this](bool&, bool second)
+        { calls.push_back(second ? "summary2" : "summary1"); };
+        stages.writeMatchingResults = [this](int section)
+        { calls.push_back("lst" + std::to_string(section)); };
         stages.freeEngineData = [this] { calls.push_back("free"); };
     }
 
@@ -92,9 +94,9 @@ TEST_F(RunDriver, StagesRunInTheirFixedOrder)
 {
     TFakeRun run;
     EXPECT_EQ(run.Run({"a.sp", "b.sp", "-O", "-r", "nmos", "-t", "flat_a.sp", "-h", "flat_b.sp"}), 0);
-    const std::vector<std::string> expected = {"load",     "totals1",  "soft",     "merge",    "flat:a.sp",
-                                               "flat:b.sp", "series",   "totals2",  "begin",    "iterate",
-                                               "classify", "summary1", "lst1",     "verdict",  "free"};
+    const std::vector<std::string> expected = {"load",      "totals1",  "soft",    "merge",   "flat:a.sp",
+                                               "flat:b.sp", "series",   "totals2", "begin",   "iterate",
+                                               "classify",  "summary1", "lst1",    "verdict", "free"};
     EXPECT_EQ(run.calls, expected);
     EXPECT_FALSE(gRunInProgress);
     EXPECT_TRUE(gVerdictWritten);
@@ -139,7 +141,10 @@ const StopCase kStopCases[] = {
          run.stages.loadNetlists = [](const TCommandLineSetup*)
          { gMessageNoFile(kMsgErrorNoFile, CStringU("cannot read")); };
      },
-     "Error: cannot read\n\n\n1 error, 0 warnings\n", "Run time:", false, 2},
+     "Error: cannot read\n\n\n1 error, 0 warnings\n",
+     "Run time:",
+     false,
+     2},
     {"user canceled",
      {},
      [](TFakeRun& run)
@@ -151,7 +156,10 @@ const StopCase kStopCases[] = {
              gRunContinueCheck();
          };
      },
-     "\n\nProcess execution canceled by user\n", "1 warning", false, 2},
+     "\n\nProcess execution canceled by user\n",
+     "1 warning",
+     false,
+     2},
     {"dead networks",
      {"-O"},
      [](TFakeRun& run)
@@ -163,19 +171,32 @@ const StopCase kStopCases[] = {
          };
          run.stages.reportAllOptimizedAway = [] { gOutputMessage(kMaskRunLog, true, CStringU("all gone")); };
      },
-     "all gone\nCircuits are equal.\n", "Iterating...", true, 0},
+     "all gone\nCircuits are equal.\n",
+     "Iterating...",
+     true,
+     0},
     {"count mismatch",
      {},
      [](TFakeRun& run) { run.stages.reportTotals = [](bool& countsOk, bool) { countsOk = false; }; },
-     "Element and/or node count mismatch\nCircuits are equal.\n", "Iterating...", true, 0},
+     "Element and/or node count mismatch\nCircuits are equal.\n",
+     "Iterating...",
+     true,
+     0},
     {"fanout error",
      {"-i"},
      [](TFakeRun& run) { run.stages.reportBadClasses = [](bool& countsOk) { countsOk = false; }; },
-     "", "Iterating...", false, 2},
+     "",
+     "Iterating...",
+     false,
+     2},
     {"foreign exception",
      {},
-     [](TFakeRun& run) { run.stages.loadNetlists = [](const TCommandLineSetup*) { throw std::bad_alloc(); }; },
-     "Error: Internal error: std::bad_alloc\n\n1 error, 0 warnings\n", "Run time:", false, 2},
+     [](TFakeRun& run)
+     { run.stages.loadNetlists = [](const TCommandLineSetup*) { throw std::bad_alloc(); }; },
+     "Error: Internal error: std::bad_alloc\n\n1 error, 0 warnings\n",
+     "Run time:",
+     false,
+     2},
 };
 
 TEST_F(RunDriver, EveryStopEndsThroughTheCommonEnd)
@@ -482,6 +503,27 @@ TEST_F(RunDriver, TwoRunsInOneProcessWriteTheSameLog)
     EXPECT_TRUE(gContains(plainFirst, "\n0 errors, 1 warning\n")) << plainFirst;
 }
 
+// The end of a run frees the model lists the options named, whatever stopped it, and leaves
+// the other options for the window to show.
+TEST_F(RunDriver, TheEndOfARunEmptiesTheModelListsOnly)
+{
+    for (const bool fails : {false, true})
+    {
+        TFakeRun run;
+        if (fails)
+            run.stages.loadNetlists = [](const TCommandLineSetup*)
+            { throw std::runtime_error("fatal error"); };
+        run.Run({"a.sp", "b.sp", "-nf", "-mr/R/", "-rs/S/", "-u/U/", "-z/SH/", "-w/W/", "-df/F/", "-db/B/",
+                 "-dr/RR/", "-dc/C/", "-dl/L/"});
+        EngineOptions expected;
+        expected.swappableFets = true;
+        expected.optimizeNetwork = true;
+        expected.seriesMerge = true;
+        expected.catchPermutedSeries = true;
+        EXPECT_EQ(gEngineOptions, expected) << (fails ? "after a fatal error" : "after a verdict");
+    }
+}
+
 TEST(CommandLineStart, ClassifiesTheFirstArgument)
 {
     struct Case
@@ -514,7 +556,6 @@ TEST(CommandLineStart, ClassifiesTheFirstArgument)
 }
 
 // The program itself, as a user or a script starts it.
-
 
 TEST(Program, HelpThenTheMissingNetlistsError)
 {

@@ -175,3 +175,28 @@ TEST(InputPageRules, EditorKindsAndBrowseStarts)
     EXPECT_EQ(gUtf8Text(filters[0].description), "Spice & Verilog Files (*.sp*,*.cir,*.v*,*.cdl)");
     EXPECT_EQ(gUtf8Text(filters[0].patterns), "*.sp*;*.cir;*.v*;*.cdl");
 }
+
+// Typing marks the document modified only while the text differs from the record (exactly,
+// letter case included); nothing reaches the record.
+TEST(InputPageRules, TypedTextModifiesWhenItDiffersFromTheRecord)
+{
+    TSetupFiles files;
+    files.layoutCell = CStringU("TOP");
+    files.prematchFile = CStringU("a.pre");
+    const struct
+    {
+        int edit;
+        const char* typed;
+        bool isModified;
+    } cases[] = {
+        {kInputLayoutCellEdit, "TOP", false},   {kInputLayoutCellEdit, "top", true},
+        {kInputSchematicCellEdit, "", false},   {kInputSchematicCellEdit, "x", true},
+        {kInputPrematchEdit, "a.pre", false},   {kInputPrematchEdit, "a.pre ", true},
+        {kInputElementDescEdit, "e.elm", true}, {kInputSchematicNetlistEdit, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gOnInputTextTyped(files, c.edit, CStringU(c.typed)).isModified, c.isModified)
+            << c.edit << " " << c.typed;
+    EXPECT_EQ(gUtf8Text(files.layoutCell), "TOP");
+    EXPECT_TRUE(files.elementDescFile.IsEmpty());
+}

@@ -92,6 +92,17 @@ TEST(OutputPageRules, SwitchingOffKeepsTheNameAndAGivenNameIsKept)
     EXPECT_EQ(gUtf8Text(values.outputFile), "mine.out");
 }
 
+TEST(OutputPageRules, TypedNameModifiesOnlyWhileItDiffersFromTheRecord)
+{
+    TSetupFiles files;
+    files.nodeElementList = CStringU("a.lst");
+    EXPECT_FALSE(gOnOutputTextTyped(files, kOutputNodeList, CStringU("a.lst")).isModified);
+    EXPECT_TRUE(gOnOutputTextTyped(files, kOutputNodeList, CStringU("a.LST")).isModified);
+    EXPECT_TRUE(gOnOutputTextTyped(files, kOutputFlatLayout, CStringU("f")).isModified);
+    EXPECT_EQ(gUtf8Text(files.nodeElementList), "a.lst");
+    EXPECT_TRUE(files.flatLayoutNetlist.IsEmpty());
+}
+
 TEST(OutputPageRules, FlatNetlistsWithoutExtensionGetTheDefaultOne)
 {
     const TTempFolder temp("zmc-page");

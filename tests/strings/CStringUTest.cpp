@@ -185,9 +185,9 @@ TEST(CStringU, DecoderReadsLeadBytesByTheTable)
         {"\xF0\x9F\x98\x80", 0xF600, 4}, // U+1F600: the low 16 bits
         {"\xF8", u'?', 1},
         {"\xBF", u'?', 1},
-        {"\x85\x81", 0x141, 2},          // a continuation byte read as a 2-byte lead
-        {"\xC0\x81", 0x01, 2},           // over-long forms decode to their value
-        {"\xE2\x82", u'?', 2},           // cut by the terminator: stops there
+        {"\x85\x81", 0x141, 2}, // a continuation byte read as a 2-byte lead
+        {"\xC0\x81", 0x01, 2},  // over-long forms decode to their value
+        {"\xE2\x82", u'?', 2},  // cut by the terminator: stops there
         {"", 0, 0},
     };
     for (const Case& c : cases)
@@ -241,7 +241,9 @@ TEST(CStringU, AnsiAndUtf8Outputs)
     EXPECT_EQ(CStringU(u"\u00E9\u20AC\u4E2D").ToAnsi(), "\xE9\x80?");
     EXPECT_EQ(CStringU(u"\u00E9").ToNarrow(), "\xE9");
 
-    EXPECT_EQ(gToUtf8("\x80" "abc"), "abc");
+    EXPECT_EQ(gToUtf8("\x80"
+                      "abc"),
+              "abc");
     EXPECT_EQ(gToUtf8("abc"), "abc");
     EXPECT_EQ(gToUtf8(static_cast<const char*>(nullptr)), "");
     EXPECT_EQ(gToUtf8(std::u16string(u"a\u00E9")), "a\xC3\xA9");

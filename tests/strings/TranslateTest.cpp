@@ -8,5 +8,6 @@ TEST(Translate, EnglishFallbackRemovesTheMarkerOnly)
     EXPECT_EQ(gTranslate(u"plain"), CStringW(u"plain"));
     EXPECT_EQ(gTranslate(u"__$$Translatable"), CStringW(u"__$$Translatable"));
     EXPECT_EQ(gTranslate(nullptr), CStringW());
-    EXPECT_EQ(gTranslateU(u"__$$Translatable$$_caf\u00E9").Stored(), "\x80" "caf\xC3\xA9");
+    EXPECT_EQ(gTranslateU(u"__$$Translatable$$_caf\u00E9").Stored(), "\x80"
+                                                                     "caf\xC3\xA9");
 }

@@ -26,12 +26,17 @@ TTempFolder::~TTempFolder()
     fs::remove_all(m_path, ignored);
 }
 
-TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder)
+TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TProgramFolders folders)
 {
     // NOTE: without a display, as on a build machine: an engine command line must not need
     // one, and a window start must say that it cannot open its window instead of opening it.
-    std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
+    const TTempFolder home("zmc-run-home");
+    const std::string own = home.Path().string();
+    const std::string ownFolders = folders == TProgramFolders::kOwn
+                                       ? "XDG_RUNTIME_DIR='" + own + "' XDG_CONFIG_HOME='" + own + "' "
+                                       : "";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ownFolders + std::string(ZMC_BINARY) + " " +
+                          arguments + " 2>&1";
     if (!folder.empty())
         command = "cd '" + folder.string() + "' && " + command;
     TProgramRun run;

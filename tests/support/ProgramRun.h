@@ -29,9 +29,17 @@ struct TProgramRun
     std::string output;
 };
 
+// Whose runtime and settings folders (XDG_RUNTIME_DIR, XDG_CONFIG_HOME) a program run uses.
+enum class TProgramFolders
+{
+    kOwn,    // folders of its own: it never meets a window instance or anyone's settings
+    kCaller, // the caller's: a window test's later start meets the test's own instance
+};
+
 // Runs the program with the arguments (a shell text), in the folder when one is given,
 // without a display (DISPLAY and WAYLAND_DISPLAY unset).
-TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {});
+TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {},
+                        TProgramFolders folders = TProgramFolders::kOwn);
 
 // The whole file as bytes; empty when it cannot be read.
 std::string gReadFile(const std::filesystem::path& path);

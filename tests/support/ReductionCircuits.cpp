@@ -1,9 +1,13 @@
 // Device types and read-outs of the reduction tests. See ReductionCircuits.h.
 #include "support/ReductionCircuits.h"
 
+#include "context/Output.h"
+#include "context/RunState.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
+
+#include <sstream>
 
 void gDefineReductionDevices(TCircuitBuilder& circuit)
 {
@@ -12,6 +16,16 @@ void gDefineReductionDevices(TCircuitBuilder& circuit)
           "|| d L_NP A B (A=B) ;", "|| d M_N D G S B (D=S) ;", "|| d M_P D G S B (D=S) ;",
           "|| d M_POL D G S B ;", "|| d D A K ;", "|| d X_TAP A ;", "|| d T A B ;"})
         circuit.Define(statement);
+}
+
+TDetailsWritten::TDetailsWritten() : m_previous(gVerbosity)
+{
+    gVerbosity |= kMaskFileDetails;
+}
+
+TDetailsWritten::~TDetailsWritten()
+{
+    gVerbosity = m_previous;
 }
 
 ClassRec* gElementClassNamed(const char* name)
@@ -55,4 +69,40 @@ std::string gNodeNames(NetlistSide side)
         }
     }
     return names;
+}
+
+std::string gFirstWarningLine(const TRecordingOutput& output)
+{
+    for (const std::string& line : gRecordedLines(output, kMaskRunLog))
+    {
+        if (line.rfind("Warning: ", 0) == 0)
+            return line.substr(9);
+    }
+    return "";
+}
+
+std::string gElementClassesText(bool withNodes)
+{
+    std::ostringstream out;
+    for (const ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        out << gClassName(cls) << ":";
+        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        {
+            char text[500] = "";
+            gFormatParameterList(gElementParamLists(e), text, sizeof text);
+            out << " " << e->name;
+            if (withNodes)
+            {
+                out << "(";
+                for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+                    out << (e->terminals[t].node != nullptr ? e->terminals[t].node->name : "-") << " ";
+                out << ")";
+            }
+            out << "[" << text << "]";
+        }
+        out << "\n";
+    }
+    return out.str();
 }

@@ -14,18 +14,17 @@ CChildFrame* CChildFrame::Create(wxDocument* doc, wxView* view, TDocKind kind)
 }
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName())
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName()), m_kind(kind)
 {
-    SetMenuBar(gBuildMenuBar(kind, &m_recentMenu));
-    if (wxDocManager* manager = doc->GetDocumentManager())
-    {
-        manager->FileHistoryUseMenu(m_recentMenu);
-        manager->FileHistoryAddFilesToMenu(m_recentMenu);
-    }
+    gInstallMenuBar(this, doc->GetDocumentManager(), kind, m_recentMenu);
+}
+
+void CChildFrame::RebuildMenus()
+{
+    gRebuildMenuBar(this, wxDocManager::GetDocumentManager(), m_kind, m_recentMenu);
 }
 
 CChildFrame::~CChildFrame()
 {
-    if (wxDocManager* manager = wxDocManager::GetDocumentManager(); manager && m_recentMenu)
-        manager->FileHistoryRemoveMenu(m_recentMenu);
+    gReleaseRecentMenu(wxDocManager::GetDocumentManager(), m_recentMenu);
 }

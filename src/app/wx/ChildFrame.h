@@ -14,8 +14,12 @@ public:
     static CChildFrame* Create(wxDocument* doc, wxView* view, TDocKind kind);
     ~CChildFrame() override;
 
+    // Builds the menu bar of the frame's kind anew.
+    void RebuildMenus();
+
 private:
     CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind);
 
+    TDocKind m_kind;                // the kind whose menu bar the frame has
     wxMenu* m_recentMenu = nullptr; // the recent-file submenu of this frame's menu bar
 };

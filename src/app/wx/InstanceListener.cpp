@@ -70,11 +70,11 @@ void TInstanceListener::OnListenReadable()
 
 void TInstanceListener::OnConnectionReadable(int fd)
 {
-    TArgumentVector argv;
-    const TInstanceServer::TRead state = m_server->ReadConnection(fd, argv);
+    TInstanceMessage message;
+    const TInstanceServer::TRead state = m_server->ReadConnection(fd, message);
     if (state == TInstanceServer::kReadPending)
         return;
     Unwatch(fd);
     if (state == TInstanceServer::kReadDone && m_handler)
-        wxTheApp->CallAfter([handler = m_handler, argv] { handler(argv); });
+        wxTheApp->CallAfter([handler = m_handler, message] { handler(message); });
 }

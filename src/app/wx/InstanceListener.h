@@ -1,8 +1,7 @@
 // The running instance's side of the single-instance channel in the event loop: the
 // listening socket and every connection being read are watched by the toolkit's event
 // loops (the main loop, modal dialogs and the pumps of a run alike); each message taken
-// is handed to the application as the arguments of a window start, after the callback
-// that read it has returned.
+// is handed to the application after the callback that read it has returned.
 #pragma once
 
 #include "app/InstanceChannel.h"
@@ -16,7 +15,7 @@ class wxEventLoopSource;
 class TInstanceListener
 {
 public:
-    using THandler = std::function<void(const TArgumentVector& argv)>;
+    using THandler = std::function<void(const TInstanceMessage& message)>;
     TInstanceListener(std::unique_ptr<TInstanceServer> server, THandler handler);
     ~TInstanceListener();
     TInstanceListener(const TInstanceListener&) = delete;

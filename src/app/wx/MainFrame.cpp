@@ -84,9 +84,7 @@ int gScreenScalePercent(const wxWindow* window)
 CMainFrame::CMainFrame(wxDocManager* manager)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "ZMC", wxDefaultPosition, wxSize(1024, 720))
 {
-    SetMenuBar(gBuildMenuBar(kMenuBarMain, &m_recentMenu));
-    manager->FileHistoryUseMenu(m_recentMenu);
-    manager->FileHistoryAddFilesToMenu(m_recentMenu);
+    gInstallMenuBar(this, manager, kMenuBarMain, m_recentMenu);
 
     wxStatusBar* status = CreateStatusBar(kPaneCount);
     const int lineWidth = status->GetTextExtent(gTrWx(kTextLinePane)).x + FromDIP(12);
@@ -164,9 +162,19 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
-    if (wxDocManager* manager = GetDocumentManager(); manager && m_recentMenu)
-        manager->FileHistoryRemoveMenu(m_recentMenu);
+    gReleaseRecentMenu(GetDocumentManager(), m_recentMenu);
     gApp().OnMainFrameDestroyed();
+}
+
+void CMainFrame::RebuildMenus()
+{
+    gRebuildMenuBar(this, GetDocumentManager(), kMenuBarMain, m_recentMenu);
+    for (const TToolbarButton& button : gStandardToolbarButtons())
+        if (button.commandId != 0)
+        {
+            m_toolbar->SetToolShortHelp(button.commandId, gCommandToolTip(button.commandId));
+            m_toolbar->SetToolLongHelp(button.commandId, gCommandPrompt(button.commandId));
+        }
 }
 
 void CMainFrame::BuildToolbar()

@@ -19,6 +19,8 @@ public:
     explicit CMainFrame(wxDocManager* manager);
     ~CMainFrame() override;
 
+    // Builds the menu bar anew and translates the toolbar's tips again.
+    void RebuildMenus();
     // Writes a text into the status bar's line pane (the editors' caret position).
     void SetLinePane(const wxString& text);
 

@@ -5,6 +5,8 @@
 #include "app/ToolbarSizes.h"
 #include "app/wx/WxText.h"
 
+#include <wx/docview.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 namespace
@@ -164,4 +166,48 @@ wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu)
         bar->Append(gVerificationMenu(), gTrWx(u"__$$Translatable$$_&Verification"));
     bar->Append(gHelpMenu(), gTrWx(u"__$$Translatable$$_&Help"));
     return bar;
+}
+
+void gInstallMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu)
+{
+    frame->SetMenuBar(gBuildMenuBar(kind, &recentMenu));
+    if (manager)
+    {
+        manager->FileHistoryUseMenu(recentMenu);
+        manager->FileHistoryAddFilesToMenu(recentMenu);
+    }
+}
+
+void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (!bar)
+        return;
+    gReleaseRecentMenu(manager, recentMenu);
+    wxMenuBar* fresh = gBuildMenuBar(kind, &recentMenu);
+    const size_t count = fresh->GetMenuCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const wxString title = fresh->GetMenuLabel(0);
+        wxMenu* menu = fresh->Remove(0);
+        if (i < bar->GetMenuCount())
+            delete bar->Replace(i, menu, title);
+        else
+            bar->Append(menu, title);
+    }
+    while (bar->GetMenuCount() > count)
+        delete bar->Remove(bar->GetMenuCount() - 1);
+    delete fresh;
+    if (manager)
+    {
+        manager->FileHistoryUseMenu(recentMenu);
+        manager->FileHistoryAddFilesToMenu(recentMenu);
+    }
+}
+
+void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu)
+{
+    if (manager && recentMenu)
+        manager->FileHistoryRemoveMenu(recentMenu);
+    recentMenu = nullptr;
 }

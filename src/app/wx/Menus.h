@@ -5,6 +5,8 @@
 
 #include "app/DocumentKinds.h"
 
+class wxDocManager;
+class wxFrame;
 class wxMenuBar;
 class wxMenu;
 class wxString;
@@ -18,6 +20,15 @@ enum TMenuBarKind : int
 // Builds the menu bar of a document kind, or of the main window for kMenuBarMain. The
 // recent-file submenu of its File menu is returned through recentMenu.
 wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu);
+
+// Gives the frame the menu bar of the kind; its recent-file submenu (returned in
+// recentMenu) shows the document manager's recent-file list.
+void gInstallMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu);
+// Builds the frame's menu bar anew in place (the toolkit gives a document frame one menu
+// bar for its life): each menu is replaced by its new build, the recent files included.
+void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu);
+// Takes the recent-file submenu off the recent-file list (when its frame goes).
+void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 
 // The status-bar prompt and the tool tip of one of the application's commands (empty when
 // it has none).

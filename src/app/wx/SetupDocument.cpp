@@ -1,65 +1,108 @@
-// The setup document and the setup template's placeholder view.
+// The setup document: load, save, Save As and close over the setup document's rules.
 #include "app/wx/SetupDocument.h"
 
-#include "app/wx/ChildFrame.h"
+#include "app/DocumentKinds.h"
+#include "app/wx/SetupView.h"
 #include "app/wx/WxText.h"
 #include "setup/VdbDatabase.h"
-#include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <wx/utils.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CZMCDoc, TZmcDocument);
-wxIMPLEMENT_DYNAMIC_CLASS(TSetupPlaceholderView, wxView);
 
 namespace
 {
 
 const char16_t* const kTextSetupFilter = u"__$$Translatable$$_Verification Database Files";
-const char16_t* const kTextPlaceholder =
-    u"__$$Translatable$$_Setup file: %s\n\nLayout netlist: %s\nSchematic netlist: %s";
-const char16_t* const kTextNotSaved = u"__$$Translatable$$_(not saved)";
-const char16_t* const kTextNone = u"__$$Translatable$$_(none)";
-
-CStringU gOrNone(const CStringU& text)
-{
-    return text.IsEmpty() ? gTranslateU(kTextNone) : text;
-}
 
 } // namespace
 
-CZMCDoc::CZMCDoc() : m_setup(std::make_unique<TSetup>()) {}
-
-CZMCDoc::~CZMCDoc() = default;
-
 bool CZMCDoc::OnNewDocument()
 {
-    m_setup = std::make_unique<TSetup>();
-    return TZmcDocument::OnNewDocument();
+    if (!TZmcDocument::OnNewDocument())
+        return false;
+    Modify(false);
+    return true;
 }
 
 bool CZMCDoc::DoOpenDocument(const wxString& file)
 {
-    auto setup = std::make_unique<TSetup>();
-    const CStringU path = gFromWx(file);
-    setup->path = path;
-    setup->files->setupFolder = gGetFileDirectory(path).ToWide();
-    if (!gVdbTransfer(path, setup.get(), false, kVdbProgramVersion))
-        return false;
-    m_setup = std::move(setup);
-    return true;
+    CZMCView* view = SetupView();
+    const bool isOpen = m_setup.Open(gFromWx(file), view);
+    Modify(m_setup.IsModified());
+    if (isOpen && view)
+        view->ShowActivePage();
+    return isOpen;
 }
 
 bool CZMCDoc::DoSaveDocument(const wxString& file)
 {
-    const CStringU path = gFromWx(file);
-    if (!gVdbTransfer(path, m_setup.get(), true, kVdbProgramVersion))
+    return SaveSetup(gFromWx(file), kVdbProgramVersion);
+}
+
+bool CZMCDoc::OnSaveDocument(const wxString& file)
+{
+    return !file.empty() && SaveSetup(gFromWx(file), kVdbProgramVersion);
+}
+
+bool CZMCDoc::SaveSetup(const CStringU& path, double version)
+{
+    const bool isSaved = m_setup.Save(path, version, SetupView());
+    if (!isSaved)
+    {
+        Modify(m_setup.IsModified());
         return false;
-    m_setup->path = path;
+    }
+    const CStringU saved = m_setup.PathName();
+    SetTitle(gToWx(gGetFileName(saved)));
+    SetFilename(gToWx(saved), true);
+    SetDocumentSaved(true);
+    Modify(false);
+    if (wxDocManager* manager = GetDocumentManager())
+        manager->AddFileToHistory(gToWx(saved));
     return true;
+}
+
+bool CZMCDoc::SaveAs()
+{
+    CStringU proposed = PathName();
+    if (proposed.IsEmpty())
+        proposed = gUntitledSetupName(gFromWx(GetTitle())) + gDocString(kDocSetup, kDocStringFilterExt);
+    const std::optional<TSaveAsTarget> target = gChooseSaveAsTarget(proposed);
+    if (!target)
+        return false;
+    wxBusyCursor wait;
+    return SaveSetup(gDocumentIdentity(target->path), target->version);
+}
+
+bool CZMCDoc::OnSaveModified()
+{
+    if (!m_setup.MayClose())
+        return false;
+    // NOTE: the framework asks again as the views of a closed document go; the page was
+    // committed (and its message shown) the first time.
+    if (!m_isClosed)
+        m_setup.CommitBeforeClose(SetupView());
+    return TZmcDocument::OnSaveModified();
+}
+
+bool CZMCDoc::OnCloseDocument()
+{
+    m_isClosed = true;
+    return TZmcDocument::OnCloseDocument();
+}
+
+void CZMCDoc::Modify(bool isModified)
+{
+    m_setup.SetModified(isModified);
+    TZmcDocument::Modify(isModified);
+}
+
+CZMCView* CZMCDoc::SetupView() const
+{
+    return dynamic_cast<CZMCView*>(GetFirstView());
 }
 
 CStringU CZMCDoc::DefaultExtension() const
@@ -74,31 +117,5 @@ CStringU CZMCDoc::SaveFilter() const
 
 wxClassInfo* gSetupViewClass()
 {
-    return CLASSINFO(TSetupPlaceholderView);
-}
-
-bool TSetupPlaceholderView::OnCreate(wxDocument* doc, long flags)
-{
-    CChildFrame* frame = CChildFrame::Create(doc, this, kDocSetup);
-    auto* panel = new wxPanel(frame);
-    m_text = new wxStaticText(panel, wxID_ANY, wxString());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_text, 0, wxALL, panel->FromDIP(16));
-    panel->SetSizer(sizer);
-    OnUpdate(nullptr, nullptr);
-    frame->Show();
-    return true;
-}
-
-void TSetupPlaceholderView::OnUpdate(wxView*, wxObject*)
-{
-    auto* doc = dynamic_cast<CZMCDoc*>(GetDocument());
-    if (!m_text || !doc)
-        return;
-    const TSetup& setup = doc->Setup();
-    const CStringU path = doc->PathName();
-    m_text->SetLabel(
-        gToWx(gFormat(gTranslateU(kTextPlaceholder), path.IsEmpty() ? gTranslateU(kTextNotSaved) : path,
-                      gOrNone(setup.files->layoutNetlist), gOrNone(setup.files->schematicNetlist))));
-    m_text->GetParent()->Layout();
+    return CLASSINFO(CZMCView);
 }

@@ -1,31 +1,56 @@
-// The setup document: one TSetup for the document's lifetime, loaded from and saved to a
-// setup file (*.vdb) through the setup database, and the view the setup template shows it
-// in. Until the setup pages take its place (gSetupViewClass), the view is a plain page
-// naming the setup's files.
+// The setup document of the window application: a toolkit document around one
+// TSetupDocument (app/SetupDocument.h), which owns the setup record for the document's
+// whole life and loads and saves it through the setup database. The document's view is the
+// setup view with the seven pages (app/wx/SetupView.h).
+//
+// Saving brings the active page's edits and the pages into the record first; a page that
+// refuses stops the save. Save As chooses the file and the version written (the program's,
+// 10.x or 9.x by the filter chosen), refuses names with characters that break a command line,
+// and asks before an existing file is replaced. A setup that is being run is not closed: the
+// user is asked whether to stop the run instead.
 #pragma once
 
+#include "app/SetupDocument.h"
 #include "app/wx/ZmcDocument.h"
-#include "setup/Setup.h"
 
-#include <memory>
+class CZMCView;
 
 class CZMCDoc : public TZmcDocument
 {
 public:
-    CZMCDoc();
-    ~CZMCDoc() override;
+    CZMCDoc() = default;
+    ~CZMCDoc() override = default;
 
     // The document's setup record; never null.
-    TSetup& Setup() { return *m_setup; }
-    const TSetup& Setup() const { return *m_setup; }
+    TSetup& Setup() { return m_setup.Setup(); }
+    const TSetup& Setup() const { return m_setup.Setup(); }
 
     // A new setup: default values, no path.
     bool OnNewDocument() override;
+    // Saves under the document's name with the program's version.
+    bool OnSaveDocument(const wxString& file) override;
+    // The Save As dialog and its checks, then the save with the version chosen.
+    bool SaveAs() override;
+    // Before the document closes: refused while its setup runs (after asking whether to stop
+    // the run); the active page's pending edit committed; then the usual question when the
+    // document is modified.
+    bool OnSaveModified() override;
+    // The document closes: its active page is not committed again.
+    bool OnCloseDocument() override;
+    // The modified mark, kept in the setup document as well.
+    void Modify(bool isModified) override;
+
+    // Brings the pages into the record and writes it to path with the version; on success
+    // the document takes the path and is no longer modified. False when a page refused or
+    // the file could not be written (the user has been told).
+    bool SaveSetup(const CStringU& path, double version);
+
+    // The setup view showing this document, or null.
+    CZMCView* SetupView() const;
 
 protected:
-    // Loads the record from the setup file; the setup database reports its own errors.
+    // Loads the record from the setup file and shows it on the pages.
     bool DoOpenDocument(const wxString& file) override;
-    // Saves the record to the setup file (the previous file kept as .vdo).
     bool DoSaveDocument(const wxString& file) override;
     CStringU DefaultExtension() const override;
     CStringU SaveFilter() const override;
@@ -33,25 +58,11 @@ protected:
     bool ReportsOwnSaveErrors() const override { return true; }
 
 private:
-    std::unique_ptr<TSetup> m_setup;
+    TSetupDocument m_setup;
+    bool m_isClosed = false; // OnCloseDocument ran: the document is on its way out
 
     wxDECLARE_DYNAMIC_CLASS(CZMCDoc);
 };
 
-// The class of the setup template's view. The setup pages' view replaces the placeholder
-// here and nowhere else.
+// The class of the setup template's view.
 wxClassInfo* gSetupViewClass();
-
-// The placeholder view: a page naming the setup file and its two netlists.
-class TSetupPlaceholderView : public wxView
-{
-public:
-    bool OnCreate(wxDocument* doc, long flags) override;
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView* sender, wxObject* hint) override;
-
-private:
-    class wxStaticText* m_text = nullptr;
-
-    wxDECLARE_DYNAMIC_CLASS(TSetupPlaceholderView);
-};

@@ -177,20 +177,24 @@ bool TWxPrompts::ChooseOpenFile(const TFileDialogRequest& request, CStringU& pat
     return true;
 }
 
-bool TWxPrompts::ChooseSaveFile(const TFileDialogRequest& request, CStringU& path)
+bool TWxPrompts::ChooseSaveFile(TFileDialogRequest& request, CStringU& path)
 {
+    const long style = wxFD_SAVE | (request.askBeforeReplacing ? wxFD_OVERWRITE_PROMPT : 0);
     wxFileDialog dialog(gDialogParent(), gToWx(request.title), gToWx(request.folder), gToWx(request.fileName),
-                        gToWx(gToolkitFilter(request.filter)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        gToWx(gToolkitFilter(request.filter)), style);
+    dialog.SetFilterIndex(request.filterIndex > 1 ? request.filterIndex - 1 : 0);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = gFromWx(dialog.GetPath());
+    request.filterIndex = dialog.GetFilterIndex() + 1;
     if (!request.defaultExtension.IsEmpty() && !gHasFileExtension(gGetFileName(path)))
     {
         path = gSetFileExtension(path, request.defaultExtension);
         // NOTE: the dialog asked about the name as typed; the name with its extension may
         // be another existing file, which must not be replaced without asking.
-        if (wxFileExists(gToWx(path)) && gMessageBox(gFormat(gTranslateU(kTextReplaceFile), path),
-                                                     kBoxYesNo | kBoxIconWarning) != kAnswerYes)
+        if (request.askBeforeReplacing && wxFileExists(gToWx(path)) &&
+            gMessageBox(gFormat(gTranslateU(kTextReplaceFile), path), kBoxYesNo | kBoxIconWarning) !=
+                kAnswerYes)
             return false;
     }
     return true;

@@ -16,7 +16,7 @@ public:
     int ChooseButton(const CStringU& text, const CStringU& caption, unsigned icon,
                      const std::vector<CStringU>& buttons) override;
     bool ChooseOpenFile(const TFileDialogRequest& request, CStringU& path) override;
-    bool ChooseSaveFile(const TFileDialogRequest& request, CStringU& path) override;
+    bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) override;
 };
 
 // How the program's own modal dialogs are run: the default shows them modally; window tests

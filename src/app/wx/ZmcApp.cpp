@@ -4,8 +4,10 @@
 #include "app/EditorSettings.h"
 #include "app/InstanceChannel.h"
 #include "app/Prompts.h"
+#include "app/RegisteredMessages.h"
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
+#include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/InstanceListener.h"
 #include "app/wx/MainFrame.h"
@@ -15,6 +17,7 @@
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
+#include "results/RunFileChecks.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
@@ -25,6 +28,7 @@
 #include <wx/settings.h>
 
 #include <chrono>
+#include <cstdio>
 
 wxIMPLEMENT_APP_NO_MAIN(CZMCApp);
 
@@ -48,6 +52,50 @@ const char16_t* const kTextSimulationStatus = u"__$$Translatable$$_Simulation St
 
 // The period of the start-up timing's timer, in milliseconds.
 constexpr int kSplashTimerMs = 100;
+
+// The open editor documents as the run-file checks see them: an output file open in an
+// editor is closed (its text given up) when the user agrees.
+class TAppEditorDocuments : public IEditorDocuments
+{
+public:
+    explicit TAppEditorDocuments(TZmcDocManager& manager) : m_manager(manager) {}
+
+    bool FindOpenDocument(const CStringU& path, bool& isModified) override
+    {
+        wxDocument* doc = Find(path);
+        isModified = doc && doc->IsModified();
+        return doc != nullptr;
+    }
+    void CloseDocument(const CStringU& path) override
+    {
+        if (wxDocument* doc = Find(path))
+        {
+            doc->Modify(false);
+            m_manager.CloseDocument(doc, true);
+        }
+    }
+
+private:
+    wxDocument* Find(const CStringU& path)
+    {
+        for (int k = 0; k < kDocKindCount; ++k)
+            if (k != kDocSetup)
+                if (wxDocument* doc = m_manager.FindOpenDocument(static_cast<TDocKind>(k), path))
+                    return doc;
+        return nullptr;
+    }
+
+    TZmcDocManager& m_manager;
+};
+
+// A failed check inside the toolkit is written to standard error: the toolkit's own
+// report is a modal box that would stop the program for a click.
+void gReportToolkitAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message)
+{
+    std::fprintf(stderr, "zmc64: toolkit check failed at %s:%d (%s): %s %s\n", file.utf8_str().data(), line,
+                 function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+}
 
 double gSteadyMilliseconds()
 {
@@ -105,6 +153,7 @@ bool CZMCApp::OnInit()
     // The toolkit's own messages go to standard error: its message boxes would bypass the
     // prompt services (and wait for a click in a window test).
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(gReportToolkitAssert);
     gRunMode = kRunModeInteractive;
     InstallServices();
     gSetEngineUi(&m_engineUi);
@@ -113,10 +162,19 @@ bool CZMCApp::OnInit()
     wxInitAllImageHandlers();
     if (RunStartUp())
     {
+        // The files of every run are checked first: inputs readable, outputs writable,
+        // outputs open in an editor closed.
+        gSetRunFileCheck(
+            [this](TSetup& setup)
+            {
+                TRunFileAccess files;
+                TAppEditorDocuments documents(*m_docManager);
+                return gCheckRunFiles(&setup, files, documents);
+            });
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
-                                                                     [this](const TArgumentVector& argv)
-                                                                     { OpenHandedOverArguments(argv); });
+                                                                     [this](const TInstanceMessage& message)
+                                                                     { OnInstanceMessage(message); });
         return true;
     }
     if (m_mainFrame)
@@ -181,6 +239,7 @@ void CZMCApp::ProcessStartPlan()
 
 int CZMCApp::OnExit()
 {
+    gSetRunFileCheck(nullptr);
     m_splashTimer.Stop();
     m_instanceListener.reset();
     m_instanceServer.reset();
@@ -340,6 +399,37 @@ void CZMCApp::OnOpenRecentFile(int index)
                 break;
             }
     }
+}
+
+void CZMCApp::OnInstanceMessage(const TInstanceMessage& message)
+{
+    if (!message.isRegistered)
+    {
+        OpenHandedOverArguments(message.argv);
+        return;
+    }
+    switch (message.message)
+    {
+    case kMsgLanguageChanged:
+        ReloadMenus();
+        break;
+    default:
+        // NOTE: a run is stopped only from this program's own windows, never by another
+        // process; the cross-probe messages belong to the cross-probe client.
+        break;
+    }
+}
+
+void CZMCApp::ReloadMenus()
+{
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->RebuildMenus();
+    for (wxDocument* doc : m_docManager->DocumentsInTemplateOrder())
+        for (wxObject* object : doc->GetViews())
+            if (auto* frame = dynamic_cast<CChildFrame*>(static_cast<wxView*>(object)->GetFrame()))
+                frame->RebuildMenus();
+    m_mainFrame->UpdateCommandStates();
 }
 
 void CZMCApp::OpenHandedOverArguments(const TArgumentVector& argv)

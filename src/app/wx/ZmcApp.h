@@ -24,6 +24,7 @@
 class CMainFrame;
 class TInstanceListener;
 class TInstanceServer;
+struct TInstanceMessage;
 class CSplashDlg;
 class TZmcDocManager;
 class wxDocument;
@@ -81,6 +82,11 @@ public:
     void OnFileOpen();
     // A recent file by its index in the list; an entry that fails to open is removed.
     void OnOpenRecentFile(int index);
+    // A message of the single-instance channel: a hand-over opens its file, the
+    // language-changed message rebuilds the menus; every other message is ignored.
+    void OnInstanceMessage(const TInstanceMessage& message);
+    // Builds every menu bar anew (in the interface language now chosen).
+    void ReloadMenus();
     // Opens the files another start of the program handed over (their arguments, as a
     // command line of a window start); a file name is only ever a file name.
     void OpenHandedOverArguments(const TArgumentVector& argv);

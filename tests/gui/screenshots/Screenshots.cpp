@@ -12,6 +12,8 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/ModifiedFilesDialog.h"
 #include "app/wx/NewFileDialog.h"
+#include "app/wx/SetupDocument.h"
+#include "app/wx/SetupView.h"
 #include "app/wx/SplashWindow.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ToolbarImages.h"
@@ -23,6 +25,7 @@
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -143,7 +146,7 @@ public:
         return -1;
     }
     bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override { return false; }
-    bool ChooseSaveFile(const TFileDialogRequest&, CStringU&) override { return false; }
+    bool ChooseSaveFile(TFileDialogRequest&, CStringU&) override { return false; }
 };
 
 // Photographs each dialog once it shows, then closes it with Cancel.
@@ -240,6 +243,7 @@ protected:
 
 private:
     void TakeAll();
+    void ShootSetupPages(CMainFrame* frame);
     void ShootMenu(CMainFrame* frame, int index, const std::string& name);
 };
 
@@ -330,9 +334,68 @@ void TScreenshotApp::TakeAll()
             ++gFailures;
     }
     gSendCommandTo(frame, kCmdButtonSizeAuto);
+    ShootSetupPages(frame);
     for (wxDocument* doc : manager->DocumentsInTemplateOrder())
         doc->Modify(false);
     frame->Destroy();
+}
+
+// The setup view on each of its seven pages, with a setup that uses every page.
+void TScreenshotApp::ShootSetupPages(CMainFrame* frame)
+{
+    TSetup setup;
+    TSetupFiles& files = *setup.files;
+    files.setupFolder = CStringU(gWork.string().c_str()).ToWide();
+    files.layoutNetlist = CStringU("inverter_layout.sp");
+    files.schematicNetlist = CStringU("inverter_schematic.sp");
+    files.schematicFormat = kFormatHspice;
+    files.layoutCell = CStringU("buf");
+    files.schematicCell = CStringU("buf");
+    files.prematchEnable = 1;
+    files.prematchFile = CStringU("chip.pre");
+    files.outputEnable = 1;
+    files.outputFile = CStringU("chip.out");
+    files.nodeElementListEnable = 1;
+    files.nodeElementList = CStringU("chip.lst");
+    files.flatLayoutEnable = 1;
+    files.flatLayoutNetlist = CStringU("inverter_layout_flat.sp");
+    files.overwrite = 1;
+    files.screenFragmented = files.fileFragmented = files.fileAutomorph = 1;
+    setup.deviceParams->elementValues = setup.deviceParams->mosLengthWidth = 1;
+    setup.deviceParams->geometricTolerance = 2.5;
+    TSetupMergeDevices& merge = *setup.mergeDevices;
+    merge.mergeMode[kMergeClassR] = kMergeListed;
+    merge.modelList[kMergeClassR] = CStringU("rpoly rhigh");
+    merge.mergeMode[kMergeClassC] = merge.mergeMode[kMergeClassM] = kMergeAll;
+    merge.seriesMode = kMergeAll;
+    merge.findSeriesDiffering = merge.removeShorted = 1;
+    TSetupParasitics& parasitics = *setup.parasitics;
+    parasitics.rminEnable = parasitics.cminEnable = parasitics.removeModelsEnable = 1;
+    parasitics.rmin = 1.0;
+    parasitics.cmin = 1e-15;
+    parasitics.removeModels = u"dummy fill";
+    setup.options->resistorExceptions = u"rpoly";
+    setup.options->findSoftConnections = 1;
+    setup.options->softConnectionModels = u"nwell";
+    setup.performance->continueOnMismatch = 1;
+    const fs::path path = gWork / "chip.vdb";
+    gVdbTransfer(CStringU(path.string().c_str()), &setup, true, kVdbProgramVersion);
+    OpenFileByType(CStringU(path.string().c_str()));
+    auto* doc = dynamic_cast<CZMCDoc*>(FindOpenDocument(CStringU(path.string().c_str())));
+    CZMCView* view = doc ? doc->SetupView() : nullptr;
+    if (!view)
+    {
+        std::fprintf(stderr, "the setup view did not open\n");
+        ++gFailures;
+        return;
+    }
+    const char* const names[kSetupTabCount] = {"input",      "output",  "device-parameters", "merge-devices",
+                                               "parasitics", "options", "performance"};
+    for (int tab = 0; tab < kSetupTabCount; ++tab)
+    {
+        view->Sheet()->SetSelection(tab);
+        gShootWindow(frame, "16-setup-page-" + std::to_string(tab + 1) + "-" + names[tab]);
+    }
 }
 
 } // namespace

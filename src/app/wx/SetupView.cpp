@@ -1,0 +1,241 @@
+// The setup view: the notebook of pages, page changes, the pages' host, the command rules.
+#include "app/wx/SetupView.h"
+
+#include "app/CommandRules.h"
+#include "app/DocumentKinds.h"
+#include "app/SetupBatchExport.h"
+#include "app/wx/ChildFrame.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/SetupDocument.h"
+#include "app/wx/WxText.h"
+#include "app/wx/ZmcApp.h"
+#include "context/RunState.h"
+#include "setupui/wx/DeviceParamsPage.h"
+#include "setupui/wx/InputPage.h"
+#include "setupui/wx/MergePage.h"
+#include "setupui/wx/OptionsPage.h"
+#include "setupui/wx/OutputPage.h"
+#include "setupui/wx/ParasiticsPage.h"
+#include "setupui/wx/PerformancePage.h"
+
+#include <wx/notebook.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CZMCView, wxView);
+
+namespace
+{
+
+CZMCView::TAddToQueue& gAddToQueue()
+{
+    static CZMCView::TAddToQueue handler;
+    return handler;
+}
+
+// The tab captions, as the pages are named (blanks included).
+constexpr const char* kTabCaptions[kSetupTabCount] = {
+    " Input", "Output", "Device Parameters ", "Merge Devices", "Parasitics", "Options", "Performance",
+};
+
+} // namespace
+
+CZMCView::~CZMCView()
+{
+    // The frame, and the notebook with it, is destroyed after the view.
+    if (m_sheet)
+    {
+        m_sheet->Unbind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
+        m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
+        m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
+        for (TSetupPage* page : m_pages)
+            page->DetachHost();
+    }
+    if (InvokingSlot() == this)
+        InvokingSlot() = nullptr;
+}
+
+bool CZMCView::OnCreate(wxDocument* doc, long)
+{
+    CChildFrame* frame = CChildFrame::Create(doc, this, kDocSetup);
+    // NOTE: made at a size that holds its tabs; the toolkit complains when it lays out a
+    // strip of tabs in no room before the frame has fitted the notebook to itself.
+    m_sheet = new wxNotebook(frame, wxID_ANY, wxDefaultPosition, frame->FromDIP(wxSize(800, 500)));
+    m_pages[kTabInput] = new CSetupInputFilePage(m_sheet, *this);
+    m_pages[kTabOutput] = new CSetupOutputFilesPage(m_sheet, *this);
+    m_pages[kTabDeviceParams] = new CSetupAdvParamPage(m_sheet, *this);
+    m_pages[kTabMergeDevices] = new CSetupMergeDevicesPage(m_sheet, *this);
+    m_pages[kTabParasitics] = new CSetupParasiticsPage(m_sheet, *this);
+    m_pages[kTabOptions] = new CSetupOptionsPage(m_sheet, *this);
+    m_pages[kTabPerformance] = new CSetupPerformancePage(m_sheet, *this);
+    for (int tab = 0; tab < kSetupTabCount; ++tab)
+        m_sheet->AddPage(m_pages[tab], wxString::FromUTF8(kTabCaptions[tab]), tab == kTabInput);
+    // NOTE: the frame may go before the view (a main window destroyed with documents still
+    // open); the view then has no pages to commit or show.
+    m_sheet->Bind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
+    m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
+    m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
+
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RunVerification(); }, kCmdRun);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ExportBatchFile(); }, kCmdExportBatch);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (gAddToQueue() && !gRunInProgress && SetupDocument())
+                gAddToQueue()(*SetupDocument());
+        },
+        kCmdAddToQueue);
+    for (int id : {int(kCmdRun), int(kCmdExportBatch), int(kCmdAddToQueue), int(wxID_SAVE)})
+        Bind(wxEVT_UPDATE_UI, &CZMCView::OnUpdateCommand, this, id);
+
+    frame->Show();
+    // A new setup shows the pages' own values; an opened one shows the record once it is
+    // loaded.
+    m_pages[kTabInput]->OnSetActive();
+    return true;
+}
+
+bool CZMCView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    return true;
+}
+
+CZMCDoc* CZMCView::SetupDocument() const
+{
+    return dynamic_cast<CZMCDoc*>(GetDocument());
+}
+
+TSetupTab CZMCView::ActiveTab() const
+{
+    const int selection = m_sheet ? m_sheet->GetSelection() : wxNOT_FOUND;
+    return selection >= 0 && selection < kSetupTabCount ? static_cast<TSetupTab>(selection) : kTabInput;
+}
+
+void CZMCView::OnSheetDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_sheet)
+        return;
+    m_sheet = nullptr;
+    m_pages.fill(nullptr);
+}
+
+void CZMCView::OnPageChanging(wxBookCtrlEvent& event)
+{
+    if (event.GetEventObject() != m_sheet)
+        return;
+    const int old = event.GetOldSelection();
+    if (old < 0 || old >= kSetupTabCount || m_pages[old]->OnKillActive())
+        return;
+    event.Veto();
+    // NOTE: the click on the tab moves the focus to the tab strip after this handler; the
+    // control the page put the focus on gets it back once the click is over.
+    if (wxWindow* focus = wxWindow::FindFocus(); focus && m_pages[old]->IsDescendant(focus))
+        m_sheet->CallAfter(
+            [focusId = focus->GetId(), page = m_pages[old]]
+            {
+                if (wxWindow* control = page->FindWindow(focusId))
+                    control->SetFocus();
+            });
+}
+
+void CZMCView::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_sheet)
+        return;
+    const int selection = event.GetSelection();
+    if (selection >= 0 && selection < kSetupTabCount)
+        m_pages[selection]->OnSetActive();
+}
+
+void CZMCView::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    switch (event.GetId())
+    {
+    case kCmdRun:
+        event.Enable(!gRunInProgress);
+        break;
+    case kCmdAddToQueue:
+        event.Enable(static_cast<bool>(gAddToQueue()) && !gRunInProgress);
+        break;
+    default:
+        event.Enable(true);
+        break;
+    }
+}
+
+bool CZMCView::LeaveActivePage()
+{
+    return !m_sheet || m_pages[ActiveTab()]->OnKillActive();
+}
+
+void CZMCView::ShowActivePage()
+{
+    if (m_sheet)
+        m_pages[ActiveTab()]->OnSetActive();
+}
+
+TSetup& CZMCView::PageSetup()
+{
+    return SetupDocument()->Setup();
+}
+
+CStringU CZMCView::PageDocumentPath() const
+{
+    CZMCDoc* doc = SetupDocument();
+    return doc ? doc->PathName() : CStringU();
+}
+
+void CZMCView::MarkPageModified()
+{
+    if (CZMCDoc* doc = SetupDocument())
+        doc->Modify(true);
+}
+
+void CZMCView::OpenPageFile(const CStringU& path, TPageEditorKind kind)
+{
+    switch (kind)
+    {
+    case kPageEditorByExtension:
+        gApp().OpenFileByType(path);
+        break;
+    case kPageEditorLog:
+        gApp().DocManager()->OpenWithTemplate(kDocLog, path);
+        break;
+    case kPageEditorSpice:
+        gApp().DocManager()->OpenWithTemplate(kDocSpice, path);
+        break;
+    default:
+        gApp().DocManager()->OpenWithTemplate(kDocText, path);
+        break;
+    }
+}
+
+void CZMCView::ExportBatchFile()
+{
+    CZMCDoc* doc = SetupDocument();
+    if (!doc || !m_sheet)
+        return;
+    gExportBatchFile(doc->Setup(), doc->PathName(), gFromWx(doc->GetTitle()), *this);
+}
+
+CZMCView*& CZMCView::InvokingSlot()
+{
+    static CZMCView* view = nullptr;
+    return view;
+}
+
+CZMCView* CZMCView::InvokingView()
+{
+    return InvokingSlot();
+}
+
+void CZMCView::SetAddToQueueHandler(TAddToQueue handler)
+{
+    gAddToQueue() = std::move(handler);
+}

@@ -1,0 +1,302 @@
+// The Input page's layout and behaviour.
+#include "setupui/wx/InputPage.h"
+
+#include "app/Prompts.h"
+#include "setupui/PageFileNames.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gbsizer.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace
+{
+
+// The controls of one file row, and the page text and record field of its name.
+struct TInputRowControls
+{
+    TInputFile row;
+    int edit;
+    int browse;
+    int editButton;
+    int check; // optional files only
+    int combo; // netlists only
+    int cell;  // netlists only
+    CStringU TInputPageValues::*text;
+    CStringU TSetupFiles::*path;
+};
+
+constexpr TInputRowControls kRowControls[] = {
+    {kInputLayoutNetlist, kInputLayoutNetlistEdit, kInputBrowseLayoutButton, kInputEditLayoutButton, 0,
+     kInputLayoutFormatCombo, kInputLayoutCellEdit, &TInputPageValues::layoutNetlist,
+     &TSetupFiles::layoutNetlist},
+    {kInputSchematicNetlist, kInputSchematicNetlistEdit, kInputBrowseSchematicButton,
+     kInputEditSchematicButton, 0, kInputSchematicFormatCombo, kInputSchematicCellEdit,
+     &TInputPageValues::schematicNetlist, &TSetupFiles::schematicNetlist},
+    {kInputPrematchFile, kInputPrematchEdit, kInputBrowsePrematchButton, kInputEditPrematchButton,
+     kInputPrematchCheck, 0, 0, &TInputPageValues::prematchFile, &TSetupFiles::prematchFile},
+    {kInputElementDescFile, kInputElementDescEdit, kInputBrowseElementDescButton, kInputEditElementDescButton,
+     kInputElementDescCheck, 0, 0, &TInputPageValues::elementDescFile, &TSetupFiles::elementDescFile},
+};
+
+const TInputRowControls& gControlsOf(TInputFile row)
+{
+    return kRowControls[row];
+}
+
+} // namespace
+
+TInputPageLayout::TInputPageLayout(wxWindow* parent, TSetupPageHost& host) : TSetupPage(parent, host)
+{
+    const int gap = Gap();
+    auto* page = new wxBoxSizer(wxVERTICAL);
+
+    wxStaticBoxSizer* netlists = AddGroup("Netlists", wxVERTICAL);
+    wxWindow* box = netlists->GetStaticBox();
+    auto* grid = new wxGridBagSizer(gap, gap);
+    const auto addNetlist =
+        [&](int row, const char* label, const char* cellLabel, const TInputRowControls& c, const char* browse)
+    {
+        grid->Add(AddLabel(box, label), {row, 0}, {1, 1}, wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddChoice(box, c.combo, gNetlistFormatNames()), {row, 1}, {1, 1}, wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddEdit(box, c.edit), {row, 2}, {1, 1}, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddButton(box, c.browse, browse), {row, 3}, {1, 1}, wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddButton(box, c.editButton, "Edit"), {row, 4}, {1, 1}, wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddLabel(box, cellLabel), {row + 1, 0}, {1, 1}, wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddEdit(box, c.cell), {row + 1, 1}, {1, 2}, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    };
+    addNetlist(0, "Layout netlist:", "Layout cell:", kRowControls[kInputLayoutNetlist], "&Browse...");
+    addNetlist(2, "Schematic netlist:", "Schematic cell:", kRowControls[kInputSchematicNetlist],
+               "B&rowse...");
+    grid->AddGrowableCol(2);
+    netlists->Add(grid, 0, wxEXPAND | wxALL, gap);
+    page->Add(netlists, 0, wxEXPAND | wxALL, GroupGap());
+
+    wxStaticBoxSizer* optional = AddGroup("Optional input files", wxVERTICAL);
+    box = optional->GetStaticBox();
+    auto* rows = new wxFlexGridSizer(4, gap, gap);
+    const auto addOptional = [&](const char* label, const TInputRowControls& c)
+    {
+        rows->Add(AddCheckBox(box, c.check, label), 0, wxALIGN_CENTER_VERTICAL);
+        rows->Add(AddEdit(box, c.edit), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+        rows->Add(AddButton(box, c.browse, "Browse..."), 0, wxALIGN_CENTER_VERTICAL);
+        rows->Add(AddButton(box, c.editButton, "Edit"), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    addOptional("&Prematch file:", kRowControls[kInputPrematchFile]);
+    addOptional("Element &description file:", kRowControls[kInputElementDescFile]);
+    rows->AddGrowableCol(1);
+    optional->Add(rows, 0, wxEXPAND | wxALL, gap);
+    // The names of both groups start at one line: the optional files' boxes are as wide as
+    // the netlists' labels and format lists together.
+    int labelWidth = 0;
+    for (wxSizerItem* item : grid->GetChildren())
+        if (auto* gridItem = static_cast<wxGBSizerItem*>(item); gridItem->GetPos().GetCol() == 0)
+            labelWidth = std::max(labelWidth, gridItem->GetWindow()->GetBestSize().x);
+    wxWindow* format = FindWindow(kInputLayoutFormatCombo);
+    const int netlistStart = labelWidth + gap + format->GetBestSize().x;
+    int checkWidth = 0;
+    for (TInputFile row : {kInputPrematchFile, kInputElementDescFile})
+        checkWidth = std::max(checkWidth, FindWindow(kRowControls[row].check)->GetBestSize().x);
+    const int start = std::max(netlistStart, checkWidth);
+    for (TInputFile row : {kInputPrematchFile, kInputElementDescFile})
+        FindWindow(kRowControls[row].check)->SetMinSize(wxSize(start, -1));
+    for (int combo : {kInputLayoutFormatCombo, kInputSchematicFormatCombo})
+        FindWindow(combo)->SetMinSize(wxSize(start - labelWidth - gap, -1));
+    page->Add(optional, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GroupGap());
+    SetPageSizer(page);
+}
+
+CSetupInputFilePage::CSetupInputFilePage(wxWindow* parent, TSetupPageHost& host)
+    : TInputPageLayout(parent, host)
+{
+    for (const TInputRowControls& c : kRowControls)
+    {
+        const TInputFile row = c.row;
+        const bool isNetlist = c.combo != 0;
+        Control(c.edit)->Bind(wxEVT_TEXT, [this, row, isNetlist, edit = c.edit](wxCommandEvent&)
+                              { isNetlist ? OnNetlistTyped(row) : OnTextTyped(edit); });
+        Control(c.browse)->Bind(wxEVT_BUTTON, [this, row](wxCommandEvent&) { OnBrowse(row); });
+        Control(c.editButton)->Bind(wxEVT_BUTTON, [this, row](wxCommandEvent&) { OnEdit(row); });
+        if (isNetlist)
+        {
+            Control(c.combo)->Bind(wxEVT_CHOICE, [this, row](wxCommandEvent&) { OnFormatChosen(row); });
+            Control(c.cell)->Bind(wxEVT_TEXT, [this, cell = c.cell](wxCommandEvent&) { OnTextTyped(cell); });
+        }
+        else
+            Control(c.check)->Bind(wxEVT_CHECKBOX, [this, row](wxCommandEvent&) { OnOptionalClicked(row); });
+    }
+}
+
+TSetupFiles& CSetupInputFilePage::Files()
+{
+    return *Host().PageSetup().files;
+}
+
+TInputPageValues& CSetupInputFilePage::Values()
+{
+    return Host().PageValues().input;
+}
+
+void CSetupInputFilePage::ReadControls()
+{
+    TInputPageValues& values = Values();
+    values.prematchEnable = IsChecked(kInputPrematchCheck) ? 1 : 0;
+    values.elementDescEnable = IsChecked(kInputElementDescCheck) ? 1 : 0;
+    values.layoutNetlist = Text(kInputLayoutNetlistEdit);
+    values.schematicNetlist = Text(kInputSchematicNetlistEdit);
+    values.layoutCell = Text(kInputLayoutCellEdit);
+    values.schematicCell = Text(kInputSchematicCellEdit);
+    values.prematchFile = Text(kInputPrematchEdit);
+    values.elementDescFile = Text(kInputElementDescEdit);
+}
+
+void CSetupInputFilePage::WriteControls()
+{
+    const TInputPageValues& values = Values();
+    SetChecked(kInputPrematchCheck, values.prematchEnable != 0);
+    SetChecked(kInputElementDescCheck, values.elementDescEnable != 0);
+    SetSelection(kInputLayoutFormatCombo, values.layoutFormat);
+    SetSelection(kInputSchematicFormatCombo, values.schematicFormat);
+    SetText(kInputLayoutNetlistEdit, values.layoutNetlist);
+    SetText(kInputSchematicNetlistEdit, values.schematicNetlist);
+    SetText(kInputLayoutCellEdit, values.layoutCell);
+    SetText(kInputSchematicCellEdit, values.schematicCell);
+    SetText(kInputPrematchEdit, values.prematchFile);
+    SetText(kInputElementDescEdit, values.elementDescFile);
+
+    for (const TInputRowControls& c : kRowControls)
+    {
+        if (c.check)
+        {
+            const bool isOn = IsChecked(c.check);
+            EnableControl(c.edit, isOn);
+            EnableControl(c.browse, isOn);
+            EnableControl(c.editButton, isOn);
+        }
+        else
+        {
+            const bool isNamed = !Text(c.edit).IsEmpty();
+            EnableControl(c.editButton, isNamed);
+            EnableControl(c.cell, isNamed);
+        }
+        CaretToEnd(c.edit);
+    }
+}
+
+bool CSetupInputFilePage::TransferDataToWindow()
+{
+    gLoadInputPage(Files(), Values());
+    WriteControls();
+    return true;
+}
+
+bool CSetupInputFilePage::TransferDataFromWindow()
+{
+    ReadControls();
+    const bool isAccepted = Apply(gLeaveInputPage(Files(), Values(), Host().PageDocumentPath()));
+    // The layout entry shows the stored form.
+    SetText(kInputLayoutNetlistEdit, Values().layoutNetlist);
+    return isAccepted;
+}
+
+void CSetupInputFilePage::StoreRow(TInputFile row)
+{
+    ReadControls();
+    const TInputRowControls& c = gControlsOf(row);
+    const TStoredName stored = gStoreInputName(Files(), Values(), row, Host().PageDocumentPath());
+    if (stored.isModified)
+        Host().MarkPageModified();
+    if (row == kInputLayoutNetlist)
+        SetText(c.edit, stored.stored);
+    CaretToEnd(c.edit);
+    EnableControl(c.editButton, !stored.stored.IsEmpty());
+    if (c.cell)
+        EnableControl(c.cell, !stored.stored.IsEmpty());
+}
+
+void CSetupInputFilePage::OnNetlistTyped(TInputFile row)
+{
+    ReadControls();
+    const TInputRowControls& c = gControlsOf(row);
+    const bool isNamed = !Text(c.edit).IsEmpty();
+    EnableControl(c.editButton, isNamed);
+    EnableControl(c.cell, isNamed);
+    Apply(gOnNetlistTyped(Files(), Values(), row));
+    SetSelection(c.combo, row == kInputLayoutNetlist ? Values().layoutFormat : Values().schematicFormat);
+}
+
+void CSetupInputFilePage::OnTextTyped(int edit)
+{
+    ReadControls();
+    if (edit == kInputPrematchEdit)
+        EnableControl(kInputEditPrematchButton, !Text(edit).IsEmpty());
+    else if (edit == kInputElementDescEdit)
+        EnableControl(kInputEditElementDescButton, !Text(edit).IsEmpty());
+    Apply(gOnInputTextTyped(Files(), edit, Text(edit)));
+}
+
+void CSetupInputFilePage::OnOptionalClicked(TInputFile row)
+{
+    ReadControls();
+    const TInputRowControls& c = gControlsOf(row);
+    const bool isOn = IsChecked(c.check);
+    EnableControl(c.edit, isOn);
+    EnableControl(c.browse, isOn);
+    EnableControl(c.editButton, isOn);
+    const TPageOutcome outcome =
+        gOnOptionalInputClicked(Files(), Values(), row, isOn, Host().PageDocumentPath());
+    SetText(c.edit, Values().*c.text);
+    CaretToEnd(c.edit);
+    Apply(outcome);
+}
+
+void CSetupInputFilePage::OnFormatChosen(TInputFile row)
+{
+    Apply(gOnNetlistFormatChosen(Files(), Values(), row, Selection(gControlsOf(row).combo)));
+}
+
+void CSetupInputFilePage::OnBrowse(TInputFile row)
+{
+    const TInputRowControls& c = gControlsOf(row);
+    StoreRow(row);
+    const CStringU documentPath = Host().PageDocumentPath();
+    const TBrowseStart start = gBrowseStart(gPageSetupFolder(documentPath), Files().*c.path);
+    TFileDialogRequest request;
+    request.title = gInputBrowseTitle(row);
+    request.filter = gFilterText(gInputBrowseFilters(row));
+    request.folder = start.folder;
+    request.fileName = start.fileName;
+    CStringU chosen;
+    if (gFileChooser().ChooseOpenFile(request, chosen))
+    {
+        Apply(gOnInputFileChosen(Files(), Values(), row, chosen, documentPath));
+        SetText(c.edit, Values().*c.text);
+        const bool isNamed = !Text(c.edit).IsEmpty();
+        EnableControl(c.editButton, isNamed);
+        if (c.combo)
+        {
+            EnableControl(c.cell, isNamed);
+            SetSelection(c.combo,
+                         row == kInputLayoutNetlist ? Values().layoutFormat : Values().schematicFormat);
+        }
+    }
+    Control(c.edit)->SetFocus();
+}
+
+void CSetupInputFilePage::OnEdit(TInputFile row)
+{
+    StoreRow(row);
+    const CStringU& stored = Files().*gControlsOf(row).path;
+    if (stored.IsEmpty())
+        return;
+    const TPageEditorKind kind = row == kInputLayoutNetlist || row == kInputSchematicNetlist
+                                     ? gNetlistEditorKind(stored)
+                                     : kPageEditorByExtension;
+    Host().OpenPageFile(gResolveStoredName(gPageSetupFolder(Host().PageDocumentPath()), stored), kind);
+}

@@ -1,0 +1,356 @@
+// Series-MOSFET chains: the chain ends, the chain element with its generated type, gates in
+// chain order and bulks, the member copies and the merged-name record, what ends a chain,
+// long chains and long class names, and the split-gate merge of parallel chains.
+#include "engine/SeriesChains.h"
+
+#include "context/Output.h"
+#include "context/RunState.h"
+#include "engine/Connectivity.h"
+#include "engine/DeletedRecords.h"
+#include "engine/ParallelPair.h"
+#include "engine/ReductionDriver.h"
+#include "model/ClassList.h"
+#include "model/ElementDefs.h"
+#include "model/FlatModel.h"
+#include "model/ParamList.h"
+#include "support/EngineCircuits.h"
+#include "support/ReductionCircuits.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr NetlistSide L = kSideLayout;
+constexpr NetlistSide S = kSideSchematic;
+
+// A stack of count devices of the definition from "top" down to "bottom", gates g0, g1, ...,
+// bulks on "bulk" (four-terminal definitions); devices named <prefix>0 from the top.
+void gAddStack(TCircuitBuilder& circuit, NetlistSide side, const char* definition, int terminals, int count,
+               const std::string& prefix)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string upper = i == 0 ? "top" : prefix + "n" + std::to_string(i);
+        const std::string lower = i + 1 == count ? "bottom" : prefix + "n" + std::to_string(i + 1);
+        std::vector<std::string> nodes{upper, "g" + std::to_string(i), lower};
+        if (terminals == 4)
+            nodes.push_back("bulk");
+        circuit.Device(side, definition, prefix + std::to_string(i), nodes);
+    }
+}
+
+// The names of the nodes of the chain element's terminals.
+std::string gTerminalNodes(const ElementRec* e)
+{
+    std::string names;
+    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+        names += (t == 0 ? "" : " ") + std::string(e->terminals[t].node ? e->terminals[t].node->name : "-");
+    return names;
+}
+
+std::string gMemberCopyNames(const ElementRec* chain)
+{
+    std::string names;
+    for (const ElementRec* m = chain->members; m != nullptr; m = m->next)
+        names += (names.empty() ? "" : " ") + std::string(m->name);
+    return names;
+}
+
+TEST(SeriesChains, AStackOfThreeBecomesOneChainElement)
+{
+    TDetailsWritten details;
+    TEngineScope engine;
+    engine.circuit.Define("|| d M_3 D G S (D=S) ;");
+    gAddStack(engine.circuit, L, "M_3", 3, 3, "M");
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gMergeSeriesMosfets();
+
+    ClassRec* chains = gElementClassNamed("3xSERIES_M_3");
+    ASSERT_NE(chains, nullptr);
+    EXPECT_TRUE(gIsClassSeries(chains));
+    ASSERT_EQ(chains->memberCount, 1);
+    const ElementRec* chain = gFirstElement(chains);
+    EXPECT_STREQ(chain->name, "3xSERIES_M_3_0");
+    EXPECT_TRUE(chain->flags & kElementChain);
+    // Gates in chain order from the starting end, then the starting end's free end, the far one's.
+    const std::string nodes = gTerminalNodes(chain);
+    EXPECT_TRUE(nodes == "g0 g1 g2 top bottom" || nodes == "g2 g1 g0 bottom top") << nodes;
+    const std::string members = gMemberCopyNames(chain);
+    EXPECT_EQ(members, nodes[1] == '0' ? "M0 M1 M2" : "M2 M1 M0");
+    EXPECT_EQ(chain->terminals[0].code, chain->terminals[2].code);
+    EXPECT_EQ(chain->terminals[3].code, chain->terminals[4].code);
+    EXPECT_NE(chain->terminals[0].code, chain->terminals[3].code);
+    EXPECT_EQ(gMemberNames(gElementClassNamed("M_3")), "");
+    EXPECT_EQ(gNodeNames(L), "bottom g2 g1 g0 top");
+    EXPECT_EQ(gMergedNameMaps[L].at("3xSERIES_M_3_0"), (std::set<std::string>{"M0", "M1", "M2"}));
+    EXPECT_TRUE(gSeriesMosfetsMerged);
+    EXPECT_EQ(gRecordedLines(engine.Output(), kMaskRunLog).back(),
+              "schematic.sp: Merged 0 series MOSFETs (eliminating 0 nodes).");
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
+TEST(SeriesChains, BulksFollowTheGatesOnTheirNode)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    gAddStack(engine.circuit, L, "M_N", 4, 3, "M");
+    engine.Build();
+    gEngineOptions.seriesModels = "/M_N/";
+    gMergeSeriesMosfets();
+    const ElementDefRec* def = gFindElementDefinition(CStringU("3xSERIES_M_N"));
+    ASSERT_NE(def, nullptr);
+    std::string terminals;
+    for (const TerminalDefRec* t = def->firstTerminal; t != nullptr; t = t->next)
+        terminals += std::string(terminals.empty() ? "" : " ") + t->name;
+    EXPECT_EQ(terminals, "G G G DS DS BULK BULK BULK");
+    const ElementRec* chain = gFirstElement(gElementClassNamed("3xSERIES_M_N"));
+    EXPECT_EQ(chain->terminalCount, 8u);
+    EXPECT_EQ(gFindNodeByName("bulk", L)->pinCount, 3);
+    for (std::uint32_t t = 5; t < 8; ++t)
+        EXPECT_STREQ(chain->terminals[t].node->name, "bulk");
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
+// What makes or ends a chain: one row per stack and the chain lengths it gives.
+struct StackCase
+{
+    const char* name;
+    std::vector<std::vector<std::string>> devices; // definition, then nodes (D G S B)
+    const char* lengths;                           // the chain classes made, by name
+};
+
+class ChainEnds : public ::testing::TestWithParam<StackCase>
+{
+};
+
+TEST_P(ChainEnds, MakeTheChainsOfTheirStack)
+{
+    const StackCase& c = GetParam();
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    int number = 0;
+    for (const std::vector<std::string>& device : c.devices)
+        engine.circuit.Device(L, device[0], "M" + std::to_string(++number),
+                              std::vector<std::string>(device.begin() + 1, device.end()));
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gMergeSeriesMosfets();
+    std::string made;
+    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        if (gIsClassSeries(cls))
+            made += (made.empty() ? "" : " ") + std::string(gClassName(cls)) + "x" +
+                    std::to_string(cls->memberCount);
+    }
+    EXPECT_EQ(made, c.lengths);
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, ChainEnds,
+    ::testing::Values(
+        StackCase{"PolarizedSourceToDrainIsNoLink",
+                  {{"M_POL", "a", "g1", "n", "b"}, {"M_POL", "n", "g2", "c", "b"}},
+                  ""},
+        StackCase{"PolarizedDrainToDrainIsALink",
+                  {{"M_POL", "n", "g1", "a", "b"}, {"M_POL", "n", "g2", "c", "b"}},
+                  "2xSERIES_M_POLx1"},
+        StackCase{"ATapSplitsTheStack",
+                  {{"M_N", "a", "g1", "n1", "b"},
+                   {"M_N", "n1", "g2", "tap", "b"},
+                   {"M_N", "tap", "g3", "n2", "b"},
+                   {"M_N", "n2", "g4", "c", "b"},
+                   {"T", "tap", "x"}},
+                  "2xSERIES_M_Nx2"},
+        StackCase{
+            "AnotherClassEndsTheChain",
+            {{"M_N", "a", "g1", "n1", "b"}, {"M_N", "n1", "g2", "n2", "b"}, {"M_P", "n2", "g3", "c", "b"}},
+            "2xSERIES_M_Nx1"},
+        StackCase{
+            "AnotherBulkEndsTheChain",
+            {{"M_N", "a", "g1", "n1", "b"}, {"M_N", "n1", "g2", "n2", "b"}, {"M_N", "n2", "g3", "c", "b2"}},
+            "2xSERIES_M_Nx1"},
+        StackCase{"ASingleDeviceIsNoChain", {{"M_N", "a", "g1", "c", "b"}}, ""}),
+    [](const ::testing::TestParamInfo<StackCase>& info) { return info.param.name; });
+
+// A chain longer than 16-bit counts and terminal indexes allow: its length, its last gate's
+// terminal and the pins of that terminal stay right.
+TEST(SeriesChains, ChainLengthsAndTerminalIndexesDoNotWrapPast16Bits)
+{
+    constexpr int kLength = 70000;
+    TEngineScope engine(false);
+    engine.circuit.Define("|| d M_3 D G S (D=S) ;");
+    gAddStack(engine.circuit, L, "M_3", 3, kLength, "M");
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gMergeSeriesMosfets();
+    const ClassRec* chains = gElementClassNamed("70000xSERIES_M_3");
+    ASSERT_NE(chains, nullptr);
+    const ElementRec* chain = gFirstElement(chains);
+    ASSERT_EQ(chain->terminalCount, static_cast<std::uint32_t>(kLength + 2));
+    const std::uint32_t last = chain->terminals[0].node->name == std::string("g0") ? kLength - 1 : 0;
+    EXPECT_EQ(chain->terminals[last].node->name, "g" + std::to_string(kLength - 1));
+    const PinRec* pin = gNodePinAt(gFindNodeByName(("g" + std::to_string(kLength - 1)).c_str(), L), 0);
+    EXPECT_EQ(pin->element, chain);
+    EXPECT_EQ(pin->terminal, static_cast<std::int32_t>(last));
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
+// Two classes whose names agree in their first 300 bytes make two chain types and two chain
+// elements of their own names: nothing is cut to a fixed buffer.
+TEST(SeriesChains, ChainNamesAreNotCutToAFixedBuffer)
+{
+    TEngineScope engine;
+    const std::string common(300, 'q');
+    for (const char* tail : {"A", "B"})
+    {
+        const std::string name = "M_" + common + tail;
+        engine.circuit.Define(("|| d " + name + " D G S (D=S) ;").c_str());
+        gAddStack(engine.circuit, tail[0] == 'A' ? L : S, name.c_str(), 3, 2, "M");
+    }
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gMergeSeriesMosfets();
+    for (const char* tail : {"A", "B"})
+    {
+        const std::string type = "2xSERIES_M_" + common + tail;
+        const ClassRec* chains = gElementClassNamed(type.c_str());
+        ASSERT_NE(chains, nullptr) << tail;
+        EXPECT_EQ(std::string(gFirstElement(chains)->name), type + "_0");
+    }
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
+// Two chains of one class between the same nodes (a stack drawn twice) merge under -g; the
+// survivor's member copies take its merged name but stay out of the element name table, so a
+// lookup by that name finds the survivor, never a copy without a class.
+TEST(SeriesChains, SplitGateMemberCopiesAreNotFiledInTheElementNameTable)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    gAddStack(engine.circuit, L, "M_N", 4, 2, "A");
+    gAddStack(engine.circuit, L, "M_N", 4, 2, "B");
+    // The stacks' ends have more than the two stacks on them, so that each stack is a chain.
+    engine.circuit.Device(L, "T", "T1", {"top", "bottom"});
+    for (int i = 0; i < 2; ++i)
+    {
+        engine.Param(L, "A" + std::to_string(i), kParamGeometric, "W", 1);
+        engine.Param(L, "B" + std::to_string(i), kParamGeometric, "W", 2);
+    }
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gEngineOptions.mergeSplitGates = true;
+    gEngineOptions.considerParams[kParamMosWidth] = true;
+    gMergeSeriesMosfets();
+    const ClassRec* chains = gElementClassNamed("2xSERIES_M_N");
+    ASSERT_NE(chains, nullptr);
+    ASSERT_EQ(chains->memberCount, 1);
+    const ElementRec* survivor = gFirstElement(chains);
+    const std::string name = survivor->name;
+    EXPECT_NE(name.find("_Merged_Elements"), std::string::npos);
+    EXPECT_EQ(gFindElementByName(name.c_str(), L), survivor);
+    for (const ElementRec* m = survivor->members; m != nullptr; m = m->next)
+    {
+        EXPECT_EQ(std::string(m->name), name);
+        EXPECT_DOUBLE_EQ(gFindParameter(m->params, kParamGeometric, "W")->value, 3);
+    }
+    EXPECT_EQ(gRecordedLines(engine.Output(), kMaskRunLog).back(), "layout.sp: Merged 1 split gate chains.");
+    EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+}
+
+// Many chains of one class on a few nets: the split-gate merge, which compares a chain only
+// with those of its own connectivity, ends as comparing every pair of the class does.
+void gBuildChains(TEngineScope& engine, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    gDefineReductionDevices(engine.circuit);
+    for (int stack = 0; stack < 60; ++stack)
+    {
+        const NetlistSide side = random() % 2 == 0 ? L : S;
+        const std::string top = "t" + std::to_string(random() % 3);
+        const std::string bottom = "b" + std::to_string(random() % 2);
+        const std::string prefix = "K" + std::to_string(stack) + "_";
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string name = prefix + std::to_string(i);
+            engine.circuit.Device(side, "M_N", name,
+                                  {i == 0 ? top : prefix + "n", "g" + std::to_string(random() % 2),
+                                   i == 0 ? prefix + "n" : bottom, "bulk"});
+            // NOTE: every end node carries three pins or more, so that no two stacks link.
+            engine.Param(side, name, kParamGeometric, "L", random() % 4 == 0 ? 2 : 1);
+        }
+    }
+    for (const NetlistSide side : {L, S})
+    {
+        for (const char* end : {"t0", "t1", "t2", "b0", "b1"})
+        {
+            engine.circuit.Device(side, "T", std::string("T") + end + "a", {end, "x"});
+            engine.circuit.Device(side, "T", std::string("T") + end + "b", {end, "x"});
+        }
+    }
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gEngineOptions.considerParams[kParamMosLength] = true;
+}
+
+std::string gChainOutcome()
+{
+    std::ostringstream out;
+    for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        out << gClassName(cls) << ":";
+        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+            out << " " << e->name << "(" << gTerminalNodes(e) << ")";
+        out << "\n";
+    }
+    return out.str();
+}
+
+TEST(SeriesChains, TheSplitGateMergeEndsAsComparingEveryPairDoes)
+{
+    for (std::uint32_t seed = 1; seed <= 4; ++seed)
+    {
+        std::string fast;
+        {
+            TEngineScope engine;
+            gBuildChains(engine, seed);
+            gEngineOptions.mergeSplitGates = true;
+            gMergeSeriesMosfets();
+            EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+            fast = gChainOutcome();
+            EXPECT_NE(fast.find("_Merged_Elements"), std::string::npos);
+        }
+        TEngineScope engine;
+        gBuildChains(engine, seed);
+        gMergeSeriesMosfets();
+        for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+        {
+            if (!gIsClassSeries(cls))
+                continue;
+            for (ElementRec* a = gFirstElement(cls); a != nullptr; a = a->next)
+            {
+                for (ElementRec* b = a->next; b != nullptr;)
+                {
+                    ElementRec* following = b->next;
+                    if (gElementSide(a) == gElementSide(b) && a->hash == b->hash && gSameConnectivity(a, b) &&
+                        gMergeParallelPair(a, b, 'M'))
+                    {
+                        gRemoveClassMember(cls, b);
+                        gUnregisterAndFreeElement(b);
+                    }
+                    b = following;
+                }
+            }
+        }
+        EXPECT_EQ(fast, gChainOutcome()) << "seed " << seed;
+    }
+}
+
+} // namespace

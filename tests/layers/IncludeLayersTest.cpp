@@ -1,0 +1,103 @@
+// The layer order of the sources: every #include of a file under src/ names a header of its own
+// folder or of a folder below it in platform <- strings <- util <- context <- model <- netlist
+// <- engine <- run <- setup <- app/setupui/results, and only the window classes (src/app/wx,
+// src/setupui/wx, src/results/wx and the window half src/platform/wx) include the toolkit's
+// headers (wx/...). A failure names the file, the line and the include.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The rank of each folder of src/; the window application's three folders share the top.
+const std::map<std::string, int> kLayerRank = {
+    {"platform", 0}, {"strings", 1}, {"util", 2},  {"context", 3}, {"model", 4},   {"netlist", 5},
+    {"engine", 6},   {"run", 7},     {"setup", 8}, {"app", 9},     {"setupui", 9}, {"results", 9},
+};
+
+// What one source's includes break, a line each.
+struct TSource
+{
+    std::string path;   // relative to src/, '/' separated
+    std::string folder; // its first component
+    bool isWindowClass; // under <folder>/wx/
+};
+
+TSource gDescribe(const fs::path& source, const fs::path& root)
+{
+    TSource s;
+    s.path = fs::relative(source, root).generic_string();
+    s.folder = s.path.substr(0, s.path.find('/'));
+    const std::string rest = s.path.substr(s.folder.size());
+    s.isWindowClass = rest.rfind("/wx/", 0) == 0 && (s.folder == "app" || s.folder == "setupui" ||
+                                                     s.folder == "results" || s.folder == "platform");
+    return s;
+}
+
+void gCheckIncludes(const TSource& source, const fs::path& file, std::vector<std::string>& faults)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::ifstream in(file);
+    int number = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        ++number;
+        std::smatch match;
+        if (!std::regex_search(line, match, include))
+            continue;
+        const std::string target = match[2];
+        const std::string where = source.path + ":" + std::to_string(number) + ": " + line;
+        if (target.rfind("wx/", 0) == 0)
+        {
+            if (!source.isWindowClass)
+                faults.push_back(where + "  (a toolkit header outside the window classes)");
+            continue;
+        }
+        if (match[1] != "\"")
+            continue;
+        const std::size_t slash = target.find('/');
+        const auto layer =
+            kLayerRank.find(slash == std::string::npos ? std::string() : target.substr(0, slash));
+        if (layer == kLayerRank.end())
+        {
+            faults.push_back(where + "  (not a header of a folder of src/)");
+            continue;
+        }
+        if (layer->second > kLayerRank.at(source.folder))
+            faults.push_back(where + "  (points up the layer order)");
+    }
+}
+
+TEST(IncludeLayers, EveryIncludePointsDownTheLayerOrder)
+{
+    const fs::path root = fs::path(ZMC_TEST_DATA_DIR).parent_path().parent_path() / "src";
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    std::vector<std::string> faults;
+    int checked = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        const TSource source = gDescribe(entry.path(), root);
+        if (kLayerRank.count(source.folder) == 0)
+            continue; // src/CMakeLists.txt and the like
+        gCheckIncludes(source, entry.path(), faults);
+        ++checked;
+    }
+    std::sort(faults.begin(), faults.end());
+    EXPECT_GT(checked, 100);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include "app/CommandLineStart.h"
 #include "context/OutputRouter.h"
+#include "context/OutputServices.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "model/ElementDefs.h"
@@ -11,9 +12,11 @@
 #include "run/EngineReset.h"
 #include "run/RunDriver.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -53,6 +56,92 @@ private:
 
 const char* const kFuzzIncludeLine = ".FUZZ_INCLUDE\n";
 
+// The texts the current input gave the program, folded to lower case: the files the
+// target wrote by name, and the arguments of its run.
+std::map<std::string, std::string> gInputs;
+
+std::string gFolded(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// Where phrase first stands in text. A loop of its own: this file is built without the
+// fuzzer's comparison tracing, and a library search would still report the phrase to the
+// fuzzer, which would then write it into inputs to reach the watch below.
+std::size_t gFind(std::string_view text, std::string_view phrase)
+{
+    for (std::size_t at = 0; at + phrase.size() <= text.size(); ++at)
+    {
+        std::size_t k = 0;
+        while (k < phrase.size() && text[at + k] == phrase[k])
+            ++k;
+        if (k == phrase.size())
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The engine's output services, watched: a message that names an internal error is a fault
+// of the program, whatever the input, and the run driver would report it as a line of the
+// log; the fuzzer is to see it as a crash. The phrase in a message that quotes the input
+// (a name, a line the reader did not recognize) is the input's, not the program's.
+class TWatchedOutputServices : public TOutputServices
+{
+public:
+    explicit TWatchedOutputServices(TOutputServices& services) : m_services(services) {}
+
+    void OutputMessage(int mask, bool flush, const CStringU& text) override
+    {
+        Watch(text);
+        m_services.OutputMessage(mask, flush, text);
+    }
+    void OutputMessageItem(int mask, bool flush, const CStringU& text, TListItemPtr item) override
+    {
+        Watch(text);
+        m_services.OutputMessageItem(mask, flush, text, std::move(item));
+    }
+    void WarningAt(const CStringU& file, int line, const CStringU& text) override
+    {
+        Watch(text);
+        m_services.WarningAt(file, line, text);
+    }
+    void ReportError(const CStringU& file, int line, int kind, const CStringU& text) override
+    {
+        Watch(text);
+        m_services.ReportError(file, line, kind, text);
+    }
+
+private:
+    static void Watch(const CStringU& text)
+    {
+        const std::string lower = gFolded(text.GetRaw());
+        for (const std::string_view phrase :
+             {std::string_view("internal error"), std::string_view("internal flatener")})
+        {
+            const std::size_t at = gFind(lower, phrase);
+            if (at == std::string::npos)
+                continue;
+            // NOTE: "VDB Internal Error: " is how the setup database names a damaged file, an
+            // error of the input.
+            if (at >= 4 && std::string_view(lower).substr(at - 4, 4) == "vdb ")
+                continue;
+            // A message that quotes the input shows what the input holds.
+            bool isQuoted = false;
+            for (const auto& [name, input] : gInputs)
+                isQuoted = isQuoted || gFind(input, phrase) != std::string::npos;
+            if (isQuoted)
+                continue;
+            std::fprintf(stderr, "internal error reported: %s\n", text.GetUtf8());
+            std::abort();
+        }
+    }
+
+    TOutputServices& m_services;
+};
+
 const char* const kIncludedLibrary = "* library\n"
                                      ".lib tt\n"
                                      ".param w=1u\n"
@@ -82,6 +171,8 @@ void gFuzzInit()
     gFolder = pattern;
     std::atexit(gRemoveFolder);
     gRunMode = kRunModeCommandLine;
+    static TWatchedOutputServices watched(gOutputServices());
+    gSetOutputServices(&watched);
     // ZMC_FUZZ_LOG=1 keeps the runs' console, to see what a run said about an input.
     if (std::getenv("ZMC_FUZZ_LOG") == nullptr)
     {
@@ -103,6 +194,7 @@ std::string_view gFuzzText(const std::uint8_t* data, std::size_t size)
 
 void gFuzzWrite(const std::string& name, std::string_view bytes)
 {
+    gInputs[name] = gFolded(bytes);
     std::ofstream file(gFolder / name, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -124,8 +216,14 @@ void gFuzzRemoveAllBut(const std::vector<std::string>& keep)
 int gFuzzRun(const std::vector<std::string>& arguments)
 {
     TArgumentVector argv{u"zmc64"};
+    std::string& quoted = gInputs["<arguments>"];
+    quoted.clear();
     for (const std::string& argument : arguments)
+    {
         argv.push_back(CStringU(argument.c_str()).ToWide());
+        quoted += gFolded(argument);
+        quoted += '\n';
+    }
     const TWorkingFolderScope inScratchFolder;
     return gRunCommandLine(argv);
 }

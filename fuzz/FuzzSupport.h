@@ -8,7 +8,8 @@
 //
 // Every run goes through the run driver, which resets the engine at its start and frees
 // everything at its end, so one input never sees what another left behind. The console of
-// the runs is /dev/null (ZMC_FUZZ_LOG=1 in the environment keeps it); the flat netlist limit is lowered so
+// the runs is /dev/null (ZMC_FUZZ_LOG=1 in the environment keeps it); a message that names
+// an internal error aborts, so that the fuzzer reports it as a crash; the flat netlist limit is lowered so
 // that a small input that asks for a huge flat netlist is refused in milliseconds, as the full limit refuses
 // it for a user.
 #pragma once

@@ -10,7 +10,7 @@
 # crash, a leak, a sanitizer report, an input slower than 10 s or more than 2 GB of memory;
 # the input is then saved as build-fuzz/findings/TARGET/crash-* (or leak-*, timeout-*,
 # oom-*). Options given after SECONDS go to libFuzzer and win over the script's own
-# (-max_len=8192 keeps inputs small and runs fast). Environment: ZMC_FUZZ_JOBS (build jobs,
+# (-max_len=65536 lets a netlist grow to a few hundred lines). Environment: ZMC_FUZZ_JOBS (build jobs,
 # default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +44,9 @@ fi
 cmake --build "$dir" --target "fuzz_$target" -j "${ZMC_FUZZ_JOBS:-4}"
 
 corpus=$dir/corpus/$target
-findings=$dir/findings/$target
+# Absolute: a target works in a scratch folder of its own, where libFuzzer would write the
+# input of a crash when the path were relative.
+findings=$PWD/$dir/findings/$target
 mkdir -p "$corpus" "$findings"
 inputs=("$corpus" "fuzz/seeds/$target")
 [ -d "tests/data/fuzz/$target" ] && inputs+=("tests/data/fuzz/$target")

@@ -9,8 +9,13 @@
 namespace
 {
 
-// How deeply "again" nests evaluations of the text.
+// How deeply "again" nests evaluations of the text, and how many it makes in all: each
+// level evaluates the whole text again, so a text naming "again" n times would otherwise
+// cost n^3 evaluations and slow the fuzzing down without reaching more code.
 constexpr int kMostNested = 3;
+constexpr int kMostAgain = 16;
+
+int gAgainCount = 0;
 
 double gEvaluate(const CStringW& text, int depth)
 {
@@ -25,8 +30,12 @@ double gEvaluate(const CStringW& text, int depth)
                                     return 1e-6;
                                 if (utf8.CompareNoCase(CStringU("l")) == 0)
                                     return 0.18e-6;
-                                if (utf8.CompareNoCase(CStringU("again")) == 0 && depth < kMostNested)
+                                if (utf8.CompareNoCase(CStringU("again")) == 0 && depth < kMostNested &&
+                                    gAgainCount < kMostAgain)
+                                {
+                                    ++gAgainCount;
                                     return gEvaluate(text, depth + 1);
+                                }
                                 failed = true;
                                 return 0.0;
                             });
@@ -38,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text = gFuzzText(data, size);
     const CStringU utf8(text.data(), kStrUtf8IfHigh, text.size());
+    gAgainCount = 0;
     gEvaluate(utf8.ToWide(), 0);
     return 0;
 }

@@ -15,7 +15,8 @@ constexpr std::array<std::string_view, 27> kGateKeywords = {
     "bufif0", "bufif1", "notif0",  "notif1",  "nmos",  "pmos",     "cmos",     "rnmos",  "rpmos",
     "rcmos",  "tran",   "tranif0", "tranif1", "rtran", "rtranif0", "rtranif1", "pullup", "pulldown"};
 
-// Blocks of the arena; a larger request gets a block of its own.
+// Blocks of the arena; a larger request gets a block of its own. Blocks are not zeroed:
+// every allocation is written by its user, and a small design touches few of its pages.
 constexpr std::size_t kArenaBlockSize = std::size_t{1} << 20;
 
 template <class Map> const std::uint32_t* gFindIndex(const Map& map, std::string_view name)
@@ -61,7 +62,7 @@ void* TArena::Allocate(std::size_t size, std::size_t alignment)
     if (m_next == nullptr || padding + size > m_left)
     {
         const std::size_t blockSize = std::max(kArenaBlockSize, size + alignment);
-        m_blocks.push_back(std::make_unique<std::byte[]>(blockSize));
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
         m_next = m_blocks.back().get();
         m_left = blockSize;
         return Allocate(size, alignment);

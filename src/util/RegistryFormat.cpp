@@ -3,7 +3,7 @@
 // it cannot read exactly makes the whole file unparseable, so that a damaged or foreign
 // file is never mistaken for a smaller store and then overwritten. Both directions take
 // time in proportion to the file's length (parsing indexes keys and value names by their
-// folded paths instead of searching the tree).
+// parent key and folded name instead of searching the tree).
 #include "util/SettingsStore.h"
 
 #include <charconv>
@@ -377,13 +377,30 @@ bool gParseData(std::string_view text, std::uint32_t& type, std::string& data)
     return false;
 }
 
-// Reads lines into a tree. Keys are found through their folded paths (components joined
-// by '\'), values through their key's folded path, two '\' and their folded name: a path
-// never holds two '\' in a row, so the two indexes cannot confuse one name with another.
+// A name under a key: a subkey under its parent, or a value under its key; the name folded.
+struct TNameUnder
+{
+    const TStoreKey* key;
+    CStringW folded;
+
+    bool operator==(const TNameUnder&) const = default;
+};
+
+struct TNameUnderHash
+{
+    std::size_t operator()(const TNameUnder& name) const
+    {
+        return std::hash<CStringW>()(name.folded) ^ (std::hash<const TStoreKey*>()(name.key) * 31);
+    }
+};
+
+// Reads lines into a tree. Keys are found through their parent and folded name, values
+// through their key and folded name, so that a key line costs time in proportion to its
+// own length however deep the key is.
 class TStoreParser
 {
 public:
-    explicit TStoreParser(TStoreKey& top) : m_top(top), m_current(&top) { m_keys.emplace(CStringW(), &top); }
+    explicit TStoreParser(TStoreKey& top) : m_top(top), m_current(&top) {}
 
     bool ParseLine(std::string_view line)
     {
@@ -398,7 +415,6 @@ private:
     bool SelectKey(std::string_view path)
     {
         TStoreKey* key = &m_top;
-        CStringW folded;
         std::size_t depth = 0;
         std::size_t start = 0;
         while (!path.empty() && start <= path.size())
@@ -410,22 +426,18 @@ private:
             if (end == start || !gUnescape(path.substr(start, end - start), name) ||
                 name.find(u'\\') != CStringW::npos || ++depth > kStoreMaxDepth)
                 return false;
-            if (!folded.empty())
-                folded += u'\\';
-            folded += gStoreFoldName(name);
-            auto found = m_keys.find(folded);
+            auto found = m_keys.find(TNameUnder{key, gStoreFoldName(name)});
             if (found == m_keys.end())
             {
                 key->subkeys.push_back(std::make_unique<TStoreKey>());
                 TStoreKey* created = key->subkeys.back().get();
+                found = m_keys.emplace(TNameUnder{key, gStoreFoldName(name)}, created).first;
                 created->name = std::move(name);
-                found = m_keys.emplace(folded, created).first;
             }
             key = found->second;
             start = end + 1;
         }
         m_current = key;
-        m_currentPath = std::move(folded);
         return true;
     }
 
@@ -438,17 +450,16 @@ private:
         if (!gUnescape(line.substr(0, equals), value.name) ||
             !gParseData(line.substr(equals + 1), value.type, value.data))
             return false;
-        if (!m_values.insert(m_currentPath + u"\\\\" + gStoreFoldName(value.name)).second)
+        if (!m_values.insert(TNameUnder{m_current, gStoreFoldName(value.name)}).second)
             return false; // the same value twice: which one was meant cannot be told
         m_current->values.push_back(std::move(value));
         return true;
     }
 
-    TStoreKey& m_top;                                // the root of the tree being filled
-    TStoreKey* m_current;                            // the key the value lines belong to
-    CStringW m_currentPath;                          // its folded path
-    std::unordered_map<CStringW, TStoreKey*> m_keys; // every key by its folded path
-    std::unordered_set<CStringW> m_values;           // every value by folded path and name
+    TStoreKey& m_top;                                                  // the root of the tree being filled
+    TStoreKey* m_current;                                              // the key the value lines belong to
+    std::unordered_map<TNameUnder, TStoreKey*, TNameUnderHash> m_keys; // every key by parent and name
+    std::unordered_set<TNameUnder, TNameUnderHash> m_values;           // every value by key and name
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // The element hash value and the order of elements by it.
 #include "engine/ElementHash.h"
 
-#include "engine/StableSort.h"
 #include "model/FlatModel.h"
 #include "platform/Prefetch.h"
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -46,26 +46,25 @@ int gCompareHash(const ElementRec* a, const ElementRec* b)
     return a->hash < b->hash ? -1 : a->hash > b->hash ? 1 : 0;
 }
 
-std::vector<std::uint32_t> gOrderByHash(const std::vector<ElementRec*>& elements)
+std::vector<std::uint32_t> gOrderByHash(const std::vector<std::int32_t>& hashes)
 {
-    std::vector<std::uint32_t> order(elements.size());
-    bool isSmall = true;
-    for (const ElementRec* e : elements)
-        isSmall = isSmall && e->hash >= 0 && e->hash < kHashRange;
+    std::vector<std::uint32_t> order(hashes.size());
+    const bool isSmall =
+        std::all_of(hashes.begin(), hashes.end(), [](std::int32_t h) { return h >= 0 && h < kHashRange; });
     if (!isSmall)
     {
         std::iota(order.begin(), order.end(), 0u);
-        gStableSort(order, [&elements](std::uint32_t x, std::uint32_t y)
-                    { return gCompareHash(elements[x], elements[y]); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&hashes](std::uint32_t x, std::uint32_t y) { return hashes[x] < hashes[y]; });
         return order;
     }
     std::vector<std::uint32_t> start(kHashRange + 1, 0);
-    for (const ElementRec* e : elements)
-        ++start[static_cast<std::size_t>(e->hash) + 1];
+    for (const std::int32_t h : hashes)
+        ++start[static_cast<std::size_t>(h) + 1];
     for (std::size_t v = 1; v < start.size(); ++v)
         start[v] += start[v - 1];
-    for (std::uint32_t i = 0; i < elements.size(); ++i)
-        order[start[static_cast<std::size_t>(elements[i]->hash)]++] = i;
+    for (std::uint32_t i = 0; i < hashes.size(); ++i)
+        order[start[static_cast<std::size_t>(hashes[i])]++] = i;
     return order;
 }
 

@@ -15,11 +15,10 @@
 std::int32_t gComputeHashValue(ElementRec* e);
 // -1, 0 or 1 as a's hash value is below, equal to or above b's (signed).
 int gCompareHash(const ElementRec* a, const ElementRec* b);
-// The order of the elements by ascending hash value (as read from their hash fields),
-// elements of equal hash keeping their order: the indexes of the elements in that order.
-// Linear when every value is below 65536, as gComputeHashValue's are (a counting sort);
-// otherwise a stable merge sort.
-std::vector<std::uint32_t> gOrderByHash(const std::vector<ElementRec*>& elements);
+// The order of elements by ascending hash value, given their values, elements of equal hash
+// keeping their order: the indexes of the values in that order. Linear when every value is
+// below 65536, as gComputeHashValue's are (a counting sort); otherwise a stable merge sort.
+std::vector<std::uint32_t> gOrderByHash(const std::vector<std::int32_t>& hashes);
 // Asks for elements[i + 16], the nodes of elements[i + 8] and the names of the nodes of
 // elements[i + 4], so that a walk computing hash values in order does not wait for each in
 // turn.

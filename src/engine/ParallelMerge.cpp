@@ -11,6 +11,7 @@
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "model/ParamList.h"
 #include "model/SymbolTable.h"
 #include "platform/Prefetch.h"
 #include "util/HashMix.h"
@@ -75,18 +76,18 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
     return h;
 }
 
-// For each member, the next later member with an equal key, or -1. Equal keys lie within a
-// run of equal hash values (the key holds the hash), so each run is linked by itself: most
-// runs are short and are compared pair by pair.
-std::vector<std::int64_t> gNextWithEqualKey(const std::vector<ElementRec*>& members,
-                                            const std::vector<std::uint64_t>& keys)
+// For each member of the walk, the next later member with an equal key, or -1. Equal keys lie
+// within a run of equal hash values (the key holds the hash), so each run is linked by itself:
+// short runs are compared pair by pair.
+std::vector<std::int64_t> gNextWithEqualKey(const TMergeWalk& walk)
 {
+    const std::vector<std::uint64_t>& keys = walk.keys;
     const std::size_t n = keys.size();
     std::vector<std::int64_t> next(n, -1);
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
     for (std::size_t begin = 0, end = 0; begin < n; begin = end)
     {
-        while (end < n && members[end]->hash == members[begin]->hash)
+        while (end < n && walk.hashes[end] == walk.hashes[begin])
             ++end;
         if (end - begin <= kSmallRun)
         {
@@ -150,14 +151,51 @@ private:
     std::vector<std::int64_t> m_next;
 };
 
+// Asks for the first parameter of each of e's lists, whose list record must be loaded.
+void gPrefetchParams(const ElementRec* e)
+{
+    if (const ParamListRec* lists = gElementParamLists(e))
+    {
+        ZMC_PREFETCH(lists->geometric);
+        ZMC_PREFETCH(lists->values);
+    }
+}
+
+// Asks for the second parameter of each of e's lists, whose first must be loaded.
+void gPrefetchSecondParams(const ElementRec* e)
+{
+    if (const ParamListRec* lists = gElementParamLists(e))
+    {
+        for (const ParamRec* first : {lists->geometric, lists->values})
+        {
+            if (first != nullptr)
+                ZMC_PREFETCH(first->next);
+        }
+    }
+}
+
 // How far ahead of the merge walk the records of a member and its first partner are asked
 // for (gPrefetchMerge).
 constexpr std::size_t kMergeAhead = 16;
 
+// Asks for the pin slots of e's terminals, whose nodes must be loaded.
+void gPrefetchPinSlots(const ElementRec* e)
+{
+    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+    {
+        const NodeRec* node = e->terminals[t].node;
+        const std::uint32_t slot = e->terminals[t].pinSlot;
+        if (node != nullptr && node->pins != nullptr &&
+            slot < static_cast<std::uint32_t>(node->pinCount + node->pinHoles))
+            ZMC_PREFETCH(node->pins + slot, 1);
+    }
+}
+
 // Asks for what the merge of member i and its first equal-key partner will read, in four
 // steps at four distances ahead, so that each step finds what it reads loaded by the last:
-// the records, then the names and nodes, then the name-table slots (the survivor's new
-// name's too) and the partner's pins, then the name-table records.
+// the records, then the names, parameter lists and the partner's nodes, then the
+// name-table slots (the survivor's new name's too), the first parameters and the partner's
+// pins, then the name-table records and the second parameters.
 // The records are scattered, and a merge that waited for each in turn would cost most of
 // its time in waits.
 void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual, std::size_t i,
@@ -181,8 +219,11 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
     pair(i + kMergeAhead / 2,
          [](const ElementRec* a, const ElementRec* b)
          {
-             ZMC_PREFETCH(a->name);
-             ZMC_PREFETCH(b->name);
+             for (const ElementRec* e : {a, b})
+             {
+                 ZMC_PREFETCH(e->name);
+                 ZMC_PREFETCH(gElementParamLists(e));
+             }
              for (std::uint32_t t = 0; t < b->terminalCount; ++t)
                  ZMC_PREFETCH(b->terminals[t].node);
          });
@@ -190,24 +231,23 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
          [](const ElementRec* a, const ElementRec* b)
          {
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
-             gSymbolPrefetch(table, a->name);
-             gSymbolPrefetch(table, b->name);
-             gSymbolPrefetchJoined(table, a->name, kMergedElementsSuffix);
-             for (std::uint32_t t = 0; t < b->terminalCount; ++t)
+             for (const ElementRec* e : {a, b})
              {
-                 const NodeRec* node = b->terminals[t].node;
-                 const std::uint32_t slot = b->terminals[t].pinSlot;
-                 if (node != nullptr && node->pins != nullptr &&
-                     slot < static_cast<std::uint32_t>(node->pinCount + node->pinHoles))
-                     ZMC_PREFETCH(node->pins + slot, 1);
+                 gPrefetchParams(e);
+                 gSymbolPrefetch(table, e->name);
              }
+             gSymbolPrefetchJoined(table, a->name, kMergedElementsSuffix);
+             gPrefetchPinSlots(b);
          });
     pair(i + kMergeAhead / 8,
          [](const ElementRec* a, const ElementRec* b)
          {
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
-             gSymbolPrefetchRecord(table, a->name);
-             gSymbolPrefetchRecord(table, b->name);
+             for (const ElementRec* e : {a, b})
+             {
+                 gPrefetchSecondParams(e);
+                 gSymbolPrefetchRecord(table, e->name);
+             }
          });
 }
 
@@ -311,24 +351,29 @@ void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32
     listed.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
     for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
         listed.push_back(e);
-    // NOTE: hash and key in one walk: the element and its nodes are read once.
+    // NOTE: hash and key in one walk: the element and its nodes are read once; the walk and
+    // the sort after it read the values from here, not from the scattered records.
+    std::vector<std::int32_t> listedHashes(listed.size());
     std::vector<std::uint64_t> listedKeys(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i)
     {
         gPrefetchHashInputs(listed, i);
-        gComputeHashValue(listed[i]);
+        listedHashes[i] = gComputeHashValue(listed[i]);
         listedKeys[i] = gConnectivityKey(listed[i]);
     }
-    const std::vector<std::uint32_t> order = gOrderByHash(listed);
-    std::vector<ElementRec*> members(listed.size());
-    std::vector<std::uint64_t> keys(listed.size());
+    const std::vector<std::uint32_t> order = gOrderByHash(listedHashes);
+    TMergeWalk walk;
+    walk.members.resize(listed.size());
+    walk.hashes.resize(listed.size());
+    walk.keys.resize(listed.size());
     for (std::size_t i = 0; i < order.size(); ++i)
     {
-        members[i] = listed[order[i]];
-        keys[i] = listedKeys[order[i]];
+        walk.members[i] = listed[order[i]];
+        walk.hashes[i] = listedHashes[order[i]];
+        walk.keys[i] = listedKeys[order[i]];
     }
-    gRelinkMembers(cls, members);
-    gMergeParallelMembers(cls, members, keys, letter, changed, layoutCount, schematicCount);
+    gRelinkMembers(cls, walk.members);
+    gMergeParallelMembers(cls, walk, letter, changed, layoutCount, schematicCount);
 }
 
 std::uint64_t gConnectivityKey(const ElementRec* e)
@@ -346,13 +391,12 @@ std::uint64_t gConnectivityKey(const ElementRec* e)
     return gKeyOfPairs(e, pairs, pairs + e->terminalCount);
 }
 
-void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members,
-                           const std::vector<std::uint64_t>& keys, char letter, bool& changed,
+void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    assert(std::is_sorted(members.begin(), members.end(),
-                          [](const ElementRec* x, const ElementRec* y) { return x->hash < y->hash; }));
-    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(members, keys);
+    const std::vector<ElementRec*>& members = walk.members;
+    assert(std::is_sorted(walk.hashes.begin(), walk.hashes.end()));
+    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(walk);
     if (gIsMergedNameRecordKept())
         gReserveMergedNames(members, nextEqual);
     TMemberChain chain(cls, members);

@@ -28,12 +28,19 @@ void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32
 // hash value and gSameConnectivity can hold: built from the side, the hash, the terminal
 // count and the set (not the multiset) of terminal code and node pairs.
 std::uint64_t gConnectivityKey(const ElementRec* e);
-// The merge walk shared with the split-gate merge: members holds the class's members in
-// list order, by ascending hash value (chain elements all have 0), and keys their
-// connectivity keys; each member in turn absorbs every later
+// The members of a class in the order of the merge walk: by ascending hash value, members of
+// equal hash in list order (chain elements all have hash 0), with each member's hash value
+// and connectivity key, so that the walk reads neither from the records.
+struct TMergeWalk
+{
+    std::vector<ElementRec*> members;
+    std::vector<std::int32_t> hashes;
+    std::vector<std::uint64_t> keys;
+};
+
+// The merge walk shared with the split-gate merge: each member in turn absorbs every later
 // member of its own netlist, hash value and connectivity that gMergeParallelPair accepts; an
-// absorbed member is unlinked, counted by side and freed. The bar moves every 1000 members
-// visited.
-void gMergeParallelMembers(ClassRec* cls, const std::vector<ElementRec*>& members,
-                           const std::vector<std::uint64_t>& keys, char letter, bool& changed,
+// absorbed member is unlinked, counted by side and freed. The class's list must be linked in
+// the walk's order. The bar moves every 1000 members visited.
+void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount);

@@ -14,16 +14,16 @@ void gMergeSplitGateChains(ClassRec* cls, std::int32_t& layoutCount, std::int32_
     const ElementRec* first = gFirstElement(cls);
     if (first == nullptr || !(first->flags & kElementChain))
         return;
-    std::vector<ElementRec*> members;
-    std::vector<std::uint64_t> keys;
-    members.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
+    TMergeWalk walk;
+    walk.members.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
     for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
     {
-        members.push_back(e);
-        keys.push_back(gConnectivityKey(e));
+        walk.members.push_back(e);
+        walk.hashes.push_back(e->hash);
+        walk.keys.push_back(gConnectivityKey(e));
     }
     bool changed = false;
-    gMergeParallelMembers(cls, members, keys, 'M', changed, layoutCount, schematicCount);
+    gMergeParallelMembers(cls, walk, 'M', changed, layoutCount, schematicCount);
     if (layoutCount != 0 || schematicCount != 0)
         gPurgeDeletedElements(cls);
 }

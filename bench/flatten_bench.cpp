@@ -8,6 +8,7 @@
 // generating one.
 // Without --outdir the pair goes to a temporary folder that is removed afterwards.
 #include "FlattenBench.h"
+#include "platform/HeapTuning.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    gTuneHeapForLargeModels();
     TFlattenBenchOptions options;
     bool keep = false;
     for (int i = 1; i < argc; ++i)

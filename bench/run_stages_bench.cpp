@@ -39,6 +39,7 @@
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "engine/RefinementSession.h"
+#include "platform/HeapTuning.h"
 #include "run/RunDriver.h"
 
 #include <algorithm>
@@ -326,6 +327,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    gTuneHeapForLargeModels();
     TBenchOptions options;
     bool keep = false;
     for (int i = 1; i < argc; ++i)

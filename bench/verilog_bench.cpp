@@ -20,6 +20,7 @@
 // Peak memory is the process's resident high-water mark over the stage (FlattenBench.h).
 #include "FlattenBench.h"
 
+#include "platform/HeapTuning.h"
 #include "platform/VerilogParser.h"
 
 #include <cstdlib>
@@ -118,6 +119,7 @@ std::string gWrapGiven(const fs::path& folder, const std::string& verilog, const
 
 int main(int argc, char** argv)
 {
+    gTuneHeapForLargeModels();
     double instances = 1e6;
     unsigned seed = 1;
     std::string outdir;

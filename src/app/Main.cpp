@@ -6,11 +6,13 @@
 // instance, so it is never refused because a window instance runs.
 #include "app/CommandLineStart.h"
 #include "app/wx/WindowStart.h"
+#include "platform/HeapTuning.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    gTuneHeapForLargeModels();
     TArgumentVector arguments;
     for (int i = 0; i < argc; ++i)
         arguments.push_back(CStringU(argv[i]).ToWide());

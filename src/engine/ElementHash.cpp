@@ -4,8 +4,7 @@
 #include "model/FlatModel.h"
 #include "platform/Prefetch.h"
 
-#include <algorithm>
-#include <numeric>
+#include <cassert>
 #include <vector>
 
 namespace
@@ -41,26 +40,15 @@ std::int32_t gComputeHashValue(ElementRec* e)
     return e->hash;
 }
 
-int gCompareHash(const ElementRec* a, const ElementRec* b)
-{
-    return a->hash < b->hash ? -1 : a->hash > b->hash ? 1 : 0;
-}
-
 std::vector<std::uint32_t> gOrderByHash(const std::vector<std::int32_t>& hashes)
 {
     std::vector<std::uint32_t> order(hashes.size());
-    const bool isSmall =
-        std::all_of(hashes.begin(), hashes.end(), [](std::int32_t h) { return h >= 0 && h < kHashRange; });
-    if (!isSmall)
-    {
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(),
-                         [&hashes](std::uint32_t x, std::uint32_t y) { return hashes[x] < hashes[y]; });
-        return order;
-    }
     std::vector<std::uint32_t> start(kHashRange + 1, 0);
     for (const std::int32_t h : hashes)
+    {
+        assert(h >= 0 && h < kHashRange);
         ++start[static_cast<std::size_t>(h) + 1];
+    }
     for (std::size_t v = 1; v < start.size(); ++v)
         start[v] += start[v - 1];
     for (std::uint32_t i = 0; i < hashes.size(); ++i)

@@ -13,11 +13,9 @@
 // 65521 is XORed into the result. Stores the result in the element's hash field and returns
 // it. A terminal bound to no node adds nothing.
 std::int32_t gComputeHashValue(ElementRec* e);
-// -1, 0 or 1 as a's hash value is below, equal to or above b's (signed).
-int gCompareHash(const ElementRec* a, const ElementRec* b);
-// The order of elements by ascending hash value, given their values, elements of equal hash
-// keeping their order: the indexes of the values in that order. Linear when every value is
-// below 65536, as gComputeHashValue's are (a counting sort); otherwise a stable merge sort.
+// The order of elements by ascending hash value, given their values (each from
+// gComputeHashValue, so below 65536), elements of equal hash keeping their order: the indexes
+// of the values in that order. A counting sort: linear in the number of values.
 std::vector<std::uint32_t> gOrderByHash(const std::vector<std::int32_t>& hashes);
 // Asks for elements[i + 16], the nodes of elements[i + 8] and the names of the nodes of
 // elements[i + 4], so that a walk computing hash values in order does not wait for each in

@@ -78,7 +78,6 @@ const char16_t kTextBadConsiderGroup[] = u"__$$Translatable$$_Ignoring parameter
 const char16_t kTextTwoNetlists[] = u"__$$Translatable$$_zmc requires two SPICE input files";
 const char16_t kTextWriting[] = u"__$$Translatable$$_Writing...";
 const char16_t kTextCommandLine[] = u"__$$Translatable$$_Command line:";
-const char kTextUnknownMatch[] = "internal error: unknown kind of option match %d";
 
 // The state of one parse: the arguments, the argument being examined and what its option
 // matched.
@@ -807,10 +806,8 @@ bool gMatches(const TOption& option, TParse& p)
         return gMatchOptionWide(p.argv, p.index, option.name, p.list);
     case TOptionMatch::kDialect:
         return gIsDialectArgument(argument);
-    default:
-        gFormatMessage(kMsgErrorNoFile, CStringU(kTextUnknownMatch), static_cast<int>(option.match));
-        return false;
     }
+    return false;
 }
 
 // The first option, in the table's order, that takes the argument at p.index; null when

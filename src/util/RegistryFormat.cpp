@@ -6,6 +6,8 @@
 // parent key and folded name instead of searching the tree).
 #include "util/SettingsStore.h"
 
+#include "util/HashMix.h"
+
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
@@ -390,7 +392,8 @@ struct TNameUnderHash
 {
     std::size_t operator()(const TNameUnder& name) const
     {
-        return std::hash<CStringW>()(name.folded) ^ (std::hash<const TStoreKey*>()(name.key) * 31);
+        return static_cast<std::size_t>(
+            gHashCombine(std::hash<CStringW>()(name.folded), reinterpret_cast<std::uintptr_t>(name.key)));
     }
 };
 
@@ -426,12 +429,13 @@ private:
             if (end == start || !gUnescape(path.substr(start, end - start), name) ||
                 name.find(u'\\') != CStringW::npos || ++depth > kStoreMaxDepth)
                 return false;
-            auto found = m_keys.find(TNameUnder{key, gStoreFoldName(name)});
+            TNameUnder under{key, gStoreFoldName(name)};
+            auto found = m_keys.find(under);
             if (found == m_keys.end())
             {
                 key->subkeys.push_back(std::make_unique<TStoreKey>());
                 TStoreKey* created = key->subkeys.back().get();
-                found = m_keys.emplace(TNameUnder{key, gStoreFoldName(name)}, created).first;
+                found = m_keys.emplace(std::move(under), created).first;
                 created->name = std::move(name);
             }
             key = found->second;

@@ -3,6 +3,7 @@
 
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/WxEngineUi.h"
 #include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -170,6 +172,11 @@ void gDrainEvents(int milliseconds)
         if (milliseconds > 0)
             wxMilliSleep(5);
     } while (std::chrono::steady_clock::now() < end);
+}
+
+void gLetTheNextRunPumpYield()
+{
+    std::this_thread::sleep_for(TWxEngineUi::kYieldInterval + std::chrono::milliseconds(20));
 }
 
 bool gWaitFor(const std::function<bool()>& condition, int milliseconds)

@@ -80,6 +80,10 @@ void gDrainEvents(int milliseconds = 0);
 // Drains events until the condition holds or the time is over; returns the condition.
 bool gWaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
 
+// Waits out the least time between two yields of a run's pump, so that the run's next pump
+// dispatches what a test posted during the run however fast the rest of the run is.
+void gLetTheNextRunPumpYield();
+
 // Sends a command (a menu or toolbar command) to a window as the toolkit does.
 void gSendCommand(wxWindow* target, int commandId);
 

@@ -140,6 +140,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
             wxCommandEvent stop(wxEVT_TOOL, kCmdStop);
             stop.SetEventObject(frame->GetToolBar());
             frame->GetToolBar()->GetEventHandler()->AddPendingEvent(stop);
+            gLetTheNextRunPumpYield();
         }
     };
     ASSERT_TRUE(gApp().StartVerification(&m_setup));
@@ -177,8 +178,10 @@ TEST_F(RunHostingTest, ClosingDuringARunAsksAndYesCancelsThenCloses)
     CMainFrame* frame = gApp().MainFrame();
     m_view.onStep = [&](int step)
     {
-        if (step == 20)
-            frame->CallAfter([frame] { frame->Close(); });
+        if (step != 20)
+            return;
+        frame->CallAfter([frame] { frame->Close(); });
+        gLetTheNextRunPumpYield();
     };
     gTestPrompts().boxAnswers.push_back(kAnswerYes);
     ASSERT_TRUE(gApp().StartVerification(&m_setup));
@@ -195,8 +198,10 @@ TEST_F(RunHostingTest, ClosingDuringARunAndAnsweringNoKeepsBoth)
     CMainFrame* frame = gApp().MainFrame();
     m_view.onStep = [&](int step)
     {
-        if (step == 20)
-            frame->CallAfter([frame] { frame->Close(); });
+        if (step != 20)
+            return;
+        frame->CallAfter([frame] { frame->Close(); });
+        gLetTheNextRunPumpYield();
     };
     gTestPrompts().boxAnswers.push_back(kAnswerNo);
     ASSERT_TRUE(gApp().StartVerification(&m_setup));

@@ -414,6 +414,7 @@ TEST_F(SetupWindowTest, ClosingASetupDuringItsRunAsksAndYesStopsTheRun)
         // File Close, as the menu sends it, waiting for the run's next pump.
         wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
         gApp().MainFrame()->GetEventHandler()->AddPendingEvent(close);
+        gLetTheNextRunPumpYield();
     };
     gTestPrompts().boxAnswers.push_back(kAnswerYes);
     view->RunVerification();

@@ -8,13 +8,6 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
-namespace
-{
-
-constexpr std::chrono::milliseconds kYieldInterval(100);
-
-} // namespace
-
 bool TWxEngineUi::HasWindow() const
 {
     return m_window != nullptr;

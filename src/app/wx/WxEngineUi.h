@@ -29,6 +29,9 @@ public:
 class TWxEngineUi : public TEngineUi
 {
 public:
+    // The least time between two yields.
+    static constexpr std::chrono::milliseconds kYieldInterval{100};
+
     explicit TWxEngineUi(TEngineUiHost& host) : m_host(host) {}
 
     bool HasWindow() const override;

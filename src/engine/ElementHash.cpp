@@ -20,21 +20,13 @@ constexpr std::size_t kPrefetchDistance = 8;
 
 std::int32_t gComputeHashValue(ElementRec* e)
 {
+    // NOTE: each node keeps its name's value from its creation: the walk reads the node
+    // records, not the names they point to.
     std::uint32_t result = 0;
     for (std::uint32_t i = 0; i < e->terminalCount; ++i)
     {
-        const NodeRec* node = e->terminals[i].node;
-        if (node == nullptr || node->name == nullptr)
-            continue;
-        std::uint32_t h = 0;
-        for (const char* p = node->name; *p != 0; ++p)
-        {
-            char c = *p;
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
-            h = h * 33u + static_cast<std::uint32_t>(std::int32_t{static_cast<signed char>(c)});
-        }
-        result ^= h % 65521u;
+        if (const NodeRec* node = e->terminals[i].node)
+            result ^= node->nameHash;
     }
     e->hash = static_cast<std::int32_t>(result);
     return e->hash;
@@ -58,8 +50,8 @@ std::vector<std::uint32_t> gOrderByHash(const std::vector<std::int32_t>& hashes)
 
 void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i)
 {
-    // NOTE: three distances, so that each read of a record ahead finds it loaded by the
-    // request made further ahead: the element, then its nodes, then their names.
+    // NOTE: two distances, so that the read of the element ahead finds it loaded by the
+    // request made further ahead: the element, then its nodes.
     if (i + 2 * kPrefetchDistance < elements.size())
         ZMC_PREFETCH(elements[i + 2 * kPrefetchDistance]);
     if (i + kPrefetchDistance < elements.size())
@@ -67,14 +59,5 @@ void gPrefetchHashInputs(const std::vector<ElementRec*>& elements, std::size_t i
         const ElementRec* ahead = elements[i + kPrefetchDistance];
         for (std::uint32_t t = 0; t < ahead->terminalCount; ++t)
             ZMC_PREFETCH(ahead->terminals[t].node);
-    }
-    if (i + kPrefetchDistance / 2 < elements.size())
-    {
-        const ElementRec* nearer = elements[i + kPrefetchDistance / 2];
-        for (std::uint32_t t = 0; t < nearer->terminalCount; ++t)
-        {
-            if (const NodeRec* node = nearer->terminals[t].node)
-                ZMC_PREFETCH(node->name);
-        }
     }
 }

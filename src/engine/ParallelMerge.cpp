@@ -20,6 +20,7 @@
 #include <array>
 #include <cassert>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -178,14 +179,19 @@ void gPrefetchSecondParams(const ElementRec* e)
 // for (gPrefetchMerge).
 constexpr std::size_t kMergeAhead = 16;
 
-// Asks for the pin slots of e's terminals, whose nodes must be loaded.
+// Nodes with at least this many pins (live and holes) have their absorbed pins removed
+// together when the merge ends (gRemoveNodePins), in slot order.
+constexpr std::int32_t kLargeNodePins = 4096;
+
+// Asks for the pin slots of e's terminals on small nodes, whose records must be loaded (the
+// pins on large nodes are removed later, together).
 void gPrefetchPinSlots(const ElementRec* e)
 {
     for (std::uint32_t t = 0; t < e->terminalCount; ++t)
     {
         const NodeRec* node = e->terminals[t].node;
         const std::uint32_t slot = e->terminals[t].pinSlot;
-        if (node != nullptr && node->pins != nullptr &&
+        if (node != nullptr && node->pins != nullptr && node->pinCount + node->pinHoles < kLargeNodePins &&
             slot < static_cast<std::uint32_t>(node->pinCount + node->pinHoles))
             ZMC_PREFETCH(node->pins + slot, 1);
     }
@@ -269,10 +275,14 @@ void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vec
     }
 }
 
-// The elements absorbed by one class's merge, unlinked from their class, pins and name
-// table: they are freed together, in address order, when the merge ends (by any exit).
-// NOTE: the allocator merges each freed block with its free neighbours; freed in the merge's
-// order (by hash, so scattered), a million merges spend about a second waiting for those
+// The elements absorbed by one class's merge, unlinked from their class and name table: their
+// pins on large nodes are removed together, then the elements freed together, in address
+// order, when the merge ends (by any exit).
+// NOTE: a supply net holds a pin of most devices of a class, and a merge that removed each
+// absorbed device's pin on it at once would visit its pin array at random, waiting for
+// memory at each removal; in slot order the removals read the array front to back.
+// The allocator merges each freed block with its free neighbours; freed in the merge's order
+// (by hash, so scattered), a million merges spend about a second waiting for those
 // neighbours, freed in address order they follow one another.
 class TAbsorbedElements
 {
@@ -282,19 +292,47 @@ public:
     TAbsorbedElements& operator=(const TAbsorbedElements&) = delete;
     ~TAbsorbedElements()
     {
+        for (auto& [node, removals] : m_largeNodePins)
+            gRemoveNodePins(node, removals);
         std::sort(m_elements.begin(), m_elements.end(), std::less<ElementRec*>());
         for (ElementRec* e : m_elements)
             gFreeElement(e);
     }
 
-    void Add(ElementRec* e) { m_elements.push_back(e); }
+    // Takes e, merged into a partner: its pins on small nodes go now, the others wait.
+    void Add(ElementRec* e)
+    {
+        for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+        {
+            NodeRec* node = e->terminals[t].node;
+            if (node != nullptr && node->pinCount + node->pinHoles >= kLargeNodePins)
+                PinsOf(node).push_back(TPinRemoval{e->terminals[t].pinSlot, t, e});
+            else
+                gRemoveElementPin(e, t);
+        }
+        m_elements.push_back(e);
+    }
 
 private:
+    std::vector<TPinRemoval>& PinsOf(NodeRec* node)
+    {
+        // NOTE: the same supply net comes again and again; the last one is tried first.
+        if (m_lastNode != node)
+        {
+            m_lastNode = node;
+            m_lastPins = &m_largeNodePins[node];
+        }
+        return *m_lastPins;
+    }
+
     std::vector<ElementRec*> m_elements;
+    std::unordered_map<NodeRec*, std::vector<TPinRemoval>> m_largeNodePins;
+    NodeRec* m_lastNode = nullptr;
+    std::vector<TPinRemoval>* m_lastPins = nullptr;
 };
 
 // Member i absorbs its later parallel partners; each leaves its class and its name table at
-// once and goes to absorbed.
+// once and goes to absorbed, which removes its pins.
 void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
                      char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount,
                      TAbsorbedElements& absorbed)
@@ -304,7 +342,7 @@ void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::
     {
         ElementRec* b = chain.At(static_cast<std::size_t>(j));
         if (b == nullptr || gElementSide(a) != gElementSide(b) || a->hash != b->hash ||
-            !gSameConnectivity(a, b) || !gMergeParallelPair(a, b, letter))
+            !gSameConnectivity(a, b) || !gMergeParallelPair(a, b, letter, false))
             continue;
         chain.Unlink(static_cast<std::size_t>(j));
         ++(gElementSide(b) == kSideLayout ? layoutCount : schematicCount);

@@ -320,12 +320,15 @@ bool gCombineParameters(ElementRec* a, ElementRec* b, char letter)
 
 } // namespace
 
-bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter)
+bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins)
 {
     if (!gCombineParameters(a, b, letter))
         return false;
     gRenameMergeSurvivor(a, b);
-    for (std::uint32_t t = 0; t < b->terminalCount; ++t)
-        gRemoveElementPin(b, t);
+    if (removesPins)
+    {
+        for (std::uint32_t t = 0; t < b->terminalCount; ++t)
+            gRemoveElementPin(b, t);
+    }
     return true;
 }

@@ -14,6 +14,6 @@
 // Folds b into a when their parameters allow it: the checks of the letter, each refusal a
 // warning (or silent for chain elements, for T, V, X and '?', and for chain elements of
 // other terminal counts); then the combination into a, the survivor's new name with the
-// merged-name record, and b's pins removed from its nodes. True when merged: the caller then
-// unlinks and frees b.
-bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter);
+// merged-name record, and b's pins removed from its nodes unless removesPins is false (the
+// caller then removes them itself). True when merged: the caller then unlinks and frees b.
+bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins = true);

@@ -16,6 +16,7 @@
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -278,7 +279,8 @@ NodeRec* gCreateNode(const char* name, NetlistSide side)
     if (gRootNodeClass == nullptr)
         gReportCorruptedDatabase();
     auto* n = static_cast<NodeRec*>(gMemAlloc(sizeof(NodeRec)));
-    *n = NodeRec{nullptr, gStrDup(name), nullptr, nullptr, 0, 0, 0};
+    *n = NodeRec{
+        nullptr, gStrDup(name), nullptr, nullptr, 0, 0, static_cast<std::uint16_t>(gSymbolHash(name)), 0};
     n->flags = side == kSideSchematic ? kNodeSchematic : 0;
     gAddClassMember(gRootNodeClass, n);
     ++gModelRecordStats.nodesAllocated;
@@ -376,6 +378,31 @@ bool gRemoveElementPin(ElementRec* e, std::uint32_t t)
     if (n->pinHoles > n->pinCount)
         gSettlePins(n);
     return true;
+}
+
+void gRemoveNodePins(NodeRec* n, std::vector<TPinRemoval>& removals)
+{
+    std::sort(removals.begin(), removals.end(),
+              [](const TPinRemoval& x, const TPinRemoval& y) { return x.slot < y.slot; });
+    for (const TPinRemoval& removal : removals)
+    {
+        // NOTE: the hint is tried before the element is read: the elements are scattered, and
+        // a hint that is right (the common case) needs only the pin array.
+        std::int32_t slot = -1;
+        if (n->pins != nullptr && removal.slot < static_cast<std::uint32_t>(gPhysicalPinCount(n)) &&
+            gPinIs(n->pins[removal.slot], removal.element, removal.terminal))
+            slot = static_cast<std::int32_t>(removal.slot);
+        else if (removal.terminal < removal.element->terminalCount &&
+                 removal.element->terminals[removal.terminal].node == n)
+            slot = gLocatePin(n, removal.element, removal.terminal);
+        if (slot < 0)
+            continue;
+        n->pins[slot].element = nullptr;
+        --n->pinCount;
+        ++n->pinHoles;
+    }
+    if (n->pinHoles > n->pinCount)
+        gSettlePins(n);
 }
 
 PinRec* gFindPin(ElementRec* e, std::uint32_t t, std::int32_t& index)

@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // A reference-counted name shared by an element definition and all element classes made
 // from it. The holder that drops the last reference frees the text and the record.
@@ -78,13 +79,14 @@ struct PinRec
 // the live pins; read pins through gNodePins or gNodePinAt, which settle the holes first.
 struct NodeRec
 {
-    NodeRec* next;         // next member of the same class
-    char* name;            // flat node name, owned
-    ClassRec* cls;         // the node class; not owned
-    PinRec* pins;          // the pin array, owned; null until its size is known
-    std::int32_t pinCount; // number of live pins (the node's fanout)
-    std::uint8_t flags;    // NodeFlags
-    std::int32_t pinHoles; // holes among the first pinCount + pinHoles entries of pins
+    NodeRec* next;          // next member of the same class
+    char* name;             // flat node name, owned
+    ClassRec* cls;          // the node class; not owned
+    PinRec* pins;           // the pin array, owned; null until its size is known
+    std::int32_t pinCount;  // number of live pins (the node's fanout)
+    std::uint8_t flags;     // NodeFlags
+    std::uint16_t nameHash; // gSymbolHash of name, kept from creation (names never change)
+    std::int32_t pinHoles;  // holes among the first pinCount + pinHoles entries of pins
 };
 
 // An equivalence class of elements or of nodes.
@@ -277,6 +279,18 @@ void gRemovePinAt(NodeRec* n, std::int32_t i);
 // the pin becomes a hole, and the holes are squeezed out once they outnumber the live pins
 // or when the pins are next read by index. Returns false when there is no such pin.
 bool gRemoveElementPin(ElementRec* e, std::uint32_t t);
+// A pin to remove from a node: the element and terminal, with the pin hint taken when the
+// removal was decided.
+struct TPinRemoval
+{
+    std::uint32_t slot;
+    std::uint32_t terminal;
+    ElementRec* element;
+};
+// Removes the pins of the list from node n, each as gRemoveElementPin would: the live pins
+// keep their order, a pin not found is passed over. The list is sorted by slot first, so
+// that a large pin array is visited front to back instead of at random.
+void gRemoveNodePins(NodeRec* n, std::vector<TPinRemoval>& removals);
 // The pin {e, t} in the pin array of the node bound to e's terminal t, with its index in
 // index; null when there is none or the terminal is unbound. Found through the terminal's
 // pin hint in constant time, by a walk from index 0 when the hint is stale; a node holds one

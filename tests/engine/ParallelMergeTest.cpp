@@ -176,6 +176,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "Unable to merge parallel MOSFETS due to missing gate width"}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
+// The hash value folds each node's name as written: ASCII letters upper-cased, every other
+// byte as a signed 8-bit value, modulo 65521 per terminal, XORed together.
+TEST(ParallelMerge, TheHashValueFoldsTheNodeNamesAsWritten)
+{
+    auto fold = [](const std::string& name)
+    {
+        std::uint32_t h = 0;
+        for (char c : name)
+        {
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+            h = h * 33u + static_cast<std::uint32_t>(std::int32_t{static_cast<signed char>(c)});
+        }
+        return h % 65521u;
+    };
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    const std::vector<std::pair<std::string, std::string>> nets = {
+        {"a", "b"}, {"Net_1", "net_1"}, {"x\xe9y\xff", "VDD!"}, {"a_very_long_node_name_0123456789", "z"}};
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        engine.circuit.Device(L, "R", "R" + std::to_string(i), {nets[i].first, nets[i].second});
+    engine.Build();
+    for (std::size_t i = 0; i < nets.size(); ++i)
+    {
+        ElementRec* e = gFindElementByName(("R" + std::to_string(i)).c_str(), L);
+        ASSERT_NE(e, nullptr);
+        const auto expected = static_cast<std::int32_t>(fold(nets[i].first) ^ fold(nets[i].second));
+        EXPECT_EQ(gComputeHashValue(e), expected) << nets[i].first;
+        EXPECT_EQ(e->hash, expected);
+    }
+}
+
 TEST(ParallelMerge, ElementsOfDifferentClassesOnTheSameNodesNeverMerge)
 {
     TEngineScope engine;
@@ -342,12 +374,23 @@ void gReferenceParallelInClass(ClassRec* cls, char letter, TReductionCounters& c
     }
 }
 
-// Everything the merge leaves: members in order with their parameters, merged records, the
-// counters and what was written.
+// Everything the merge leaves: members in order with their parameters, every node's pins in
+// order, merged records, the counters and what was written.
 std::string gMergeOutcome(const TEngineScope& engine, const TReductionCounters& counters)
 {
     std::ostringstream out;
     out << gElementClassesText(false);
+    for (ClassRec* cls = gNodeClasses->first; cls != nullptr; cls = cls->next)
+    {
+        for (NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
+        {
+            out << n->name << ":";
+            const PinRec* pins = gNodePins(n);
+            for (std::int32_t i = 0; i < n->pinCount; ++i)
+                out << " " << pins[i].element->name << "." << pins[i].terminal;
+            out << "\n";
+        }
+    }
     for (int side = 0; side < kSideCount; ++side)
     {
         std::vector<std::string> keys;
@@ -364,11 +407,11 @@ std::string gMergeOutcome(const TEngineScope& engine, const TReductionCounters& 
 
 // A circuit rich in parallel devices: MOSFETs and resistors of both sides on a few nets, some
 // without a width or with another length, so that merges are refused too.
-void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed)
+void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed, int deviceCount)
 {
     std::mt19937 random(seed);
     gDefineReductionDevices(engine.circuit);
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < deviceCount; ++i)
     {
         const NetlistSide side = random() % 2 == 0 ? L : S;
         const std::string name = "E" + std::to_string(i);
@@ -394,12 +437,16 @@ void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed)
 TEST(ParallelMerge, TheFastWalkMergesAsComparingEveryEqualHashPairDoes)
 {
     TDetailsWritten details;
-    for (std::uint32_t seed = 1; seed <= 6; ++seed)
+    // The last circuit's nets hold thousands of pins each: the merge removes the pins of
+    // such nets together, after the walk.
+    const std::pair<std::uint32_t, int> circuits[] = {{1, 300}, {2, 300}, {3, 300},  {4, 300},
+                                                      {5, 300}, {6, 300}, {7, 16000}};
+    for (const auto& [seed, deviceCount] : circuits)
     {
         std::string fast;
         {
             TEngineScope engine;
-            gBuildParallelRich(engine, seed);
+            gBuildParallelRich(engine, seed, deviceCount);
             bool changed = false;
             TReductionCounters counters;
             gMergeParallelDevices(changed, counters);
@@ -410,7 +457,7 @@ TEST(ParallelMerge, TheFastWalkMergesAsComparingEveryEqualHashPairDoes)
             EXPECT_NE(fast.find("Warning: Unable to merge"), std::string::npos);
         }
         TEngineScope engine;
-        gBuildParallelRich(engine, seed);
+        gBuildParallelRich(engine, seed, deviceCount);
         TReductionCounters counters;
         for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
             gReferenceParallelInClass(cls, gClassLetter(cls), counters);

@@ -364,31 +364,46 @@ void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
     cls->members = following;
 }
 
-} // namespace
-
-void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
+// Lists of the classes' members in list order, one per class.
+// NOTE: each list is a chain of scattered records, and a walk along one waits for each record
+// in turn; walking several lists side by side overlaps those waits.
+std::vector<std::vector<ElementRec*>> gListMembersSideBySide(const std::vector<ClassRec*>& classes)
 {
-    gVisitElementClasses(
-        [&](ClassRec* cls)
+    constexpr std::size_t kWalks = 8;
+    std::vector<std::vector<ElementRec*>> listed(classes.size());
+    for (std::size_t first = 0; first < classes.size(); first += kWalks)
+    {
+        const std::size_t last = std::min(classes.size(), first + kWalks);
+        std::array<ElementRec*, kWalks> at{};
+        std::size_t active = 0;
+        for (std::size_t c = first; c < last; ++c)
         {
-            const char letter = gClassLetter(cls);
-            if (!gIsClassInMergeList(cls, gParallelListOf(letter)))
-                return;
-            const int counter = gDeviceCounterIndex(letter);
-            gMergeParallelInClass(cls, changed, letter, counters.At(kSideLayout, counter),
-                                  counters.At(kSideSchematic, counter));
-        });
+            listed[c].reserve(static_cast<std::size_t>(std::max(classes[c]->memberCount, 0)));
+            at[c - first] = gFirstElement(classes[c]);
+            active += at[c - first] != nullptr ? 1 : 0;
+        }
+        while (active > 0)
+        {
+            for (std::size_t c = first; c < last; ++c)
+            {
+                ElementRec*& e = at[c - first];
+                if (e == nullptr)
+                    continue;
+                listed[c].push_back(e);
+                e = e->next;
+                active -= e == nullptr ? 1 : 0;
+            }
+        }
+    }
+    return listed;
 }
 
-void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
-                           std::int32_t& schematicCount)
+// Sorts the listed members by hash value, relinks the class in that order and merges.
+void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, bool& changed, char letter,
+                         std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    if (cls->members == nullptr)
+    if (listed.empty())
         return;
-    std::vector<ElementRec*> listed;
-    listed.reserve(static_cast<std::size_t>(std::max(cls->memberCount, 0)));
-    for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-        listed.push_back(e);
     // NOTE: hash and key in one walk: the element and its nodes are read once; the walk and
     // the sort after it read the values from here, not from the scattered records.
     std::vector<std::int32_t> listedHashes(listed.size());
@@ -412,6 +427,40 @@ void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32
     }
     gRelinkMembers(cls, walk.members);
     gMergeParallelMembers(cls, walk, letter, changed, layoutCount, schematicCount);
+}
+
+} // namespace
+
+void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
+{
+    std::vector<ClassRec*> merged;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        if (gIsClassInMergeList(cls, gParallelListOf(gClassLetter(cls))))
+            merged.push_back(cls);
+    }
+    // NOTE: listed before any merge: a class's merge touches no other class's members.
+    std::vector<std::vector<ElementRec*>> listed = gListMembersSideBySide(merged);
+    std::size_t next = 0;
+    gVisitElementClasses(
+        [&](ClassRec* cls)
+        {
+            if (next == merged.size() || merged[next] != cls)
+                return;
+            const char letter = gClassLetter(cls);
+            const int counter = gDeviceCounterIndex(letter);
+            std::vector<ElementRec*> members = std::move(listed[next++]);
+            gMergeListedMembers(cls, members, changed, letter, counters.At(kSideLayout, counter),
+                                counters.At(kSideSchematic, counter));
+        });
+}
+
+void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
+                           std::int32_t& schematicCount)
+{
+    std::vector<std::vector<ElementRec*>> listed = gListMembersSideBySide({cls});
+    gMergeListedMembers(cls, listed[0], changed, letter, layoutCount, schematicCount);
 }
 
 std::uint64_t gConnectivityKey(const ElementRec* e)

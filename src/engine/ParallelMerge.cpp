@@ -175,7 +175,7 @@ void gPrefetchSecondParams(const ElementRec* e)
     }
 }
 
-// How far ahead of the merge walk the records of a member and its first partner are asked
+// How many merges ahead of the walk the records of a member and its first partner are asked
 // for (gPrefetchMerge).
 constexpr std::size_t kMergeAhead = 16;
 
@@ -197,32 +197,36 @@ void gPrefetchPinSlots(const ElementRec* e)
     }
 }
 
-// Asks for what the merge of member i and its first equal-key partner will read, in four
-// steps at four distances ahead, so that each step finds what it reads loaded by the last:
+// Asks for what the merges ahead of merge k (of the members that have a partner, heads) will
+// read: for each, its member and first equal-key partner, in four steps at four distances
+// ahead, so that each step finds what it reads loaded by the last:
 // the records, then the names, parameter lists and the partner's nodes, then the
 // name-table slots (the survivor's new name's too), the first parameters and the partner's
 // pins, then the name-table records and the second parameters.
 // The records are scattered, and a merge that waited for each in turn would cost most of
-// its time in waits.
-void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual, std::size_t i,
-                    std::size_t count)
+// its time in waits. The distances count merges, not members: members without a partner
+// (and those absorbed already) take next to no time, and would make a distance in members
+// too short.
+void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual,
+                    const std::vector<std::size_t>& heads, std::size_t k)
 {
-    auto pair = [&](std::size_t at, auto ask)
+    auto pair = [&](std::size_t ahead, auto ask)
     {
-        if (at >= count || nextEqual[at] < 0)
+        if (k + ahead >= heads.size())
             return;
+        const std::size_t at = heads[k + ahead];
         const ElementRec* a = chain.At(at);
         const ElementRec* b = chain.At(static_cast<std::size_t>(nextEqual[at]));
         if (a != nullptr && b != nullptr)
             ask(a, b);
     };
-    pair(i + kMergeAhead,
+    pair(kMergeAhead,
          [](const ElementRec* a, const ElementRec* b)
          {
              ZMC_PREFETCH(a);
              ZMC_PREFETCH(b);
          });
-    pair(i + kMergeAhead / 2,
+    pair(kMergeAhead / 2,
          [](const ElementRec* a, const ElementRec* b)
          {
              for (const ElementRec* e : {a, b})
@@ -233,7 +237,7 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
              for (std::uint32_t t = 0; t < b->terminalCount; ++t)
                  ZMC_PREFETCH(b->terminals[t].node);
          });
-    pair(i + kMergeAhead / 4,
+    pair(kMergeAhead / 4,
          [](const ElementRec* a, const ElementRec* b)
          {
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
@@ -245,7 +249,7 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
              gSymbolPrefetchJoined(table, a->name, kMergedElementsSuffix);
              gPrefetchPinSlots(b);
          });
-    pair(i + kMergeAhead / 8,
+    pair(kMergeAhead / 8,
          [](const ElementRec* a, const ElementRec* b)
          {
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
@@ -488,10 +492,17 @@ void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, b
         gReserveMergedNames(members, nextEqual);
     TMemberChain chain(cls, members);
     TAbsorbedElements absorbed;
-    std::size_t visited = 0;
+    std::vector<std::size_t> heads;
     for (std::size_t i = 0; i < members.size(); ++i)
     {
-        gPrefetchMerge(chain, nextEqual, i, members.size());
+        if (nextEqual[i] >= 0)
+            heads.push_back(i);
+    }
+    std::size_t visited = 0;
+    for (std::size_t i = 0, k = 0; i < members.size(); ++i)
+    {
+        if (k < heads.size() && heads[k] == i)
+            gPrefetchMerge(chain, nextEqual, heads, k++);
         if (chain.At(i) == nullptr)
             continue;
         if (visited % kProgressStride == 0)

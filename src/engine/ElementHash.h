@@ -10,8 +10,8 @@
 
 // For each terminal in order: h = 0 and, for each byte c of its node's name (a..z upper-cased,
 // taken as a signed 8-bit value), h = h * 33 + c (32-bit wrap-around); h as unsigned modulo
-// 65521 (the node's nameHash) is XORed into the result. Stores the result in the element's hash field and
-// returns it. A terminal bound to no node adds nothing.
+// 65521 (the node's nameHash) is XORed into the result. Stores the result in the element's
+// hash field and returns it. A terminal bound to no node adds nothing.
 std::int32_t gComputeHashValue(ElementRec* e);
 // The order of elements by ascending hash value, given their values (each from
 // gComputeHashValue, so below 65536), elements of equal hash keeping their order: the indexes

@@ -183,6 +183,11 @@ constexpr std::size_t kMergeAhead = 16;
 // together when the merge ends (gRemoveNodePins), in slot order.
 constexpr std::int32_t kLargeNodePins = 4096;
 
+bool gIsLargeNode(const NodeRec* node)
+{
+    return node->pinCount + node->pinHoles >= kLargeNodePins;
+}
+
 // Asks for the pin slots of e's terminals on small nodes, whose records must be loaded (the
 // pins on large nodes are removed later, together).
 void gPrefetchPinSlots(const ElementRec* e)
@@ -191,7 +196,7 @@ void gPrefetchPinSlots(const ElementRec* e)
     {
         const NodeRec* node = e->terminals[t].node;
         const std::uint32_t slot = e->terminals[t].pinSlot;
-        if (node != nullptr && node->pins != nullptr && node->pinCount + node->pinHoles < kLargeNodePins &&
+        if (node != nullptr && node->pins != nullptr && !gIsLargeNode(node) &&
             slot < static_cast<std::uint32_t>(node->pinCount + node->pinHoles))
             ZMC_PREFETCH(node->pins + slot, 1);
     }
@@ -309,7 +314,7 @@ public:
         for (std::uint32_t t = 0; t < e->terminalCount; ++t)
         {
             NodeRec* node = e->terminals[t].node;
-            if (node != nullptr && node->pinCount + node->pinHoles >= kLargeNodePins)
+            if (node != nullptr && gIsLargeNode(node))
                 PinsOf(node).push_back(TPinRemoval{e->terminals[t].pinSlot, t, e});
             else
                 gRemoveElementPin(e, t);
@@ -458,13 +463,6 @@ void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
             gMergeListedMembers(cls, members, changed, letter, counters.At(kSideLayout, counter),
                                 counters.At(kSideSchematic, counter));
         });
-}
-
-void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
-                           std::int32_t& schematicCount)
-{
-    std::vector<std::vector<ElementRec*>> listed = gListMembersSideBySide({cls});
-    gMergeListedMembers(cls, listed[0], changed, letter, layoutCount, schematicCount);
 }
 
 std::uint64_t gConnectivityKey(const ElementRec* e)

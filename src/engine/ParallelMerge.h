@@ -17,13 +17,11 @@
 #include <cstdint>
 #include <vector>
 
-// The parallel pass: gMergeParallelInClass on every class of letter B C D J L M Q R Z that
-// the letter's -m list names, in list order, counted in the letter's counters.
+// The parallel pass on every class of letter B C D J L M Q R Z that the letter's -m list
+// names, in list order: each class is sorted by connectivity hash and its parallel groups
+// merged; each merged member is counted by its side in the letter's counters, unlinked and
+// freed, and changed is set.
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters);
-// Sorts the class by connectivity hash and merges its parallel groups; each merged member is
-// counted by its side, unlinked and freed, and changed is set.
-void gMergeParallelInClass(ClassRec* cls, bool& changed, char letter, std::int32_t& layoutCount,
-                           std::int32_t& schematicCount);
 // A key equal for two elements of one class exactly when they are on one netlist, have one
 // hash value and gSameConnectivity can hold: built from the side, the hash, the terminal
 // count and the set (not the multiset) of terminal code and node pairs.

@@ -104,13 +104,13 @@ bool gPinIs(const PinRec& pin, const ElementRec* e, std::uint32_t t)
     return pin.element == e && pin.terminal >= 0 && static_cast<std::uint32_t>(pin.terminal) == t;
 }
 
-// The physical index of the first pin {e, t} of the node, trying the hint first; -1.
-std::int32_t gLocatePin(const NodeRec* n, const ElementRec* e, std::uint32_t t)
+// The physical index of the first pin {e, t} of the node, trying the hint first; -1. The
+// element itself is not read.
+std::int32_t gLocatePinFrom(const NodeRec* n, const ElementRec* e, std::uint32_t t, std::uint32_t hint)
 {
     if (n->pins == nullptr)
         return -1;
     const std::int32_t length = gPhysicalPinCount(n);
-    const std::uint32_t hint = e->terminals[t].pinSlot;
     if (hint < static_cast<std::uint32_t>(length) && gPinIs(n->pins[hint], e, t))
         return static_cast<std::int32_t>(hint);
     for (std::int32_t i = 0; i < length; ++i)
@@ -119,6 +119,20 @@ std::int32_t gLocatePin(const NodeRec* n, const ElementRec* e, std::uint32_t t)
             return i;
     }
     return -1;
+}
+
+// gLocatePinFrom with the hint of e's terminal t.
+std::int32_t gLocatePin(const NodeRec* n, const ElementRec* e, std::uint32_t t)
+{
+    return gLocatePinFrom(n, e, t, e->terminals[t].pinSlot);
+}
+
+// Turns the pin at the slot into a hole.
+void gMakePinHole(NodeRec* n, std::int32_t slot)
+{
+    n->pins[slot].element = nullptr;
+    --n->pinCount;
+    ++n->pinHoles;
 }
 
 NodeRec* gBoundNode(const ElementRec* e, std::uint32_t t)
@@ -370,9 +384,7 @@ bool gRemoveElementPin(ElementRec* e, std::uint32_t t)
     const std::int32_t slot = gLocatePin(n, e, t);
     if (slot < 0)
         return false;
-    n->pins[slot].element = nullptr;
-    --n->pinCount;
-    ++n->pinHoles;
+    gMakePinHole(n, slot);
     // NOTE: squeezing the holes out only when they outnumber the live pins keeps a removal
     // constant time on average, however many pins a power net has.
     if (n->pinHoles > n->pinCount)
@@ -386,20 +398,11 @@ void gRemoveNodePins(NodeRec* n, std::vector<TPinRemoval>& removals)
               [](const TPinRemoval& x, const TPinRemoval& y) { return x.slot < y.slot; });
     for (const TPinRemoval& removal : removals)
     {
-        // NOTE: the hint is tried before the element is read: the elements are scattered, and
-        // a hint that is right (the common case) needs only the pin array.
-        std::int32_t slot = -1;
-        if (n->pins != nullptr && removal.slot < static_cast<std::uint32_t>(gPhysicalPinCount(n)) &&
-            gPinIs(n->pins[removal.slot], removal.element, removal.terminal))
-            slot = static_cast<std::int32_t>(removal.slot);
-        else if (removal.terminal < removal.element->terminalCount &&
-                 removal.element->terminals[removal.terminal].node == n)
-            slot = gLocatePin(n, removal.element, removal.terminal);
-        if (slot < 0)
-            continue;
-        n->pins[slot].element = nullptr;
-        --n->pinCount;
-        ++n->pinHoles;
+        // NOTE: the hint kept with the removal is tried, not the element's: the elements are
+        // scattered, and a hint that is right (the common case) needs only the pin array.
+        const std::int32_t slot = gLocatePinFrom(n, removal.element, removal.terminal, removal.slot);
+        if (slot >= 0)
+            gMakePinHole(n, slot);
     }
     if (n->pinHoles > n->pinCount)
         gSettlePins(n);

@@ -129,6 +129,17 @@ public:
 
     ElementRec* At(std::size_t i) const { return m_members[i]; }
 
+    // Puts the moved record of member i in its place on the class list.
+    void Replace(std::size_t i, ElementRec* moved)
+    {
+        const std::int64_t previous = m_previous[i];
+        if (previous >= 0)
+            m_members[static_cast<std::size_t>(previous)]->next = moved;
+        else
+            m_cls->members = moved;
+        m_members[i] = moved;
+    }
+
     // Unlinks member i from the class and returns it.
     ElementRec* Unlink(std::size_t i)
     {
@@ -179,8 +190,8 @@ void gPrefetchSecondParams(const ElementRec* e)
 // for (gPrefetchMerge).
 constexpr std::size_t kMergeAhead = 16;
 
-// Nodes with at least this many pins (live and holes) have their absorbed pins removed
-// together when the merge ends (gRemoveNodePins), in slot order.
+// Nodes with at least this many pins (live and holes) have the pins of absorbed and moved
+// members changed together when the merge ends (gChangeNodePins), in slot order.
 constexpr std::int32_t kLargeNodePins = 4096;
 
 bool gIsLargeNode(const NodeRec* node)
@@ -189,7 +200,7 @@ bool gIsLargeNode(const NodeRec* node)
 }
 
 // Asks for the pin slots of e's terminals on small nodes, whose records must be loaded (the
-// pins on large nodes are removed later, together).
+// pins on large nodes are changed later, together).
 void gPrefetchPinSlots(const ElementRec* e)
 {
     for (std::uint32_t t = 0; t < e->terminalCount; ++t)
@@ -206,8 +217,8 @@ void gPrefetchPinSlots(const ElementRec* e)
 // read: for each, its member and first equal-key partner, in four steps at four distances
 // ahead, so that each step finds what it reads loaded by the last:
 // the records, then the names, parameter lists and the partner's nodes, then the
-// name-table slots (the survivor's new name's too), the first parameters and the partner's
-// pins, then the name-table records and the second parameters.
+// name-table slots (the survivor's new name's too), the first parameters and the pins of both
+// members, then the name-table records and the second parameters.
 // The records are scattered, and a merge that waited for each in turn would cost most of
 // its time in waits. The distances count merges, not members: members without a partner
 // (and those absorbed already) take next to no time, and would make a distance in members
@@ -252,6 +263,7 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
                  gSymbolPrefetch(table, e->name);
              }
              gSymbolPrefetchJoined(table, a->name, kMergedElementsSuffix);
+             gPrefetchPinSlots(a);
              gPrefetchPinSlots(b);
          });
     pair(kMergeAhead / 8,
@@ -284,12 +296,13 @@ void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vec
     }
 }
 
-// The elements absorbed by one class's merge, unlinked from their class and name table: their
-// pins on large nodes are removed together, then the elements freed together, in address
-// order, when the merge ends (by any exit).
-// NOTE: a supply net holds a pin of most devices of a class, and a merge that removed each
-// absorbed device's pin on it at once would visit its pin array at random, waiting for
-// memory at each removal; in slot order the removals read the array front to back.
+// The elements absorbed by one class's merge, unlinked from their class and name table, and
+// the records the survivors were moved from: their pins on large nodes are removed or handed
+// to the moved records together, then the records freed together, in address order, when
+// the merge ends (by any exit).
+// NOTE: a supply net holds a pin of most devices of a class, and a merge that changed each
+// pin on it at once would visit its pin array at random, waiting for memory at each change;
+// in slot order the changes read the array front to back.
 // The allocator merges each freed block with its free neighbours; freed in the merge's order
 // (by hash, so scattered), a million merges spend about a second waiting for those
 // neighbours, freed in address order they follow one another.
@@ -301,11 +314,14 @@ public:
     TAbsorbedElements& operator=(const TAbsorbedElements&) = delete;
     ~TAbsorbedElements()
     {
-        for (auto& [node, removals] : m_largeNodePins)
-            gRemoveNodePins(node, removals);
+        for (auto& [node, changes] : m_largeNodePins)
+            gChangeNodePins(node, changes);
         std::sort(m_elements.begin(), m_elements.end(), std::less<ElementRec*>());
         for (ElementRec* e : m_elements)
             gFreeElement(e);
+        std::sort(m_movedFrom.begin(), m_movedFrom.end(), std::less<ElementRec*>());
+        for (ElementRec* e : m_movedFrom)
+            gFreeMovedRecord(e);
     }
 
     // Takes e, merged into a partner: its pins on small nodes go now, the others wait.
@@ -315,15 +331,30 @@ public:
         {
             NodeRec* node = e->terminals[t].node;
             if (node != nullptr && gIsLargeNode(node))
-                PinsOf(node).push_back(TPinRemoval{e->terminals[t].pinSlot, t, e});
+                PinsOf(node).push_back(TPinChange{e->terminals[t].pinSlot, t, e, nullptr});
             else
                 gRemoveElementPin(e, t);
         }
         m_elements.push_back(e);
     }
 
+    // Takes the record from which a survivor was moved: its pins on small nodes go to moved
+    // now, the others wait.
+    void AddMoved(ElementRec* from, ElementRec* moved)
+    {
+        for (std::uint32_t t = 0; t < from->terminalCount; ++t)
+        {
+            NodeRec* node = from->terminals[t].node;
+            if (node != nullptr && gIsLargeNode(node))
+                PinsOf(node).push_back(TPinChange{from->terminals[t].pinSlot, t, from, moved});
+            else
+                gRetargetElementPin(from, t, moved, t);
+        }
+        m_movedFrom.push_back(from);
+    }
+
 private:
-    std::vector<TPinRemoval>& PinsOf(NodeRec* node)
+    std::vector<TPinChange>& PinsOf(NodeRec* node)
     {
         // NOTE: the same supply net comes again and again; the last one is tried first.
         if (m_lastNode != node)
@@ -335,18 +366,24 @@ private:
     }
 
     std::vector<ElementRec*> m_elements;
-    std::unordered_map<NodeRec*, std::vector<TPinRemoval>> m_largeNodePins;
+    std::vector<ElementRec*> m_movedFrom;
+    std::unordered_map<NodeRec*, std::vector<TPinChange>> m_largeNodePins;
     NodeRec* m_lastNode = nullptr;
-    std::vector<TPinRemoval>* m_lastPins = nullptr;
+    std::vector<TPinChange>* m_lastPins = nullptr;
 };
 
 // Member i absorbs its later parallel partners; each leaves its class and its name table at
-// once and goes to absorbed, which removes its pins.
+// once and goes to absorbed, which removes its pins. A member that absorbed any is moved
+// (gMoveElementRecord): the survivors of a class merged in list order then lie in list
+// order, and the walks of the refinement read them one after another.
+// NOTE: a survivor left in place sits among the freed records of its partners, scattered
+// over the whole layout; the refinement walks each class many times.
 void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
                      char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount,
                      TAbsorbedElements& absorbed)
 {
     ElementRec* a = chain.At(i);
+    bool merged = false;
     for (std::int64_t j = nextEqual[i]; j >= 0; j = nextEqual[static_cast<std::size_t>(j)])
     {
         ElementRec* b = chain.At(static_cast<std::size_t>(j));
@@ -358,6 +395,13 @@ void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::
         gSymbolRemoveIfData(gElementNameTable[gElementSide(b)], b->name, b);
         absorbed.Add(b);
         changed = true;
+        merged = true;
+    }
+    if (merged)
+    {
+        ElementRec* moved = gMoveElementRecord(a);
+        chain.Replace(i, moved);
+        absorbed.AddMoved(a, moved);
     }
 }
 

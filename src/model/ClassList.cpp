@@ -607,7 +607,10 @@ void gDropClassList(int kind)
         gRootNodeClass = nullptr;
     gFreeClassList(dropped, kind);
     if (kind == kElementClasses)
+    {
         gClassNameIndex.Forget();
+        gReleaseIdleMovedRecords();
+    }
     gReleaseIdlePools();
 }
 

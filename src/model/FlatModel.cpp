@@ -15,12 +15,20 @@
 #include "model/ElementDefs.h"
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
+#include "platform/HeapTuning.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZMC_HAS_ASAN 1
+#else
+#define ZMC_HAS_ASAN 0
+#endif
 
 ClassRec* gRootNodeClass = nullptr;
 std::array<SymbolTable*, kSideCount> gElementNameTable{};
@@ -59,6 +67,99 @@ ElementRec* gAllocElement(std::uint32_t terminalCount)
     return e;
 }
 
+// The area that gMoveElementRecord copies records into: large blocks handed out front to
+// back. A record given back is not handed out again; the blocks go back to the heap
+// together once every record is given back (ReleaseIfIdle).
+class TMovedRecordPool
+{
+public:
+    TMovedRecordPool() = default;
+    TMovedRecordPool(const TMovedRecordPool&) = delete;
+    TMovedRecordPool& operator=(const TMovedRecordPool&) = delete;
+
+    void* Take(std::size_t bytes)
+    {
+        bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+        if (bytes > m_left)
+            Grow(bytes);
+        unsigned char* record = m_next;
+        m_next += bytes;
+        m_left -= bytes;
+        ++m_live;
+        Unpoison(record, bytes);
+        return record;
+    }
+    void Give(void* record, std::size_t bytes)
+    {
+        assert(m_live > 0);
+        --m_live;
+        Poison(record, (bytes + kAlignment - 1) / kAlignment * kAlignment);
+    }
+    void ReleaseIfIdle()
+    {
+        if (m_live != 0)
+            return;
+        for (const TBlock& block : m_blocks)
+        {
+            Unpoison(block.start, block.bytes);
+            std::free(block.start);
+        }
+        m_blocks.clear();
+        m_next = nullptr;
+        m_left = 0;
+    }
+
+private:
+    struct TBlock
+    {
+        unsigned char* start; // owned, from gAllocLargePageBlock or gMemAlloc
+        std::size_t bytes;
+    };
+    static constexpr std::size_t kAlignment = alignof(ElementRec);
+    // NOTE: large enough for a million merges in a few blocks, a multiple of the large page.
+    static constexpr std::size_t kBlockBytes = std::size_t{32} << 20;
+
+    void Grow(std::size_t bytes)
+    {
+        const std::size_t size = std::max(bytes, kBlockBytes);
+        auto* start = static_cast<unsigned char*>(gAllocLargePageBlock(size));
+        if (start == nullptr)
+            start = static_cast<unsigned char*>(gMemAlloc(size));
+        m_blocks.push_back(TBlock{start, size});
+        Poison(start, size);
+        m_next = start;
+        m_left = size;
+    }
+    static void Poison([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes)
+    {
+#if ZMC_HAS_ASAN
+        ASAN_POISON_MEMORY_REGION(start, bytes);
+#endif
+    }
+    static void Unpoison([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes)
+    {
+#if ZMC_HAS_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+#endif
+    }
+
+    std::vector<TBlock> m_blocks;
+    unsigned char* m_next = nullptr; // the next record handed out
+    std::size_t m_left = 0;          // bytes left in the current block
+    std::size_t m_live = 0;          // records handed out and not given back
+};
+
+TMovedRecordPool gMovedRecords;
+
+// Releases e's record alone: to the heap, or to the moved-record area it came from.
+void gFreeRecord(ElementRec* e)
+{
+    if (e->flags & kElementMoved)
+        gMovedRecords.Give(e, gElementSize(e->terminalCount));
+    else
+        std::free(e);
+}
+
 // Releases an element without touching gElementCount.
 void gReleaseElement(ElementRec* e)
 {
@@ -76,7 +177,7 @@ void gReleaseElement(ElementRec* e)
     {
         gFreeParameterList(e->params);
     }
-    std::free(e);
+    gFreeRecord(e);
     ++gModelRecordStats.elementsReleased;
 }
 
@@ -133,6 +234,36 @@ void gMakePinHole(NodeRec* n, std::int32_t slot)
     n->pins[slot].element = nullptr;
     --n->pinCount;
     ++n->pinHoles;
+}
+
+// Puts the changes in slot order (a stable order: changes of one slot keep theirs). A list
+// that covers a good part of the array is sorted by counting slots, in linear time.
+void gSortChangesBySlot(std::vector<TPinChange>& changes, std::int32_t length)
+{
+    const auto bySlot = [](const TPinChange& x, const TPinChange& y) { return x.slot < y.slot; };
+    if (length <= 0 || changes.size() * 8 < static_cast<std::size_t>(length))
+    {
+        std::stable_sort(changes.begin(), changes.end(), bySlot);
+        return;
+    }
+    // NOTE: a slot beyond the array (a stale hint) is counted in the last bucket; its change
+    // is located by a walk anyway.
+    const auto bucket = [length](const TPinChange& c)
+    { return std::min<std::size_t>(c.slot, static_cast<std::size_t>(length)); };
+    std::vector<std::uint32_t> start(static_cast<std::size_t>(length) + 2, 0);
+    for (const TPinChange& c : changes)
+        ++start[bucket(c) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<TPinChange> sorted(changes.size());
+    for (const TPinChange& c : changes)
+        sorted[start[bucket(c)]++] = c;
+    // Stale slots beyond the array share one bucket: order them among themselves.
+    const auto stale =
+        std::find_if(sorted.begin(), sorted.end(),
+                     [length](const TPinChange& c) { return c.slot >= static_cast<std::uint32_t>(length); });
+    std::stable_sort(stale, sorted.end(), bySlot);
+    changes.swap(sorted);
 }
 
 NodeRec* gBoundNode(const ElementRec* e, std::uint32_t t)
@@ -224,6 +355,26 @@ void gFreeElement(ElementRec* e)
     assert(e != nullptr);
     gReleaseElement(e);
     --gElementCount;
+}
+
+ElementRec* gMoveElementRecord(ElementRec* e)
+{
+    const std::size_t bytes = gElementSize(e->terminalCount);
+    auto* moved = static_cast<ElementRec*>(gMovedRecords.Take(bytes));
+    std::memcpy(static_cast<void*>(moved), e, bytes);
+    moved->flags |= kElementMoved;
+    gSymbolReplaceData(gElementNameTable[gElementSide(e)], e->name, e, moved);
+    return moved;
+}
+
+void gFreeMovedRecord(ElementRec* e)
+{
+    gFreeRecord(e);
+}
+
+void gReleaseIdleMovedRecords()
+{
+    gMovedRecords.ReleaseIfIdle();
 }
 
 void gUnregisterAndFreeElement(ElementRec* e)
@@ -392,17 +543,23 @@ bool gRemoveElementPin(ElementRec* e, std::uint32_t t)
     return true;
 }
 
-void gRemoveNodePins(NodeRec* n, std::vector<TPinRemoval>& removals)
+void gChangeNodePins(NodeRec* n, std::vector<TPinChange>& changes)
 {
-    std::sort(removals.begin(), removals.end(),
-              [](const TPinRemoval& x, const TPinRemoval& y) { return x.slot < y.slot; });
-    for (const TPinRemoval& removal : removals)
+    gSortChangesBySlot(changes, gPhysicalPinCount(n));
+    for (const TPinChange& change : changes)
     {
-        // NOTE: the hint kept with the removal is tried, not the element's: the elements are
+        // NOTE: the hint kept with the change is tried, not the element's: the elements are
         // scattered, and a hint that is right (the common case) needs only the pin array.
-        const std::int32_t slot = gLocatePinFrom(n, removal.element, removal.terminal, removal.slot);
-        if (slot >= 0)
+        const std::int32_t slot = gLocatePinFrom(n, change.element, change.terminal, change.slot);
+        if (slot < 0)
+            continue;
+        if (change.replacement == nullptr)
+        {
             gMakePinHole(n, slot);
+            continue;
+        }
+        n->pins[slot].element = change.replacement;
+        gSetPinHint(n->pins[slot], slot);
     }
     if (n->pinHoles > n->pinCount)
         gSettlePins(n);

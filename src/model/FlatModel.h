@@ -234,6 +234,18 @@ void gSetElementParam(int which, ElementRec* e, const char* name, double value);
 // for a chain element its member elements (which do not count). The caller unlinks e from
 // its class and its name table first.
 void gFreeElement(ElementRec* e);
+// Copies e's record, as it stands, to the end of the moved-record area and returns the
+// copy, which takes e's place in e's name table; e's class list, its pins and whoever else
+// holds e must be pointed at the copy by the caller, which then releases e with
+// gFreeMovedRecord. The copies of one pass lie one after another in the order they were
+// made, so that a pass that moves the survivors of a merge in list order gives the walks
+// of the list a record after the next instead of a record here and there.
+ElementRec* gMoveElementRecord(ElementRec* e);
+// Releases the record e was copied from by gMoveElementRecord: the record only, not what it
+// points to (the copy holds that now).
+void gFreeMovedRecord(ElementRec* e);
+// Gives the moved-record area back to the heap once no moved record is in use.
+void gReleaseIdleMovedRecords();
 // Removes e's name from its side's element name table, then gFreeElement.
 void gUnregisterAndFreeElement(ElementRec* e);
 // Gives e a copy of the name: the old name leaves its side's element name table (when it is
@@ -279,18 +291,21 @@ void gRemovePinAt(NodeRec* n, std::int32_t i);
 // the pin becomes a hole, and the holes are squeezed out once they outnumber the live pins
 // or when the pins are next read by index. Returns false when there is no such pin.
 bool gRemoveElementPin(ElementRec* e, std::uint32_t t);
-// A pin to remove from a node: the element and terminal, with the pin hint taken when the
-// removal was decided.
-struct TPinRemoval
+// A change to a pin of a node: the element and terminal, with the pin hint taken when the
+// change was decided, and the element that takes the pin over (same terminal), or null to
+// remove the pin.
+struct TPinChange
 {
     std::uint32_t slot;
     std::uint32_t terminal;
     ElementRec* element;
+    ElementRec* replacement;
 };
-// Removes the pins of the list from node n, each as gRemoveElementPin would: the live pins
-// keep their order, a pin not found is passed over. The list is sorted by slot first, so
-// that a large pin array is visited front to back instead of at random.
-void gRemoveNodePins(NodeRec* n, std::vector<TPinRemoval>& removals);
+// Applies the changes of the list to node n: a removed pin becomes a hole as
+// gRemoveElementPin makes it, a replaced pin keeps its place and hands its hint to the
+// replacement; a pin not found is passed over. The list is put in slot order first, so that
+// a large pin array is visited front to back instead of at random.
+void gChangeNodePins(NodeRec* n, std::vector<TPinChange>& changes);
 // The pin {e, t} in the pin array of the node bound to e's terminal t, with its index in
 // index; null when there is none or the terminal is unbound. Found through the terminal's
 // pin hint in constant time, by a walk from index 0 when the hint is stale; a node holds one

@@ -55,6 +55,7 @@ enum ElementFlags : std::uint8_t
     kElementChain = 0x02,       // a series-MOSFET chain element; params holds its members
     kElementMergedEntry = 0x04, // the merged-name map holds an entry under the element's name
     kElementMark = 0x20,        // a mark bit for the passes (gElementMark)
+    kElementMoved = 0x40,       // the record lies in the moved-record area (gMoveElementRecord)
     kElementDeleted = 0x80,     // deleted, waiting for the purge of the reduction passes
 };
 

@@ -385,6 +385,15 @@ void gSymbolRemoveIfData(SymbolTable* table, const char* name, const void* data)
         gReleaseRecord(table, gUnlinkSlot(table, slot));
 }
 
+void gSymbolReplaceData(SymbolTable* table, const char* name, const void* oldData, void* newData)
+{
+    if (table == nullptr || name == nullptr)
+        return;
+    SymbolSlot* slot = gProbe(table, name, gSymbolHashValue(name));
+    if (slot->record != nullptr && slot->record->data == oldData)
+        slot->record->data = newData;
+}
+
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name)
 {
     SymbolRec* record = gUnlink(table, name);

@@ -120,6 +120,9 @@ void gSymbolRemove(SymbolTable* table, const char* name);
 // The same, only when the record of that name holds this data (a name filed for another
 // record stays); one probe.
 void gSymbolRemoveIfData(SymbolTable* table, const char* name, const void* data);
+// Files the record of that name under newData when it holds oldData (a name filed for
+// another record stays as it is); one probe.
+void gSymbolReplaceData(SymbolTable* table, const char* name, const void* oldData, void* newData);
 // As gSymbolRemove, and frees the record's name and data (std::free) too.
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name);
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 TModelScope::TModelScope()
@@ -184,11 +185,25 @@ std::vector<std::string> gCheckModel()
                 if (seen != 1)
                     problems.push_back("element " + gNameOf(e->name) + " terminal " + std::to_string(t) +
                                        " has " + std::to_string(seen) + " pins on its node");
+                const NodeRec* n = e->terminals[t].node;
+                const std::uint32_t slot = e->terminals[t].pinSlot;
+                if (slot >= static_cast<std::uint32_t>(n->pinCount + n->pinHoles) ||
+                    n->pins[slot].element != e || n->pins[slot].terminal != static_cast<std::int32_t>(t))
+                    problems.push_back("element " + gNameOf(e->name) + " terminal " + std::to_string(t) +
+                                       " has a stale pin hint");
             }
         }
     }
     // No record flagged deleted outlives its pass, a lookup by name finds an element of a
-    // class, and the classless member copies of a chain element are never what it finds.
+    // class (the element itself, or another of that name), and the classless member copies
+    // of a chain element are never what it finds.
+    std::unordered_set<const ElementRec*> live;
+    for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+            live.insert(e);
+    }
     for (const ClassRec* cls = gNodeClasses ? gNodeClasses->first : nullptr; cls != nullptr; cls = cls->next)
     {
         for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
@@ -209,6 +224,8 @@ std::vector<std::string> gCheckModel()
                                           : nullptr;
             if (gElementNameTable[gElementSide(e)] != nullptr && (found == nullptr || found->cls == nullptr))
                 problems.push_back("element " + gNameOf(e->name) + " is not found by its name");
+            else if (found != nullptr && found != e && live.count(found) == 0)
+                problems.push_back("element " + gNameOf(e->name) + " is filed for a record on no class");
             for (const ElementRec* m = (e->flags & kElementChain) ? e->members : nullptr; m != nullptr;
                  m = m->next)
             {

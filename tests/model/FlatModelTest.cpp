@@ -502,3 +502,52 @@ TEST(FlatModelTest, CreateBindAndFreeAHundredThousandElementsCleanly)
     EXPECT_EQ(gClassRecordStats.classesReleased, gClassRecordStats.classesAllocated);
     EXPECT_EQ(gClassRecordStats.listsReleased, gClassRecordStats.listsAllocated);
 }
+
+// A batch of pin changes on one node removes pins and hands others over in place, whatever
+// the order of the batch and however stale its hints; a batch covering much of the array
+// is ordered by counting slots, a short one by sorting.
+TEST(FlatModelTest, ChangingNodePinsRemovesAndHandsOverInPlace)
+{
+    constexpr int kDevices = 64;
+    for (const int step : {1, 16})
+    {
+        TModelScope model;
+        TCircuitBuilder circuit;
+        gBuildLadder(circuit, kDevices);
+        NodeRec* vdd = circuit.Node(kSideLayout, "vdd");
+        std::vector<std::string> expected = gPinTexts(vdd);
+        std::vector<TPinChange> changes;
+        std::vector<ElementRec*> clones;
+        for (int i = kDevices - 1; i >= 0; i -= step)
+        {
+            ElementRec* e = circuit.Element(kSideLayout, "R" + std::to_string(i));
+            std::uint32_t hint = e->terminals[2].pinSlot;
+            if (i % 5 == 0)
+                hint = i % 10 == 0 ? 1000000 : (hint + 1) % kDevices; // stale: beyond, or another pin's
+            ElementRec* replacement = nullptr;
+            if (i % 3 == 0)
+            {
+                replacement = gCloneElement(e);
+                std::free(replacement->name);
+                replacement->name = gStrDup(("C" + std::to_string(i)).c_str());
+                clones.push_back(replacement);
+            }
+            changes.push_back(TPinChange{hint, 2, e, replacement});
+            auto at = std::find(expected.begin(), expected.end(), "R" + std::to_string(i) + ".2");
+            if (replacement != nullptr)
+                *at = "C" + std::to_string(i) + ".2";
+            else
+                expected.erase(at);
+        }
+        gChangeNodePins(vdd, changes);
+        EXPECT_EQ(gPinTexts(vdd), expected) << "every " << step;
+        for (ElementRec* clone : clones)
+        {
+            std::int32_t index = -1;
+            ASSERT_NE(gFindPin(clone, 2, index), nullptr);
+            EXPECT_EQ(clone->terminals[2].pinSlot, static_cast<std::uint32_t>(index));
+            EXPECT_EQ(expected[static_cast<std::size_t>(index)], std::string(clone->name) + ".2");
+            gFreeElement(clone);
+        }
+    }
+}

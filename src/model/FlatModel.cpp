@@ -15,7 +15,6 @@
 #include "model/ElementDefs.h"
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
-#include "platform/HeapTuning.h"
 
 #include <algorithm>
 #include <cassert>
@@ -112,19 +111,17 @@ public:
 private:
     struct TBlock
     {
-        unsigned char* start; // owned, from gAllocLargePageBlock or gMemAlloc
+        unsigned char* start; // owned, from gMemAlloc
         std::size_t bytes;
     };
     static constexpr std::size_t kAlignment = alignof(ElementRec);
-    // NOTE: large enough for a million merges in a few blocks, a multiple of the large page.
-    static constexpr std::size_t kBlockBytes = std::size_t{32} << 20;
+    // NOTE: a million merges fill a few dozen blocks.
+    static constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 
     void Grow(std::size_t bytes)
     {
         const std::size_t size = std::max(bytes, kBlockBytes);
-        auto* start = static_cast<unsigned char*>(gAllocLargePageBlock(size));
-        if (start == nullptr)
-            start = static_cast<unsigned char*>(gMemAlloc(size));
+        auto* start = static_cast<unsigned char*>(gMemAlloc(size));
         m_blocks.push_back(TBlock{start, size});
         Poison(start, size);
         m_next = start;

@@ -77,15 +77,18 @@ std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last
     return h;
 }
 
-// For each member of the walk, the next later member with an equal key, or -1. Equal keys lie
-// within a run of equal hash values (the key holds the hash), so each run is linked by itself:
-// short runs are compared pair by pair.
-std::vector<std::int64_t> gNextWithEqualKey(const TMergeWalk& walk)
+// Member indexes of a walk: a class has fewer than 2^31 members (its count is 32-bit).
+using TIndex = std::int32_t;
+
+// For each member of the walk, the next later member with an equal key, or -1, into next.
+// Equal keys lie within a run of equal hash values (the key holds the hash), so each run is
+// linked by itself: short runs are compared pair by pair.
+void gLinkEqualKeys(const TMergeWalk& walk, std::vector<TIndex>& next)
 {
     const std::vector<std::uint64_t>& keys = walk.keys;
     const std::size_t n = keys.size();
-    std::vector<std::int64_t> next(n, -1);
-    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    next.assign(n, -1);
+    std::vector<std::pair<std::uint64_t, TIndex>> order;
     for (std::size_t begin = 0, end = 0; begin < n; begin = end)
     {
         while (end < n && walk.hashes[end] == walk.hashes[begin])
@@ -95,36 +98,49 @@ std::vector<std::int64_t> gNextWithEqualKey(const TMergeWalk& walk)
             for (std::size_t i = begin; i < end; ++i)
             {
                 for (std::size_t j = i + 1; j < end && next[i] < 0; ++j)
-                    next[i] = keys[j] == keys[i] ? static_cast<std::int64_t>(j) : -1;
+                    next[i] = keys[j] == keys[i] ? static_cast<TIndex>(j) : -1;
             }
             continue;
         }
         order.clear();
         for (std::size_t i = begin; i < end; ++i)
-            order.emplace_back(keys[i], i);
+            order.emplace_back(keys[i], static_cast<TIndex>(i));
         std::sort(order.begin(), order.end());
         for (std::size_t k = 0; k + 1 < order.size(); ++k)
         {
             if (order[k].first == order[k + 1].first)
-                next[order[k].second] = static_cast<std::int64_t>(order[k + 1].second);
+                next[static_cast<std::size_t>(order[k].second)] = order[k + 1].second;
         }
     }
-    return next;
 }
+
+// The arrays of a member chain, kept from one class to the next so that a pass over a few
+// large classes asks the heap for them once.
+struct TChainStorage
+{
+    std::vector<ElementRec*> members; // null once unlinked
+    std::vector<TIndex> previous;
+    std::vector<TIndex> next;
+};
 
 // The members in list order with their neighbours, so that an absorbed member leaves the
 // class list in constant time and the list stays sound at every step.
 class TMemberChain
 {
 public:
-    TMemberChain(ClassRec* cls, const std::vector<ElementRec*>& members)
-        : m_cls(cls), m_members(members), m_previous(members.size())
+    TMemberChain(ClassRec* cls, const std::vector<ElementRec*>& members, TChainStorage& storage)
+        : m_cls(cls), m_members(storage.members), m_previous(storage.previous), m_next(storage.next)
     {
-        for (std::size_t i = 0; i < members.size(); ++i)
-            m_previous[i] = static_cast<std::int64_t>(i) - 1;
+        assert(members.size() < static_cast<std::size_t>(INT32_MAX));
+        const auto count = static_cast<TIndex>(members.size());
+        m_members.assign(members.begin(), members.end());
+        m_previous.resize(members.size());
         m_next.resize(members.size());
-        for (std::size_t i = 0; i < members.size(); ++i)
-            m_next[i] = i + 1 < members.size() ? static_cast<std::int64_t>(i + 1) : -1;
+        for (TIndex i = 0; i < count; ++i)
+        {
+            m_previous[static_cast<std::size_t>(i)] = i - 1;
+            m_next[static_cast<std::size_t>(i)] = i + 1 < count ? i + 1 : -1;
+        }
     }
 
     ElementRec* At(std::size_t i) const { return m_members[i]; }
@@ -132,7 +148,7 @@ public:
     // Puts the moved record of member i in its place on the class list.
     void Replace(std::size_t i, ElementRec* moved)
     {
-        const std::int64_t previous = m_previous[i];
+        const TIndex previous = m_previous[i];
         if (previous >= 0)
             m_members[static_cast<std::size_t>(previous)]->next = moved;
         else
@@ -143,8 +159,8 @@ public:
     // Unlinks member i from the class and returns it.
     ElementRec* Unlink(std::size_t i)
     {
-        const std::int64_t previous = m_previous[i];
-        const std::int64_t next = m_next[i];
+        const TIndex previous = m_previous[i];
+        const TIndex next = m_next[i];
         gUnlinkFromClass(m_cls, previous >= 0 ? m_members[static_cast<std::size_t>(previous)] : nullptr,
                          m_members[i]);
         if (previous >= 0)
@@ -158,9 +174,9 @@ public:
 
 private:
     ClassRec* m_cls;
-    std::vector<ElementRec*> m_members; // null once unlinked
-    std::vector<std::int64_t> m_previous;
-    std::vector<std::int64_t> m_next;
+    std::vector<ElementRec*>& m_members;
+    std::vector<TIndex>& m_previous;
+    std::vector<TIndex>& m_next;
 };
 
 // Asks for the first parameter of each of e's lists, whose list record must be loaded.
@@ -223,14 +239,14 @@ void gPrefetchPinSlots(const ElementRec* e)
 // its time in waits. The distances count merges, not members: members without a partner
 // (and those absorbed already) take next to no time, and would make a distance in members
 // too short.
-void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& nextEqual,
-                    const std::vector<std::size_t>& heads, std::size_t k)
+void gPrefetchMerge(const TMemberChain& chain, const std::vector<TIndex>& nextEqual,
+                    const std::vector<TIndex>& heads, std::size_t k)
 {
     auto pair = [&](std::size_t ahead, auto ask)
     {
         if (k + ahead >= heads.size())
             return;
-        const std::size_t at = heads[k + ahead];
+        const auto at = static_cast<std::size_t>(heads[k + ahead]);
         const ElementRec* a = chain.At(at);
         const ElementRec* b = chain.At(static_cast<std::size_t>(nextEqual[at]));
         if (a != nullptr && b != nullptr)
@@ -281,7 +297,7 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<std::int64_t>& 
 // Makes room in each side's merged-name map for a record per member that may be absorbed
 // (one with an earlier member of equal key), so that a million merges do not grow the map
 // step by step.
-void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vector<std::int64_t>& nextEqual)
+void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vector<TIndex>& nextEqual)
 {
     std::array<std::size_t, kSideCount> absorbable{};
     for (std::size_t i = 0; i < members.size(); ++i)
@@ -296,10 +312,10 @@ void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vec
     }
 }
 
-// The elements absorbed by one class's merge, unlinked from their class and name table, and
+// The elements absorbed by a class's merge, unlinked from their class and name table, and
 // the records the survivors were moved from: their pins on large nodes are removed or handed
 // to the moved records together, then the records freed together, in address order, when
-// the merge ends (by any exit).
+// the class's merge ends (Flush) or by any other exit. The arrays are kept for the next class.
 // NOTE: a supply net holds a pin of most devices of a class, and a merge that changed each
 // pin on it at once would visit its pin array at random, waiting for memory at each change;
 // in slot order the changes read the array front to back.
@@ -312,16 +328,30 @@ public:
     TAbsorbedElements() = default;
     TAbsorbedElements(const TAbsorbedElements&) = delete;
     TAbsorbedElements& operator=(const TAbsorbedElements&) = delete;
-    ~TAbsorbedElements()
+    ~TAbsorbedElements() { Flush(); }
+
+    // Room for a class's merges: each absorbs one member and moves at most one.
+    void Reserve(std::size_t merges)
+    {
+        m_elements.reserve(merges);
+        m_movedFrom.reserve(merges);
+    }
+
+    void Flush()
     {
         for (auto& [node, changes] : m_largeNodePins)
+        {
             gChangeNodePins(node, changes);
+            changes.clear();
+        }
         std::sort(m_elements.begin(), m_elements.end(), std::less<ElementRec*>());
         for (ElementRec* e : m_elements)
             gFreeElement(e);
+        m_elements.clear();
         std::sort(m_movedFrom.begin(), m_movedFrom.end(), std::less<ElementRec*>());
         for (ElementRec* e : m_movedFrom)
             gFreeMovedRecord(e);
+        m_movedFrom.clear();
     }
 
     // Takes e, merged into a partner: its pins on small nodes go now, the others wait.
@@ -378,13 +408,13 @@ private:
 // order, and the walks of the refinement read them one after another.
 // NOTE: a survivor left in place sits among the freed records of its partners, scattered
 // over the whole layout; the refinement walks each class many times.
-void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<std::int64_t>& nextEqual,
-                     char letter, bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount,
+void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<TIndex>& nextEqual, char letter,
+                     bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount,
                      TAbsorbedElements& absorbed)
 {
     ElementRec* a = chain.At(i);
     bool merged = false;
-    for (std::int64_t j = nextEqual[i]; j >= 0; j = nextEqual[static_cast<std::size_t>(j)])
+    for (TIndex j = nextEqual[i]; j >= 0; j = nextEqual[static_cast<std::size_t>(j)])
     {
         ElementRec* b = chain.At(static_cast<std::size_t>(j));
         if (b == nullptr || gElementSide(a) != gElementSide(b) || a->hash != b->hash ||
@@ -451,16 +481,67 @@ std::vector<std::vector<ElementRec*>> gListMembersSideBySide(const std::vector<C
     return listed;
 }
 
+// What the merge of a class works in, kept from one class to the next.
+// NOTE: arrays this large come from the system as fresh pages and go back to it when freed;
+// kept, the next class's arrays cost no page faults, and the pass's peak is one class's.
+struct TMergeScratch
+{
+    std::vector<std::int32_t> hashes;
+    std::vector<std::uint64_t> keys;
+    TMergeWalk walk;
+    std::vector<TIndex> nextEqual;
+    std::vector<TIndex> heads;
+    TChainStorage chain;
+    TAbsorbedElements absorbed;
+};
+
+// gMergeParallelMembers in the given scratch.
+void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed, std::int32_t& layoutCount,
+                std::int32_t& schematicCount, TMergeScratch& scratch)
+{
+    const std::vector<ElementRec*>& members = walk.members;
+    assert(std::is_sorted(walk.hashes.begin(), walk.hashes.end()));
+    std::vector<TIndex>& nextEqual = scratch.nextEqual;
+    gLinkEqualKeys(walk, nextEqual);
+    if (gIsMergedNameRecordKept())
+        gReserveMergedNames(members, nextEqual);
+    TMemberChain chain(cls, members, scratch.chain);
+    std::vector<TIndex>& heads = scratch.heads;
+    heads.clear();
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        if (nextEqual[i] >= 0)
+            heads.push_back(static_cast<TIndex>(i));
+    }
+    TAbsorbedElements& absorbed = scratch.absorbed;
+    absorbed.Reserve(heads.size());
+    std::size_t visited = 0;
+    for (std::size_t i = 0, k = 0; i < members.size(); ++i)
+    {
+        if (k < heads.size() && static_cast<std::size_t>(heads[k]) == i)
+            gPrefetchMerge(chain, nextEqual, heads, k++);
+        if (chain.At(i) == nullptr)
+            continue;
+        if (visited % kProgressStride == 0)
+            gSetCurrentProgress(gProgressPercent(static_cast<double>(visited), gProgressCount));
+        ++visited;
+        gAbsorbPartners(chain, i, nextEqual, letter, changed, layoutCount, schematicCount, absorbed);
+    }
+    absorbed.Flush();
+}
+
 // Sorts the listed members by hash value, relinks the class in that order and merges.
 void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, bool& changed, char letter,
-                         std::int32_t& layoutCount, std::int32_t& schematicCount)
+                         std::int32_t& layoutCount, std::int32_t& schematicCount, TMergeScratch& scratch)
 {
     if (listed.empty())
         return;
     // NOTE: hash and key in one walk: the element and its nodes are read once; the walk and
     // the sort after it read the values from here, not from the scattered records.
-    std::vector<std::int32_t> listedHashes(listed.size());
-    std::vector<std::uint64_t> listedKeys(listed.size());
+    std::vector<std::int32_t>& listedHashes = scratch.hashes;
+    std::vector<std::uint64_t>& listedKeys = scratch.keys;
+    listedHashes.resize(listed.size());
+    listedKeys.resize(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i)
     {
         gPrefetchHashInputs(listed, i);
@@ -468,7 +549,7 @@ void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, 
         listedKeys[i] = gConnectivityKey(listed[i]);
     }
     const std::vector<std::uint32_t> order = gOrderByHash(listedHashes);
-    TMergeWalk walk;
+    TMergeWalk& walk = scratch.walk;
     walk.members.resize(listed.size());
     walk.hashes.resize(listed.size());
     walk.keys.resize(listed.size());
@@ -479,7 +560,7 @@ void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, 
         walk.keys[i] = listedKeys[order[i]];
     }
     gRelinkMembers(cls, walk.members);
-    gMergeParallelMembers(cls, walk, letter, changed, layoutCount, schematicCount);
+    gMergeWalk(cls, walk, letter, changed, layoutCount, schematicCount, scratch);
 }
 
 } // namespace
@@ -495,6 +576,7 @@ void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
     }
     // NOTE: listed before any merge: a class's merge touches no other class's members.
     std::vector<std::vector<ElementRec*>> listed = gListMembersSideBySide(merged);
+    TMergeScratch scratch;
     std::size_t next = 0;
     gVisitElementClasses(
         [&](ClassRec* cls)
@@ -505,7 +587,7 @@ void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
             const int counter = gDeviceCounterIndex(letter);
             std::vector<ElementRec*> members = std::move(listed[next++]);
             gMergeListedMembers(cls, members, changed, letter, counters.At(kSideLayout, counter),
-                                counters.At(kSideSchematic, counter));
+                                counters.At(kSideSchematic, counter), scratch);
         });
 }
 
@@ -527,29 +609,6 @@ std::uint64_t gConnectivityKey(const ElementRec* e)
 void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    const std::vector<ElementRec*>& members = walk.members;
-    assert(std::is_sorted(walk.hashes.begin(), walk.hashes.end()));
-    const std::vector<std::int64_t> nextEqual = gNextWithEqualKey(walk);
-    if (gIsMergedNameRecordKept())
-        gReserveMergedNames(members, nextEqual);
-    TMemberChain chain(cls, members);
-    TAbsorbedElements absorbed;
-    std::vector<std::size_t> heads;
-    for (std::size_t i = 0; i < members.size(); ++i)
-    {
-        if (nextEqual[i] >= 0)
-            heads.push_back(i);
-    }
-    std::size_t visited = 0;
-    for (std::size_t i = 0, k = 0; i < members.size(); ++i)
-    {
-        if (k < heads.size() && heads[k] == i)
-            gPrefetchMerge(chain, nextEqual, heads, k++);
-        if (chain.At(i) == nullptr)
-            continue;
-        if (visited % kProgressStride == 0)
-            gSetCurrentProgress(gProgressPercent(static_cast<double>(visited), gProgressCount));
-        ++visited;
-        gAbsorbPartners(chain, i, nextEqual, letter, changed, layoutCount, schematicCount, absorbed);
-    }
+    TMergeScratch scratch;
+    gMergeWalk(cls, walk, letter, changed, layoutCount, schematicCount, scratch);
 }

@@ -127,9 +127,11 @@ bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::s
     for (std::size_t i = 0; i < count; ++i)
     {
         const TParamRule& rule = rules[i];
+        if (!gConsidered(rule.considerParam))
+            continue;
         ParamRec* x = gParam(a, rule.kind, rule.name);
         const ParamRec* y = gParam(b, rule.kind, rule.name);
-        if (gConsidered(rule.considerParam) && x != nullptr && y != nullptr)
+        if (x != nullptr && y != nullptr)
             x->value = gCombine(rule.combine, x->value, y->value);
     }
     return true;
@@ -239,10 +241,13 @@ bool gMergeMosfets(ElementRec* a, ElementRec* b)
     if ((gate && !gCheckGate(a, b)) || (areas && !gCheckSourceDrain(a, b, kAreas, isFlipped)) ||
         (perimeters && !gCheckSourceDrain(a, b, kPerimeters, isFlipped)))
         return false;
-    ParamRec* aW = gParam(a, kParamGeometric, "W");
-    const ParamRec* bW = gParam(b, kParamGeometric, "W");
-    if (gate && aW != nullptr && bW != nullptr)
-        aW->value += bW->value;
+    if (gate)
+    {
+        ParamRec* aW = gParam(a, kParamGeometric, "W");
+        const ParamRec* bW = gParam(b, kParamGeometric, "W");
+        if (aW != nullptr && bW != nullptr)
+            aW->value += bW->value;
+    }
     if (areas)
         gAddSourceDrain(a, b, kAreas, isFlipped);
     if (perimeters)
@@ -319,6 +324,38 @@ bool gCombineParameters(ElementRec* a, ElementRec* b, char letter)
 }
 
 } // namespace
+
+bool gParallelMergeReadsParameters(char letter)
+{
+    switch (letter)
+    {
+    case 'T':
+    case 'V':
+    case 'X':
+    case '?':
+        return false;
+    case 'M':
+        for (const int group : {kParamMosLength, kParamMosWidth, kParamMosSourceArea, kParamMosDrainArea,
+                                kParamMosSourcePerimeter, kParamMosDrainPerimeter})
+        {
+            if (gConsidered(group))
+                return true;
+        }
+        return false;
+    case 'Z':
+        return gConsidered(kParamMesfetArea);
+    default:
+    {
+        const auto [rules, count] = gRulesOf(letter);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (gConsidered(rules[i].considerParam))
+                return true;
+        }
+        return false;
+    }
+    }
+}
 
 bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins)
 {

@@ -234,13 +234,13 @@ void gPrefetchPinSlots(const ElementRec* e)
 // ahead, so that each step finds what it reads loaded by the last:
 // the records, then the names, parameter lists and the partner's nodes, then the
 // name-table slots (the survivor's new name's too), the first parameters and the pins of both
-// members, then the name-table records and the second parameters (the parameters only when
-// readsParams). The records are scattered, and a merge that waited for each in turn would cost most of
+// members, then the name-table records and the second parameters.
+// The records are scattered, and a merge that waited for each in turn would cost most of
 // its time in waits. The distances count merges, not members: members without a partner
 // (and those absorbed already) take next to no time, and would make a distance in members
 // too short.
 void gPrefetchMerge(const TMemberChain& chain, const std::vector<TIndex>& nextEqual,
-                    const std::vector<TIndex>& heads, std::size_t k, bool readsParams)
+                    const std::vector<TIndex>& heads, std::size_t k)
 {
     auto pair = [&](std::size_t ahead, auto ask)
     {
@@ -259,25 +259,23 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<TIndex>& nextEq
              ZMC_PREFETCH(b);
          });
     pair(kMergeAhead / 2,
-         [readsParams](const ElementRec* a, const ElementRec* b)
+         [](const ElementRec* a, const ElementRec* b)
          {
              for (const ElementRec* e : {a, b})
              {
                  ZMC_PREFETCH(e->name);
-                 if (readsParams)
-                     ZMC_PREFETCH(gElementParamLists(e));
+                 ZMC_PREFETCH(gElementParamLists(e));
              }
              for (std::uint32_t t = 0; t < b->terminalCount; ++t)
                  ZMC_PREFETCH(b->terminals[t].node);
          });
     pair(kMergeAhead / 4,
-         [readsParams](const ElementRec* a, const ElementRec* b)
+         [](const ElementRec* a, const ElementRec* b)
          {
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
              for (const ElementRec* e : {a, b})
              {
-                 if (readsParams)
-                     gPrefetchParams(e);
+                 gPrefetchParams(e);
                  gSymbolPrefetch(table, e->name);
              }
              gSymbolPrefetchJoined(table, a->name, kMergedElementsSuffix);
@@ -285,13 +283,12 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<TIndex>& nextEq
              gPrefetchPinSlots(b);
          });
     pair(kMergeAhead / 8,
-         [readsParams](const ElementRec* a, const ElementRec* b)
+         [](const ElementRec* a, const ElementRec* b)
          {
              const SymbolTable* table = gElementNameTable[gElementSide(a)];
              for (const ElementRec* e : {a, b})
              {
-                 if (readsParams)
-                     gPrefetchSecondParams(e);
+                 gPrefetchSecondParams(e);
                  gSymbolPrefetchRecord(table, e->name);
              }
          });
@@ -518,14 +515,11 @@ void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& change
     }
     TAbsorbedElements& absorbed = scratch.absorbed;
     absorbed.Reserve(heads.size());
-    // NOTE: without a parameter group switched on the merges read no parameters; asking for
-    // them would only take memory bandwidth from the rest.
-    const bool readsParams = gParallelMergeReadsParameters(letter);
     std::size_t visited = 0;
     for (std::size_t i = 0, k = 0; i < members.size(); ++i)
     {
         if (k < heads.size() && static_cast<std::size_t>(heads[k]) == i)
-            gPrefetchMerge(chain, nextEqual, heads, k++, readsParams);
+            gPrefetchMerge(chain, nextEqual, heads, k++);
         if (chain.At(i) == nullptr)
             continue;
         if (visited % kProgressStride == 0)

@@ -325,38 +325,6 @@ bool gCombineParameters(ElementRec* a, ElementRec* b, char letter)
 
 } // namespace
 
-bool gParallelMergeReadsParameters(char letter)
-{
-    switch (letter)
-    {
-    case 'T':
-    case 'V':
-    case 'X':
-    case '?':
-        return false;
-    case 'M':
-        for (const int group : {kParamMosLength, kParamMosWidth, kParamMosSourceArea, kParamMosDrainArea,
-                                kParamMosSourcePerimeter, kParamMosDrainPerimeter})
-        {
-            if (gConsidered(group))
-                return true;
-        }
-        return false;
-    case 'Z':
-        return gConsidered(kParamMesfetArea);
-    default:
-    {
-        const auto [rules, count] = gRulesOf(letter);
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            if (gConsidered(rules[i].considerParam))
-                return true;
-        }
-        return false;
-    }
-    }
-}
-
 bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins)
 {
     if (!gCombineParameters(a, b, letter))

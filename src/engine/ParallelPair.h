@@ -17,6 +17,3 @@
 // merged-name record, and b's pins removed from its nodes unless removesPins is false (the
 // caller then removes them itself). True when merged: the caller then unlinks and frees b.
 bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins = true);
-// Whether gMergeParallelPair reads the parameters of two plain devices of the letter under
-// the current options: none when no parameter group of the letter is switched on.
-bool gParallelMergeReadsParameters(char letter);

@@ -172,11 +172,13 @@ std::vector<std::string> gCheckModel()
                                    " but " + std::to_string(live) + " live pins");
         }
     }
+    std::unordered_set<const ElementRec*> live;
     for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
          cls = cls->next)
     {
         for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
         {
+            live.insert(e);
             for (std::uint32_t t = 0; t < e->terminalCount; ++t)
             {
                 if (e->terminals[t].node == nullptr || gElementDeleted(e))
@@ -197,13 +199,6 @@ std::vector<std::string> gCheckModel()
     // No record flagged deleted outlives its pass, a lookup by name finds an element of a
     // class (the element itself, or another of that name), and the classless member copies
     // of a chain element are never what it finds.
-    std::unordered_set<const ElementRec*> live;
-    for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
-         cls = cls->next)
-    {
-        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-            live.insert(e);
-    }
     for (const ClassRec* cls = gNodeClasses ? gNodeClasses->first : nullptr; cls != nullptr; cls = cls->next)
     {
         for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)

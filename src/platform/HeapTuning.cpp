@@ -1,6 +1,11 @@
 // The C library heap's settings. See HeapTuning.h.
 #include "platform/HeapTuning.h"
 
+// NOTE: <cstdlib> brings in the C library's own feature header, which defines __GLIBC__;
+// without a system header before the test below, the test is always false and the tuning
+// silently does nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

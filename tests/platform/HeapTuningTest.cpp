@@ -1,0 +1,33 @@
+#include "platform/HeapTuning.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace
+{
+
+// Small blocks freed after the tuning go straight back to the heap: none waits on a fast
+// list (a tuning that compiled to nothing left them all there).
+TEST(HeapTuning, SmallFreedBlocksDoNotWaitOnFastLists)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C library's own heap is not in use";
+#else
+    gTuneHeapForLargeModels();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 400; ++i)
+        blocks.push_back(std::malloc(24 + i % 3 * 16));
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        std::free(blocks[i]);
+    EXPECT_EQ(mallinfo2().smblks, 0u);
+    for (std::size_t i = 1; i < blocks.size(); i += 2)
+        std::free(blocks[i]);
+#endif
+}
+
+} // namespace

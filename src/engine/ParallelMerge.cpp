@@ -312,6 +312,37 @@ void gReserveMergedNames(const std::vector<ElementRec*>& members, const std::vec
     }
 }
 
+// Puts the records in address order, through scratch: a radix sort on the addresses'
+// offsets from the lowest, a byte at a time from the low end (a merge frees a million
+// records, and comparing sorts spend more on them than the frees that follow).
+void gSortByAddress(std::vector<ElementRec*>& records, std::vector<ElementRec*>& scratch)
+{
+    if (records.size() < 2)
+        return;
+    const auto [lowest, highest] =
+        std::minmax_element(records.begin(), records.end(), std::less<ElementRec*>());
+    const auto base = reinterpret_cast<std::uintptr_t>(*lowest);
+    const std::uintptr_t span = reinterpret_cast<std::uintptr_t>(*highest) - base;
+    constexpr unsigned kDigitBits = 8;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    scratch.resize(records.size());
+    // NOTE: records are at least 8-byte aligned; the low bits never differ.
+    for (unsigned shift = 3; shift < 64 && (span >> shift) != 0; shift += kDigitBits)
+    {
+        std::array<std::size_t, kBuckets + 1> start{};
+        const auto digit = [base, shift](const ElementRec* e)
+        { return ((reinterpret_cast<std::uintptr_t>(e) - base) >> shift) & (kBuckets - 1); };
+        for (const ElementRec* e : records)
+            ++start[digit(e) + 1];
+        for (std::size_t b = 1; b <= kBuckets; ++b)
+            start[b] += start[b - 1];
+        for (ElementRec* e : records)
+            scratch[start[digit(e)]++] = e;
+        records.swap(scratch);
+    }
+    assert(std::is_sorted(records.begin(), records.end(), std::less<ElementRec*>()));
+}
+
 // The elements absorbed by a class's merge, unlinked from their class and name table, and
 // the records the survivors were moved from: their pins on large nodes are removed or handed
 // to the moved records together, then the records freed together, in address order, when
@@ -344,11 +375,11 @@ public:
             gChangeNodePins(node, changes);
             changes.clear();
         }
-        std::sort(m_elements.begin(), m_elements.end(), std::less<ElementRec*>());
+        gSortByAddress(m_elements, m_scratch);
         for (ElementRec* e : m_elements)
             gFreeElement(e);
         m_elements.clear();
-        std::sort(m_movedFrom.begin(), m_movedFrom.end(), std::less<ElementRec*>());
+        gSortByAddress(m_movedFrom, m_scratch);
         for (ElementRec* e : m_movedFrom)
             gFreeMovedRecord(e);
         m_movedFrom.clear();
@@ -397,6 +428,7 @@ private:
 
     std::vector<ElementRec*> m_elements;
     std::vector<ElementRec*> m_movedFrom;
+    std::vector<ElementRec*> m_scratch; // for gSortByAddress
     std::unordered_map<NodeRec*, std::vector<TPinChange>> m_largeNodePins;
     NodeRec* m_lastNode = nullptr;
     std::vector<TPinChange>* m_lastPins = nullptr;

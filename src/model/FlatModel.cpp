@@ -556,7 +556,11 @@ void gChangeNodePins(NodeRec* n, std::vector<TPinChange>& changes)
             continue;
         }
         n->pins[slot].element = change.replacement;
-        gSetPinHint(n->pins[slot], slot);
+        // NOTE: the replacement already holds the change's hint (see TPinChange); rewritten
+        // only when the pin was found elsewhere, so that a million replacements scattered
+        // over memory are not each read and written again.
+        if (static_cast<std::uint32_t>(slot) != change.slot)
+            gSetPinHint(n->pins[slot], slot);
     }
     if (n->pinHoles > n->pinCount)
         gSettlePins(n);

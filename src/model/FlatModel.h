@@ -295,7 +295,8 @@ void gRemovePinAt(NodeRec* n, std::int32_t i);
 bool gRemoveElementPin(ElementRec* e, std::uint32_t t);
 // A change to a pin of a node: the element and terminal, with the pin hint taken when the
 // change was decided, and the element that takes the pin over (same terminal), or null to
-// remove the pin.
+// remove the pin. A replacement's own hint for the terminal must equal slot (a copy of the
+// element made when the change was decided has it).
 struct TPinChange
 {
     std::uint32_t slot;

@@ -18,17 +18,12 @@
 #include "context/Memory.h"
 #include "context/Output.h"
 #include "context/RunState.h"
+#include "platform/AddressSanitizer.h"
 #include "platform/Prefetch.h"
 #include "strings/Utf8Iter.h"
 
 #include <cassert>
 #include <cstdlib>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZMC_HAS_ASAN 1
-#else
-#define ZMC_HAS_ASAN 0
-#endif
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -245,24 +240,12 @@ private:
     }
     // Free cells are poisoned under AddressSanitizer, so that a use of a freed record is
     // still reported.
-    static void gPoison([[maybe_unused]] TCell* cell)
+    static void gPoison(TCell* cell)
     {
-#if ZMC_HAS_ASAN
-        ASAN_POISON_MEMORY_REGION(cell->record + sizeof(TCell*), sizeof(TCell) - sizeof(TCell*));
-#endif
+        gPoisonMemory(cell->record + sizeof(TCell*), sizeof(TCell) - sizeof(TCell*));
     }
-    static void gUnpoison([[maybe_unused]] TCell* cell)
-    {
-#if ZMC_HAS_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(cell, sizeof(TCell));
-#endif
-    }
-    static void gUnpoisonBlock([[maybe_unused]] TCell* block)
-    {
-#if ZMC_HAS_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TCell) * kCellsPerBlock);
-#endif
-    }
+    static void gUnpoison(TCell* cell) { gUnpoisonMemory(cell, sizeof(TCell)); }
+    static void gUnpoisonBlock(TCell* block) { gUnpoisonMemory(block, sizeof(TCell) * kCellsPerBlock); }
 
     std::vector<TCell*> m_blocks; // owned, from gMemAlloc
     TCell* m_free = nullptr;      // the free cells, threaded through nextFree

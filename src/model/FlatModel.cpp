@@ -15,6 +15,7 @@
 #include "model/ElementDefs.h"
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
+#include "platform/AddressSanitizer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,12 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZMC_HAS_ASAN 1
-#else
-#define ZMC_HAS_ASAN 0
-#endif
 
 ClassRec* gRootNodeClass = nullptr;
 std::array<SymbolTable*, kSideCount> gElementNameTable{};
@@ -78,21 +73,21 @@ public:
 
     void* Take(std::size_t bytes)
     {
-        bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+        bytes = Rounded(bytes);
         if (bytes > m_left)
             Grow(bytes);
         unsigned char* record = m_next;
         m_next += bytes;
         m_left -= bytes;
         ++m_live;
-        Unpoison(record, bytes);
+        gUnpoisonMemory(record, bytes);
         return record;
     }
     void Give(void* record, std::size_t bytes)
     {
         assert(m_live > 0);
         --m_live;
-        Poison(record, (bytes + kAlignment - 1) / kAlignment * kAlignment);
+        gPoisonMemory(record, Rounded(bytes));
     }
     void ReleaseIfIdle()
     {
@@ -100,7 +95,7 @@ public:
             return;
         for (const TBlock& block : m_blocks)
         {
-            Unpoison(block.start, block.bytes);
+            gUnpoisonMemory(block.start, block.bytes);
             std::free(block.start);
         }
         m_blocks.clear();
@@ -123,21 +118,13 @@ private:
         const std::size_t size = std::max(bytes, kBlockBytes);
         auto* start = static_cast<unsigned char*>(gMemAlloc(size));
         m_blocks.push_back(TBlock{start, size});
-        Poison(start, size);
+        gPoisonMemory(start, size);
         m_next = start;
         m_left = size;
     }
-    static void Poison([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes)
+    static std::size_t Rounded(std::size_t bytes)
     {
-#if ZMC_HAS_ASAN
-        ASAN_POISON_MEMORY_REGION(start, bytes);
-#endif
-    }
-    static void Unpoison([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes)
-    {
-#if ZMC_HAS_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(start, bytes);
-#endif
+        return (bytes + kAlignment - 1) / kAlignment * kAlignment;
     }
 
     std::vector<TBlock> m_blocks;

@@ -59,6 +59,10 @@ void gPurgeTouchedNodes(std::int32_t& layoutNodes, std::int32_t& schematicNodes)
 
 void gPurgeDeletedNodes()
 {
+    // NOTE: the passes call this after every sweep, mostly with nothing flagged; a walk over
+    // a million nodes for nothing is skipped.
+    if (gNodesAwaitingPurge == 0)
+        return;
     for (ClassRec* cls = gNodeClasses != nullptr ? gNodeClasses->first : nullptr; cls != nullptr;
          cls = cls->next)
     {

@@ -117,11 +117,11 @@ bool gPassesRemoveTest(const ElementRec* e, char kind, double limit)
 
 void gEliminateParasitics(bool& changed, TReductionCounters& counters)
 {
-    const std::array<std::int32_t, kSideCount> before = gCountNodesBySide();
     const EngineOptions& options = gEngineOptions;
     if (!gIsLimitActive(options.rMin) && !gIsLimitActive(options.rMax) && !gIsLimitActive(options.cMin) &&
         !gIsLimitActive(options.cMax) && options.removeModels.empty() && options.shortModels.empty())
         return;
+    const std::array<std::int32_t, kSideCount> before = gCountNodesBySide();
     gVisitElementClasses([&](ClassRec* cls) { gEliminateInClass(cls, changed, counters); });
     gPurgeDeletedNodes();
     gAddVanishedNodes(before, counters);

@@ -30,6 +30,7 @@ std::array<SymbolTable*, kSideCount> gNodeNameTable{};
 std::array<MergedNameMap, kSideCount> gMergedNameMaps;
 std::int32_t gElementCount = 0;
 std::int32_t gNodeCount = 0;
+std::int32_t gNodesAwaitingPurge = 0;
 TModelRecordStats gModelRecordStats{};
 
 namespace
@@ -446,6 +447,8 @@ void gFreeNode(NodeRec* n)
 
 void gFreeNodeRecord(NodeRec* n)
 {
+    if (gNodeDeleted(n))
+        --gNodesAwaitingPurge;
     std::free(n->name);
     std::free(n->pins);
     std::free(n);

@@ -124,6 +124,9 @@ extern std::array<SymbolTable*, kSideCount> gNodeNameTable;    // NODE_SYM name 
 extern std::array<MergedNameMap, kSideCount> gMergedNameMaps;  // kept by the parallel merge
 extern std::int32_t gElementCount; // elements of both netlists; set by the totals, lowered by releases
 extern std::int32_t gNodeCount;    // nodes of both netlists; likewise
+// Live nodes flagged deleted (gSetNodeDeleted) and not yet freed: the purge of deleted nodes
+// skips its walk over every node when there are none.
+extern std::int32_t gNodesAwaitingPurge;
 
 // Allocation counts of the model's records; nothing in a run reads them, the tests compare
 // allocations with releases.
@@ -171,6 +174,8 @@ inline bool gNodeDeleted(const NodeRec* n)
 }
 inline void gSetNodeDeleted(NodeRec* n, bool on)
 {
+    if (on != gNodeDeleted(n))
+        gNodesAwaitingPurge += on ? 1 : -1;
     n->flags = on ? (n->flags | kNodeDeleted) : (n->flags & ~kNodeDeleted);
 }
 inline bool gNodePinsToCompact(const NodeRec* n)

@@ -285,6 +285,22 @@ TEST(FlatModelTest, NodesStartInTheRootClassAndKeepTheirFirstName)
     EXPECT_EQ(gFindNodeByName("out", kSideLayout), nullptr);
 }
 
+TEST(FlatModelTest, NodesFlaggedDeletedAreCountedUntilFreed)
+{
+    TModelScope model;
+    const std::int32_t before = gNodesAwaitingPurge;
+    NodeRec* a = gCreateNode("a", kSideLayout);
+    NodeRec* b = gCreateNode("b", kSideLayout);
+    gSetNodeDeleted(a, true);
+    gSetNodeDeleted(a, true);
+    gSetNodeDeleted(b, true);
+    gSetNodeDeleted(b, false);
+    EXPECT_EQ(gNodesAwaitingPurge, before + 1);
+    gRemoveClassMember(gRootNodeClass, a);
+    gFreeNode(a);
+    EXPECT_EQ(gNodesAwaitingPurge, before);
+}
+
 TEST(FlatModelTest, RemovingPinsByIndexKeepsTheOrder)
 {
     TModelScope model;

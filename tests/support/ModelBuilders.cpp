@@ -207,6 +207,9 @@ std::vector<std::string> gCheckModel()
                 problems.push_back("node " + gNameOf(n->name) + " is flagged deleted");
         }
     }
+    // The purge of deleted nodes trusts this count to skip its walk.
+    if (gNodesAwaitingPurge != 0)
+        problems.push_back(std::to_string(gNodesAwaitingPurge) + " nodes are counted as awaiting the purge");
     for (const ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
          cls = cls->next)
     {

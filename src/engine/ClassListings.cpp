@@ -221,7 +221,7 @@ void gListClassMembers(int kind, ClassRec* cls, int mask, int classNumber)
 {
     std::int32_t layoutCount = 0;
     std::int32_t schematicCount = 0;
-    gCountClassSides(kind, cls, layoutCount, schematicCount);
+    gCountClassSides(cls, layoutCount, schematicCount);
     if (layoutCount + schematicCount > 4)
     {
         const CStringU word = gTranslateU(kind == kElementClasses ? kElementsWord : kNodesWord);
@@ -253,7 +253,7 @@ void gListFragmentedNodeClass(int kind, ClassRec* cls, int classNumber)
 {
     std::int32_t layoutCount = 0;
     std::int32_t schematicCount = 0;
-    gCountClassSides(kind, cls, layoutCount, schematicCount);
+    gCountClassSides(cls, layoutCount, schematicCount);
     const std::int32_t total = layoutCount + schematicCount;
     if (kind != kNodeClasses)
         gWarningAt(CStringU(), 0, gTranslateU(kOnlyNodesText));
@@ -304,7 +304,7 @@ void gListFragmentedElementClass(int kind, ClassRec* cls, int classNumber)
 {
     std::int32_t layoutCount = 0;
     std::int32_t schematicCount = 0;
-    gCountClassSides(kind, cls, layoutCount, schematicCount);
+    gCountClassSides(cls, layoutCount, schematicCount);
     const std::int32_t total = layoutCount + schematicCount;
     if (kind != kElementClasses)
         gWarningAt(CStringU(), 0, gTranslateU(kOnlyElementsText));

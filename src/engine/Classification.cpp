@@ -55,13 +55,7 @@ bool gJudgeClass(int kind, ClassRec* cls, const TKnownMembers* known = nullptr)
     {
         std::int32_t layoutCount = 0;
         std::int32_t schematicCount = 0;
-        if (known != nullptr)
-        {
-            layoutCount = known->layoutCount;
-            schematicCount = count - known->layoutCount;
-        }
-        else
-            gCountSides(kind, cls, layoutCount, schematicCount);
+        gCountClassSides(cls, layoutCount, schematicCount);
         if (layoutCount != schematicCount)
             gGiveUpClass(cls);
     }

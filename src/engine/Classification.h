@@ -25,13 +25,11 @@ inline constexpr const char16_t kParametricMismatchText[] =
 // -q or -g the chain order check); any other class is given up when its sides' counts
 // differ. BAD always sets gClassMismatchFound. Then, unless empty, its neighbours are queued.
 void gClassifyClass(int kind, ClassRec* cls);
-// What the split that made a class knows of it: its members in the class's order and how many
-// of them come from the layout netlist.
+// What the split that made a class knows of it: its members in the class's order.
 struct TKnownMembers
 {
-    void* const* members;     // the members in the class's order; not owned
-    std::size_t count;        // the class's member count
-    std::int32_t layoutCount; // members from the layout netlist
+    void* const* members; // the members in the class's order; not owned
+    std::size_t count;    // the class's member count
 };
 // gClassifyClass for a class the record walk's split has just made, from what the split knows
 // of its members instead of their records; no refinement session may be open.

@@ -38,6 +38,7 @@ void gSplitNodeClassByFanout(ClassRec* cls, bool& changed)
     }
     cls->members = nullptr;
     cls->memberCount = 0;
+    cls->layoutCount = 0;
     gMarkClassEmptied(kNodeClasses, cls);
     // NOTE: linked before they are classified, so that every class is on a list whatever
     // the classification does; it reads none of the list.

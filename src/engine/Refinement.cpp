@@ -48,7 +48,6 @@ struct TMadeClassScratch
 {
     std::vector<void*> ordered;
     std::vector<std::size_t> begin;
-    std::vector<std::int32_t> layoutCount;
 };
 // The members of a class whose neighbours are queued.
 struct TNeighbourScratch
@@ -178,8 +177,8 @@ private:
 };
 
 // Classifies the classes a split made, in order, from what the split knows of them: each
-// class's members in its order (the reverse of the order in which they arrived) and their
-// sides, so that the classification need not walk the members' records again.
+// class's members in its order (the reverse of the order in which they arrived), so that the
+// classification need not walk the members' records again.
 void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const std::vector<void*>& members,
                           const std::vector<std::int32_t>& partOf)
 {
@@ -187,16 +186,9 @@ void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const st
     TScratchLease<TMadeClassScratch> scratch;
     std::vector<void*>& ordered = scratch->ordered;
     std::vector<std::size_t>& begin = scratch->begin;
-    std::vector<std::int32_t>& layoutCount = scratch->layoutCount;
     begin.assign(made.size() + 1, 0);
-    layoutCount.assign(made.size(), 0);
     for (std::size_t n = 0; n < members.size(); ++n)
-    {
-        const std::size_t part = static_cast<std::size_t>(partOf[n]);
-        ++begin[part + 1];
-        if (!gIsSchematicMember(kind, members[n]))
-            ++layoutCount[part];
-    }
+        ++begin[static_cast<std::size_t>(partOf[n]) + 1];
     for (std::size_t p = 0; p < made.size(); ++p)
         begin[p + 1] += begin[p];
     ordered.resize(members.size());
@@ -206,7 +198,7 @@ void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const st
     for (std::size_t p = 0; p < made.size(); ++p)
     {
         assert(static_cast<std::size_t>(made[p]->memberCount) == begin[p + 1] - begin[p]);
-        const TKnownMembers known{ordered.data() + begin[p], begin[p + 1] - begin[p], layoutCount[p]};
+        const TKnownMembers known{ordered.data() + begin[p], begin[p + 1] - begin[p]};
         gClassifyKnownClass(kind, made[p], known);
     }
 }
@@ -261,6 +253,7 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     gStepChanged += static_cast<std::int64_t>(signatures.size()) - largest + 1;
     cls->members = nullptr;
     cls->memberCount = 0;
+    cls->layoutCount = 0;
     gMarkClassEmptied(kind, cls);
 
     // NOTE: the new classes are linked before they are classified and before the progress
@@ -532,12 +525,4 @@ void* gClassSecondMember(ClassRec* cls, int kind)
     if (TRefinementSession* session = gRefinementSession())
         return session->SecondMember(cls);
     return cls->members != nullptr ? gNextMember(kind, cls->members) : nullptr;
-}
-
-void gCountSides(int kind, ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
-{
-    if (TRefinementSession* session = gRefinementSession())
-        session->CountSides(cls, layoutCount, schematicCount);
-    else
-        gCountClassSides(kind, cls, layoutCount, schematicCount);
 }

@@ -83,5 +83,3 @@ int gProgressPercent(double n, double count);
 // The first member of a class and the one after it, in the class's order (null when absent).
 void* gClassFirstMember(ClassRec* cls);
 void* gClassSecondMember(ClassRec* cls, int kind);
-// Counts the members of the class per netlist side.
-void gCountSides(int kind, ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount);

@@ -103,13 +103,6 @@ void* TRefinementSession::SecondMember(ClassRec* cls)
     return m == kNoIndex ? nullptr : m_state->members[m_state->slots[s].kind].record[m];
 }
 
-void TRefinementSession::CountSides(ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
-{
-    const TSessionClass& slot = m_state->slots[m_state->SlotOf(cls)];
-    layoutCount = slot.layoutCount;
-    schematicCount = cls->memberCount - slot.layoutCount;
-}
-
 void TRefinementSession::ForEachMember(ClassRec* cls, const std::function<bool(void*)>& visit)
 {
     const std::int32_t s = m_state->SlotOf(cls);

@@ -64,7 +64,6 @@ public:
     void Append(int kind, ClassRec* cls);
     void* FirstMember(ClassRec* cls);
     void* SecondMember(ClassRec* cls);
-    void CountSides(ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount);
     // Visits the members in order until visit returns false; visit must not change the class.
     void ForEachMember(ClassRec* cls, const std::function<bool(void*)>& visit);
     // The same over the members of one netlist side only.

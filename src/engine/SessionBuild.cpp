@@ -192,8 +192,6 @@ bool TRefinementSession::TState::IndexClassMembers(int kind, std::int32_t s, TEl
             t.adjacencyStart.push_back(terminals);
             terminals += e->terminalCount;
         }
-        if (!isSchematic)
-            ++slot.layoutCount;
         const int side = isSchematic ? 1 : 0;
         t.sidePrev.push_back(slot.sideTail[side]);
         t.sideNext.push_back(kNoIndex);

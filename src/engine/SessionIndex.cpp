@@ -97,7 +97,7 @@ void TRefinementSession::TState::Unlink(std::int32_t s, std::int32_t m)
     t.sideNext[m] = kNoIndex;
     --slot.cls->memberCount;
     if (!t.isSchematic[m])
-        --slot.layoutCount;
+        --slot.cls->layoutCount;
 }
 
 void TRefinementSession::TState::Adopt(std::int32_t s, std::int32_t m)
@@ -108,7 +108,7 @@ void TRefinementSession::TState::Adopt(std::int32_t s, std::int32_t m)
     SetRecordClass(slot.kind, m, slot.cls);
     ++slot.cls->memberCount;
     if (!t.isSchematic[m])
-        ++slot.layoutCount;
+        ++slot.cls->layoutCount;
 }
 
 void TRefinementSession::TState::PushRecordFront(std::int32_t s, std::int32_t m)

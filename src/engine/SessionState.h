@@ -63,7 +63,6 @@ struct TSessionClass
     int kind = 0;
     std::int32_t head = kNoIndex;                    // first member of the record list (cls->members)
     std::int32_t tail = kNoIndex;                    // last member of the record list
-    std::int32_t layoutCount = 0;                    // members from the layout netlist
     std::int32_t sideHead[2] = {kNoIndex, kNoIndex}; // first and last member of each side in the record list
     std::int32_t sideTail[2] = {kNoIndex, kNoIndex};
     bool isReversed = false;            // the class's member order is the record list backwards

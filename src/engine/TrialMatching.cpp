@@ -49,7 +49,7 @@ bool gHasCrossSidePair(int kind, ClassRec* cls)
 {
     std::int32_t layoutCount = 0;
     std::int32_t schematicCount = 0;
-    gCountSides(kind, cls, layoutCount, schematicCount);
+    gCountClassSides(cls, layoutCount, schematicCount);
     return cls->memberCount > 1 && layoutCount > 0 && schematicCount > 0;
 }
 
@@ -308,6 +308,7 @@ void gMatchByParameters(ClassRec* cls, bool& changed)
     }
     cls->members = nullptr;
     cls->memberCount = 0;
+    cls->layoutCount = 0;
     gMarkClassEmptied(kElementClasses, cls);
 
     // NOTE: linked first, so that every class stays reachable whatever the classification

@@ -299,6 +299,17 @@ void gFreeMembers(ClassRec* cls, int kind)
     }
     cls->members = nullptr;
     cls->memberCount = 0;
+    cls->layoutCount = 0;
+}
+
+bool gOnLayout(const ElementRec* e)
+{
+    return gElementSide(e) == kSideLayout;
+}
+
+bool gOnLayout(const NodeRec* n)
+{
+    return gNodeSide(n) == kSideLayout;
 }
 
 template <class TMember> TMember* gUnlink(ClassRec* cls, TMember* previous, TMember* member)
@@ -317,6 +328,7 @@ template <class TMember> TMember* gUnlink(ClassRec* cls, TMember* previous, TMem
     }
     member->next = nullptr;
     --cls->memberCount;
+    cls->layoutCount -= gOnLayout(member) ? 1 : 0;
     return member;
 }
 
@@ -343,7 +355,7 @@ void gCountRelease(const ClassListRec* list)
 ClassRec* gNewClass(SharedNameRec* name, std::int32_t magic)
 {
     ClassRec* cls = gClassPool.Take();
-    *cls = ClassRec{nullptr, nullptr, 0, name, magic, 0};
+    *cls = ClassRec{nullptr, nullptr, 0, 0, name, magic, 0};
     gRetainSharedName(name);
     ++gClassRecordStats.classesAllocated;
     return cls;
@@ -355,6 +367,7 @@ void gAddClassMember(ClassRec* cls, ElementRec* member)
     cls->members = member;
     member->cls = cls;
     ++cls->memberCount;
+    cls->layoutCount += gOnLayout(member) ? 1 : 0;
 }
 
 void gAddClassMember(ClassRec* cls, NodeRec* member)
@@ -363,6 +376,7 @@ void gAddClassMember(ClassRec* cls, NodeRec* member)
     cls->members = member;
     member->cls = cls;
     ++cls->memberCount;
+    cls->layoutCount += gOnLayout(member) ? 1 : 0;
 }
 
 ElementRec* gUnlinkFromClass(ClassRec* cls, ElementRec* previous, ElementRec* member)
@@ -404,20 +418,10 @@ const char* gClassName(const ClassRec* cls)
     return (cls != nullptr && cls->name != nullptr) ? cls->name->text : nullptr;
 }
 
-void gCountClassSides(int kind, const ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
+void gCountClassSides(const ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
-    layoutCount = 0;
-    schematicCount = 0;
-    if (kind == kElementClasses)
-    {
-        for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
-            ++(gElementSide(e) == kSideLayout ? layoutCount : schematicCount);
-    }
-    else
-    {
-        for (const NodeRec* n = gFirstNode(cls); n != nullptr; n = n->next)
-            ++(gNodeSide(n) == kSideLayout ? layoutCount : schematicCount);
-    }
+    layoutCount = cls->layoutCount;
+    schematicCount = cls->memberCount - cls->layoutCount;
 }
 
 ClassListRec*& gClassList(int kind)

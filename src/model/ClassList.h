@@ -63,14 +63,15 @@ inline constexpr const char* kCorruptedDatabaseText = "Internal Error: Corrupted
 // A new class: no members, count 0, a reference on name (which may be null), the magic,
 // flags 0, next null.
 ClassRec* gNewClass(SharedNameRec* name, std::int32_t magic);
-// Pushes the member at the front of the class's members, sets its class, count + 1.
+// Pushes the member at the front of the class's members, sets its class, count + 1 (and the
+// layout count + 1 for a layout member).
 void gAddClassMember(ClassRec* cls, ElementRec* member);
 void gAddClassMember(ClassRec* cls, NodeRec* member);
 // Unlinks the member (whose predecessor in the list is previous, null for the first member)
-// and returns it; count - 1; the member keeps its class pointer. Fatal "Internal error #56"
-// when previous or the member is not of the class or previous is not the member's
-// predecessor; "Internal error #57" when, without previous, the member is not the class's
-// first member of that class.
+// and returns it; count - 1 (and the layout count for a layout member); the member keeps its
+// class pointer. Fatal "Internal error #56" when previous or the member is not of the class
+// or previous is not the member's predecessor; "Internal error #57" when, without previous,
+// the member is not the class's first member of that class.
 ElementRec* gUnlinkFromClass(ClassRec* cls, ElementRec* previous, ElementRec* member);
 NodeRec* gUnlinkFromClass(ClassRec* cls, NodeRec* previous, NodeRec* member);
 // Finds the member in the class's list and unlinks it; null when it is not there.
@@ -81,8 +82,8 @@ NodeRec* gRemoveClassMember(ClassRec* cls, NodeRec* member);
 ClassRec* gFindClassByName(const char* name, const ClassListRec* list);
 // The class's name text, or null.
 const char* gClassName(const ClassRec* cls);
-// Counts the class's members per netlist side.
-void gCountClassSides(int kind, const ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount);
+// The class's members per netlist side, from its counts.
+void gCountClassSides(const ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount);
 // The class list of a kind (gElementClasses or gNodeClasses).
 ClassListRec*& gClassList(int kind);
 // Appends the class at the tail of the kind's list (creating the head when missing); its

@@ -98,6 +98,7 @@ struct ClassRec
     void* members;            // first member: an ElementRec or a NodeRec by the list's kind;
                               // members are linked through their next fields and owned
     std::int32_t memberCount; // number of members
+    std::int32_t layoutCount; // members from the layout netlist (the rest are schematic's)
     SharedNameRec* name;      // the class's name; the class holds one reference
     std::int32_t magic;       // the class's signature (magic number)
     std::uint8_t flags;       // ClassFlags; 0 at creation

@@ -18,63 +18,8 @@ namespace
 
 // Classes counted between two run-continue checks.
 constexpr std::size_t kClassesPerCheck = 4096;
-// Element classes whose member lists are walked side by side.
-constexpr std::size_t kWalks = 8;
 
 using TSideCounts = std::array<std::int32_t, kSideCount>;
-
-// The members of each named element class from first on, counted by side and handed to
-// done(class, counts) when its list ends.
-// NOTE: after the merges a large class's list runs through memory in no order, so a walk
-// waits for each member in turn; walking several classes' lists side by side overlaps those
-// waits. Which class ends first does not matter: the counts are summed.
-template <class TDone> void gCountMembersBySide(const ClassRec* first, TDone done)
-{
-    struct TWalk
-    {
-        const ClassRec* cls = nullptr;  // the class walked; null for an idle walk
-        const ElementRec* at = nullptr; // the next member to count
-        TSideCounts counts{};
-    };
-    std::array<TWalk, kWalks> walks;
-    const ClassRec* nextClass = first;
-    std::size_t started = 0;
-    // Starts the walk on the next named class; false when none is left.
-    auto start = [&](TWalk& walk)
-    {
-        while (nextClass != nullptr && (nextClass->name == nullptr || nextClass->name->text == nullptr))
-            nextClass = nextClass->next;
-        walk = TWalk{};
-        if (nextClass == nullptr)
-            return false;
-        if (++started % kClassesPerCheck == 0)
-            gRunContinueCheck();
-        walk.cls = nextClass;
-        walk.at = gFirstElement(nextClass);
-        nextClass = nextClass->next;
-        return true;
-    };
-    std::size_t active = 0;
-    for (TWalk& walk : walks)
-        active += start(walk) ? 1 : 0;
-    while (active > 0)
-    {
-        for (TWalk& walk : walks)
-        {
-            if (walk.cls == nullptr)
-                continue;
-            if (walk.at != nullptr)
-            {
-                ++walk.counts[gElementSide(walk.at)];
-                walk.at = walk.at->next;
-                continue;
-            }
-            done(walk.cls, walk.counts);
-            if (!start(walk))
-                --active;
-        }
-    }
-}
 
 } // namespace
 
@@ -82,13 +27,20 @@ std::vector<TDefinitionCount> gCountElementsPerDefinition()
 {
     std::unordered_map<const SharedNameRec*, TSideCounts> byRecord;
     const ClassListRec* list = gElementClasses;
-    gCountMembersBySide(list ? list->first : nullptr,
-                        [&byRecord](const ClassRec* cls, const TSideCounts& counts)
-                        {
-                            TSideCounts& sum = byRecord.try_emplace(cls->name, TSideCounts{}).first->second;
-                            for (int side = 0; side < kSideCount; ++side)
-                                sum[side] += counts[side];
-                        });
+    std::size_t walked = 0;
+    for (const ClassRec* cls = list ? list->first : nullptr; cls != nullptr; cls = cls->next)
+    {
+        if (++walked % kClassesPerCheck == 0)
+            gRunContinueCheck();
+        if (cls->name == nullptr || cls->name->text == nullptr)
+            continue;
+        TSideCounts& sum = byRecord.try_emplace(cls->name, TSideCounts{}).first->second;
+        std::int32_t layout = 0;
+        std::int32_t schematic = 0;
+        gCountClassSides(cls, layout, schematic);
+        sum[kSideLayout] += layout;
+        sum[kSideSchematic] += schematic;
+    }
     std::unordered_map<std::string, TSideCounts> byText;
     for (const auto& [name, counts] : byRecord)
     {

@@ -223,10 +223,10 @@ TEST(ClassListTest, FlagsAndDerivedStates)
     ClassRec* resistors = circuit.Element(kSideLayout, "R1")->cls;
     std::int32_t layout = 0;
     std::int32_t schematic = 0;
-    gCountClassSides(kElementClasses, resistors, layout, schematic);
+    gCountClassSides(resistors, layout, schematic);
     EXPECT_EQ(layout, 1);
     EXPECT_EQ(schematic, 2);
-    gCountClassSides(kNodeClasses, gRootNodeClass, layout, schematic);
+    gCountClassSides(gRootNodeClass, layout, schematic);
     EXPECT_EQ(layout, 2);
     EXPECT_EQ(schematic, 3);
 

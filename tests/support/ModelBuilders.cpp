@@ -102,12 +102,14 @@ void gCheckList(const ClassListRec* list, int kind, std::vector<std::string>& pr
         ++classes;
         last = cls;
         std::int32_t members = 0;
+        std::int32_t layoutMembers = 0;
         if (kind == kElementClasses)
         {
             for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next, ++members)
             {
                 if (e->cls != cls)
                     problems.push_back("element " + gNameOf(e->name) + " does not point back to its class");
+                layoutMembers += gElementSide(e) == kSideLayout ? 1 : 0;
             }
         }
         else
@@ -116,12 +118,17 @@ void gCheckList(const ClassListRec* list, int kind, std::vector<std::string>& pr
             {
                 if (n->cls != cls)
                     problems.push_back("node " + gNameOf(n->name) + " does not point back to its class");
+                layoutMembers += gNodeSide(n) == kSideLayout ? 1 : 0;
             }
         }
         if (members != cls->memberCount)
             problems.push_back(std::string(listName) + ": class " + gNameOf(gClassName(cls)) + " counts " +
                                std::to_string(cls->memberCount) + " members but holds " +
                                std::to_string(members));
+        if (layoutMembers != cls->layoutCount)
+            problems.push_back(std::string(listName) + ": class " + gNameOf(gClassName(cls)) + " counts " +
+                               std::to_string(cls->layoutCount) + " layout members but holds " +
+                               std::to_string(layoutMembers));
     }
     if (classes != list->count)
         problems.push_back(std::string(listName) + ": count " + std::to_string(list->count) + " but " +

@@ -45,7 +45,7 @@ ClassRec* gFirstOpenClass(int kind)
 }
 
 // Whether the class can give a pair: two members or more, from both netlists.
-bool gHasCrossSidePair(int kind, ClassRec* cls)
+bool gHasCrossSidePair(const ClassRec* cls)
 {
     std::int32_t layoutCount = 0;
     std::int32_t schematicCount = 0;
@@ -59,7 +59,7 @@ ClassRec* gFirstPairableClass(int kind)
 {
     for (ClassRec* cls = gFirstOpenClass(kind); cls != nullptr; cls = gFirstOpenClass(kind))
     {
-        if (gHasCrossSidePair(kind, cls))
+        if (gHasCrossSidePair(cls))
             return cls;
         gGiveUpClass(cls);
     }

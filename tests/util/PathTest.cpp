@@ -5,43 +5,15 @@
 // variables restore them.
 #include "util/Path.h"
 
+#include "support/EnvVar.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// Sets (or, for a null value, removes) an environment variable and restores it on exit.
-class TEnvVar
-{
-public:
-    TEnvVar(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~TEnvVar()
-    {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    TEnvVar(const TEnvVar&) = delete;
-    TEnvVar& operator=(const TEnvVar&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // The stored form of a text as the path functions would build it from UTF-8.
 std::string Stored(const char* utf8)

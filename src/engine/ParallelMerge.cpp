@@ -234,7 +234,7 @@ void gPrefetchPinSlots(const ElementRec* e)
 // ahead, so that each step finds what it reads loaded by the last:
 // the records, then the names, parameter lists and the partner's nodes, then the
 // name-table slots (the survivor's new name's too), the first parameters and the pins of both
-// members, then the name-table records and the second parameters.
+// members, then the second parameters.
 // The records are scattered, and a merge that waited for each in turn would cost most of
 // its time in waits. The distances count merges, not members: members without a partner
 // (and those absorbed already) take next to no time, and would make a distance in members
@@ -285,12 +285,8 @@ void gPrefetchMerge(const TMemberChain& chain, const std::vector<TIndex>& nextEq
     pair(kMergeAhead / 8,
          [](const ElementRec* a, const ElementRec* b)
          {
-             const SymbolTable* table = gElementNameTable[gElementSide(a)];
-             for (const ElementRec* e : {a, b})
-             {
-                 gPrefetchSecondParams(e);
-                 gSymbolPrefetchRecord(table, e->name);
-             }
+             gPrefetchSecondParams(a);
+             gPrefetchSecondParams(b);
          });
 }
 

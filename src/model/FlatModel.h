@@ -9,7 +9,7 @@
 // their record. Ownership: the class lists own their classes (model/ClassList.h), a class
 // owns its members, an element owns its name, its parameter lists and, for a chain element,
 // its member elements; a node owns its name and its pin array. The name tables own only
-// their SymbolRecs and borrow the records' names.
+// their slot arrays and borrow the records' names.
 //
 // Pin arrays are exact-size arrays filled in the flattener's second pass. Removing a pin
 // through gRemoveElementPin leaves a hole in the array instead of shifting it (see NodeRec),

@@ -12,25 +12,13 @@
 #include "util/HashMix.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-// A chunk of records of a heap table: the link, and capacity records right after it.
-struct SymbolChunk
-{
-    SymbolChunk* next;
-    std::uint64_t capacity;
-};
-static_assert(sizeof(SymbolChunk) % alignof(SymbolRec) == 0);
-
 namespace
 {
-
-// Records per chunk of a heap table: the first chunks are small (many small tables exist),
-// later ones larger, up to this size.
-constexpr std::uint32_t kFirstChunkRecords = 16;
-constexpr std::uint32_t kLargestChunkRecords = 4096;
 
 unsigned char gFoldLower(unsigned char c)
 {
@@ -40,6 +28,10 @@ unsigned char gFoldLower(unsigned char c)
 // gSymbolCompare(a, b) == 0, without the order.
 bool gNamesEqual(const char* a, const char* b)
 {
+    // NOTE: the table keeps the caller's text, and a removal by a record's own name passes
+    // that very text: equal addresses spare reading a name that lies anywhere in memory.
+    if (a == b)
+        return true;
     const auto* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
     const auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
     for (;; ++pa, ++pb)
@@ -51,6 +43,11 @@ bool gNamesEqual(const char* a, const char* b)
         if (ca == 0)
             return true;
     }
+}
+
+bool gIsFree(const SymbolRec& slot)
+{
+    return slot.kind == kSymbolFreeSlot;
 }
 
 std::uint32_t gFirstSlot(std::uint32_t hash, std::uint32_t log2Buckets)
@@ -68,10 +65,11 @@ bool gIsLargeSlotArray(std::size_t bytes)
     return bytes > kSpcMemBlockSize;
 }
 
-// A zeroed slot array of 2^log2Buckets slots in the table's storage.
-SymbolSlot* gNewSlots(bool isPooled, std::uint32_t log2Buckets)
+// A slot array of 2^log2Buckets free slots in the table's storage.
+SymbolRec* gNewSlots(bool isPooled, std::uint32_t log2Buckets)
 {
-    const std::size_t bytes = (std::size_t{1} << log2Buckets) * sizeof(SymbolSlot);
+    const std::size_t count = std::size_t{1} << log2Buckets;
+    const std::size_t bytes = count * sizeof(SymbolRec);
     void* memory = nullptr;
     if (!isPooled)
         memory = gMemAlloc(bytes);
@@ -79,13 +77,14 @@ SymbolSlot* gNewSlots(bool isPooled, std::uint32_t log2Buckets)
         memory = gSpcLargeAlloc(bytes);
     else
         memory = Spc_MemAlloc(bytes);
-    std::memset(memory, 0, bytes);
-    return static_cast<SymbolSlot*>(memory);
+    auto* slots = static_cast<SymbolRec*>(memory);
+    std::fill(slots, slots + count, SymbolRec{nullptr, nullptr, 0, kSymbolFreeSlot});
+    return slots;
 }
 
-void gFreeSlots(bool isPooled, SymbolSlot* slots, std::uint32_t log2Buckets)
+void gFreeSlots(bool isPooled, SymbolRec* slots, std::uint32_t log2Buckets)
 {
-    const std::size_t bytes = (std::size_t{1} << log2Buckets) * sizeof(SymbolSlot);
+    const std::size_t bytes = (std::size_t{1} << log2Buckets) * sizeof(SymbolRec);
     if (!isPooled)
         std::free(slots);
     else if (gIsLargeSlotArray(bytes))
@@ -101,25 +100,22 @@ SymbolTable* gNewTable(bool isPooled)
     table->count = 0;
     table->log2Buckets = kSymbolInitialLog2Buckets;
     table->slots = gNewSlots(isPooled, table->log2Buckets);
-    table->chunks = nullptr;
-    table->freeRecords = nullptr;
-    table->chunkUsed = 0;
     return table;
 }
 
 // Rebuilds the slot array with 2^newLog2 slots; every record moves by its kept hash.
 void gResize(SymbolTable* table, std::uint32_t newLog2)
 {
-    SymbolSlot* slots = gNewSlots(table->isPooled, newLog2);
+    SymbolRec* slots = gNewSlots(table->isPooled, newLog2);
     const std::uint32_t mask = (std::uint32_t{1} << newLog2) - 1;
     const auto oldBuckets = static_cast<std::uint32_t>(gBuckets(table));
     for (std::uint32_t i = 0; i < oldBuckets; ++i)
     {
-        const SymbolSlot& slot = table->slots[i];
-        if (slot.record == nullptr)
+        const SymbolRec& slot = table->slots[i];
+        if (gIsFree(slot))
             continue;
         std::uint32_t at = gFirstSlot(slot.hash, newLog2);
-        while (slots[at].record != nullptr)
+        while (!gIsFree(slots[at]))
             at = (at + 1) & mask;
         slots[at] = slot;
     }
@@ -129,77 +125,51 @@ void gResize(SymbolTable* table, std::uint32_t newLog2)
 }
 
 // The slot of an equal name, or the free slot where it would go.
-SymbolSlot* gProbe(const SymbolTable* table, const char* name, std::uint32_t hash)
+SymbolRec* gProbe(const SymbolTable* table, const char* name, std::uint32_t hash)
 {
     const std::uint32_t mask = static_cast<std::uint32_t>(gBuckets(table)) - 1;
     for (std::uint32_t at = gFirstSlot(hash, table->log2Buckets);; at = (at + 1) & mask)
     {
-        SymbolSlot* slot = &table->slots[at];
-        if (slot->record == nullptr || (slot->hash == hash && gNamesEqual(name, slot->record->name)))
+        SymbolRec* slot = &table->slots[at];
+        if (gIsFree(*slot) || (slot->hash == hash && gNamesEqual(name, slot->name)))
             return slot;
     }
 }
 
-// A record of the table's storage: a reused one, the next of the newest chunk, or the
-// first of a new chunk.
-SymbolRec* gNewRecord(SymbolTable* table)
-{
-    if (table->isPooled)
-        return static_cast<SymbolRec*>(Spc_MemAlloc(sizeof(SymbolRec)));
-    if (SymbolRec* record = table->freeRecords)
-    {
-        table->freeRecords = record->next;
-        return record;
-    }
-    if (table->chunks == nullptr || table->chunkUsed == table->chunks->capacity)
-    {
-        const std::uint32_t capacity =
-            table->chunks == nullptr
-                ? kFirstChunkRecords
-                : std::min(static_cast<std::uint32_t>(table->chunks->capacity) * 2, kLargestChunkRecords);
-        auto* chunk =
-            static_cast<SymbolChunk*>(gMemAlloc(sizeof(SymbolChunk) + capacity * sizeof(SymbolRec)));
-        chunk->next = table->chunks;
-        chunk->capacity = capacity;
-        table->chunks = chunk;
-        table->chunkUsed = 0;
-    }
-    return reinterpret_cast<SymbolRec*>(table->chunks + 1) + table->chunkUsed++;
-}
-
 SymbolRec* gInsert(SymbolTable* table, std::int32_t kind, char* name, void* data, bool poolWhenDetached)
 {
+    assert(kind != kSymbolFreeSlot);
+    const std::uint32_t hash = gSymbolHashValue(name);
     if (table == nullptr)
     {
         auto* record = static_cast<SymbolRec*>(poolWhenDetached ? Spc_MemAlloc(sizeof(SymbolRec))
                                                                 : gMemAlloc(sizeof(SymbolRec)));
-        *record = SymbolRec{nullptr, nullptr, kind, name, data};
+        *record = SymbolRec{name, data, hash, kind};
         return record;
     }
-    const std::uint32_t hash = gSymbolHashValue(name);
-    SymbolSlot* slot = gProbe(table, name, hash);
-    if (slot->record != nullptr)
+    SymbolRec* slot = gProbe(table, name, hash);
+    if (!gIsFree(*slot))
         return nullptr;
-    SymbolRec* record = gNewRecord(table);
-    *record = SymbolRec{nullptr, table, kind, name, data};
-    slot->record = record;
-    slot->hash = hash;
-    ++table->count;
-    if (table->count * 2 > gBuckets(table) && table->log2Buckets < kSymbolMaxLog2Buckets)
+    if ((table->count + 1) * 2 > gBuckets(table) && table->log2Buckets < kSymbolMaxLog2Buckets)
+    {
         gResize(table, table->log2Buckets + 1);
-    return record;
+        slot = gProbe(table, name, hash);
+    }
+    *slot = SymbolRec{name, data, hash, kind};
+    ++table->count;
+    return slot;
 }
 
-// Unlinks the record of the slot and returns it, or null for an empty slot. The slots after
-// it move back so that no probe crosses a hole.
-SymbolRec* gUnlinkSlot(SymbolTable* table, SymbolSlot* slot)
+// Frees the slot, whose record it returns (a copy), or a free slot's record for a free
+// slot. The slots after it move back so that no probe crosses a hole.
+SymbolRec gUnlinkSlot(SymbolTable* table, SymbolRec* slot)
 {
-    SymbolRec* record = slot->record;
-    if (record == nullptr)
-        return nullptr;
+    const SymbolRec record = *slot;
+    if (gIsFree(record))
+        return record;
     const std::uint32_t mask = static_cast<std::uint32_t>(gBuckets(table)) - 1;
     auto hole = static_cast<std::uint32_t>(slot - table->slots);
-    for (std::uint32_t at = (hole + 1) & mask; table->slots[at].record != nullptr; at = (at + 1) & mask)
+    for (std::uint32_t at = (hole + 1) & mask; !gIsFree(table->slots[at]); at = (at + 1) & mask)
     {
         // The slot may fill the hole when its first slot does not lie in (hole, at].
         const std::uint32_t home = gFirstSlot(table->slots[at].hash, table->log2Buckets);
@@ -209,28 +179,18 @@ SymbolRec* gUnlinkSlot(SymbolTable* table, SymbolSlot* slot)
         table->slots[hole] = table->slots[at];
         hole = at;
     }
-    table->slots[hole] = SymbolSlot{nullptr, 0};
-    record->next = nullptr;
+    table->slots[hole] = SymbolRec{nullptr, nullptr, 0, kSymbolFreeSlot};
     --table->count;
     return record;
 }
 
-// Unlinks the record of an equal name and returns it, or null.
-SymbolRec* gUnlink(SymbolTable* table, const char* name)
+// Takes the name out of the table and returns its record (a copy; a free slot's record
+// when the name is not filed).
+SymbolRec gUnlink(SymbolTable* table, const char* name)
 {
     if (table == nullptr)
-        return nullptr;
+        return SymbolRec{nullptr, nullptr, 0, kSymbolFreeSlot};
     return gUnlinkSlot(table, gProbe(table, name, gSymbolHashValue(name)));
-}
-
-// Gives a removed record of a heap table back for reuse.
-void gReleaseRecord(SymbolTable* table, SymbolRec* record)
-{
-    if (table->isPooled)
-        return;
-    record->table = nullptr;
-    record->next = table->freeRecords;
-    table->freeRecords = record;
 }
 
 void gFreeTable(SymbolTable* table, bool freeNamesAndData)
@@ -242,18 +202,13 @@ void gFreeTable(SymbolTable* table, bool freeNamesAndData)
         const auto buckets = static_cast<std::uint32_t>(gBuckets(table));
         for (std::uint32_t i = 0; i < buckets; ++i)
         {
-            if (SymbolRec* record = table->slots[i].record)
+            SymbolRec& slot = table->slots[i];
+            if (!gIsFree(slot))
             {
-                std::free(record->name);
-                std::free(record->data);
+                std::free(slot.name);
+                std::free(slot.data);
             }
         }
-    }
-    for (SymbolChunk* chunk = table->chunks; chunk != nullptr;)
-    {
-        SymbolChunk* following = chunk->next;
-        std::free(chunk);
-        chunk = following;
     }
     std::free(table->slots);
     std::free(table);
@@ -342,17 +297,12 @@ void gSymbolPrefetchJoined(const SymbolTable* table, const char* head, const cha
             &table->slots[gFirstSlot(gContinueHash(gSymbolHashValue(head), tail), table->log2Buckets)]);
 }
 
-void gSymbolPrefetchRecord(const SymbolTable* table, const char* name)
-{
-    if (table != nullptr)
-        ZMC_PREFETCH(table->slots[gFirstSlot(gSymbolHashValue(name), table->log2Buckets)].record);
-}
-
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name)
 {
     if (table == nullptr)
         return nullptr;
-    return gProbe(table, name, gSymbolHashValue(name))->record;
+    SymbolRec* slot = gProbe(table, name, gSymbolHashValue(name));
+    return gIsFree(*slot) ? nullptr : slot;
 }
 
 SymbolRec* gSymbolInsert(SymbolTable* table, std::int32_t kind, char* name, void* data)
@@ -372,36 +322,34 @@ SymbolRec* gSymbolInsertNodeCopy(SymbolTable* table, const char* name, void* dat
 
 void gSymbolRemove(SymbolTable* table, const char* name)
 {
-    if (SymbolRec* record = gUnlink(table, name))
-        gReleaseRecord(table, record);
+    gUnlink(table, name);
 }
 
 void gSymbolRemoveIfData(SymbolTable* table, const char* name, const void* data)
 {
     if (table == nullptr || name == nullptr)
         return;
-    SymbolSlot* slot = gProbe(table, name, gSymbolHashValue(name));
-    if (slot->record != nullptr && slot->record->data == data)
-        gReleaseRecord(table, gUnlinkSlot(table, slot));
+    SymbolRec* slot = gProbe(table, name, gSymbolHashValue(name));
+    if (!gIsFree(*slot) && slot->data == data)
+        gUnlinkSlot(table, slot);
 }
 
 void gSymbolReplaceData(SymbolTable* table, const char* name, const void* oldData, void* newData)
 {
     if (table == nullptr || name == nullptr)
         return;
-    SymbolSlot* slot = gProbe(table, name, gSymbolHashValue(name));
-    if (slot->record != nullptr && slot->record->data == oldData)
-        slot->record->data = newData;
+    SymbolRec* slot = gProbe(table, name, gSymbolHashValue(name));
+    if (!gIsFree(*slot) && slot->data == oldData)
+        slot->data = newData;
 }
 
 void gSymbolRemoveAndFree(SymbolTable* table, const char* name)
 {
-    SymbolRec* record = gUnlink(table, name);
-    if (record == nullptr)
+    const SymbolRec record = gUnlink(table, name);
+    if (gIsFree(record))
         return;
-    std::free(record->name);
-    std::free(record->data);
-    gReleaseRecord(table, record);
+    std::free(record.name);
+    std::free(record.data);
 }
 
 void* gSymbolData(const SymbolRec* record)
@@ -450,9 +398,9 @@ void gSymbolTableDump(std::FILE* stream, const char* prefix, const SymbolTable* 
     const auto buckets = static_cast<std::uint32_t>(gBuckets(table));
     for (std::uint32_t i = 0; i < buckets; ++i)
     {
-        const SymbolSlot& slot = table->slots[i];
-        if (slot.record != nullptr)
-            entries.push_back({slot.hash % kSymbolHashBuckets, slot.record});
+        const SymbolRec& slot = table->slots[i];
+        if (!gIsFree(slot))
+            entries.push_back({slot.hash % kSymbolHashBuckets, &slot});
     }
     // NOTE: the order of a fixed 65521-bucket table: by that bucket, and within it by name,
     // as its sorted chains hold them; a dump does not depend on the slot array.

@@ -4,19 +4,18 @@
 //
 // Names are compared with the ASCII letters folded to lower case and every other byte taken
 // as it is; a table never holds two equal names. A name's hash is gSymbolHashValue; the
-// table is an open-addressing array of slots (linear probing) that holds each record with
-// its name's hash, so a probe looks at a record's name only when the hashes agree, and a
-// growth step moves the slots without reading a name. The array doubles while it is more
-// than half full (gSymbolReserve sizes it for a known count at once). gSymbolHash keeps a
-// fixed 65521-bucket index so that dumps list records in bucket order: nothing written
-// depends on the array's size or order.
+// table is an open-addressing array of slots (linear probing), each slot the record itself
+// (name, data, kind) with its name's hash, so a probe reads one slot per step and looks at
+// a name only when the hashes agree, and a growth step moves the slots without reading a
+// name. The array doubles while it is more than half full (gSymbolReserve sizes it for a
+// known count at once). gSymbolHash keeps a fixed 65521-bucket index so that dumps list
+// records in bucket order: nothing written depends on the array's size or order.
 //
-// Two storage variants: heap tables, whose records come from chunks the table owns (a
-// removed record is reused by the next insertion) and whose slot array is a heap block; and
-// pooled tables, whose records and small slot arrays come from the netlist reader's pool
-// (Spc_MemAlloc) and whose large slot arrays are the pool's large blocks: all die with the
-// pool. Names are never copied by the table (except by gSymbolInsertNodeCopy, into the
-// pool): the caller keeps a name alive as long as its record.
+// Two storage variants: heap tables, whose slot array is a heap block; and pooled tables,
+// whose small slot arrays come from the netlist reader's pool (Spc_MemAlloc) and whose
+// large slot arrays are the pool's large blocks: all die with the pool. Names are never
+// copied by the table (except by gSymbolInsertNodeCopy, into the pool): the caller keeps a
+// name alive as long as its record.
 //
 // Costs: a lookup, insertion or removal hashes the name once and probes a few adjacent
 // slots; a growth step moves every slot once.
@@ -35,36 +34,27 @@ enum SymbolKind : std::int32_t
     ELEMENT_SYM = 3,
 };
 
-// One name of a table.
+// One name of a table: a slot of the table's array, which the table's next change may move
+// or free (read what a call returns before changing the table again); or, made by
+// gSymbolInsert without a table, a detached record of its own.
 struct SymbolRec
 {
-    SymbolRec* next;    // null while filed; links the free records of a heap table
-    SymbolTable* table; // the table the record was inserted into; null for a detached record
-    std::int32_t kind;  // a SymbolKind
     char* name;         // the name's bytes, zero-terminated; not owned (the caller's text)
     void* data;         // the caller's record (an ElementRec or NodeRec in the engine); not owned
+    std::uint32_t hash; // gSymbolHashValue(name)
+    std::int32_t kind;  // a SymbolKind; kSymbolFreeSlot marks a free slot
 };
 
-// One slot of a table: a record and the hash of its name; record null when free.
-struct SymbolSlot
-{
-    SymbolRec* record;
-    std::uint32_t hash;
-};
-
-// A chunk of records of a heap table.
-struct SymbolChunk;
+// The kind of a free slot.
+inline constexpr std::int32_t kSymbolFreeSlot = -1;
 
 // A table.
 struct SymbolTable
 {
-    SymbolSlot* slots;         // 2^log2Buckets slots; owned (heap, pool or pool large block)
+    SymbolRec* slots;          // 2^log2Buckets slots; owned (heap, pool or pool large block)
     std::uint32_t log2Buckets; // the table has 2^log2Buckets slots
-    std::uint64_t count;       // number of records in the table
-    bool isPooled;             // true: table, slots and records live in the reader's pool
-    SymbolChunk* chunks;       // the record chunks of a heap table, newest first
-    SymbolRec* freeRecords;    // removed records of a heap table, for reuse
-    std::uint32_t chunkUsed;   // records handed out from the newest chunk
+    std::uint64_t count;       // number of names in the table
+    bool isPooled;             // true: table and slots live in the reader's pool
 };
 
 // The slot count of a new table, and the largest one.
@@ -88,7 +78,7 @@ SymbolTable* gSymbolTableNew();
 // A new table with every bucket empty, taken from the reader's pool; it is released only
 // with the pool.
 SymbolTable* gSymbolTableNewPooled();
-// Frees every record and then the table; names and data are not touched. Null, or a pooled
+// Frees the slot array and then the table; names and data are not touched. Null, or a pooled
 // table, is ignored.
 void gSymbolTableFree(SymbolTable* table);
 // As gSymbolTableFree, but first frees (std::free) the name and the data of every record.
@@ -101,21 +91,18 @@ void gSymbolReserve(SymbolTable* table, std::uint64_t count);
 void gSymbolPrefetch(const SymbolTable* table, const char* name);
 // gSymbolPrefetch for the name that head followed by tail spells, without joining them.
 void gSymbolPrefetchJoined(const SymbolTable* table, const char* head, const char* tail);
-// Asks for the record filed in the first slot of the name (the slot gSymbolPrefetch asked
-// for, which must be loaded by now to gain anything): a removal by name compares it.
-void gSymbolPrefetchRecord(const SymbolTable* table, const char* name);
 // The record of an equal name, or null. A null table finds nothing.
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name);
-// Inserts a record (from the table's chunks) and returns it; null when an equal name is
-// present (the table is then unchanged). With a null table the record is detached:
-// next and table null, the given kind, name and data; the caller frees it.
+// Files the name with the kind (a SymbolKind) and data and returns its record; null when an
+// equal name is present (the table is then unchanged). With a null table the record is
+// detached (gMemAlloc): the given kind, name and data; the caller frees it.
 SymbolRec* gSymbolInsert(SymbolTable* table, std::int32_t kind, char* name, void* data);
-// As gSymbolInsert with NODE_SYM, but the record comes from the reader's pool.
+// As gSymbolInsert with NODE_SYM, but a detached record comes from the reader's pool.
 SymbolRec* gSymbolInsertNode(SymbolTable* table, char* name, void* data);
 // Copies the name into the reader's pool, then gSymbolInsertNode.
 SymbolRec* gSymbolInsertNodeCopy(SymbolTable* table, const char* name, void* data);
-// Unlinks the record of an equal name and frees it for reuse (a pooled record is only
-// unlinked); its name and data stay with their owner. No such record: nothing happens.
+// Takes the name out of the table; its text and data stay with their owner. No equal name:
+// nothing happens.
 void gSymbolRemove(SymbolTable* table, const char* name);
 // The same, only when the record of that name holds this data (a name filed for another
 // record stays); one probe.

@@ -83,7 +83,6 @@ TEST(SymbolTableTest, NamesDifferingInCaseAreOneName)
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found->name, "VDD");
     EXPECT_EQ(gSymbolData(found), &first);
-    EXPECT_EQ(found->table, t.table);
 }
 
 TEST(SymbolTableTest, BytesFromHexEightyAreComparedAsTheyAre)
@@ -127,8 +126,6 @@ TEST(SymbolTableTest, ANullTableMakesADetachedRecord)
     int data = 7;
     SymbolRec* record = gSymbolInsert(nullptr, ELEMENT_SYM, gText("X1"), &data);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->next, nullptr);
-    EXPECT_EQ(record->table, nullptr);
     EXPECT_EQ(record->kind, ELEMENT_SYM);
     EXPECT_STREQ(record->name, "X1");
     EXPECT_EQ(record->data, &data);
@@ -144,7 +141,7 @@ TEST(SymbolTableTest, KindNames)
     } cases[] = {{0, "UNKNOWN_SYM"}, {1, ""}, {2, "NODE_SYM"}, {3, "ELEMENT_SYM"}, {7, ""}};
     for (const auto& c : cases)
     {
-        SymbolRec record{nullptr, nullptr, c.kind, gText("n"), nullptr};
+        SymbolRec record{gText("n"), nullptr, 0, c.kind};
         EXPECT_STREQ(gSymbolKindName(&record), c.name) << c.kind;
     }
     EXPECT_STREQ(gSymbolKindName(nullptr), "");

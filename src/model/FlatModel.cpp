@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 ClassRec* gRootNodeClass = nullptr;
@@ -164,6 +165,30 @@ void gReleaseElement(ElementRec* e)
     }
     gFreeRecord(e);
     ++gModelRecordStats.elementsReleased;
+}
+
+// A copy of name in text's block when the block can hold it (realloc: in place when the
+// allocator's rounding or a free neighbour leaves room), else in a new block; text (owned,
+// may be null) is given up either way.
+// NOTE: a merge renames a million survivors, many with a suffix that fits their name's
+// block; each is spared an allocation and a free among scattered blocks.
+char* gReplaceText(char* text, const char* name)
+{
+    const std::size_t size = std::strlen(name != nullptr ? name : "") + 1;
+    const std::less<const char*> before;
+    const bool overlaps = text != nullptr && name != nullptr && !before(name, text) &&
+                          before(name, text + std::strlen(text) + 1);
+    if (text != nullptr && name != nullptr && !overlaps)
+    {
+        if (auto* grown = static_cast<char*>(std::realloc(text, size)))
+        {
+            std::memcpy(grown, name, size);
+            return grown;
+        }
+    }
+    char* copy = gStrDup(name);
+    std::free(text);
+    return copy;
 }
 
 // Removes the table's record of the name when it files this record (a duplicate name stays
@@ -372,8 +397,7 @@ void gRenameElement(ElementRec* e, const char* name)
 {
     SymbolTable* table = gElementNameTable[gElementSide(e)];
     gUnfileOwnName(table, e->name, e);
-    std::free(e->name);
-    e->name = gStrDup(name);
+    e->name = gReplaceText(e->name, name);
     if (table != nullptr)
         gSymbolInsert(table, ELEMENT_SYM, e->name, e);
 }

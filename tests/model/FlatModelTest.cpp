@@ -111,6 +111,32 @@ TEST(FlatModelTest, UnregisteringADuplicateKeepsTheNameOfTheFiledElement)
     EXPECT_EQ(gCheckModel(), kSound);
 }
 
+// A rename reuses the name's block where it can: the new name must come out whole whether
+// it grows past the block, shrinks, or is cut from the element's own name.
+TEST(FlatModelTest, RenamingFilesTheNewNameWhole)
+{
+    TModelScope model;
+    TCircuitBuilder circuit;
+    ElementDefRec* def = circuit.Define("|| d R A B ;");
+    ClassRec* cls = gGetOrCreateElementClass(def);
+    ElementRec* e = gCreateElement(def, cls, kSideLayout, "R1");
+    const std::string longName = "R1_Merged_Elements" + std::string(300, 'x');
+    const std::string renames[] = {"R1_Merged_Elements", longName, "R9"};
+    std::string previous = "R1";
+    for (const std::string& name : renames)
+    {
+        gRenameElement(e, name.c_str());
+        EXPECT_EQ(std::string(e->name), name);
+        EXPECT_EQ(gFindElementByName(name.c_str(), kSideLayout), e);
+        EXPECT_EQ(gFindElementByName(previous.c_str(), kSideLayout), nullptr) << previous;
+        previous = name;
+    }
+    gRenameElement(e, e->name + 1); // "9", read from the block being replaced
+    EXPECT_STREQ(e->name, "9");
+    EXPECT_EQ(gFindElementByName("9", kSideLayout), e);
+    EXPECT_EQ(gCheckModel(), kSound);
+}
+
 TEST(FlatModelTest, BindingFollowsTheDefinitionsTerminals)
 {
     TModelScope model;

@@ -56,15 +56,20 @@ private:
 
 const char* const kFuzzIncludeLine = ".FUZZ_INCLUDE\n";
 
-// The texts the current input gave the program, folded to lower case: the files the
+// The texts the current input gave the program, folded as gFolded does: the files the
 // target wrote by name, and the arguments of its run.
 std::map<std::string, std::string> gInputs;
 
+// The text in lower case, every control byte a space: the SPICE reader shows a zero byte
+// of a line as a space, and a message quoting such a line quotes the input all the same.
 std::string gFolded(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        c = byte < 0x20 || byte == 0x7f ? ' ' : static_cast<char>(std::tolower(byte));
+    }
     return lower;
 }
 

@@ -45,6 +45,9 @@ bool gNamesEqual(const char* a, const char* b)
     }
 }
 
+// What a free slot holds.
+constexpr SymbolRec kFreeSlot{nullptr, nullptr, 0, kSymbolFreeSlot};
+
 bool gIsFree(const SymbolRec& slot)
 {
     return slot.kind == kSymbolFreeSlot;
@@ -78,7 +81,7 @@ SymbolRec* gNewSlots(bool isPooled, std::uint32_t log2Buckets)
     else
         memory = Spc_MemAlloc(bytes);
     auto* slots = static_cast<SymbolRec*>(memory);
-    std::fill(slots, slots + count, SymbolRec{nullptr, nullptr, 0, kSymbolFreeSlot});
+    std::fill(slots, slots + count, kFreeSlot);
     return slots;
 }
 
@@ -179,7 +182,7 @@ SymbolRec gUnlinkSlot(SymbolTable* table, SymbolRec* slot)
         table->slots[hole] = table->slots[at];
         hole = at;
     }
-    table->slots[hole] = SymbolRec{nullptr, nullptr, 0, kSymbolFreeSlot};
+    table->slots[hole] = kFreeSlot;
     --table->count;
     return record;
 }
@@ -189,7 +192,7 @@ SymbolRec gUnlinkSlot(SymbolTable* table, SymbolRec* slot)
 SymbolRec gUnlink(SymbolTable* table, const char* name)
 {
     if (table == nullptr)
-        return SymbolRec{nullptr, nullptr, 0, kSymbolFreeSlot};
+        return kFreeSlot;
     return gUnlinkSlot(table, gProbe(table, name, gSymbolHashValue(name)));
 }
 

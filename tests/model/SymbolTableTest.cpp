@@ -127,6 +127,7 @@ TEST(SymbolTableTest, ANullTableMakesADetachedRecord)
     SymbolRec* record = gSymbolInsert(nullptr, ELEMENT_SYM, gText("X1"), &data);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->kind, ELEMENT_SYM);
+    EXPECT_EQ(record->hash, gSymbolHashValue("X1"));
     EXPECT_STREQ(record->name, "X1");
     EXPECT_EQ(record->data, &data);
     std::free(record);

@@ -640,11 +640,27 @@ void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int st
         const SpiceNodeRec* node = desc.nodes[i];
         if (node == nullptr)
             continue;
+        const bool holdsFlat =
+            (reinterpret_cast<std::uintptr_t>(node->link) & 1u) == 0 && node->link != nullptr;
         if (stage == 0)
             ZMC_PREFETCH(node);
-        else if ((reinterpret_cast<std::uintptr_t>(node->link) & 1u) == 0 && node->link != nullptr)
+        else if (stage == 1 && holdsFlat)
             ZMC_PREFETCH(node->link);
+        else if (stage == 2 && holdsFlat)
+        {
+            const auto* flat = static_cast<const NodeRec*>(node->link);
+            if (flat->pins != nullptr)
+                ZMC_PREFETCH(flat->pins + flat->pinCount, 1);
+        }
     }
+}
+
+void gPrefetchDeviceName(const SpiceElementRec* element, NetlistSide side)
+{
+    if (!gInstancePath.empty() || element->name == nullptr)
+        return;
+    const char letter[2] = {element->letter, '\0'};
+    gSymbolPrefetchJoined(gElementNameTable[side], letter, element->name);
 }
 
 void gClearDeviceTypeCache()

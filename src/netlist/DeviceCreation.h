@@ -56,9 +56,14 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
 // Asks the processor for records device creation will read for a line of list letter
 // listLetter that comes later in the walk, so that the waits of several lines overlap:
 // stage 0 the nodes its terminals name (the line's record must be at hand), stage 1 the
-// flat nodes those nodes hold in their link fields (the nodes must be at hand). Changes
-// nothing; other letters than those of gCreateDevice are ignored.
+// flat nodes those nodes hold in their link fields (the nodes must be at hand), stage 2 the
+// pin slots the device will fill on those flat nodes (the flat nodes must be at hand).
+// Changes nothing; other letters than those of gCreateDevice are ignored.
 void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int stage);
+// Asks for the element-name-table slot that the device of the line will be filed in, so that
+// filing it a few lines later finds the slot loaded; changes nothing. Only a line of the
+// top level, whose device name is its letter and name.
+void gPrefetchDeviceName(const SpiceElementRec* element, NetlistSide side);
 
 // Forgets the device types found so far (their definitions and classes); the flattener
 // calls it at the start and the end of every pass.

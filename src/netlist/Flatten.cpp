@@ -464,16 +464,24 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         SpiceElementRec* element = frame.element;
         frame.element = element->next;
         // NOTE: the lines of a large subcircuit lie far apart in memory, and so do their nodes:
-        // the line three ahead is fetched, the nodes of the one two ahead and the flat nodes
-        // of the next, so that their waits overlap the work on this one.
+        // the line four ahead is fetched, the nodes of the one three ahead (and its device
+        // name's slot), the flat nodes of the one two ahead and the pin slots of the next,
+        // so that their waits overlap the work on this one.
         if (SpiceElementRec* next = element->next)
         {
             if (SpiceElementRec* second = next->next)
             {
-                ZMC_PREFETCH(second->next);
-                gPrefetchDeviceLine(frame.list->letter, second, 0);
+                if (SpiceElementRec* third = second->next)
+                {
+                    ZMC_PREFETCH(third->next);
+                    gPrefetchDeviceLine(frame.list->letter, third, 0);
+                    if (pass == 1)
+                        gPrefetchDeviceName(third, side);
+                }
+                gPrefetchDeviceLine(frame.list->letter, second, 1);
             }
-            gPrefetchDeviceLine(frame.list->letter, next, 1);
+            if (pass == 1)
+                gPrefetchDeviceLine(frame.list->letter, next, 2);
         }
         gCreateDevice(pass, frame.list, element, frame.subckt, side);
     }

@@ -333,6 +333,18 @@ void gSpiceAppendLineRun(std::string& statement)
     reader->position = static_cast<std::int32_t>(p - reader->block);
 }
 
+std::string_view gSpiceUnreadBlock()
+{
+    const InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->reader->ungetCount > 0)
+        return {};
+    const BufferedReaderRec* reader = input->reader;
+    if (reader->position >= reader->count)
+        return {};
+    return {reinterpret_cast<const char*>(reader->block + reader->position),
+            static_cast<std::size_t>(reader->count - reader->position)};
+}
+
 void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
 {
     reader->fileSize = 0;

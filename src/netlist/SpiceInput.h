@@ -108,6 +108,9 @@ void gSpiceUngetChar(int value);
 // blank or tab while statement is empty is skipped, a control byte other than tab becomes
 // a blank, every other byte stays. Nothing happens while bytes are pushed back.
 void gSpiceAppendLineRun(std::string& statement);
+// The bytes of the current input's block not read yet, as they stand in the file (CRs and
+// all); empty while bytes are pushed back or no input is open. Valid until the next read.
+std::string_view gSpiceUnreadBlock();
 // Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
 // the first block. A file of UTF-16 text (a byte order mark, or a zero byte among the first
 // two) is the fatal parse error kTextUtf16File with name, at the current line.

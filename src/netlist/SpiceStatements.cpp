@@ -208,6 +208,7 @@ void gSpiceReadStatements(int pass)
         bool previous;
     } skim(pass == 0);
     bool isEnd = false;
+    TSpiceNodeLookAhead lookAhead;
     while (!isEnd && gSpiceReadLogicalLine(gSpiceLineBuffer, &isEnd))
     {
         if (gSpiceLineBuffer[0] == '.')
@@ -220,6 +221,7 @@ void gSpiceReadStatements(int pass)
         }
         else if (pass == 1 && !gSkipSubcktBody)
         {
+            lookAhead.Step(gCurrentSubckt, gSpiceUnreadBlock());
             gSpiceDispatchElement(gSpiceLineBuffer);
             ++gProgressCount;
         }

@@ -455,6 +455,79 @@ void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names,
     }
 }
 
+void TSpiceNodeLookAhead::Step(const SubcktRec* subckt, std::string_view unread)
+{
+    const char* const begin = unread.data();
+    const char* const end = begin + unread.size();
+    if (subckt == nullptr || subckt->nodeTable.bucketCount == 0 || unread.empty())
+    {
+        m_count = 0;
+        m_scanned = m_unread = nullptr;
+        return;
+    }
+    // A read position behind the last one is a new block (or input): start afresh there.
+    if (begin < m_unread || m_scanned < begin || m_scanned > end)
+    {
+        m_count = 0;
+        m_scanned = begin;
+    }
+    m_unread = begin;
+    while (m_count > 0 && At(0).start < begin)
+    {
+        m_first = (m_first + 1) % kLinesAhead;
+        --m_count;
+    }
+    const SpiceNodeTable& table = subckt->nodeTable;
+    while (m_count < kLinesAhead && m_scanned < end)
+    {
+        const auto* newline =
+            static_cast<const char*>(std::memchr(m_scanned, '\n', static_cast<std::size_t>(end - m_scanned)));
+        if (newline == nullptr)
+            break;
+        TLine& line = At(m_count++);
+        line.start = m_scanned;
+        line.count = 0;
+        line.nodesAsked = false;
+        const char* p = m_scanned;
+        m_scanned = newline + 1;
+        auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        while (p < newline && isBlank(*p))
+            ++p;
+        if (p == newline || !((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')))
+            continue;
+        // The name first, then up to four terminal names; a parameter ends them.
+        for (std::size_t token = 0; token <= kNamesPerLine && p < newline; ++token)
+        {
+            const char* const first = p;
+            while (p < newline && !isBlank(*p))
+                ++p;
+            const std::string_view name(first, static_cast<std::size_t>(p - first));
+            while (p < newline && isBlank(*p))
+                ++p;
+            if (token == 0)
+                continue;
+            if (name.find('=') != std::string_view::npos)
+                break;
+            const std::uint32_t hash = gNodeHash(name);
+            line.hashes[line.count++] = hash;
+            ZMC_PREFETCH(&table.slots[gFirstSlot(hash, table.bucketCount)]);
+        }
+    }
+    for (std::size_t i = 0; i < std::min(m_count, kNodesAhead + 1); ++i)
+    {
+        TLine& line = At(i);
+        if (line.nodesAsked)
+            continue;
+        line.nodesAsked = true;
+        for (std::uint32_t k = 0; k < line.count; ++k)
+        {
+            const SpiceNodeSlot& slot = table.slots[gFirstSlot(line.hashes[k], table.bucketCount)];
+            if (slot.node != nullptr && slot.hash == line.hashes[k])
+                ZMC_PREFETCH(slot.node);
+        }
+    }
+}
+
 SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name)
 {
     return gFindInTable(subckt->nodeTable, name, gNodeHash(name));

@@ -73,6 +73,43 @@ SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name);
 // that the terminals of a line wait for memory together rather than one after another.
 // Changes nothing.
 void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names, std::size_t count);
+
+// Fetches ahead, for the element lines that follow the one being read, the node-table slots
+// their terminal names lead to and then the nodes those slots hold, so that interning a
+// line's terminals finds them loaded: the nodes of a large flat subcircuit lie far apart in
+// memory, and line after line would otherwise wait for them. A hint only: it reads the bytes
+// of the input block as they stand, changes nothing, and a line it reads wrongly (a
+// continuation, a CDL rewrite) costs a wasted fetch.
+class TSpiceNodeLookAhead
+{
+public:
+    // Called as each element line of subckt is parsed, with the unread bytes of the input
+    // block (gSpiceUnreadBlock).
+    void Step(const SubcktRec* subckt, std::string_view unread);
+
+private:
+    // Lines fetched ahead, and how far ahead (in lines) their nodes are asked for.
+    static constexpr std::size_t kLinesAhead = 16;
+    static constexpr std::size_t kNodesAhead = 6;
+    static constexpr std::size_t kNamesPerLine = 4;
+
+    struct TLine
+    {
+        const char* start;
+        std::uint32_t hashes[kNamesPerLine];
+        std::uint32_t count;
+        bool nodesAsked;
+    };
+
+    TLine& At(std::size_t i) { return m_lines[(m_first + i) % kLinesAhead]; }
+
+    TLine m_lines[kLinesAhead] = {};
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+    const char* m_scanned = nullptr; // the start of the first line not yet fetched
+    const char* m_unread = nullptr;  // the unread bytes' start at the last step
+};
+
 // The node filed under the name in the subcircuit's table (ASCII case folded), or null.
 SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name);
 // True when the name is a .GLOBAL name (case ignored).

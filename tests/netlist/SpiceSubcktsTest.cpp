@@ -181,4 +181,36 @@ TEST(SpiceSubckts, NodeTablesGrowAndIgnoreCase)
     EXPECT_EQ(gRootSubckt->nodeTable.bucketCount, 0u);
 }
 
+// The look-ahead reads the bytes it is given and nothing past them (exact-size buffers, so
+// that AddressSanitizer sees an overread), whatever they hold, and changes no table.
+TEST(SpiceSubckts, NodeLookAheadReadsOnlyItsBytesAndChangesNothing)
+{
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", ".subckt s a b\nR1 a b 1\nR2 b c 2\n.ends\n");
+    fixture.Read("main.sp", kDialectPspice);
+    const SubcktRec* s = gSpiceFindSubckt("s");
+    ASSERT_NE(s, nullptr);
+    const SpiceNodeTable before = s->nodeTable;
+    const std::string block = "M1 a b c d nmos w=1\n+ e f\n* note\n\r\n  \t\nR1 a w=2 b\nX1\ta\tb\r\n"
+                              "M2 a b c d e f g h\n.ends\nM3 a b";
+    const std::vector<char> bytes(block.begin(), block.end());
+    TSpiceNodeLookAhead lookAhead;
+    // The read position moves forward line by line, then back (a new block), then to another
+    // buffer, an empty one and a table-less subcircuit.
+    for (std::size_t at = 0; at <= bytes.size(); at += 7)
+        lookAhead.Step(s, std::string_view(bytes.data() + at, bytes.size() - at));
+    lookAhead.Step(s, std::string_view(bytes.data(), bytes.size()));
+    for (const std::string text : {"M1 a", "\n", "M1 a b c d e f g h i j k\n", "a\n\n\n\n\n\n\n\n\n\n"})
+    {
+        const std::vector<char> other(text.begin(), text.end());
+        lookAhead.Step(s, std::string_view(other.data(), other.size()));
+    }
+    lookAhead.Step(s, std::string_view());
+    lookAhead.Step(gRootSubckt, std::string_view(bytes.data(), bytes.size()));
+    EXPECT_EQ(s->nodeTable.slots, before.slots);
+    EXPECT_EQ(s->nodeTable.count, before.count);
+    EXPECT_EQ(s->nodeTable.bucketCount, before.bucketCount);
+    EXPECT_NE(gSpiceFindNode(s, "c"), nullptr);
+}
+
 } // namespace

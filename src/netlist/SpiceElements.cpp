@@ -301,8 +301,6 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
     const TFetWords words = gFetWords(letter);
     const std::string_view name = t[0].substr(1);
     SpiceNodeRec* nodes[3] = {};
-    // NOTE: the fourth token is the bulk or the model; fetching its slot early costs nothing.
-    gSpicePrefetchNodes(gCurrentSubckt, t.data() + 1, std::min<std::size_t>(t.size() - 1, 4));
     for (std::size_t i = 0; i < 3; ++i)
     {
         if (t.size() <= i + 1)

@@ -434,27 +434,6 @@ SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name)
     return node;
 }
 
-void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names, std::size_t count)
-{
-    const SpiceNodeTable& table = subckt->nodeTable;
-    if (table.bucketCount == 0)
-        return;
-    constexpr std::size_t kMost = 8;
-    count = std::min(count, kMost);
-    std::uint32_t hashes[kMost];
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        hashes[i] = gNodeHash(names[i]);
-        ZMC_PREFETCH(&table.slots[gFirstSlot(hashes[i], table.bucketCount)]);
-    }
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const SpiceNodeSlot& slot = table.slots[gFirstSlot(hashes[i], table.bucketCount)];
-        if (slot.node != nullptr && slot.hash == hashes[i])
-            ZMC_PREFETCH(slot.node);
-    }
-}
-
 void TSpiceNodeLookAhead::Step(const SubcktRec* subckt, std::string_view unread)
 {
     const char* const begin = unread.data();
@@ -519,11 +498,24 @@ void TSpiceNodeLookAhead::Step(const SubcktRec* subckt, std::string_view unread)
         if (line.nodesAsked)
             continue;
         line.nodesAsked = true;
+        // NOTE: a name's slot is most often the first or the next few (they share its cache
+        // line); the name follows its node record and may begin the next cache line.
+        const std::uint32_t mask = table.bucketCount - 1;
         for (std::uint32_t k = 0; k < line.count; ++k)
         {
-            const SpiceNodeSlot& slot = table.slots[gFirstSlot(line.hashes[k], table.bucketCount)];
-            if (slot.node != nullptr && slot.hash == line.hashes[k])
-                ZMC_PREFETCH(slot.node);
+            std::uint32_t at = gFirstSlot(line.hashes[k], table.bucketCount);
+            for (int probe = 0; probe < kSlotsProbed; ++probe, at = (at + 1) & mask)
+            {
+                const SpiceNodeSlot& slot = table.slots[at];
+                if (slot.node == nullptr)
+                    break;
+                if (slot.hash == line.hashes[k])
+                {
+                    ZMC_PREFETCH(slot.node);
+                    ZMC_PREFETCH(reinterpret_cast<const char*>(slot.node + 1) + kNameBytesFetched - 1);
+                    break;
+                }
+            }
         }
     }
 }

@@ -69,10 +69,6 @@ SpiceNodeRec* gSpiceNewNode(SubcktRec* subckt, std::string_view name, int kind);
 SpiceNodeRec* gSpiceNewLocalNode(SubcktRec* subckt, std::string_view name);
 // The node filed under the name (any kind), or a new global node on the global-node list.
 SpiceNodeRec* gSpiceNewGlobalNode(SubcktRec* subckt, std::string_view name);
-// Asks the processor for the table slots and nodes that interning the names will read, so
-// that the terminals of a line wait for memory together rather than one after another.
-// Changes nothing.
-void gSpicePrefetchNodes(const SubcktRec* subckt, const std::string_view* names, std::size_t count);
 
 // Fetches ahead, for the element lines that follow the one being read, the node-table slots
 // their terminal names lead to and then the nodes those slots hold, so that interning a
@@ -92,6 +88,9 @@ private:
     static constexpr std::size_t kLinesAhead = 16;
     static constexpr std::size_t kNodesAhead = 6;
     static constexpr std::size_t kNamesPerLine = 4;
+    // Slots looked at for a name's node, and bytes of its name (beside the node) fetched.
+    static constexpr int kSlotsProbed = 4;
+    static constexpr std::size_t kNameBytesFetched = 16;
 
     struct TLine
     {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -445,13 +446,15 @@ void TSpiceNodeLookAhead::Step(const SubcktRec* subckt, std::string_view unread)
         return;
     }
     // A read position behind the last one is a new block (or input): start afresh there.
-    if (begin < m_unread || m_scanned < begin || m_scanned > end)
+    // NOTE: std::less orders pointers into different blocks too.
+    const std::less<const char*> before;
+    if (before(begin, m_unread) || before(m_scanned, begin) || before(end, m_scanned))
     {
         m_count = 0;
         m_scanned = begin;
     }
     m_unread = begin;
-    while (m_count > 0 && At(0).start < begin)
+    while (m_count > 0 && before(At(0).start, begin))
     {
         m_first = (m_first + 1) % kLinesAhead;
         --m_count;

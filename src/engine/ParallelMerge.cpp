@@ -121,15 +121,32 @@ struct TChainStorage
     std::vector<ElementRec*> members; // null once unlinked
     std::vector<TIndex> previous;
     std::vector<TIndex> next;
+    std::vector<ElementRec*> linked; // the members left, in order, as the chain ends
 };
 
-// The members in list order with their neighbours, so that an absorbed member leaves the
-// class list in constant time and the list stays sound at every step.
+// Links the class's members in the order of the vector.
+void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
+{
+    ElementRec* following = nullptr;
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+    {
+        (*it)->next = following;
+        following = *it;
+    }
+    cls->members = following;
+}
+
+// The members of a class being merged, in the order the class takes, with their neighbours,
+// so that an absorbed member leaves in constant time. The class's list is linked in that
+// order once, when the chain ends (normally or by an error), not at each step: the records
+// lie scattered, and a link written into each as the order is set and again as a neighbour
+// leaves would wait for each of them.
 class TMemberChain
 {
 public:
     TMemberChain(ClassRec* cls, const std::vector<ElementRec*>& members, TChainStorage& storage)
-        : m_cls(cls), m_members(storage.members), m_previous(storage.previous), m_next(storage.next)
+        : m_cls(cls), m_members(storage.members), m_previous(storage.previous), m_next(storage.next),
+          m_linked(storage.linked)
     {
         assert(members.size() < static_cast<std::size_t>(INT32_MAX));
         const auto count = static_cast<TIndex>(members.size());
@@ -141,30 +158,36 @@ public:
             m_previous[static_cast<std::size_t>(i)] = i - 1;
             m_next[static_cast<std::size_t>(i)] = i + 1 < count ? i + 1 : -1;
         }
+        m_first = count > 0 ? 0 : -1;
+        // NOTE: room taken now, so that the relinking at the end never asks the heap.
+        m_linked.reserve(members.size());
+    }
+    TMemberChain(const TMemberChain&) = delete;
+    TMemberChain& operator=(const TMemberChain&) = delete;
+
+    ~TMemberChain()
+    {
+        m_linked.clear();
+        for (TIndex i = m_first; i >= 0; i = m_next[static_cast<std::size_t>(i)])
+            m_linked.push_back(m_members[static_cast<std::size_t>(i)]);
+        gRelinkMembers(m_cls, m_linked);
     }
 
     ElementRec* At(std::size_t i) const { return m_members[i]; }
 
-    // Puts the moved record of member i in its place on the class list.
-    void Replace(std::size_t i, ElementRec* moved)
-    {
-        const TIndex previous = m_previous[i];
-        if (previous >= 0)
-            m_members[static_cast<std::size_t>(previous)]->next = moved;
-        else
-            m_cls->members = moved;
-        m_members[i] = moved;
-    }
+    // Puts the moved record of member i in its place.
+    void Replace(std::size_t i, ElementRec* moved) { m_members[i] = moved; }
 
-    // Unlinks member i from the class and returns it.
+    // Takes member i out of the class and returns it.
     ElementRec* Unlink(std::size_t i)
     {
         const TIndex previous = m_previous[i];
         const TIndex next = m_next[i];
-        gUnlinkFromClass(m_cls, previous >= 0 ? m_members[static_cast<std::size_t>(previous)] : nullptr,
-                         m_members[i]);
+        gCountOutOfClass(m_cls, m_members[i]);
         if (previous >= 0)
             m_next[static_cast<std::size_t>(previous)] = next;
+        else
+            m_first = next;
         if (next >= 0)
             m_previous[static_cast<std::size_t>(next)] = previous;
         ElementRec* unlinked = m_members[i];
@@ -177,6 +200,8 @@ private:
     std::vector<ElementRec*>& m_members;
     std::vector<TIndex>& m_previous;
     std::vector<TIndex>& m_next;
+    std::vector<ElementRec*>& m_linked;
+    TIndex m_first = -1;
 };
 
 // Asks for the first parameter of each of e's lists, whose list record must be loaded.
@@ -463,18 +488,6 @@ void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<TInde
     }
 }
 
-// Links the class's members in the order of the vector.
-void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
-{
-    ElementRec* following = nullptr;
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-    {
-        (*it)->next = following;
-        following = *it;
-    }
-    cls->members = following;
-}
-
 // Lists of the classes' members in list order, one per class.
 // NOTE: each list is a chain of scattered records, and a walk along one waits for each record
 // in turn; walking several lists side by side overlaps those waits.
@@ -587,7 +600,6 @@ void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, 
         walk.hashes[i] = listedHashes[order[i]];
         walk.keys[i] = listedKeys[order[i]];
     }
-    gRelinkMembers(cls, walk.members);
     gMergeWalk(cls, walk, letter, changed, layoutCount, schematicCount, scratch);
 }
 

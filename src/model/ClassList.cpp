@@ -389,6 +389,13 @@ NodeRec* gUnlinkFromClass(ClassRec* cls, NodeRec* previous, NodeRec* member)
     return gUnlink(cls, previous, member);
 }
 
+void gCountOutOfClass(ClassRec* cls, ElementRec* member)
+{
+    member->next = nullptr;
+    --cls->memberCount;
+    cls->layoutCount -= gOnLayout(member) ? 1 : 0;
+}
+
 ElementRec* gRemoveClassMember(ClassRec* cls, ElementRec* member)
 {
     return gRemove(cls, member);

@@ -74,6 +74,10 @@ void gAddClassMember(ClassRec* cls, NodeRec* member);
 // the member is not the class's first member of that class.
 ElementRec* gUnlinkFromClass(ClassRec* cls, ElementRec* previous, ElementRec* member);
 NodeRec* gUnlinkFromClass(ClassRec* cls, NodeRec* previous, NodeRec* member);
+// Counts the member out of the class (count - 1, and the layout count for a layout member)
+// and clears its next link, leaving the class's list as it is: for a caller that relinks the
+// whole class itself afterwards. The member keeps its class pointer.
+void gCountOutOfClass(ClassRec* cls, ElementRec* member);
 // Finds the member in the class's list and unlinks it; null when it is not there.
 ElementRec* gRemoveClassMember(ClassRec* cls, ElementRec* member);
 NodeRec* gRemoveClassMember(ClassRec* cls, NodeRec* member);

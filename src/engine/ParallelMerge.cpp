@@ -121,20 +121,7 @@ struct TChainStorage
     std::vector<ElementRec*> members; // null once unlinked
     std::vector<TIndex> previous;
     std::vector<TIndex> next;
-    std::vector<ElementRec*> linked; // the members left, in order, as the chain ends
 };
-
-// Links the class's members in the order of the vector.
-void gRelinkMembers(ClassRec* cls, const std::vector<ElementRec*>& members)
-{
-    ElementRec* following = nullptr;
-    for (auto it = members.rbegin(); it != members.rend(); ++it)
-    {
-        (*it)->next = following;
-        following = *it;
-    }
-    cls->members = following;
-}
 
 // The members of a class being merged, in the order the class takes, with their neighbours,
 // so that an absorbed member leaves in constant time. The class's list is linked in that
@@ -145,8 +132,7 @@ class TMemberChain
 {
 public:
     TMemberChain(ClassRec* cls, const std::vector<ElementRec*>& members, TChainStorage& storage)
-        : m_cls(cls), m_members(storage.members), m_previous(storage.previous), m_next(storage.next),
-          m_linked(storage.linked)
+        : m_cls(cls), m_members(storage.members), m_previous(storage.previous), m_next(storage.next)
     {
         assert(members.size() < static_cast<std::size_t>(INT32_MAX));
         const auto count = static_cast<TIndex>(members.size());
@@ -159,18 +145,19 @@ public:
             m_next[static_cast<std::size_t>(i)] = i + 1 < count ? i + 1 : -1;
         }
         m_first = count > 0 ? 0 : -1;
-        // NOTE: room taken now, so that the relinking at the end never asks the heap.
-        m_linked.reserve(members.size());
     }
     TMemberChain(const TMemberChain&) = delete;
     TMemberChain& operator=(const TMemberChain&) = delete;
 
     ~TMemberChain()
     {
-        m_linked.clear();
+        m_cls->members = m_first >= 0 ? m_members[static_cast<std::size_t>(m_first)] : nullptr;
         for (TIndex i = m_first; i >= 0; i = m_next[static_cast<std::size_t>(i)])
-            m_linked.push_back(m_members[static_cast<std::size_t>(i)]);
-        gRelinkMembers(m_cls, m_linked);
+        {
+            const TIndex next = m_next[static_cast<std::size_t>(i)];
+            m_members[static_cast<std::size_t>(i)]->next =
+                next >= 0 ? m_members[static_cast<std::size_t>(next)] : nullptr;
+        }
     }
 
     ElementRec* At(std::size_t i) const { return m_members[i]; }
@@ -200,7 +187,6 @@ private:
     std::vector<ElementRec*>& m_members;
     std::vector<TIndex>& m_previous;
     std::vector<TIndex>& m_next;
-    std::vector<ElementRec*>& m_linked;
     TIndex m_first = -1;
 };
 

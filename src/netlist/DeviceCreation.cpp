@@ -640,18 +640,16 @@ void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int st
         const SpiceNodeRec* node = desc.nodes[i];
         if (node == nullptr)
             continue;
-        const bool holdsFlat =
-            (reinterpret_cast<std::uintptr_t>(node->link) & 1u) == 0 && node->link != nullptr;
         if (stage == 0)
-            ZMC_PREFETCH(node);
-        else if (stage == 1 && holdsFlat)
-            ZMC_PREFETCH(node->link);
-        else if (stage == 2 && holdsFlat)
         {
-            const auto* flat = static_cast<const NodeRec*>(node->link);
-            if (flat->pins != nullptr)
-                ZMC_PREFETCH(flat->pins + flat->pinCount, 1);
+            ZMC_PREFETCH(node);
+            continue;
         }
+        const NodeRec* flat = gCachedFlatNode(node);
+        if (stage == 1)
+            ZMC_PREFETCH(flat);
+        else if (flat != nullptr && flat->pins != nullptr)
+            ZMC_PREFETCH(flat->pins + flat->pinCount, 1);
     }
 }
 

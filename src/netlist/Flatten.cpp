@@ -123,13 +123,6 @@ const TNodeBinding* gPortBinding(const SpiceNodeRec* port)
     return (value & 1u) == 0 ? nullptr : &gWalk.bindings[value >> 1];
 }
 
-// The flat node cached in a node's link, or null.
-NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
-{
-    const auto value = reinterpret_cast<std::uintptr_t>(node->link);
-    return (value & 1u) == 0 ? static_cast<NodeRec*>(node->link) : nullptr;
-}
-
 void gCacheFlatNode(const SpiceNodeRec* node, NodeRec* flat, bool contextFree)
 {
     auto* writable = const_cast<SpiceNodeRec*>(node);
@@ -429,6 +422,12 @@ private:
 };
 
 } // namespace
+
+NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(node->link);
+    return (value & 1u) == 0 ? static_cast<NodeRec*>(node->link) : nullptr;
+}
 
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {

@@ -79,6 +79,9 @@ inline constexpr std::int64_t kMaxFlatElements = 100'000'000;
 extern std::string gInstancePath;
 // Device creation steps of the running pass; the loader sets it to 0 before each pass.
 extern std::int32_t gFlattenStepCount;
+// The flat node the walk has cached in a node's link field, or null (none yet, or the link
+// holds a port's binding).
+NodeRec* gCachedFlatNode(const SpiceNodeRec* node);
 
 // ---- flattening ----
 // Flattens the top circuit in pass 0 or 1 into the side's flat model. Nothing happens for a

@@ -472,19 +472,18 @@ void TSpiceNodeLookAhead::Step(const SubcktRec* subckt, std::string_view unread)
         line.nodesAsked = false;
         const char* p = m_scanned;
         m_scanned = newline + 1;
-        auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-        while (p < newline && isBlank(*p))
+        while (p < newline && gSpiceIsSpace(*p))
             ++p;
-        if (p == newline || !((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')))
+        if (p == newline || !gIsAsciiLetter(static_cast<unsigned char>(*p)))
             continue;
         // The name first, then up to four terminal names; a parameter ends them.
         for (std::size_t token = 0; token <= kNamesPerLine && p < newline; ++token)
         {
             const char* const first = p;
-            while (p < newline && !isBlank(*p))
+            while (p < newline && !gSpiceIsSpace(*p))
                 ++p;
             const std::string_view name(first, static_cast<std::size_t>(p - first));
-            while (p < newline && isBlank(*p))
+            while (p < newline && gSpiceIsSpace(*p))
                 ++p;
             if (token == 0)
                 continue;

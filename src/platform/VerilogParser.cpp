@@ -14,7 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_set>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -964,18 +967,34 @@ TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path)
         result.errorText = std::strerror(errno);
         return result;
     }
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0)
+    // NOTE: a folder opens for reading here, and its end lies at the largest offset a file
+    // system hands out; it is refused as a file that cannot be opened, and only a regular
+    // file's size sizes the text.
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))
     {
-        const long size = std::ftell(file);
-        if (size > 0)
-            text.reserve(static_cast<std::size_t>(size));
-        std::rewind(file);
+        std::fclose(file);
+        result.isFileError = true;
+        result.errorText = std::strerror(EISDIR);
+        return result;
     }
-    char block[1 << 16];
-    for (std::size_t count; (count = std::fread(block, 1, sizeof block, file)) > 0;)
-        text.append(block, count);
-    const bool hasError = std::ferror(file) != 0;
+    std::string text;
+    bool hasError = false;
+    try
+    {
+        if (S_ISREG(status.st_mode) && status.st_size > 0)
+            text.reserve(static_cast<std::size_t>(status.st_size));
+        char block[1 << 16];
+        for (std::size_t count; (count = std::fread(block, 1, sizeof block, file)) > 0;)
+            text.append(block, count);
+        hasError = std::ferror(file) != 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::fclose(file);
+        result.errorText = "not enough memory to read the netlist";
+        return result;
+    }
     std::fclose(file);
     if (hasError)
     {

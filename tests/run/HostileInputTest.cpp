@@ -112,6 +112,12 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.sp", ".hdl /dev/zero\n"}},
          "v.sp ok.sp",
          "Parse Error: v.sp(1)  Can't read file /dev/zero: " + notRegular},
+        // A folder opens for reading, and its end lies at the largest offset a file system
+        // hands out: the Verilog import used to ask for that much memory and abort.
+        {"Verilog from a folder",
+         {{"v.sp", ".hdl /\n"}},
+         "v.sp ok.sp",
+         "Parse Error: v.sp(1)  Can't open file /"},
         {"Verilog netlist from a device",
          {},
          "-vfSPICE /dev/zero ok.sp",

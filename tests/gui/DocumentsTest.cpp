@@ -162,6 +162,22 @@ TEST_F(DocumentsTest, FileOpenRoutesByExtension)
     EXPECT_EQ(Documents().size(), std::size(cases));
 }
 
+// A folder or a device named as a file to open is refused with a message, and opens nothing.
+TEST_F(DocumentsTest, FileOpenOfAFolderOrADeviceSaysItCannotRead)
+{
+    fs::create_directory(Folder() / "netlists.sp");
+    for (const fs::path& path : {Folder() / "netlists.sp", fs::path("/dev/zero")})
+    {
+        gTestPrompts().boxes.clear();
+        gTestPrompts().boxAnswers.push_back(kAnswerOk);
+        OpenThroughFileOpen(path);
+        EXPECT_EQ(DocumentOf(path), nullptr) << path;
+        ASSERT_EQ(gTestPrompts().boxes.size(), 1u) << path;
+        EXPECT_EQ(gTestPrompts().boxes[0].text, "Cannot open file " + path.string() + " for reading.");
+    }
+    EXPECT_TRUE(Documents().empty());
+}
+
 // The recent-file list keeps the 8 most recent files, most recent first, in the settings
 // store, and gets them back as the next start of the program reads them.
 TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)

@@ -65,10 +65,25 @@ bool gIsValidUtf8(const std::string& bytes)
 
 bool gReadWholeFile(const CStringU& path, std::string& bytes)
 {
-    std::ifstream in(gGetUnixFileName(path), std::ios::binary);
+    // NOTE: only a regular file is read: a folder opens, and then its read throws from within
+    // the stream; a device or a pipe may never end.
+    const std::string name = gGetUnixFileName(path);
+    struct stat info
+    {
+    };
+    if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    std::ifstream in(name, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try
+    {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
     return !in.bad();
 }
 

@@ -25,6 +25,9 @@ namespace
 using namespace VerilogDesign;
 using TKind = TVerilogTokenKind;
 
+// The error of a netlist too large for the memory left.
+constexpr const char* kTextNoMemoryForNetlist = "not enough memory to read the netlist";
+
 // The deepest expression tree accepted (a long chain of operators is as deep as it is long).
 constexpr int kMaxExpressionDepth = 1000;
 
@@ -949,7 +952,7 @@ TVerilogParserReturn gParseVerilogBuffer(std::string text)
     }
     catch (const std::bad_alloc&)
     {
-        result.errorText = "not enough memory to read the netlist";
+        result.errorText = kTextNoMemoryForNetlist;
         return result;
     }
     result.success = true;
@@ -992,7 +995,7 @@ TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path)
     catch (const std::bad_alloc&)
     {
         std::fclose(file);
-        result.errorText = "not enough memory to read the netlist";
+        result.errorText = kTextNoMemoryForNetlist;
         return result;
     }
     std::fclose(file);

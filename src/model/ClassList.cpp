@@ -312,6 +312,14 @@ bool gOnLayout(const NodeRec* n)
     return gNodeSide(n) == kSideLayout;
 }
 
+// Counts the member out of the class and clears its link; the class's list is the caller's.
+template <class TMember> void gCountOut(ClassRec* cls, TMember* member)
+{
+    member->next = nullptr;
+    --cls->memberCount;
+    cls->layoutCount -= gOnLayout(member) ? 1 : 0;
+}
+
 template <class TMember> TMember* gUnlink(ClassRec* cls, TMember* previous, TMember* member)
 {
     if (previous != nullptr)
@@ -326,9 +334,7 @@ template <class TMember> TMember* gUnlink(ClassRec* cls, TMember* previous, TMem
             gReportError(CStringU(), 0, kErrorPlain, CStringU(kUnlinkFirstMemberText));
         cls->members = member->next;
     }
-    member->next = nullptr;
-    --cls->memberCount;
-    cls->layoutCount -= gOnLayout(member) ? 1 : 0;
+    gCountOut(cls, member);
     return member;
 }
 
@@ -391,9 +397,7 @@ NodeRec* gUnlinkFromClass(ClassRec* cls, NodeRec* previous, NodeRec* member)
 
 void gCountOutOfClass(ClassRec* cls, ElementRec* member)
 {
-    member->next = nullptr;
-    --cls->memberCount;
-    cls->layoutCount -= gOnLayout(member) ? 1 : 0;
+    gCountOut(cls, member);
 }
 
 ElementRec* gRemoveClassMember(ClassRec* cls, ElementRec* member)

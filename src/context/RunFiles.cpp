@@ -74,6 +74,18 @@ std::vector<TReplacement>::iterator gFindReplacement(std::FILE* file)
     return found;
 }
 
+// An output of the run as gRefuseInputThatIsOutput names it.
+struct TNotedOutput
+{
+    TFileIdentity identity;
+    CStringU path;
+    CStringU role;
+};
+
+std::vector<TNotedOutput> gNotedOutputs;
+
+const char16_t* const kTextIncludedFile = u"__$$Translatable$$_included file";
+
 // The permissions a new file gets from the process's mask.
 mode_t gNewFileMode()
 {
@@ -139,7 +151,7 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
     return reopened;
 }
 
-std::FILE* gOpenReplacingFile(const CStringU& path)
+std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary)
 {
     const std::string target = gResolveFilePath(path.GetRaw());
     mode_t mode = gNewFileMode();
@@ -160,6 +172,8 @@ std::FILE* gOpenReplacingFile(const CStringU& path)
     std::string temporary = (targetPath.parent_path() / ".").string() +
                             targetPath.filename().string().substr(0, kTemporaryNameBytes) + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0 && inPlaceWithoutTemporary)
+        return gOpenFile(path, CStringU("w+"));
     if (descriptor < 0)
         gReportFileError(kTextCantOpenFile, path);
     std::FILE* file = nullptr;
@@ -263,4 +277,50 @@ std::string gResolveFilePath(const std::string& path)
     }
     const fs::path canonical = fs::weakly_canonical(resolved, error);
     return (error ? resolved : canonical).lexically_normal().string();
+}
+
+bool gCommitReplacingFile(std::FILE* file)
+{
+    const auto replacement = file != nullptr ? gFindReplacement(file) : gReplacements.end();
+    if (replacement == gReplacements.end())
+        return true;
+    // NOTE: the rename moves the name, not the open file: the stream writes on into it. A
+    // failed write stays in the stream's error flag, which its close reports.
+    std::fflush(file);
+    if (std::rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
+        return false;
+    gReplacements.erase(replacement);
+    return true;
+}
+
+void gNoteOutputFile(const TFileIdentity& identity, const CStringU& path, const CStringU& role)
+{
+    if (identity.exists && identity.isRegular)
+        gNotedOutputs.push_back(TNotedOutput{identity, path, role});
+}
+
+void gForgetOutputFiles()
+{
+    gNotedOutputs.clear();
+}
+
+void gRefuseInputThatIsOutput(const TFileIdentity& input, const CStringU& path)
+{
+    for (const TNotedOutput& output : gNotedOutputs)
+    {
+        if (!gIsSameFile(input, output.identity))
+            continue;
+        RunFileRec& log = gRunFiles[kRunFileOutput];
+        if (log.file != nullptr && gFindReplacement(log.file) != gReplacements.end())
+        {
+            std::FILE* discarded = log.file;
+            log.file = nullptr;
+            gCloseStream(discarded, false);
+        }
+        const TNotedOutput refused = output;
+        gNotedOutputs.clear();
+        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextOutputIsInput), refused.path, refused.role, path,
+                       gTranslateU(kTextIncludedFile));
+        throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
+    }
 }

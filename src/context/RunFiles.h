@@ -49,8 +49,9 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
 // permissions of the target, or those a new file gets. A target that exists and is not a
 // regular file (a device such as /dev/null) is opened and written as it is. "Can't open file
 // %s" with the path as a kind 8 error when the target is a folder or cannot be written, or
-// the temporary cannot be made.
-std::FILE* gOpenReplacingFile(const CStringU& path);
+// the temporary cannot be made; with inPlaceWithoutTemporary set, a temporary that cannot be
+// made (a folder the user may not write) opens the target itself to be written over instead.
+std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary = false);
 
 // Closes the run file's stream and forgets it; a run file without a stream is left alone.
 // When the close fails (gCloseStream) the stream is forgotten as well, and "Can't close file
@@ -79,6 +80,27 @@ TFileIdentity gFileIdentity(const CStringU& path);
 TFileIdentity gStreamIdentity(std::FILE* file);
 // True when both identities name one file.
 bool gIsSameFile(const TFileIdentity& a, const TFileIdentity& b);
+
+// Puts a stream of gOpenReplacingFile in its target's place at once, as if closed and kept,
+// and lets it go on as a plain stream of that file; false when the rename fails (it stays a
+// replacement). Another stream is left alone (true).
+bool gCommitReplacingFile(std::FILE* file);
+
+// The error of an output that would overwrite an input.
+inline constexpr const char16_t* kTextOutputIsInput =
+    u"__$$Translatable$$_Output file %s (%s) is the same file as %s (%s); refusing to overwrite it";
+
+// The outputs of a run, as the check of the files the reader opens as it goes (included
+// files, libraries, Verilog files) knows them: the run notes each when it opens it and
+// forgets them all when it ends (run/OutputFiles.h).
+void gNoteOutputFile(const TFileIdentity& identity, const CStringU& path, const CStringU& role);
+void gForgetOutputFiles();
+
+// Ends the run with kTextOutputIsInput (a kind 8 error) when the opened input is one of the
+// noted outputs, naming the input an "included file". The run log, still a replacement
+// (run/OutputFiles.h), is discarded first, so its target keeps the input's text; the other
+// outputs are discarded by the end of the run, which reaches no verdict.
+void gRefuseInputThatIsOutput(const TFileIdentity& input, const CStringU& path);
 
 // The path with the symbolic links of its last component followed (also one that points to
 // a file not made yet), then made absolute with "." and ".." resolved.

@@ -96,6 +96,21 @@ std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
     return nullptr;
 }
 
+// An included file that is an output of the run ends it (gRefuseInputThatIsOutput); the
+// file is closed first.
+void gRefuseIncludedOutput(std::FILE* file, const CStringU& path)
+{
+    try
+    {
+        gRefuseInputThatIsOutput(gStreamIdentity(file), path);
+    }
+    catch (...)
+    {
+        std::fclose(file);
+        throw;
+    }
+}
+
 bool gIsSameSection(const char* a, const CStringU& b)
 {
     return a == nullptr ? b.IsEmpty() : CStringU(a).CompareNoCase(b) == 0;
@@ -207,6 +222,7 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, cons
     if (file == nullptr)
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
     gCheckIncludeNesting(file, path, section);
+    gRefuseIncludedOutput(file, path);
 
     auto* input = gSpiceRecordNew<InputFileRec>();
     input->file = file;

@@ -99,6 +99,7 @@ const Design* gDesignFor(const CStringU& path, int pass)
     // NOTE: a pipe or a device (/dev/zero) would be read without end.
     if (gIsIrregularInput(path))
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextNotRegularFile), path), CStringU(), 0);
+    gRefuseInputThatIsOutput(gFileIdentity(path), path);
     TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
     if (!parsed.success)
     {

@@ -95,15 +95,23 @@ void gCheckOutputs(const CStringU& setupFolder)
 
 void gOpenRunOutputFiles(const CStringU& setupFolder)
 {
+    gForgetOutputFiles();
     gCheckOutputs(setupFolder);
     for (const TRunFileRole& output : kOutputs)
     {
         RunFileRec& runFile = gRunFiles[output.slot];
         if (!runFile.HasPath() || runFile.file != nullptr)
             continue;
-        // The run log is the run's own record and grows as the run goes; the others replace
-        // their target only when complete.
-        runFile.file = output.slot == kRunFileOutput ? gOpenFile(gPathOf(output.slot), CStringU("w+"))
-                                                     : gOpenReplacingFile(gPathOf(output.slot));
+        // The run log is the run's own record and grows as the run goes: in a temporary while
+        // the netlists are read, in its target's place once they are (gCommitRunLog), so
+        // that a log named like a file the netlists include cannot empty it before it is
+        // read. The others replace their target only when complete.
+        runFile.file = gOpenReplacingFile(gPathOf(output.slot), output.slot == kRunFileOutput);
+        gNoteOutputFile(gFileIdentity(gPathOf(output.slot)), gPathOf(output.slot), gRoleName(output));
     }
+}
+
+void gCommitRunLog()
+{
+    gCommitReplacingFile(gRunFiles[kRunFileOutput].file);
 }

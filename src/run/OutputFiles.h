@@ -12,13 +12,15 @@
 // outputs.
 #pragma once
 
+#include "context/RunFiles.h"
 #include "strings/CStringU.h"
-
-inline constexpr const char16_t* kTextOutputIsInput =
-    u"__$$Translatable$$_Output file %s (%s) is the same file as %s (%s); refusing to overwrite it";
 
 // Checks the outputs named in gRunFiles as above, then opens them. The netlists are found
 // as the loader finds them, against setupFolder. A clash is a kind 8 error with
 // kTextOutputIsInput, which ends the run before any output is opened; so is an output that
 // cannot be opened ("Can't open file %s").
 void gOpenRunOutputFiles(const CStringU& setupFolder);
+
+// Puts the run log in its target's place once the netlists are read; the end of the run does
+// it too, so that a run that stops while reading leaves its log.
+void gCommitRunLog();

@@ -21,6 +21,7 @@
 #include "run/EngineReset.h"
 #include "run/EngineStages.h"
 #include "run/NetlistStages.h"
+#include "run/OutputFiles.h"
 #include "run/ReportStages.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -153,6 +154,7 @@ TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& sta
     if (!stages.loadNetlists)
         gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextNoNetlistReader));
     stages.loadNetlists(setup);
+    gCommitRunLog();
 
     gBetweenStages();
     gCallStage(stages.reportMergeModels);
@@ -399,6 +401,8 @@ void gFinishRun(const TRunStages& stages)
 
 void gCloseRunFiles(const TRunStages& stages)
 {
+    gCommitRunLog();
+    gForgetOutputFiles();
     gCloseAtEnd(gRunFiles[kRunFileLayout]);
     gCloseAtEnd(gRunFiles[kRunFileSchematic]);
     for (int slot : {kRunFileOutput, kRunFileMatchingResults, kRunFilePrematch, kRunFileElementDefs,

@@ -3,6 +3,7 @@
 // argument, the dialect argument), missing and bad values, the fatal endings, the help text
 // and the echo of the command line.
 #include "run/CommandLine.h"
+#include "run/OutputFiles.h"
 
 #include "context/RunState.h"
 #include "run/EngineReset.h"
@@ -544,7 +545,9 @@ TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
     EXPECT_FALSE(Parse({"a.sp", "b.sp", "-o", "one.log", "-o", "two.log", "-l", "m1", "-l", "m2"}).ended);
     EXPECT_EQ(gPath(kRunFileOutput), "two.log");
     EXPECT_EQ(gPath(kRunFileMatchingResults), "m2");
-    // Outputs are opened once the arguments are parsed: only the last of each.
+    // Outputs are opened once the arguments are parsed: only the last of each. The log takes
+    // its target's place once the netlists are read.
+    gCommitRunLog();
     EXPECT_FALSE(std::filesystem::exists("one.log"));
     EXPECT_TRUE(std::filesystem::exists("two.log"));
     EXPECT_EQ(openDescriptors(), before + 2);
@@ -788,7 +791,7 @@ TEST_F(CommandLine, OutputFileGetsItsHeaderAndTheWindowItsStatus)
         gResetEngineState();
         TArgumentVector argv = gTestArguments({"a.sp", "b.sp", "-o", "run.out"});
         gProcessCommandLine(argv, &setup);
-        std::fflush(gRunFiles[kRunFileOutput].file);
+        gCommitRunLog();
 
         const std::string text = gReadWholeFile("run.out");
         EXPECT_EQ(text.rfind(c.header, 0), 0u) << text;

@@ -159,6 +159,21 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "Error: Output file ./ok.sp (-t) is the same file as ok.sp (layout netlist); refusing to overwrite "
          "it"},
         {"output on a full device", {}, "ok.sp ok.sp -h /dev/full", "Error: Can't write file /dev/full"},
+        // NOTE: the run log is opened before the netlists are read; it used to empty the
+        // included file at once, and the matching results replaced the library at the end.
+        {"log over an included file",
+         {{"top.sp", ".include cells.inc\n"}, {"cells.inc", "r1 a b 1\n"}},
+         "top.sp ok.sp -o cells.inc",
+         "Error: Output file cells.inc (-o) is the same file as cells.inc (included file); refusing to "
+         "overwrite it"},
+        {"matching results over a library",
+         {{"top.sp", ".lib lib.sp tt\n"}, {"lib.sp", ".lib tt\nr1 a b 1\n.endl tt\n"}},
+         "top.sp ok.sp -l lib.sp",
+         "Error: Output file lib.sp (-l) is the same file as lib.sp (included file)"},
+        {"log over a Verilog file",
+         {{"v.sp", ".hdl cell.v\n"}, {"cell.v", "module m(a); input a; endmodule\n"}},
+         "v.sp ok.sp -o cell.v",
+         "Error: Output file cell.v (-o) is the same file as cell.v (included file)"},
     };
     for (const TCase& c : cases)
     {
@@ -171,6 +186,8 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         EXPECT_EQ(result.status, 2) << result.output;
         EXPECT_TRUE(gContains(result.output, c.message)) << result.output;
         EXPECT_EQ(gReadWholeFile("ok.sp"), "* ok\nr1 a b 1\n.end\n");
+        for (const TFile& file : c.files)
+            EXPECT_EQ(gReadWholeFile(file.name), file.text) << file.name;
     }
 }
 

@@ -902,10 +902,10 @@ bool gMatchOptionWide(const TArgumentVector& argv, std::size_t& index, const cha
 void gParseConsiderOption(const CStringU& value)
 {
     EngineOptions& o = gEngineOptions;
-    auto consider = [&o](std::initializer_list<ConsiderParam> params)
+    auto consider = [](std::initializer_list<ConsiderParam> params)
     {
         for (ConsiderParam param : params)
-            o.considerParams[param] = true;
+            gEngineOptions.considerParams[param] = true;
     };
     gForEachChar(value,
                  [&](char16_t ch)

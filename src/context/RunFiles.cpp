@@ -281,7 +281,7 @@ std::string gResolveFilePath(const std::string& path)
 
 bool gCommitReplacingFile(std::FILE* file)
 {
-    const auto replacement = file != nullptr ? gFindReplacement(file) : gReplacements.end();
+    const auto replacement = gFindReplacement(file);
     if (replacement == gReplacements.end())
         return true;
     // NOTE: the rename moves the name, not the open file: the stream writes on into it. A
@@ -317,9 +317,7 @@ void gRefuseInputThatIsOutput(const TFileIdentity& input, const CStringU& path)
             log.file = nullptr;
             gCloseStream(discarded, false);
         }
-        const TNotedOutput refused = output;
-        gNotedOutputs.clear();
-        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextOutputIsInput), refused.path, refused.role, path,
+        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextOutputIsInput), output.path, output.role, path,
                        gTranslateU(kTextIncludedFile));
         throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
     }

@@ -106,8 +106,9 @@ void gOpenRunOutputFiles(const CStringU& setupFolder)
         // the netlists are read, in its target's place once they are (gCommitRunLog), so
         // that a log named like a file the netlists include cannot empty it before it is
         // read. The others replace their target only when complete.
-        runFile.file = gOpenReplacingFile(gPathOf(output.slot), output.slot == kRunFileOutput);
-        gNoteOutputFile(gFileIdentity(gPathOf(output.slot)), gPathOf(output.slot), gRoleName(output));
+        const CStringU path = gPathOf(output.slot);
+        runFile.file = gOpenReplacingFile(path, output.slot == kRunFileOutput);
+        gNoteOutputFile(gFileIdentity(path), path, gRoleName(output));
     }
 }
 

@@ -1,7 +1,8 @@
 // The output files of a run, opened once its command line is parsed and before anything is
-// read: the run log (-o), written as the run goes, and the matching results (-l) and flat
-// netlists (-t, -h), each written to a temporary beside its target and renamed over it
-// when complete (context/RunFiles.h).
+// read: the run log (-o), written as the run goes (into a temporary beside its target until
+// the netlists are read, gCommitRunLog), and the matching results (-l) and flat netlists
+// (-t, -h), each written to a temporary beside its target and renamed over it when complete
+// (context/RunFiles.h).
 //
 // Before any of them is opened, every output is checked against the inputs (both netlists,
 // -e, -p) and the other outputs: two paths name the same file when they reach the same
@@ -9,7 +10,8 @@
 // does not exist yet, the same absolute path. Such an output would overwrite an input or
 // another output, so the run ends with an error instead. An output that exists and is not a
 // regular file (/dev/null, a terminal) loses nothing and is left out of the check between
-// outputs.
+// outputs. The files the netlists include are known only as they are read: each is checked
+// against the opened outputs then (gRefuseInputThatIsOutput).
 #pragma once
 
 #include "context/RunFiles.h"

@@ -5,6 +5,7 @@
 #include "context/FormatReport.h"
 #include "context/OutputServices.h"
 #include "strings/Translate.h"
+#include "util/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +22,6 @@ namespace
 const char16_t* const kTextCantOpenFile = u"__$$Translatable$$_Can't open file %s";
 const char16_t* const kTextCantCloseFile = u"__$$Translatable$$_Can't close file %s";
 
-// How many symbolic links in a row a path may go through (the C library's own bound).
-constexpr int kMostLinksFollowed = 40;
 // How much of the target's name the temporary's name repeats, so that it stays short of the
 // longest file name.
 constexpr std::size_t kTemporaryNameBytes = 200;
@@ -266,15 +265,7 @@ std::string gResolveFilePath(const std::string& path)
     fs::path resolved = fs::absolute(fs::path(path), error);
     if (error)
         resolved = fs::path(path);
-    for (int links = 0; links < kMostLinksFollowed; ++links)
-    {
-        if (!fs::is_symlink(fs::symlink_status(resolved, error)))
-            break;
-        const fs::path next = fs::read_symlink(resolved, error);
-        if (error)
-            break;
-        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
-    }
+    resolved = gFollowLinks(resolved.string());
     const fs::path canonical = fs::weakly_canonical(resolved, error);
     return (error ? resolved : canonical).lexically_normal().string();
 }

@@ -92,6 +92,14 @@ void gSyncFolder(const CStringA& systemPath)
     }
 }
 
+// The system path of the file a save of the named record replaces: the file the name leads
+// to through symbolic links, so that a link to a setup file stays a link and its backup is
+// made beside the file itself.
+CStringA gSaveTarget(const CStringA& name)
+{
+    return gFollowLinks(gKrfSystemPath(name));
+}
+
 bool gIsRegularFile(const CStringA& systemPath)
 {
     struct stat info;
@@ -150,7 +158,7 @@ bool gFinishWrite(KrfFileRec& record)
     }
     gCloseOldFile();
 
-    const CStringA target = gKrfSystemPath(record.name);
+    const CStringA target = gSaveTarget(record.name);
     if (gKrfFailed)
     {
         ::unlink(gKrfIo.tempPath.c_str());
@@ -158,7 +166,7 @@ bool gFinishWrite(KrfFileRec& record)
     }
 
     bool madeBackup = false;
-    const CStringA backup = gKrfSystemPath(gKrfBackupNameOf(record.name));
+    const CStringA backup = gKrfBackupNameOf(target);
     if (gKrfIo.backupPlanned)
         madeBackup = std::rename(target.c_str(), backup.c_str()) == 0;
     if (std::rename(gKrfIo.tempPath.c_str(), target.c_str()) != 0)
@@ -285,7 +293,7 @@ CStringA gKrfBackupNameOf(const CStringA& name)
 
 CStringA gKrfBackupName()
 {
-    return gKrfCurrentFile ? gKrfBackupNameOf(gKrfCurrentFile->name) : CStringA();
+    return gKrfCurrentFile ? gKrfBackupNameOf(gSaveTarget(gKrfCurrentFile->name)) : CStringA();
 }
 
 // ---- reading blocks ----
@@ -609,8 +617,8 @@ void gKrfCreate(KrfFileRec* record)
 
     // Where the previous version stays readable during this save (kept segments are copied
     // from it), and whether this save sets it aside under the backup name.
-    const CStringA target = gKrfSystemPath(record->name);
-    const CStringA backupName = gKrfBackupNameOf(record->name);
+    const CStringA target = gSaveTarget(record->name);
+    const CStringA backupName = gKrfBackupNameOf(target);
     if (!record->backupDone)
     {
         if (!backupName.empty() && gIsRegularFile(target))

@@ -154,9 +154,10 @@ void gKrfCloseAndFree();
 // Frees the record with every entry of its entry list and clears the pointer; a current
 // record is closed first.
 void gKrfFreeFileRec(KrfFileRec*& record);
-// The backup name of the current file: the name up to and including its last '.' (when no
-// '/' or '\' follows it) and "vdo", or the name, '.' and "vdo" without an extension; empty
-// when the extension is "vdo" already (any letter case) or no file is current.
+// The backup name of the current file: the system path of the file its name leads to
+// (through symbolic links) up to and including its last '.' (when no '/' follows it) and
+// "vdo", or that path, '.' and "vdo" without an extension; empty when the extension is "vdo"
+// already (any letter case) or no file is current.
 CStringA gKrfBackupName();
 // Copies a file in 4096-byte blocks; 1 copied, 0 failed (a partial target is removed).
 int gKrfCopyFile(const CStringA& source, const CStringA& target);

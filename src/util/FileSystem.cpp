@@ -446,6 +446,25 @@ CStringA gGetUnixFileName(const CStringU& path)
     return bytes;
 }
 
+CStringA gFollowLinks(const CStringA& unixPath)
+{
+    namespace fs = std::filesystem;
+    // The C library's own bound on links in a row.
+    constexpr int kMostLinks = 40;
+    std::error_code error;
+    fs::path at(unixPath);
+    for (int links = 0; links <= kMostLinks; ++links)
+    {
+        if (!fs::is_symlink(fs::symlink_status(at, error)))
+            return links == 0 ? unixPath : at.string();
+        const fs::path next = fs::read_symlink(at, error);
+        if (error)
+            return unixPath;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return unixPath;
+}
+
 // ---- operations that nothing in the system calls yet ----
 
 CStringU gGetCurrentFolder([[maybe_unused]] bool unixForm)

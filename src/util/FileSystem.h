@@ -59,6 +59,13 @@ CStringU gGetLastErrorText(const CStringU& prefix, std::uint32_t* code = nullptr
 // The path as the operating system takes it: the text's bytes without the marker, each '\'
 // turned into '/'.
 CStringA gGetUnixFileName(const CStringU& path);
+// The file a Unix path leads to through its chain of symbolic links, each link's text read
+// against the folder of the link that holds it: the path a writer that puts a new file in
+// place of the old one must replace, so that a link stays a link and the file it names gets
+// the new text. A path that is no link comes back as it is, and so does one whose chain
+// cannot be read or does not end within 40 links; a link to a missing file gives the
+// missing file's path.
+CStringA gFollowLinks(const CStringA& unixPath);
 
 // ---- operations that nothing in the system calls yet ----
 

@@ -5,12 +5,14 @@
 #include "util/SettingsStore.h"
 
 #include "platform/CodePage.h"
+#include "util/FileSystem.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -199,9 +201,14 @@ bool gWriteAll(int fd, const std::string& text)
 
 // Replaces the file with the text: a new file beside it, flushed to disk, renamed over it,
 // and the folder flushed so that the rename itself is durable. A file that exists keeps its
-// permission bits; a new one gets the usual ones (0666 less the umask).
-bool gReplaceFile(const std::string& folder, const std::string& path, const std::string& text)
+// permission bits; a new one gets the usual ones (0666 less the umask). A settings file that
+// is a symbolic link (into a folder of kept settings, say) stays one: the file it leads to
+// is replaced, beside which the new file is made.
+bool gReplaceFile(const std::string& storeFolder, const std::string& storePath, const std::string& text)
 {
+    const std::string path = gFollowLinks(storePath);
+    const std::string folder =
+        path == storePath ? storeFolder : std::filesystem::path(path).parent_path().string();
     struct stat old;
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
     std::string tempPath;

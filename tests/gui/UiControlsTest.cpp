@@ -209,6 +209,25 @@ TEST_F(UiControlsTest, ASaveThatFailsSaysSo)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "notes\n");
 }
 
+// A text saved as a name that is a symbolic link goes into the file the link leads to; the
+// link stays a link.
+TEST_F(UiControlsTest, SaveAsOntoALinkWritesTheLinkedFile)
+{
+    TTextDocument* text = OpenText(WriteFile("notes.txt", "notes\n"));
+    ASSERT_TRUE(text);
+    WriteFile("kept/linked.txt", "old\n");
+    fs::create_symlink("kept/linked.txt", Folder() / "linked.txt");
+    text->TextCtrl()->AppendText("more\n");
+    gTestPrompts().saveAnswers.push_back((Folder() / "linked.txt").string());
+    gSendCommand(gApp().MainFrame(), wxID_SAVEAS);
+    gDrainEvents();
+    EXPECT_FALSE(text->IsModified());
+    EXPECT_TRUE(fs::is_symlink(Folder() / "linked.txt"));
+    std::ifstream saved(Folder() / "kept" / "linked.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "notes\nmore\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder() / "kept"), fs::directory_iterator()), 1);
+}
+
 // Texts changed on disk: asked in a check list (checked unless changed in the program too),
 // each change once; or reloaded at once, never over changes made in the program.
 TEST_F(UiControlsTest, TextsChangedOnDiskAreOfferedForReload)

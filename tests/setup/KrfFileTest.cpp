@@ -956,6 +956,28 @@ TEST_F(KrfFileTest, RecordSavedTwiceKeepsTheBackupOfTheFirstSave)
     gKrfFreeFileRec(record);
 }
 
+TEST_F(KrfFileTest, SavingThroughALinkReplacesTheLinkedFileAndKeepsTheLink)
+{
+    fs::create_directory(Path("kept"));
+    gWriteFile(Path("kept/a.vdb"), "KRF first");
+    fs::create_symlink("kept/a.vdb", Path("a.vdb"));
+    KrfFileRec* record = gKrfNewFileRec(Path("a.vdb"));
+    for (const unsigned char word : {1, 2})
+    {
+        SCOPED_TRACE(static_cast<int>(word));
+        gKrfCreate(record);
+        EXPECT_EQ(gKrfBackupName(), Path("kept/a.vdo"));
+        std::int16_t value = word;
+        gKrfTransferI(1, 0, value);
+        EXPECT_TRUE(gKrfClose());
+        EXPECT_TRUE(fs::is_symlink(Path("a.vdb")));
+        EXPECT_EQ(gReadFile(Path("kept/a.vdb")), gFileStart() + gTestBytes({0x88, 0x01, 0x00, word}));
+    }
+    gKrfFreeFileRec(record);
+    EXPECT_EQ(gReadFile(Path("kept/a.vdo")), "KRF first");
+    EXPECT_EQ(Listing(), (std::set<std::string>{"a.vdb", "kept"}));
+}
+
 TEST_F(KrfFileTest, PathLongerThan255BytesIsNotCut)
 {
     std::string relative;

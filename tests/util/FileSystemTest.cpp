@@ -96,6 +96,35 @@ TEST_F(FileSystem, FilesAndFoldersExist)
     }
 }
 
+TEST_F(FileSystem, FollowLinksGivesTheFileAChainOfLinksLeadsTo)
+{
+    MakeFolder("sub");
+    MakeFile("sub/real");
+    fs::create_symlink("l2", At("l1"));
+    fs::create_symlink("sub/real", At("l2"));
+    fs::create_symlink("../sub/real", At("sub/up"));
+    fs::create_symlink(At("sub/real"), At("absolute"));
+    fs::create_symlink("sub/missing", At("dangling"));
+    fs::create_symlink("c2", At("c1"));
+    fs::create_symlink("c1", At("c2"));
+    const struct
+    {
+        std::string path;
+        std::string followed;
+    } cases[] = {
+        {At("sub/real"), At("sub/real")},
+        {At("missing"), At("missing")},
+        {At("l1"), At("sub/real")},
+        {At("sub/up"), At("sub/../sub/real")},
+        {At("absolute"), At("sub/real")},
+        {At("dangling"), At("sub/missing")},
+        {At("c1"), At("c1")},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gFollowLinks(c.path), c.followed) << c.path;
+}
+
 TEST_F(FileSystem, CreateDirectoryTreeCreatesEveryMissingLevel)
 {
     MakeFolder("a");

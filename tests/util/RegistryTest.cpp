@@ -613,6 +613,35 @@ TEST_F(RegistryTest, RewritesLeaveOnlyTheFileAndKeepItsPermissions)
     EXPECT_EQ(files, (std::vector<std::string>{"registry.lock", "registry.txt"}));
 }
 
+// A settings file that is a link into a folder of kept settings stays a link: the file it
+// leads to takes the change, and no temporary file is left in either folder.
+TEST_F(RegistryTest, ASettingsFileThatIsALinkStaysALink)
+{
+    ASSERT_TRUE(gRegWriteString(kRegCurrentUser, kTestKey, u"v", u"1"));
+    const std::string kept = m_dir + "/kept/settings.txt";
+    std::filesystem::create_directories(m_dir + "/kept");
+    std::filesystem::rename(UserFile(), kept);
+    std::filesystem::create_symlink("../../kept/settings.txt", UserFile());
+
+    ASSERT_TRUE(gRegWriteString(kRegCurrentUser, kTestKey, u"v", u"2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(UserFile()));
+    EXPECT_NE(ReadText(kept).find("v=sz:2"), std::string::npos);
+    CStringW value;
+    EXPECT_TRUE(gRegReadString(kRegCurrentUser, kTestKey, u"v", &value));
+    EXPECT_EQ(value, u"2");
+    const auto listing = [](const std::string& folder)
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    EXPECT_EQ(listing(m_dir + "/kept"), std::vector<std::string>{"settings.txt"});
+    EXPECT_EQ(listing(m_dir + "/user/quenby-eda"),
+              (std::vector<std::string>{"registry.lock", "registry.txt"}));
+}
+
 TEST_F(RegistryTest, DamagedFileReadsAsEmptyAndIsNeverOverwritten)
 {
     const std::string damaged = kHeader + "[Software\\Quenby EDA\\Test]\nv=sz:ok\nw=dword:99999999999\n";

@@ -456,7 +456,7 @@ CStringA gFollowLinks(const CStringA& unixPath)
     for (int links = 0; links <= kMostLinks; ++links)
     {
         if (!fs::is_symlink(fs::symlink_status(at, error)))
-            return links == 0 ? unixPath : at.string();
+            return at.string();
         const fs::path next = fs::read_symlink(at, error);
         if (error)
             return unixPath;

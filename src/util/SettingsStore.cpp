@@ -204,11 +204,10 @@ bool gWriteAll(int fd, const std::string& text)
 // permission bits; a new one gets the usual ones (0666 less the umask). A settings file that
 // is a symbolic link (into a folder of kept settings, say) stays one: the file it leads to
 // is replaced, beside which the new file is made.
-bool gReplaceFile(const std::string& storeFolder, const std::string& storePath, const std::string& text)
+bool gReplaceFile(const std::string& storePath, const std::string& text)
 {
     const std::string path = gFollowLinks(storePath);
-    const std::string folder =
-        path == storePath ? storeFolder : std::filesystem::path(path).parent_path().string();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat old;
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
     std::string tempPath;
@@ -464,5 +463,5 @@ bool gStoreUpdate(TStoreRoot root, const std::function<bool(TStoreKey& top)>& ch
     }
     if (!change(top))
         return true;
-    return gReplaceFile(folder, path, gStoreFormat(top));
+    return gReplaceFile(path, gStoreFormat(top));
 }

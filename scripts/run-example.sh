@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds zmc64 and compares the bundled example netlists.
+# Installs what is missing, builds the program zmc64 alone and compares the bundled example netlists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/build.sh
+scripts/build.sh --program
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 set +e

@@ -171,14 +171,6 @@ void gAppendUnits(std::string& data, std::u16string_view units)
     }
 }
 
-std::string gNumberData(std::uint64_t value, std::size_t size)
-{
-    std::string data(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return data;
-}
-
 // The data as UTF-16 units; an odd last byte is a unit of its own with a zero high byte.
 // Nothing beyond the data is read.
 CStringW gUnitsOf(const std::string& data)
@@ -205,13 +197,7 @@ CStringW gTextOf(const std::string& data, std::size_t maxUnits)
 bool gReadNumber(const TReadKey& key, std::u16string_view name, std::uint32_t type, std::uint64_t& value)
 {
     const TStoreValue* found = key.Value(name);
-    const std::size_t size = type == kRegDword ? 4 : 8;
-    if (!found || found->type != type || found->data.size() != size)
-        return false;
-    value = 0;
-    for (std::size_t i = size; i-- > 0;)
-        value = (value << 8) | static_cast<unsigned char>(found->data[i]);
-    return true;
+    return found && gRegNumberOf(*found, type, value);
 }
 
 // gRegReadDword (first = kRegDword) or gRegReadQword (first = kRegQword); under the
@@ -241,7 +227,7 @@ bool gReadStringOneRoot(const TRegKey& root, const char16_t* subkey, const char1
     if (!value || value->type != kRegSz || value->data.size() > kReadStringMaxBytes)
         return false;
     if (out)
-        *out = gTextOf(value->data, CStringW::npos);
+        *out = gRegStringText(value->data);
     return true;
 }
 
@@ -385,15 +371,12 @@ bool gRegReadDwordOrQword(const TRegKey& root, const char16_t* subkey, const cha
 
 bool gRegWriteString(const TRegKey& root, const char16_t* subkey, const char16_t* name, const char16_t* text)
 {
-    std::string data;
-    gAppendUnits(data, gName(text));
-    data.append(2, '\0');
-    return gWriteValue(root, subkey, name, kRegSz, std::move(data));
+    return gWriteValue(root, subkey, name, kRegSz, gRegStringData(gName(text)));
 }
 
 bool gRegWriteDword(const TRegKey& root, const char16_t* subkey, const char16_t* name, std::uint32_t value)
 {
-    return gWriteValue(root, subkey, name, kRegDword, gNumberData(value, 4));
+    return gWriteValue(root, subkey, name, kRegDword, gRegNumberData(value, 4));
 }
 
 bool gRegWriteDword(const TRegKey& root, const char16_t* subkey, const char16_t* name, std::int32_t value)
@@ -403,7 +386,7 @@ bool gRegWriteDword(const TRegKey& root, const char16_t* subkey, const char16_t*
 
 bool gRegWriteQword(const TRegKey& root, const char16_t* subkey, const char16_t* name, std::uint64_t value)
 {
-    return gWriteValue(root, subkey, name, kRegQword, gNumberData(value, 8));
+    return gWriteValue(root, subkey, name, kRegQword, gRegNumberData(value, 8));
 }
 
 bool gRegWriteQword(const TRegKey& root, const char16_t* subkey, const char16_t* name, std::int64_t value)
@@ -524,6 +507,40 @@ bool gRegClearKey(const TRegKey& root, const char16_t* subkey)
 bool gRegHasMachineWriteAccess()
 {
     return gStoreCanWrite(TStoreRoot::kMachine);
+}
+
+// ---- value data ----
+
+std::string gRegStringData(std::u16string_view text)
+{
+    std::string data;
+    gAppendUnits(data, text.substr(0, text.find(u'\0')));
+    data.append(2, '\0');
+    return data;
+}
+
+CStringW gRegStringText(const std::string& data)
+{
+    return gTextOf(data, CStringW::npos);
+}
+
+std::string gRegNumberData(std::uint64_t value, std::size_t size)
+{
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return data;
+}
+
+bool gRegNumberOf(const TStoreValue& stored, std::uint32_t type, std::uint64_t& value)
+{
+    const std::size_t size = type == kRegDword ? 4 : 8;
+    if (stored.type != type || stored.data.size() != size)
+        return false;
+    value = 0;
+    for (std::size_t i = size; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(stored.data[i]);
+    return true;
 }
 
 // ---- listings ----

@@ -26,7 +26,11 @@
 #include "strings/CStringU.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
+
+struct TStoreValue;
 
 using CStringArray = std::vector<CStringW>;
 
@@ -142,6 +146,19 @@ bool gRegDeleteKeyTree(const TRegKey& root, const char16_t* subkey);
 bool gRegClearKey(const TRegKey& root, const char16_t* subkey);
 // True when this process could write the machine-wide settings file.
 bool gRegHasMachineWriteAccess();
+
+// ---- value data, as the settings store keeps it (util/SettingsStore.h) ----
+// The data of a kRegSz value of the text: its units up to the first zero unit, low byte
+// first, and a zero unit.
+std::string gRegStringData(std::u16string_view text);
+// The text of string data: its units up to the first zero unit or the end of the data (an
+// odd last byte is a unit of its own with a zero high byte).
+CStringW gRegStringText(const std::string& data);
+// The data of a number of size bytes (4 or 8), low byte first.
+std::string gRegNumberData(std::uint64_t value, std::size_t size);
+// True when the value is of the number type (kRegDword or kRegQword) with that type's exact
+// size (4 or 8 bytes); value receives the number.
+bool gRegNumberOf(const TStoreValue& stored, std::uint32_t type, std::uint64_t& value);
 
 // ---- listings ----
 // Empties names and fills it with the key's subkey (value) names, stopping at the first name

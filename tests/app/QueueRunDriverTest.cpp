@@ -1,5 +1,6 @@
 // A queue of setup files run through the setup database and the real run driver in the queue
-// run mode, without a window: each entry's status is its run's verdict, and each log is the
+// run mode, with a recording window: no question or message box reaches the window, errors
+// are lines of the run output, each entry's status is its run's verdict, and each log is the
 // log of the same comparison run from the command line, apart from the header line (which
 // names the setup in a queue run) and the run time.
 #include "app/QueueRun.h"
@@ -11,9 +12,11 @@
 #include "run/RunDriver.h"
 #include "setup/VdbDatabase.h"
 #include "support/ProgramRun.h"
+#include "support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace
@@ -117,6 +120,7 @@ TEST(QueueRunDriver, QueuedSetupsRunLikeTheCommandLine)
     for (const fs::path& setup : {equal, folder.Path() / "absent.vdb", unequal, topological})
         ASSERT_TRUE(gAppendToQueue(CStringU(setup.string()).ToWide()));
 
+    TRecordingUiScope ui;
     TVdbQueueLoader loader;
     TDriverRunner runner;
     TSilentView view;
@@ -126,6 +130,14 @@ TEST(QueueRunDriver, QueuedSetupsRunLikeTheCommandLine)
     gRunMode = savedMode;
     EXPECT_EQ(view.text.Results().GetRaw(), "Circuits are equal.\nCould not read VDB file.\nCircuits are not "
                                             "equal.\nCircuits are only topologically equal.\n");
+
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(ui.queueBar.empty());
+    const std::vector<std::string> lines = ui.LineTexts();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line)
+                            { return line.find("absent.vdb") != std::string::npos; }));
 
     ASSERT_EQ(runner.arguments.size(), 3u);
     const fs::path setups[] = {equal, unequal, topological};

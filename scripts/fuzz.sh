@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang-14, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in build-fuzz/ and runs one of them.
+# Builds a fuzz target (clang-14, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
+# the sanitizer build build-asan/ of scripts/build.sh --sanitize and runs it.
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
 #   scripts/fuzz.sh --list
 # TARGET is a source name of fuzz/targets (spice_hspice, expression, ...). The run starts
 # from the target's seeds (fuzz/seeds/TARGET), the inputs kept from earlier findings
 # (tests/data/fuzz/TARGET) and, for the SPICE targets, the shared netlist corpus when the
-# machine has it (read only); new inputs go to build-fuzz/corpus/TARGET. It fails on a
+# machine has it (read only); new inputs go to build-asan/corpus/TARGET. It fails on a
 # crash, a leak, a sanitizer report, an input slower than 10 s or more than 2 GB of memory;
-# the input is then saved as build-fuzz/findings/TARGET/crash-* (or leak-*, timeout-*,
+# the input is then saved as build-asan/findings/TARGET/crash-* (or leak-*, timeout-*,
 # oom-*). Options given after SECONDS go to libFuzzer and win over the script's own
 # (-max_len=65536 lets a netlist grow to a few hundred lines). Environment: ZMC_FUZZ_JOBS (build jobs,
 # default 4).
@@ -35,13 +35,9 @@ if [ ! -f "fuzz/targets/$target.cpp" ]; then
   exit 2
 fi
 
-scripts/install-deps.sh
-dir=build-fuzz
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZMC_FUZZ=ON -DZMC_BUILD_TESTS=OFF -DZMC_BUILD_BENCH=OFF >/dev/null
-fi
-cmake --build "$dir" --target "fuzz_$target" -j "${ZMC_FUZZ_JOBS:-4}"
+dir=build-asan
+CMAKE_BUILD_PARALLEL_LEVEL=${ZMC_FUZZ_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}} \
+  scripts/build.sh --sanitize --target "fuzz_$target"
 
 corpus=$dir/corpus/$target
 # Absolute: a target works in a scratch folder of its own, where libFuzzer would write the

@@ -5,14 +5,23 @@
 
 #include <cstddef>
 
+// GCC names the sanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZMC_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZMC_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZMC_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
 // Marks [start, start + bytes) unusable: a read or write there is reported.
 inline void gPoisonMemory([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t bytes)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZMC_ADDRESS_SANITIZER)
     ASAN_POISON_MEMORY_REGION(start, bytes);
 #endif
 }
@@ -20,7 +29,7 @@ inline void gPoisonMemory([[maybe_unused]] const void* start, [[maybe_unused]] s
 // Marks [start, start + bytes) usable again.
 inline void gUnpoisonMemory([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t bytes)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZMC_ADDRESS_SANITIZER)
     ASAN_UNPOISON_MEMORY_REGION(start, bytes);
 #endif
 }

@@ -1,5 +1,7 @@
 #include "platform/HeapTuning.h"
 
+#include "platform/AddressSanitizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +17,7 @@ namespace
 // list (a tuning that compiled to nothing left them all there).
 TEST(HeapTuning, SmallFreedBlocksDoNotWaitOnFastLists)
 {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+#if !defined(__GLIBC__) || defined(ZMC_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the C library's own heap is not in use";
 #else
     gTuneHeapForLargeModels();

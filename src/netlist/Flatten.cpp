@@ -421,6 +421,208 @@ private:
     std::int64_t m_stepsBefore = 0;
 };
 
+// ---- the flat size before the walk ----
+
+// What a parameter text evaluates to when its value depends on the text alone: the
+// evaluator has no state of its own, so a text whose evaluation succeeds without asking
+// for any name ("1.26e-06", "0.42u", "2*3") has the same value in every scope. Every
+// device line of a large netlist carries a few such texts, mostly the same ones.
+struct TTextValue
+{
+    bool isConstant; // the value depends on the text alone
+    double value;
+};
+std::unordered_map<std::string, TTextValue> gTextValues;
+constexpr std::size_t kMostTextValues = 65536;
+
+const TTextValue& gTextValue(const char* text)
+{
+    if (gTextValues.size() >= kMostTextValues)
+        gTextValues.clear();
+    auto [entry, isNew] = gTextValues.try_emplace(text, TTextValue{false, 0.0});
+    if (isNew)
+    {
+        bool asked = false;
+        int status = 0;
+        CStringW error;
+        const double value = gParseExpression(CStringU(text).ToWide(), status, error,
+                                              [&asked](const CStringW&, bool& symbolFailed, CStringW&)
+                                              {
+                                                  asked = true;
+                                                  symbolFailed = true;
+                                                  return 0.0;
+                                              });
+        entry->second = TTextValue{status == kExpressionOk && !asked, value};
+    }
+    return entry->second;
+}
+
+// The copies a call makes at least, as far as they are known before the walk: those of a
+// constant multiplicity, else none (the walk counts them).
+double gLeastCopies(const SpiceCallRec* call)
+{
+    if (call->multiplicity == nullptr)
+        return 1;
+    const char* text = call->multiplicity->expression;
+    if (text == nullptr || *text == '\0')
+        return 0;
+    const TTextValue& known = gTextValue(text);
+    if (!known.isConstant || !(known.value > 0 && known.value < kMaxMultiplicityCopies + 1.0))
+        return 0;
+    return std::trunc(known.value);
+}
+
+// The subcircuit a call expands as an instance, or null for a device call or a call the
+// walk refuses.
+SubcktRec* gExpandedSubckt(SpiceCallRec* call)
+{
+    SubcktRec* called = call->subckt;
+    if (called == nullptr || called->elementLists == nullptr)
+        return nullptr;
+    // NOTE: for a subcircuit with element lines the question has no side effect.
+    return gIsDeviceCall(call) ? nullptr : called;
+}
+
+// A sum of counts, held below the largest double so that a product with it stays a number.
+constexpr double kMostFlatCount = 1e300;
+
+// One subcircuit whose least flat size is being found, and where its scan stands.
+struct TSizeFrame
+{
+    SubcktRec* subckt;
+    ElementListRec* list;     // the X list being scanned for callees not yet sized
+    SpiceElementRec* element; // the next call of it
+};
+
+// The least flat size of each subcircuit the top reaches (elements and instances one
+// expansion of it counts, its own call aside), each found once, callees before callers;
+// false when the hierarchy calls itself (the walk reports that).
+bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, double>& sizes)
+{
+    constexpr double kInProgress = -1;
+    std::vector<TSizeFrame> stack;
+    auto push = [&](SubcktRec* subckt)
+    {
+        sizes[subckt] = kInProgress;
+        ElementListRec* list = subckt->elementLists;
+        while (list != nullptr && list->letter != 'X')
+            list = list->next;
+        stack.push_back(TSizeFrame{subckt, list, list != nullptr ? list->head : nullptr});
+    };
+    push(top);
+    while (!stack.empty())
+    {
+        TSizeFrame& frame = stack.back();
+        SubcktRec* pending = nullptr;
+        for (; frame.element != nullptr && pending == nullptr; frame.element = frame.element->next)
+        {
+            SubcktRec* called = gExpandedSubckt(static_cast<SpiceCallRec*>(frame.element));
+            if (called == nullptr)
+                continue;
+            const auto found = sizes.find(called);
+            if (found == sizes.end())
+                pending = called;
+            else if (found->second == kInProgress)
+                return false;
+        }
+        if (pending != nullptr)
+        {
+            push(pending);
+            continue;
+        }
+        double size = 0;
+        for (ElementListRec* list = frame.subckt->elementLists; list != nullptr; list = list->next)
+        {
+            for (SpiceElementRec* element = list->head; element != nullptr; element = element->next)
+            {
+                if (list->letter != 'X')
+                    size += 1;
+                else if (SubcktRec* called = gExpandedSubckt(static_cast<SpiceCallRec*>(element)))
+                {
+                    const double copies = gLeastCopies(static_cast<SpiceCallRec*>(element));
+                    size += copies + copies * sizes[called];
+                }
+                size = std::min(size, kMostFlatCount);
+            }
+        }
+        sizes[frame.subckt] = size;
+        stack.pop_back();
+    }
+    return true;
+}
+
+// The limit's error at the line, named as the walk names it inside the instance path.
+[[noreturn]] void gReportFlatLimit(const SpiceElementRec* line, const std::string& path)
+{
+    std::string name(1, line->letter);
+    name += line->name;
+    if (!path.empty())
+        name += "(" + path.substr(0, path.size() - 1) + ")";
+    gReportError(CStringU(line->file), line->line, kErrorPlain,
+                 gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(gFlatElementLimit), name));
+    std::terminate(); // not reached: gReportError throws
+}
+
+// Refuses, before the walk, a top circuit whose flat size is beyond the limit even when
+// every count not known yet is taken at its least: the line and the instance named are the
+// ones at which the walk's count would pass the limit. Each subcircuit is sized once, so a
+// hierarchy that doubles at every level is refused at once instead of after visiting its
+// instances.
+void gRefuseOversizedHierarchy(SubcktRec* top)
+{
+    std::unordered_map<const SubcktRec*, double> sizes;
+    if (!gLeastFlatSizes(top, sizes) || sizes[top] <= static_cast<double>(gFlatElementLimit))
+        return;
+    double room = static_cast<double>(gFlatElementLimit);
+    std::string path;
+    SubcktRec* subckt = top;
+    // NOTE: each step either names a line or enters an instance in which the count passes
+    // the limit; the hierarchy has no cycle, so the descent ends.
+    while (subckt != nullptr)
+    {
+        SubcktRec* entered = nullptr;
+        for (ElementListRec* list = subckt->elementLists; list != nullptr && entered == nullptr;
+             list = list->next)
+        {
+            for (SpiceElementRec* element = list->head; element != nullptr && entered == nullptr;
+                 element = element->next)
+            {
+                if (list->letter != 'X')
+                {
+                    if (room < 1)
+                        gReportFlatLimit(element, path);
+                    room -= 1;
+                    continue;
+                }
+                auto* call = static_cast<SpiceCallRec*>(element);
+                SubcktRec* called = gExpandedSubckt(call);
+                if (called == nullptr)
+                    continue;
+                const double copies = gLeastCopies(call);
+                if (copies > room)
+                    gReportFlatLimit(element, path);
+                room -= copies;
+                const double each = sizes[called];
+                if (copies * each <= room)
+                {
+                    room -= copies * each;
+                    continue;
+                }
+                // The copy in which the count passes the limit: those before it fit whole.
+                const double before = std::floor(room / each);
+                room -= before * each;
+                path += call->letter;
+                path += call->name;
+                if (copies != 1)
+                    path += "<" + std::to_string(static_cast<std::int64_t>(before)) + ">";
+                path += '/';
+                entered = called;
+            }
+        }
+        subckt = entered;
+    }
+}
+
 } // namespace
 
 NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
@@ -432,6 +634,8 @@ NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
     TWalkGuard guard(pass, top, side);
+    if (pass == 0 && top != nullptr && top->elementLists != nullptr)
+        gRefuseOversizedHierarchy(top);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
     {
@@ -613,45 +817,6 @@ void gFlattenProgressStep()
         gSetCurrentProgress(
             static_cast<int>(static_cast<double>(gFlattenStepCount) / gProgressCount * 100.0));
 }
-
-namespace
-{
-
-// What a parameter text evaluates to when its value depends on the text alone: the
-// evaluator has no state of its own, so a text whose evaluation succeeds without asking
-// for any name ("1.26e-06", "0.42u", "2*3") has the same value in every scope. Every
-// device line of a large netlist carries a few such texts, mostly the same ones.
-struct TTextValue
-{
-    bool isConstant; // the value depends on the text alone
-    double value;
-};
-std::unordered_map<std::string, TTextValue> gTextValues;
-constexpr std::size_t kMostTextValues = 65536;
-
-const TTextValue& gTextValue(const char* text)
-{
-    if (gTextValues.size() >= kMostTextValues)
-        gTextValues.clear();
-    auto [entry, isNew] = gTextValues.try_emplace(text, TTextValue{false, 0.0});
-    if (isNew)
-    {
-        bool asked = false;
-        int status = 0;
-        CStringW error;
-        const double value = gParseExpression(CStringU(text).ToWide(), status, error,
-                                              [&asked](const CStringW&, bool& symbolFailed, CStringW&)
-                                              {
-                                                  asked = true;
-                                                  symbolFailed = true;
-                                                  return 0.0;
-                                              });
-        entry->second = TTextValue{status == kExpressionOk && !asked, value};
-    }
-    return entry->second;
-}
-
-} // namespace
 
 double gFlattenEvaluate(const char* text, const char* file, int line, const std::string& device, bool& failed)
 {

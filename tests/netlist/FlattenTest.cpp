@@ -127,6 +127,11 @@ TEST(FlattenTest, FlatNetlistBeyondTheLimitIsRefusedBeforeItIsMade)
     const TCase cases[] = {
         {"doubling", "", "2", 40,
          "Flat netlist too large: more than 1000 elements and subcircuit instances at "},
+        // Each cell's size is counted once; the line named is still the one at which a walk
+        // of every instance would pass the limit.
+        {"doubling to a device", "", "2", 10,
+         "Flat netlist too large: more than 1000 elements and subcircuit instances at "
+         "M1(X1/X1<0>/X1<1>/X1<0>/X1<1>/X1<0>/X1<0>/X1<1>/X1<0>/X1<0>/X1<1>)"},
         {"instances", "", "1e9", 1,
          "Flat netlist too large: more than 1000 elements and subcircuit instances at X1(X1)"},
         {"devices", "1e9", "", 1,

@@ -84,7 +84,7 @@ double gCombine(TCombine combine, double x, double y)
 {
     if (combine == kSum)
         return x + y;
-    return x + y == 0 ? 0 : x * y / (x + y);
+    return gParallelValue(x, y);
 }
 
 // The rules of the letters merged by their parameter rules alone; empty for the others.
@@ -124,6 +124,7 @@ bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::s
             return false;
         }
     }
+    TMergedValues merged;
     for (std::size_t i = 0; i < count; ++i)
     {
         const TParamRule& rule = rules[i];
@@ -132,9 +133,9 @@ bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::s
         ParamRec* x = gParam(a, rule.kind, rule.name);
         const ParamRec* y = gParam(b, rule.kind, rule.name);
         if (x != nullptr && y != nullptr)
-            x->value = gCombine(rule.combine, x->value, y->value);
+            merged.Set(x, gCombine(rule.combine, x->value, y->value));
     }
-    return true;
+    return merged.Commit(kTextParallelOutOfRange, a, b);
 }
 
 // A MESFET's refusal: the translated text followed by the two descriptions.
@@ -200,14 +201,15 @@ bool gCheckSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDr
     return true;
 }
 
-void gAddSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped)
+void gAddSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped,
+                     TMergedValues& merged)
 {
     for (bool isDrain : {true, false})
     {
         ParamRec* x = gParam(a, kParamGeometric, isDrain ? rule.drain : rule.source);
         const ParamRec* y = gPartnerParam(b, rule, isDrain, isFlipped);
         if (x != nullptr && y != nullptr)
-            x->value += y->value;
+            merged.Set(x, x->value + y->value);
     }
 }
 
@@ -241,18 +243,19 @@ bool gMergeMosfets(ElementRec* a, ElementRec* b)
     if ((gate && !gCheckGate(a, b)) || (areas && !gCheckSourceDrain(a, b, kAreas, isFlipped)) ||
         (perimeters && !gCheckSourceDrain(a, b, kPerimeters, isFlipped)))
         return false;
+    TMergedValues merged;
     if (gate)
     {
         ParamRec* aW = gParam(a, kParamGeometric, "W");
         const ParamRec* bW = gParam(b, kParamGeometric, "W");
         if (aW != nullptr && bW != nullptr)
-            aW->value += bW->value;
+            merged.Set(aW, aW->value + bW->value);
     }
     if (areas)
-        gAddSourceDrain(a, b, kAreas, isFlipped);
+        gAddSourceDrain(a, b, kAreas, isFlipped, merged);
     if (perimeters)
-        gAddSourceDrain(a, b, kPerimeters, isFlipped);
-    return true;
+        gAddSourceDrain(a, b, kPerimeters, isFlipped, merged);
+    return merged.Commit(kTextParallelOutOfRange, a, b);
 }
 
 // Whether every member pair of two chain elements has equal gate lengths (or both none).
@@ -281,20 +284,22 @@ bool gMergeChains(ElementRec* a, ElementRec* b)
     // NOTE: the member copies take the survivor's merged name, but they are classless copies
     // and stay out of the element name table: a lookup by name must only ever find an element
     // of a class.
+    TMergedValues merged;
+    for (ElementRec *p = a->members, *q = b->members;
+         gConsidered(kParamMosWidth) && p != nullptr && q != nullptr; p = p->next, q = q->next)
+    {
+        ParamRec* pW = gParam(p, kParamGeometric, "W");
+        const ParamRec* qW = gParam(q, kParamGeometric, "W");
+        if (pW != nullptr && qW != nullptr)
+            merged.Set(pW, pW->value + qW->value);
+    }
+    if (!merged.Commit(kTextParallelOutOfRange, a, b))
+        return false;
     const std::string name = gMergeSurvivorName(a->name);
     for (ElementRec* p = a->members; p != nullptr; p = p->next)
     {
         std::free(p->name);
         p->name = gStrDup(name.c_str());
-    }
-    if (!gConsidered(kParamMosWidth))
-        return true;
-    for (ElementRec *p = a->members, *q = b->members; p != nullptr && q != nullptr; p = p->next, q = q->next)
-    {
-        ParamRec* pW = gParam(p, kParamGeometric, "W");
-        const ParamRec* qW = gParam(q, kParamGeometric, "W");
-        if (pW != nullptr && qW != nullptr)
-            pW->value += qW->value;
     }
     return true;
 }

@@ -10,8 +10,12 @@
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
 #include "model/FlatModel.h"
+#include "model/ParamList.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+
+#include <algorithm>
+#include <cmath>
 
 char gClassLetter(const ClassRec* cls)
 {
@@ -119,4 +123,43 @@ void gWarnRefusedMerge(const CStringU& format, const ElementRec* first, const El
     gDescribeElement(second, secondText, sizeof secondText);
     gWarningWithItems(gFormat(format, firstText, secondText), gMakeElementListItem(first),
                       gMakeElementListItem(second));
+}
+
+double gParallelValue(double x, double y)
+{
+    if (x + y == 0)
+        return 0;
+    const double value = x * y / (x + y);
+    // NOTE: only a product or sum beyond the range is computed again, wider: every result
+    // that was finite stays the same to the last bit.
+    if (std::isfinite(value) || !std::isfinite(x) || !std::isfinite(y))
+        return value;
+    const long double wide = static_cast<long double>(x) * y / (static_cast<long double>(x) + y);
+    return static_cast<double>(wide);
+}
+
+void TMergedValues::Set(ParamRec* param, double value)
+{
+    if (param == nullptr)
+        return;
+    if (m_count < m_values.size())
+        m_values[m_count++] = TValue{param, value};
+    else
+        m_more.push_back(TValue{param, value});
+}
+
+bool TMergedValues::Commit(const char* format, const ElementRec* first, const ElementRec* second)
+{
+    const auto isFinite = [](const TValue& v) { return std::isfinite(v.value); };
+    if (!std::all_of(m_values.begin(), m_values.begin() + m_count, isFinite) ||
+        !std::all_of(m_more.begin(), m_more.end(), isFinite))
+    {
+        gWarnRefusedMerge(CStringU(format), first, second);
+        return false;
+    }
+    for (std::size_t i = 0; i < m_count; ++i)
+        m_values[i].param->value = m_values[i].value;
+    for (const TValue& v : m_more)
+        v.param->value = v.value;
+    return true;
 }

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The counters of one netlist side, by device kind; the index order of the counters.
 enum DeviceCounter : int
@@ -88,6 +89,41 @@ void gRemoveElementPins(ElementRec* e);
 // The warning of a refused merge: the format filled with the descriptions of first and second
 // (each at most 1000 bytes), each description line carrying its element's list item.
 void gWarnRefusedMerge(const CStringU& format, const ElementRec* first, const ElementRec* second);
+// The value of two resistances or inductances in parallel (or capacitances in series),
+// x y / (x + y), 0 when x + y is 0. Where the product or the sum leaves the range of numbers
+// it is computed again in extended precision, so that two values near the top of the range
+// give their finite result instead of overflowing on the way.
+double gParallelValue(double x, double y);
+// The warning texts of a merge whose combined value is no finite number (a sum beyond the
+// range of numbers): the devices stay unmerged, so that a netlist compared with itself keeps
+// its values.
+inline constexpr const char* kTextParallelOutOfRange =
+    "Unable to merge parallel devices because a merged value is out of range\n%s\n%s\n";
+inline constexpr const char* kTextSeriesOutOfRange =
+    "Unable to merge series devices because a merged value is out of range\n%s\n%s\n";
+// The new values of one merge, held until all are known: they are written together, or,
+// when one is no finite number, none is and the merge is refused with the warning.
+class TMergedValues
+{
+public:
+    // Notes value as the new value of param; nothing for a null param.
+    void Set(ParamRec* param, double value);
+    // Writes every value and returns true; or, when one is not finite, warns with format and
+    // the descriptions of first and second, writes nothing and returns false.
+    bool Commit(const char* format, const ElementRec* first, const ElementRec* second);
+
+private:
+    struct TValue
+    {
+        ParamRec* param; // the parameter to change
+        double value;    // its new value
+    };
+    // NOTE: a plain device changes at most five values; only chain elements, one width per
+    // member, need more, so a merge allocates nothing in the usual case.
+    std::array<TValue, 6> m_values{};
+    std::size_t m_count = 0;
+    std::vector<TValue> m_more;
+};
 // Whether exactly one of two parameters is present (the other element lacks it).
 inline bool gExactlyOnePresent(const ParamRec* x, const ParamRec* y)
 {

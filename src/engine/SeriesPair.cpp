@@ -155,11 +155,9 @@ bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, char letter, const NodeRe
     }
     if (x == nullptr)
         return true;
-    if (letter == 'C')
-        x->value = x->value + y->value == 0 ? 0 : x->value * y->value / (x->value + y->value);
-    else
-        x->value += y->value;
-    return true;
+    TMergedValues merged;
+    merged.Set(x, letter == 'C' ? gParallelValue(x->value, y->value) : x->value + y->value);
+    return merged.Commit(kTextSeriesOutOfRange, b, a);
 }
 
 // A refusal when exactly one of a's parameter and its partner in b is present.
@@ -213,7 +211,7 @@ double gValueOrZero(const ElementRec* e, const char* name)
 // The diffusions at the shared node, added and split equally between the two outer ends:
 // a's source and drain parameters (sourceName, drainName) become the outer ends' values.
 void gSplitSourceDrain(ElementRec* a, const ElementRec* b, const char* sourceName, const char* drainName,
-                       bool isDrainOfA, bool isDrainOfB)
+                       bool isDrainOfA, bool isDrainOfB, TMergedValues& merged)
 {
     const double aS = gValueOrZero(a, sourceName);
     const double aD = gValueOrZero(a, drainName);
@@ -223,10 +221,8 @@ void gSplitSourceDrain(ElementRec* a, const ElementRec* b, const char* sourceNam
     const double outerOfB = isDrainOfB ? bS : bD;
     const double newSource = isDrainOfA ? aS + inner : outerOfB + inner;
     const double newDrain = isDrainOfA ? outerOfB + inner : aD + inner;
-    if (ParamRec* source = gParam(a, kParamGeometric, sourceName))
-        source->value = newSource;
-    if (ParamRec* drain = gParam(a, kParamGeometric, drainName))
-        drain->value = newDrain;
+    merged.Set(gParam(a, kParamGeometric, sourceName), newSource);
+    merged.Set(gParam(a, kParamGeometric, drainName), newDrain);
 }
 
 // The checks and the combination of a MOSFET pair.
@@ -242,19 +238,20 @@ bool gCombineMosfets(ElementRec* a, const ElementRec* b, const NodeRec* shared)
         return false;
     if (!gCheckMosfetPair(a, b, isLikeJoined))
         return false;
+    TMergedValues merged;
     if (gConsidered(kParamMosLength) || gConsidered(kParamMosWidth))
     {
         ParamRec* aL = gParam(a, kParamGeometric, "L");
         const ParamRec* bL = gParam(b, kParamGeometric, "L");
         if (aL != nullptr && bL != nullptr)
-            aL->value += bL->value;
+            merged.Set(aL, aL->value + bL->value);
     }
     const bool isDrainOfB = bD == shared;
     if (gConsidered(kParamMosSourceArea) || gConsidered(kParamMosDrainArea))
-        gSplitSourceDrain(a, b, "AS", "AD", isDrainOfA, isDrainOfB);
+        gSplitSourceDrain(a, b, "AS", "AD", isDrainOfA, isDrainOfB, merged);
     if (gConsidered(kParamMosSourcePerimeter) || gConsidered(kParamMosDrainPerimeter))
-        gSplitSourceDrain(a, b, "PS", "PD", isDrainOfA, isDrainOfB);
-    return true;
+        gSplitSourceDrain(a, b, "PS", "PD", isDrainOfA, isDrainOfB, merged);
+    return merged.Commit(kTextSeriesOutOfRange, b, a);
 }
 
 // a's end on the shared node moves to b's far node, whose pin of b becomes a's; b's other

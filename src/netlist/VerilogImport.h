@@ -37,7 +37,14 @@
 
 #include "strings/CStringU.h"
 
+#include <cstdint>
 #include <string>
+
+// The bits that the assigns of one Verilog file may join in all, unless the file is larger:
+// then as many as it has bytes. Each bit costs what a netlist line costs, so a few bytes that
+// assign wide buses ("assign b = a;" of 2^20 bits) are refused instead of taking minutes and
+// gigabytes, while a file that writes its assigns out is never limited by its own length.
+inline constexpr std::int64_t kHdlMostAssignBits = std::int64_t{1} << 18;
 
 // ---- messages ----
 inline constexpr const char16_t* kTextReadingHdlFile = u"__$$Translatable$$_Reading HDL file %s...";
@@ -52,6 +59,11 @@ inline constexpr const char16_t* kTextHdlCaseOnly =
     u"apart";
 inline constexpr const char16_t* kTextHdlAssignWidth =
     u"__$$Translatable$$_Module %s: assign of %d bits to %d bits; only the low %d bits are connected";
+inline constexpr const char16_t* kTextHdlTooManyAssignBits =
+    u"__$$Translatable$$_Module %s: the assigns of the file join more than %s bits, the most a file of its "
+    u"size may join";
+inline constexpr const char16_t* kTextHdlOneTerminalGate =
+    u"__$$Translatable$$_Module %s, instance %s: the %s gate has a single terminal";
 inline constexpr const char16_t* kTextHdlNameNotUsable =
     u"__$$Translatable$$_Module %s: the name %s cannot stand in a netlist line";
 

@@ -25,6 +25,7 @@
 #include "netlist/VerilogImport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/FileSystem.h"
 
 #include <algorithm>
 #include <charconv>
@@ -122,6 +123,9 @@ struct THdlConverter::TState
     std::unordered_map<std::string_view, TCell*> cellsByName;
     std::unordered_map<std::string, TCell*> gateCells;
 
+    // The bits the file's assigns may join, and those joined so far.
+    std::int64_t mostAssignBits = kHdlMostAssignBits;
+    std::int64_t assignBits = 0;
     // The module being converted and its counters.
     const Module* module = nullptr;
     int noConnCounter = 1;
@@ -133,7 +137,10 @@ struct THdlConverter::TState
     std::vector<std::string> nets;
     std::string lineText;
 
-    TState(const Design& d, const char* f) : design(d), file(f), fileText(f) {}
+    TState(const Design& d, const char* f) : design(d), file(f), fileText(f)
+    {
+        mostAssignBits = std::max(kHdlMostAssignBits, gGetFileSize(fileText));
+    }
 
     void SetLine(int line)
     {
@@ -418,6 +425,14 @@ struct THdlConverter::TState
         SetLine(instance.line);
         if (instance.gate >= kGateKindCount)
             return;
+        // NOTE: every gate but a pull has an output and at least one input; one terminal is
+        // kept as it stands (a one-pin gate), but not silently.
+        if (instance.gate != kGateNone && instance.gate != kGatePullup && instance.gate != kGatePulldown &&
+            instance.connectionCount == 1 && GatePinCount(instance) == 1 &&
+            !instance.connections[0].IsEmpty())
+            Warn(gFormat(gTranslateU(kTextHdlOneTerminalGate), ModuleName(), std::string(instance.name),
+                         std::string(gGateKeyword(instance.gate))),
+                 instance.line);
         TCell& cell = CellOf(instance);
         gRequireHdlLineName(instance.name, *module, file, instance.line);
         gRequireHdlLineName(cell.name, *module, file, instance.line);
@@ -443,6 +458,14 @@ struct THdlConverter::TState
     void ConvertAssign(const Assign& assign)
     {
         SetLine(assign.line);
+        // NOTE: counted from the widths before any bit is listed.
+        assignBits += std::min(gVerilogExpressionWidth(*assign.lhs, *module),
+                               gVerilogExpressionWidth(*assign.rhs, *module));
+        if (assignBits > mostAssignBits)
+            gMessage(
+                kMsgParseError,
+                gFormat(gTranslateU(kTextHdlTooManyAssignBits), ModuleName(), std::to_string(mostAssignBits)),
+                fileText, assign.line);
         std::vector<std::string> left;
         std::vector<std::string> right;
         gExpandVerilogNets(*assign.lhs, *module, left);

@@ -397,6 +397,21 @@ bool gEvaluateConstant(const Expression& expression, const Module& module, std::
 namespace
 {
 
+// A bit of a declared vector must lie in its range: outside it the select named a net of
+// its own, which no declaration made and nothing else connects.
+bool gCheckDeclaredBit(std::string_view name, std::int64_t bit, const Module& module, std::string& error)
+{
+    std::int64_t msb = 0;
+    std::int64_t lsb = 0;
+    if (!gVectorBounds(module.FindRange(name), msb, lsb) ||
+        (bit >= std::min(msb, lsb) && bit <= std::max(msb, lsb)))
+        return true;
+    return gFail(error, "module '" + std::string(module.name.substr(0, 40)) + "': bit " +
+                            std::to_string(bit) + " of '" + std::string(name.substr(0, 40)) +
+                            "' is outside its range [" + std::to_string(msb) + ":" + std::to_string(lsb) +
+                            "]");
+}
+
 bool gFailTooWide(std::string& error)
 {
     return gFail(error, "connection wider than " + std::to_string(kVerilogMaxWidth) + " bits");
@@ -441,14 +456,17 @@ bool gCheckNetExpression(const Expression& expression, const Module& module, std
     {
         std::int64_t index = 0;
         width = 1;
-        return gEvaluateConstant(*expression.left, module, index, error);
+        return gEvaluateConstant(*expression.left, module, index, error) &&
+               gCheckDeclaredBit(expression.text, index, module, error);
     }
     case TExpressionKind::kPartSelect:
     {
         std::int64_t from = 0;
         std::int64_t to = 0;
         if (!gEvaluateConstant(*expression.left, module, from, error) ||
-            !gEvaluateConstant(*expression.right, module, to, error))
+            !gEvaluateConstant(*expression.right, module, to, error) ||
+            !gCheckDeclaredBit(expression.text, from, module, error) ||
+            !gCheckDeclaredBit(expression.text, to, module, error))
             return false;
         if ((from > to ? static_cast<std::uint64_t>(from) - static_cast<std::uint64_t>(to)
                        : static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from)) >=

@@ -876,7 +876,10 @@ private:
                   declaration.line, error);
             const std::int64_t low = std::min(declaration.msbValue, declaration.lsbValue);
             const std::int64_t high = std::max(declaration.msbValue, declaration.lsbValue);
-            if (low >= 0 && high - low >= kVerilogMaxWidth)
+            // NOTE: a range across the sign is checked too (the difference taken without
+            // overflow): it used to pass and leave its port out of the flat netlist.
+            if (static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) >=
+                static_cast<std::uint64_t>(kVerilogMaxWidth))
                 Fail(declaration.line, "the range of '" + std::string(declaration.name.substr(0, 40)) +
                                            "' is wider than " + std::to_string(kVerilogMaxWidth) + " bits");
         }

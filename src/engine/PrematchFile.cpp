@@ -9,6 +9,7 @@
 #include "model/SymbolTable.h"
 #include "strings/Translate.h"
 #include "util/EngineeringScan.h"
+#include "util/FileSystem.h"
 
 #include <cmath>
 #include <cstdint>
@@ -130,6 +131,10 @@ std::string gNormalizeNodeName(std::string_view name)
 void gReadPrematchFile(const RunFileRec& prematch)
 {
     gFormatOutput(kMaskRunLog, true, gTranslateU(kPrematchHeadingText), prematch.path);
+    // NOTE: UTF-16 text read byte by byte ends each name at its first zero byte: every line
+    // would pair the same one-letter names.
+    if (gStreamIsUtf16(prematch.file))
+        gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextUtf16Prematch), prematch.path));
     gSetVerificationField(gTranslateU(kPrematchProcessingText), kFieldPrematchStatus);
     gUpdateVerificationWindow();
     {

@@ -20,6 +20,8 @@
 #include <string_view>
 
 // Texts of the prematch reader.
+inline constexpr const char16_t* kTextUtf16Prematch =
+    u"__$$Translatable$$_%s is UTF-16 text; prematch files are read as ASCII or UTF-8";
 inline constexpr char16_t kPrematchHeadingText[] =
     u"__$$Translatable$$_Processing file %s of matched elements/nodes";
 inline constexpr char16_t kPrematchProcessingText[] = u"__$$Translatable$$_Processing...";

@@ -17,6 +17,7 @@
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
+#include "util/FileSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +178,9 @@ void gReadElementDefinitions(RunFileRec& runFile)
     if (runFile.file == nullptr)
         return;
     gFormatOutput(kMaskRunLog, true, kReadingDefinitionsText, runFile.path);
+    // NOTE: UTF-16 text read byte by byte would be statements broken by zero bytes.
+    if (gStreamIsUtf16(runFile.file))
+        gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextUtf16Definitions), runFile.path));
     {
         TDefinitionReaderScope reader(runFile.file, CStringU(runFile.path.c_str()));
         std::string statement;

@@ -61,6 +61,8 @@ extern ElementDefinitionMap gCustomElementDefinitions; // those from the definit
 extern TerminalNamesRec* gTerminalNamesList;           // newest first
 
 // The texts of the definition errors and warning (translatable literals).
+inline constexpr const char16_t* kTextUtf16Definitions =
+    u"__$$Translatable$$_%s is UTF-16 text; element definition files are read as ASCII or UTF-8";
 inline constexpr const char16_t* kMissingSemicolonText = u"__$$Translatable$$_Missing ';' at end of line";
 inline constexpr const char16_t* kMultipleDefinitionsText =
     u"__$$Translatable$$_Multiple definitions for element '%s'. First definition used.";

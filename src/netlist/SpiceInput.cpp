@@ -8,8 +8,10 @@
 #include "netlist/SpiceTokens.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -376,9 +378,7 @@ void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
     // NOTE: UTF-16 text read byte by byte is a zero byte after (or before) every ASCII
     // character; it would read as statements of single letters and end in a misleading
     // "no circuit" error. No SPICE text starts with a zero byte or these marks.
-    const unsigned char* b = reader->block;
-    if (reader->count >= 2 &&
-        ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || ((b[0] == 0) != (b[1] == 0))))
+    if (gIsUtf16Start(reader->block, static_cast<std::size_t>(std::max(reader->count, 0))))
     {
         std::free(reader->ungetStack);
         reader->ungetStack = nullptr;

@@ -16,6 +16,7 @@
 #include "netlist/VerilogConvert.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
 
 #include <optional>
@@ -84,7 +85,10 @@ CStringU gHdlPath(const std::string& statement, CStringU& moduleOperand, CString
         return gResolvedPath;
     if (name.IsEmpty())
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), statement), CStringU(), 0);
-    return gMakeAbsolutePath(gSpiceCurrentFolder, name);
+    // NOTE: a name that resolves to nothing (".", the current folder) is named as written,
+    // so that the error of its open names it.
+    const CStringU path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
+    return path.IsEmpty() ? name : path;
 }
 
 // The parsed design of the file: parsed now in pass 0 (a failure ends the run with the
@@ -100,6 +104,8 @@ const Design* gDesignFor(const CStringU& path, int pass)
     if (gIsIrregularInput(path))
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextNotRegularFile), path), CStringU(), 0);
     gRefuseInputThatIsOutput(gFileIdentity(path), path);
+    if (gFileIsUtf16(path))
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextUtf16File), path), CStringU(), 0);
     TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
     if (!parsed.success)
     {

@@ -695,3 +695,35 @@ CStringU gFileExceptionCauseText(int cause)
         return CStringU(kTexts[cause]);
     return CStringU(("File Exception " + std::to_string(cause)).c_str());
 }
+
+bool gIsUtf16Start(const unsigned char* bytes, std::size_t count)
+{
+    if (count < 2)
+        return false;
+    return (bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+           ((bytes[0] == 0) != (bytes[1] == 0));
+}
+
+bool gStreamIsUtf16(std::FILE* file)
+{
+    if (file == nullptr)
+        return false;
+    const off_t start = ftello(file);
+    if (start < 0)
+        return false;
+    unsigned char bytes[2] = {};
+    const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
+    if (fseeko(file, start, SEEK_SET) != 0)
+        return false;
+    return gIsUtf16Start(bytes, count);
+}
+
+bool gFileIsUtf16(const CStringU& path)
+{
+    std::FILE* file = std::fopen(gGetUnixFileName(path).c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const bool isUtf16 = gStreamIsUtf16(file);
+    std::fclose(file);
+    return isUtf16;
+}

@@ -17,11 +17,23 @@
 
 #include "strings/CStringU.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <vector>
 
 // ---- live operations ----
+
+// Whether the first bytes of a text file (count of them, at least 2 to tell) are UTF-16: a
+// byte-order mark of either order, or a zero byte beside a nonzero one, as every ASCII
+// character of UTF-16 text is. No ASCII or UTF-8 text starts so.
+bool gIsUtf16Start(const unsigned char* bytes, std::size_t count);
+// Whether the stream's text starts as UTF-16 (gIsUtf16Start): its first two bytes are read
+// and the stream is put back at its start; false when it cannot be put back.
+bool gStreamIsUtf16(std::FILE* file);
+// The same for the file of the path; false when it does not open.
+bool gFileIsUtf16(const CStringU& path);
 
 // The user's temporary folder ($TMPDIR, $TMP, $TEMP or $TEMPDIR, else /tmp) with a trailing
 // '/'; empty when it is no folder.

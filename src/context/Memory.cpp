@@ -148,16 +148,34 @@ void* gMemAllocTraced(std::size_t size, const char* typeName)
 namespace
 {
 
+// A request larger than a block (a name of a megabyte, say): a full block of its own, put
+// at the pool's head so that the tail's free bytes still serve the requests that follow.
+void* gPoolAllocLarge(TSpcPool& pool, std::size_t rounded)
+{
+    std::unique_ptr<char, TReleaseBlock> payload(static_cast<char*>(gMemAlloc(rounded)));
+    SpcMemBlockRec* block = static_cast<SpcMemBlockRec*>(gMemAlloc(sizeof(SpcMemBlockRec)));
+    block->base = payload.release();
+    block->end = block->base + rounded;
+    block->cursor = block->end;
+    block->next = pool.head;
+    pool.head = block;
+    if (pool.tail == nullptr)
+        pool.tail = block;
+    return block->base;
+}
+
 // size bytes from the pool (see Spc_MemAlloc).
 void* gPoolAlloc(TSpcPool& pool, std::size_t size)
 {
-    if (size > kSpcMemBlockSize)
+    if (size > std::numeric_limits<std::size_t>::max() - kSpcMemAlignment)
         gReportError(CStringU(), 0, kErrorPlain,
                      gFormat(gTranslateU(kTextPoolRequestTooLarge), static_cast<std::int64_t>(size)));
     // NOTE: the block size is a multiple of the alignment, so a rounded request still fits
     // an empty block.
     static_assert(kSpcMemBlockSize % kSpcMemAlignment == 0);
     const std::size_t rounded = (size + kSpcMemAlignment - 1) & ~(kSpcMemAlignment - 1);
+    if (rounded > kSpcMemBlockSize)
+        return gPoolAllocLarge(pool, rounded);
 
     if (pool.tail != nullptr && rounded <= static_cast<std::size_t>(pool.tail->end - pool.tail->cursor))
     {

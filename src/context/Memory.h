@@ -18,7 +18,7 @@
 
 #include <cstddef>
 
-// The size of every pool block, and the largest pool request.
+// The size of every pool block but those of single larger requests.
 inline constexpr std::size_t kSpcMemBlockSize = 530000;
 // Every pool request is rounded up to a multiple of this.
 inline constexpr std::size_t kSpcMemAlignment = 8;
@@ -59,7 +59,8 @@ void* gMemAllocTraced(std::size_t size, const char* typeName);
 
 // ---- the reader's pool ----
 // size bytes from the pool, not initialised, 8-byte aligned; never null. A request over
-// kSpcMemBlockSize ends the run with "Requested Spc_MemAlloc too large (%Id)".
+// kSpcMemBlockSize gets a block of its own size (a name has no length limit); only one
+// beyond the address space ends the run with "Requested Spc_MemAlloc too large (%Id)".
 void* Spc_MemAlloc(std::size_t size);
 // Spc_MemAlloc from a second pool of the same kind, released with the first, for the
 // reader's node records and their names.

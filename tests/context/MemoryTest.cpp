@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -211,14 +213,22 @@ TEST_F(Memory, PoolResultsAreEightByteAlignedAndBlocksOpenAtTheBoundaries)
     EXPECT_TRUE(output.deliveries.empty());
 }
 
-TEST_F(Memory, PoolRequestsOverTheBlockSizeEndTheRun)
+// A name of more than a block used to end the run ("Requested Spc_MemAlloc too large").
+TEST_F(Memory, PoolRequestsOverTheBlockSizeGetABlockOfTheirOwn)
 {
-    EXPECT_EQ(FatalLine(output, [] { Spc_MemAlloc(kSpcMemBlockSize + 1); }),
-              "Error: Requested Spc_MemAlloc too large (530001)");
-    // A size beyond 32 bits is named whole, not by its low bits.
-    EXPECT_EQ(FatalLine(output, [] { Spc_MemAlloc((std::size_t{1} << 32) + 1); }),
-              "Error: Requested Spc_MemAlloc too large (4294967297)");
-    EXPECT_EQ(gLog.allocated, 0);
+    const void* first = Spc_MemAlloc(8);
+    char* large = static_cast<char*>(Spc_MemAlloc(kSpcMemBlockSize + 1));
+    std::memset(large, 'x', kSpcMemBlockSize + 1);
+    // The current block still serves the requests that follow.
+    EXPECT_EQ(Locate(Spc_MemAlloc(8)), std::make_pair(0, std::ptrdiff_t{8}));
+    EXPECT_EQ(Locate(first), std::make_pair(0, std::ptrdiff_t{0}));
+    EXPECT_EQ(gLog.poolPayloads.size(), 1u);
+    const int allocated = gLog.allocated;
+    gSpcMemFreeAll();
+    EXPECT_EQ(gLog.released, allocated); // the large block and its record too
+    // Only a size no rounding can hold ends the run.
+    EXPECT_EQ(FatalLine(output, [] { Spc_MemAlloc(std::numeric_limits<std::size_t>::max()); }),
+              "Error: Requested Spc_MemAlloc too large (-1)");
 }
 
 TEST_F(Memory, PoolResetReleasesItsBlocksInsteadOfLosingThem)

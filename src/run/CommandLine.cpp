@@ -74,6 +74,8 @@ const char16_t kTextBadParasitic[] = u"__$$Translatable$$_Illegal parasitic tole
 const char16_t kTextBadGranularity[] =
     u"__$$Translatable$$_Illegal granularity level %s after -%% flag. Will default to -%%5";
 const char16_t kTextUnrecognized[] = u"__$$Translatable$$_Ignoring unrecognized command line argument : %s";
+const char16_t kTextNegativeValueTolerance[] =
+    u"__$$Translatable$$_Illegal value tolerance %s after -dv option: a tolerance cannot be negative";
 const char16_t kTextBadConsiderGroup[] = u"__$$Translatable$$_Ignoring parameter consideration option %c";
 const char16_t kTextTwoNetlists[] = u"__$$Translatable$$_zmc requires two SPICE input files";
 const char16_t kTextWriting[] = u"__$$Translatable$$_Writing...";
@@ -422,6 +424,7 @@ struct TOption
     void (*apply)(TParse& p) = nullptr;             // what the option does once matched; null: nothing
     const char16_t* missingValue = nullptr;         // the warning when no value comes, apply then skipped
     bool EngineOptions::*offWithoutValue = nullptr; // the flag that a missing value switches off
+    bool takesNegativeNumber = false;               // a next argument that is a negative number is its value
     CStringW EngineOptions::*wideList = nullptr;    // kWideList: the list that the value replaces
     THelpGroup helpGroup = THelpGroup::kNone;       // where the help lists the option
     int helpOrder = 0;                              // the option's place in its help group
@@ -461,9 +464,23 @@ void gSetGeometricTolerance(TParse& p)
     gEngineOptions.geometricTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
 }
 
+// NOTE: a negative tolerance ends the run with its own error: written as a separate
+// argument ("-dv -50%") it used to warn that the default applies and then end the run on an
+// unrecognized option, and written in one ("-dv-50%") it made every value differ.
 void gSetValueTolerance(TParse& p)
 {
-    gEngineOptions.valueTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
+    const double percent = gParseEngineeringNumber(p.value.ToWide());
+    if (percent < 0)
+        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextNegativeValueTolerance), p.value);
+    gEngineOptions.valueTolerance = percent / 100;
+}
+
+// Whether the argument is a negative number ("-50%", "-.5"), which an option that takes a
+// number takes as its value instead of as an option.
+bool gIsNegativeNumber(const CStringW& argument)
+{
+    return argument.size() >= 2 && argument[0] == u'-' &&
+           ((argument[1] >= u'0' && argument[1] <= u'9') || argument[1] == u'.');
 }
 
 void gSetFileVerbosity(TParse& p)
@@ -571,6 +588,7 @@ const TOption kOptions[] = {
     {.name = u"-dv",
      .apply = gSetValueTolerance,
      .missingValue = kTextMissingValueTolerance,
+     .takesNegativeNumber = true,
      .helpGroup = THelpGroup::kParameters,
      .helpOrder = 3,
      .help = u"__$$Translatable$$_\t-dv <value tolerance in %>"},
@@ -833,6 +851,9 @@ void gParseArgument(TParse& p)
         gTakePositional(p.Argument());
         return;
     }
+    if (option->takesNegativeNumber && !p.HasValue() && p.index + 1 < p.argv.size() &&
+        gIsNegativeNumber(p.argv[p.index + 1]))
+        p.value = CStringU(p.argv[++p.index]);
     if (option->missingValue != nullptr && !p.HasValue())
     {
         if (option->offWithoutValue != nullptr)

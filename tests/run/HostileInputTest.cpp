@@ -17,6 +17,14 @@ bool gContains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// What a run of any of these inputs may take at most: a run beyond is stopped, and fails.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMostSeconds = 30; // the sanitizers' own cost
+#else
+constexpr int kMostSeconds = 10;
+#endif
+constexpr int kMostMegabytes = 1024;
+
 // A call of an undefined subcircuit whose name held ';' or an invalid UTF-8 byte used to
 // end in "Internal error looking up 'Xfoo;1'": its definition was written as a statement
 // and parsed again, where ';' ends the statement.
@@ -53,6 +61,33 @@ std::string gHugeHierarchy()
         text += ".subckt c" + std::to_string(i) + " a\nx1 a " + below + "\nx2 a " + below + "\n.ends\n";
     }
     return text + "x1 top c39 m=1e9\n";
+}
+
+// A hierarchy of 41 levels, each cell called twice by the next, with instance names of 2000
+// characters: a file of 160 KB whose flat netlist would hold 2^42 instances.
+std::string gHierarchyOfLongNames()
+{
+    const std::string longName(2000, 'i');
+    std::string text = ".subckt c0 a\nr1 a n 1\n.ends\n";
+    for (int i = 1; i <= 41; ++i)
+    {
+        const std::string below = "c" + std::to_string(i - 1);
+        text += ".subckt c" + std::to_string(i) + " a\nx" + longName + "1 a " + below + "\nx" + longName +
+                "2 a " + below + "\n.ends\n";
+    }
+    return text + "x1 top c41\n";
+}
+
+// The text as UTF-16 with its byte-order mark, as a Windows editor saves it.
+std::string gUtf16(const std::string& text)
+{
+    std::string bytes = "\xff\xfe";
+    for (char c : text)
+    {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
 }
 
 // Hostile inputs of every kind a user meets: each ends with a clear message naming what is
@@ -96,6 +131,11 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"d.sp", gHugeHierarchy()}},
          "d.sp ok.sp",
          "Flat netlist too large: more than 100000000 elements and subcircuit instances at X1"},
+        // Every instance used to be visited to count them: minutes without a message.
+        {"hierarchy of long names",
+         {{"d.sp", gHierarchyOfLongNames()}},
+         "d.sp ok.sp",
+         "Flat netlist too large: more than 100000000 elements and subcircuit instances at X"},
         {"huge multiplicity",
          {{"m.sp", "m1 d g s b n m=1e9\n"}},
          "m.sp ok.sp",
@@ -174,6 +214,67 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.sp", ".hdl cell.v\n"}, {"cell.v", "module m(a); input a; endmodule\n"}},
          "v.sp ok.sp -o cell.v",
          "Error: Output file cell.v (-o) is the same file as cell.v (included file)"},
+        // A range across the sign used to pass the width check and drop its port.
+        {"Verilog range across the sign",
+         {{"v.v", "module m(w);\ninout [-2147483648:2147483646] w;\nendmodule\n"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(2)  the range of 'w' is wider than 1048576 bits"},
+        {"Verilog wire across the sign",
+         {{"v.v", "module m(a);\ninput a;\nwire [-2147483648:2147483647] w;\nendmodule\n"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(3)  the range of 'w' is wider than 1048576 bits"},
+        // A select outside the declared bits used to make a net of its own.
+        {"Verilog bit above the range",
+         {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput y;\nand g1(y, a[100], a[0]);\nendmodule\n"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(4)  module 'm': bit 100 of 'a' is outside its range [3:0]"},
+        {"Verilog bit below the range",
+         {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput y;\nassign y = a[-1];\nendmodule\n"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(4)  module 'm': bit -1 of 'a' is outside its range [3:0]"},
+        {"Verilog part beyond the range",
+         {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput [1:0] y;\nassign y = a[5:4];\nendmodule\n"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(4)  module 'm': bit 5 of 'a' is outside its range [3:0]"},
+        // UTF-16 files used to be read byte by byte: a prematch file of one-letter names
+        // ("Ignoring match attempt between I and I.") and a "Circuits are equal." verdict.
+        {"UTF-16 prematch file",
+         {{"p.txt", gUtf16("I1 I1\n")}},
+         "ok.sp ok.sp -p p.txt",
+         "Error: p.txt is UTF-16 text; prematch files are read as ASCII or UTF-8"},
+        {"UTF-16 element definitions",
+         {{"e.txt", gUtf16("|| d XINV A Y ;\n")}},
+         "ok.sp ok.sp -e e.txt",
+         "Error: e.txt is UTF-16 text; element definition files are read as ASCII or UTF-8"},
+        {"UTF-16 Verilog file",
+         {{"v.v", gUtf16("module m(a); input a; endmodule\n")}},
+         "-vfSPICE v.v ok.sp",
+         "v.v is UTF-16 text; netlists are read as ASCII or UTF-8"},
+        {"Verilog from the current folder",
+         {{"v.sp", ".hdl \".\"\n"}},
+         "v.sp ok.sp",
+         "Parse Error: v.sp(1)  Can't open file ."},
+        // It used to warn that the default applies, then end on "-50%" as an unknown option.
+        // Every bit of an assign is a zero-volt source: three assigns of 2^20-bit buses in a
+        // file of 178 bytes took 108 s and 3 GB.
+        {"assigns of wide buses",
+         {{"v.v", "module top;\nwire [1048575:0] a, b, c, d;\nassign b = a;\nassign c = b;\nassign d = c;\n"
+                  "endmodule\n"}},
+         "-vvSPICE v.v v.v -1 top -2 top",
+         "Parse Error: v.v(3)  Module top: the assigns of the file join more than 262144 bits, "
+         "the most a file of its size may join"},
+        {"negative value tolerance",
+         {},
+         "ok.sp ok.sp -dv -50%",
+         "Error: Illegal value tolerance -50% after -dv option: a tolerance cannot be negative"},
+        {"negative value tolerance in one argument",
+         {},
+         "ok.sp ok.sp -dv-50%",
+         "Error: Illegal value tolerance -50% after -dv option: a tolerance cannot be negative"},
+        {"number below the range",
+         {{"n.sp", "r1 a b r=-1e309\n"}},
+         "n.sp ok.sp -c 1",
+         "Number out of range at position 2 while resolving expr: -1e309"},
     };
     for (const TCase& c : cases)
     {
@@ -182,12 +283,102 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
         for (const TFile& file : c.files)
             gWriteWholeFile(file.name, file.text);
-        const TProgramRun result = gRunProgram(c.arguments);
+        const TProgramRun result = gRunProgramBounded(c.arguments, kMostSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 2) << result.output;
         EXPECT_TRUE(gContains(result.output, c.message)) << result.output;
         EXPECT_EQ(gReadWholeFile("ok.sp"), "* ok\nr1 a b 1\n.end\n");
         for (const TFile& file : c.files)
             EXPECT_EQ(gReadWholeFile(file.name), file.text) << file.name;
+    }
+}
+
+// A Verilog module of one gate whose inputs are all the same net.
+std::string gGateOfManyInputs(int inputs)
+{
+    std::string text = "module top(a, y);\ninput a;\noutput y;\nand g1(y";
+    for (int i = 0; i < inputs; ++i)
+        text += ", a";
+    return text + ");\nendmodule\n";
+}
+
+// A SPICE call of an undefined cell whose nodes are all the same net.
+std::string gCallOfManyPins(int pins)
+{
+    std::string text = "* t\nx1";
+    for (int i = 0; i < pins; ++i)
+        text += " a";
+    return text + " cell\n.end\n";
+}
+
+// Inputs that are valid but ask for much work or reach the ends of the number range: each
+// ends with its verdict, "Circuits are equal." for a netlist compared with itself, and the
+// warnings named, well within the bounds of a run.
+TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string text;                  // the netlist, compared with itself
+        const char* name;                  // its file name
+        std::string options;               // after the two netlists
+        std::vector<std::string> warnings; // lines of the output, in part
+    };
+    const std::string outOfRange = "because a merged value is out of range";
+    const TCase cases[] = {
+        // Merged values used to overflow into inf or nan: "Circuits are only topologically
+        // equal." for a netlist compared with itself.
+        {"parallel resistors at the top of the range",
+         "r1 a b 1e308\nr2 a b 1e308\n",
+         "n.sp",
+         "-mr ALL -c 12",
+         {}},
+        {"parallel inductors at the top of the range",
+         "l1 a b 1e308\nl2 a b 1e308\n",
+         "n.sp",
+         "-ml ALL -c 1",
+         {}},
+        {"series capacitors at the top of the range",
+         "c1 a b 1e308\nc2 b c 1e308\n",
+         "n.sp",
+         "-mc ALL -c 1",
+         {}},
+        {"parallel capacitors beyond the range",
+         "c1 a b 1e308\nc2 a b 1e308\n",
+         "n.sp",
+         "-mc ALL -c 1",
+         {"Unable to merge parallel devices " + outOfRange}},
+        {"series resistors beyond the range",
+         "r1 a b 1e308\nr2 b c 1e308\n",
+         "n.sp",
+         "-mr ALL -c 1",
+         {"Unable to merge series devices " + outOfRange}},
+        {"parallel MOSFET widths beyond the range",
+         "m1 d g s b n w=1e308 l=1u\nm2 d g s b n w=1e308 l=1u\n",
+         "n.sp",
+         "-mm ALL -c 2",
+         {"Unable to merge parallel devices " + outOfRange}},
+        // Names over 530,000 bytes used to end the run: "Requested Spc_MemAlloc too large".
+        {"name of a megabyte", "r1 a " + std::string(1 << 20, 'b') + " 1\n", "n.sp", "", {}},
+        {"gate of a single terminal",
+         "module top(y);\noutput y;\nand g1(y);\nendmodule\n",
+         "n.v",
+         "-vvSPICE -1 top -2 top",
+         {"Module top, instance g1: the and gate has a single terminal"}},
+        // Pins of one device on one net used to cost time quadratic in their number.
+        {"gate of 100,000 inputs on one net", gGateOfManyInputs(100000), "n.v", "-vvSPICE -1 top -2 top", {}},
+        {"call of 40,000 pins on one net", gCallOfManyPins(40000), "n.sp", "", {}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TTempWorkFolder folder;
+        gWriteWholeFile(c.name, c.text);
+        const std::string arguments = std::string(c.name) + " " + c.name + " " + c.options;
+        const TProgramRun result = gRunProgramBounded(arguments, kMostSeconds, kMostMegabytes);
+        EXPECT_EQ(result.status, 0) << result.output.substr(0, 4000);
+        EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output.substr(0, 4000);
+        for (const std::string& warning : c.warnings)
+            EXPECT_TRUE(gContains(result.output, warning)) << result.output.substr(0, 4000);
     }
 }
 

@@ -26,7 +26,13 @@ TTempFolder::~TTempFolder()
     fs::remove_all(m_path, ignored);
 }
 
-TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TProgramFolders folders)
+namespace
+{
+
+// Runs the program as gRunProgram says, after the shell text bounds (empty, or commands that
+// end with a blank and take the program's command as their operand).
+TProgramRun gRunProgramAfter(const std::string& bounds, const std::string& arguments, const fs::path& folder,
+                             TProgramFolders folders)
 {
     // NOTE: without a display, as on a build machine: an engine command line must not need
     // one, and a window start must say that it cannot open its window instead of opening it.
@@ -35,8 +41,8 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
     const std::string ownFolders = folders == TProgramFolders::kOwn
                                        ? "XDG_RUNTIME_DIR='" + own + "' XDG_CONFIG_HOME='" + own + "' "
                                        : "";
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ownFolders + std::string(ZMC_BINARY) + " " +
-                          arguments + " 2>&1";
+    std::string command = bounds + "env -u DISPLAY -u WAYLAND_DISPLAY " + ownFolders +
+                          std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
     if (!folder.empty())
         command = "cd '" + folder.string() + "' && " + command;
     TProgramRun run;
@@ -49,6 +55,25 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+} // namespace
+
+TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TProgramFolders folders)
+{
+    return gRunProgramAfter("", arguments, folder, folders);
+}
+
+TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes)
+{
+    std::string bounds;
+#if !defined(__SANITIZE_ADDRESS__)
+    bounds = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
+#else
+    (void)megabytes;
+#endif
+    bounds += "timeout -s KILL " + std::to_string(seconds) + " ";
+    return gRunProgramAfter(bounds, arguments, {}, TProgramFolders::kOwn);
 }
 
 std::string gReadFile(const fs::path& path)

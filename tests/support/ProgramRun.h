@@ -41,5 +41,11 @@ enum class TProgramFolders
 TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {},
                         TProgramFolders folders = TProgramFolders::kOwn);
 
+// gRunProgram in the current folder with bounds on the run: it is killed after seconds
+// (status 137), and it may take at most megabytes of address space (not under
+// AddressSanitizer, whose shadow memory takes a vast one), where an allocation beyond them
+// fails.
+TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes);
+
 // The whole file as bytes; empty when it cannot be read.
 std::string gReadFile(const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 #include "engine/MergeModelReport.h"
 
 #include "context/FormatReport.h"
+#include "context/ModelList.h"
 #include "context/RunState.h"
 #include "model/ClassList.h"
 #include "strings/Translate.h"
@@ -65,7 +66,9 @@ void gReportMissingModels(const CStringU& list, const CStringU& title)
     {
         if (gElementClasses == nullptr)
             gReportCorruptedDatabase();
-        if (!gIsElementClassName(name))
+        // NOTE: a name the list does not hold between slashes ("-mr R", "-u R_metal") is
+        // passed over by every pass that asks the list, just like a name of no class.
+        if (!gIsElementClassName(name) || !gIsModelInList(name.GetUtf8(), list.GetRaw()))
             gFormatWarning("%s %s", title, name);
     }
 }

@@ -43,6 +43,33 @@ TEST(MergeModelReport, NamesOfNoClassAreWarnedAboutListByList)
                   "No shorted parasitic model found: x", "No polarized R model exceptions found: R R_DIFF"}));
 }
 
+// A name of an existing class that the list does not hold between slashes is passed over by
+// every pass, so it is reported as a name that is not found.
+TEST(MergeModelReport, ANameNotBetweenSlashesIsWarnedAboutThoughItsClassExists)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    engine.circuit.Device(kSideLayout, "R", "R1", {"a", "b"});
+    engine.circuit.Device(kSideLayout, "M_N", "M1", {"a", "b", "c", "d"});
+    engine.Build();
+    const struct
+    {
+        const char* list;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"R", {"title R"}}, {"/R", {"title R"}}, {"R/M_N/", {"title R"}}, {"/r/m_n/", {}}, {"ALL", {}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::size_t before = gWarnings(engine.Output()).size();
+        gReportMissingModels(CStringU(c.list), CStringU("title"));
+        const std::vector<std::string> all = gWarnings(engine.Output());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  c.warnings)
+            << c.list;
+    }
+}
+
 TEST(MergeModelReport, AMissingClassListIsACorruptedDatabase)
 {
     TEngineScope engine;

@@ -739,11 +739,9 @@ SpiceElementRec* gParseCall(const TTokens& t, const char* file, int line)
 
 } // namespace
 
-SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line)
+SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line,
+                                    TTokens& tokens)
 {
-    // NOTE: one token list serves every line (a line's parse never reads another line), so
-    // a line costs no allocation for it.
-    static TTokens tokens;
     tokens.clear();
     TSpiceTokenizer tokenizer(statement);
     const bool mayEnd = letter != 'V' && letter != 'X';

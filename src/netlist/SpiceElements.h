@@ -124,11 +124,23 @@ inline constexpr const char* kShortedVsourceModel = "SHORTED_VSOURCE";
 // exists.
 ElementDefRec* gSpiceDefineDevice(std::string_view name, const std::vector<std::string>& terminals,
                                   const char* group = nullptr);
+// The working room of the element-line parser: the copy of the line that the tokens point
+// into, and the token list. Whoever dispatches lines (a statement loop, a library section,
+// the Verilog conversion) owns one and hands it to every line, so a line costs no allocation
+// once both have grown, and no state outlives its owner.
+struct TSpiceElementScratch
+{
+    std::string line;                     // the statement being parsed, copied
+    std::vector<std::string_view> tokens; // its tokens, pointing into line
+};
+
 // Parses the element statement of the letter (upper case) in gCurrentSubckt; file and line
-// are stored in the record. Null for a voltage source that is not zero volts and for a
+// are stored in the record; tokens is cleared and filled with the statement's tokens, which
+// point into the statement. Null for a voltage source that is not zero volts and for a
 // letter outside MBCDJLQRTVXZ. Fatal parse errors for missing terminals and models and for
 // a bulk terminal that the device type's definition contradicts.
-SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line);
+SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line,
+                                    std::vector<std::string_view>& tokens);
 // Warns "Ignoring unrecognizable %c parameter %s" the first time the (letter, name) pair is
 // met in the netlist.
 void gSpiceIgnoreParameter(char letter, std::string_view name);

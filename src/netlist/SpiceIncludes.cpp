@@ -89,7 +89,8 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
                 return gSpiceExecuteDotStatement(buffer, pass, endFlag);
             if (pass == 1 && !gSkipSubcktBody)
             {
-                gSpiceDispatchElement(buffer);
+                TSpiceElementScratch scratch;
+                gSpiceDispatchElement(buffer, scratch);
                 ++gProgressCount;
             }
             return false;

@@ -209,6 +209,7 @@ void gSpiceReadStatements(int pass)
     } skim(pass == 0);
     bool isEnd = false;
     TSpiceNodeLookAhead lookAhead;
+    TSpiceElementScratch scratch;
     while (!isEnd && gSpiceReadLogicalLine(gSpiceLineBuffer, &isEnd))
     {
         if (gSpiceLineBuffer[0] == '.')
@@ -222,7 +223,7 @@ void gSpiceReadStatements(int pass)
         else if (pass == 1 && !gSkipSubcktBody)
         {
             lookAhead.Step(gCurrentSubckt, gSpiceUnreadBlock());
-            gSpiceDispatchElement(gSpiceLineBuffer);
+            gSpiceDispatchElement(gSpiceLineBuffer, scratch);
             ++gProgressCount;
         }
     }
@@ -232,10 +233,6 @@ int gSpiceDotCommandCode(std::string_view keyword)
 {
     if (gSpiceEqualsNoCase(keyword, ".SCALE"))
         return gSpiceDialect == kDialectCdl ? kDotScale : kDotIgnored;
-    if (gSpiceEqualsNoCase(keyword, ".DATA"))
-        gSkipSubcktBody = true;
-    else if (gSpiceEqualsNoCase(keyword, ".ENDDATA"))
-        gSkipSubcktBody = false;
     for (const TDotKeyword& entry : kDotKeywords)
         if (gSpiceEqualsNoCase(keyword, entry.keyword))
             return entry.code;
@@ -248,6 +245,11 @@ bool gSpiceExecuteDotStatement(const std::string& statement, int pass, bool* end
     TSpiceTokenizer split(statement);
     std::string_view keyword;
     split.Next(kSpiceKeywordDelimiters, keyword);
+    // A .DATA block holds no elements: its lines are skipped up to .ENDDATA (or .ENDS).
+    if (gSpiceEqualsNoCase(keyword, ".DATA"))
+        gSkipSubcktBody = true;
+    else if (gSpiceEqualsNoCase(keyword, ".ENDDATA"))
+        gSkipSubcktBody = false;
     const int code = gSpiceDotCommandCode(keyword);
     switch (code)
     {
@@ -370,11 +372,9 @@ void gSpiceParseOption()
     }
 }
 
-void gSpiceDispatchElement(const std::string& statement)
+void gSpiceDispatchElement(const std::string& statement, TSpiceElementScratch& scratch)
 {
-    // NOTE: one buffer serves every line (a line's parse never dispatches another line), so
-    // the copy costs no allocation once it has grown.
-    static std::string copy;
+    std::string& copy = scratch.line;
     copy.assign(statement);
     TSpiceTokenizer split(copy);
     std::string_view name;
@@ -387,7 +387,8 @@ void gSpiceDispatchElement(const std::string& statement)
         gWarnHere(gFormat(gTranslateU(kTextUnrecognizedElement), statement));
         return;
     }
-    SpiceElementRec* element = gSpiceParseElement(copy, letter, gCurrentFileName(), gCurrentStatementLine());
+    SpiceElementRec* element =
+        gSpiceParseElement(copy, letter, gCurrentFileName(), gCurrentStatementLine(), scratch.tokens);
     if (element == nullptr)
         return;
     element->next = nullptr;

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+struct TSpiceElementScratch;
+
 // ---- messages ----
 inline constexpr const char16_t* kTextUnrecognizedStatement =
     u"__$$Translatable$$_Did not recognize and will ignore Spice statement: %s";
@@ -67,13 +69,14 @@ inline constexpr std::string_view kSpiceElementLetters = "MBCDJLQRTVXZ";
 // in pass 1 every other statement (unless gSkipSubcktBody) to the element dispatcher, one
 // more on gProgressCount each.
 void gSpiceReadStatements(int pass);
-// The code of a dot keyword; sets gSkipSubcktBody for .DATA and clears it for .ENDDATA.
+// The code of a dot keyword; a look-up only (the statement interpreter sets gSkipSubcktBody
+// for .DATA and clears it for .ENDDATA).
 int gSpiceDotCommandCode(std::string_view keyword);
 // Runs one dot statement in the pass; true when reading must stop (.END, or a stop passed up
 // from a library section).
 bool gSpiceExecuteDotStatement(const std::string& statement, int pass, bool* endFlag);
 // Executes the .OPTION statement in gSpiceStatementCopy: SCALE, PARHIER and SEARCH.
 void gSpiceParseOption();
-// Parses one element line and files it under gCurrentSubckt; warns about a line whose first
-// letter is no element letter.
-void gSpiceDispatchElement(const std::string& statement);
+// Parses one element line, in the caller's scratch, and files it under gCurrentSubckt; warns
+// about a line whose first letter is no element letter.
+void gSpiceDispatchElement(const std::string& statement, TSpiceElementScratch& scratch);

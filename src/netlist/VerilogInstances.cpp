@@ -136,6 +136,7 @@ struct THdlConverter::TState
     std::vector<std::string> pins;
     std::vector<std::string> nets;
     std::string lineText;
+    TSpiceElementScratch scratch;
 
     TState(const Design& d, const char* f) : design(d), file(f), fileText(f)
     {
@@ -416,7 +417,7 @@ struct THdlConverter::TState
 
     void Dispatch()
     {
-        gSpiceDispatchElement(lineText);
+        gSpiceDispatchElement(lineText, scratch);
         ++gProgressCount;
     }
 

@@ -72,6 +72,11 @@ void gOutputMessage(int mask, bool flush, const CStringU& text)
     gOutputServices().OutputMessage(mask, flush, text);
 }
 
+void gRunLogLine(const CStringU& text)
+{
+    gOutputMessage(kMaskRunLog, true, text);
+}
+
 bool gIsCategoryWritten(int mask)
 {
     return mask == kMaskRunLog || (mask & gVerbosity & (kMaskScreenCategories | kMaskFileCategories)) != 0;

@@ -66,6 +66,8 @@ bool gIsCategoryWritten(int mask);
 // One piece of a line with its MessageMask; with flush the line is written (the services'
 // pending-line rule).
 void gOutputMessage(int mask, bool flush, const CStringU& text);
+// One whole line of the run log: the text with mask 2, flushed.
+void gRunLogLine(const CStringU& text);
 // A warning without position.
 void gWarning(const CStringU& text);
 // A warning at a file and line; an empty file name means no position.

@@ -78,11 +78,6 @@ const char16_t kTextNodes[] = u"__$$Translatable$$_node(s)";
 // The count field of every row.
 const char* const kCountField = "%6ld";
 
-void gRunLogLine(const CStringU& text)
-{
-    gOutputMessage(kMaskRunLog, true, text);
-}
-
 // Calls the pass until a call changes nothing; whether any call changed something.
 template <class TPass> bool gRepeatPass(TPass pass, TReductionCounters& counters)
 {

@@ -34,11 +34,6 @@ void gAdvanceOverallProgress()
     gSetOverallProgress(gOverallProgress);
 }
 
-void gRunLogLine(const CStringU& text)
-{
-    gOutputMessage(kMaskRunLog, true, text);
-}
-
 // The run file's path replaced by its file name, told apart on the schematic side when the
 // layout netlist has the same name.
 void gShortenNetlistPath(RunFileRec& runFile, NetlistSide side)

@@ -60,11 +60,6 @@ constexpr std::size_t kSelfNameSize = 256;
 
 constexpr int kDetails = kMaskScreenDetails | kMaskFileDetails;
 
-void gLogLine(const CStringU& text)
-{
-    gOutputMessage(kMaskRunLog, true, text);
-}
-
 void gDetailLine(const CStringU& text)
 {
     gOutputMessage(kDetails, true, text);
@@ -130,7 +125,7 @@ void gWriteLabelRow(const char16_t* label, std::int32_t layout, std::int32_t sch
 
 void gWriteSumRule()
 {
-    gLogLine(gFormat(kSumRuleFormat, " ", kSumDashes, kSumDashes));
+    gRunLogLine(gFormat(kSumRuleFormat, " ", kSumDashes, kSumDashes));
 }
 
 void gReportSinglePinNodes(const TNodeCounts& nodes)
@@ -198,22 +193,22 @@ void gReportDeviceCounts(const CStringA& layoutPath, const CStringA& schematicPa
     {
         const CStringA layoutName = gSelfColumnName(layoutPath, "(1)");
         const CStringA schematicName = gSelfColumnName(schematicPath, "(2)");
-        gLogLine(gTranslateU(kTextCuriosity));
-        gLogLine(CStringU("\t") + gTranslateU(kTextNoDifferences));
-        gLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
+        gRunLogLine(gTranslateU(kTextCuriosity));
+        gRunLogLine(CStringU("\t") + gTranslateU(kTextNoDifferences));
+        gRunLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
                                    gFormat(kHeadingFormat, layoutName, schematicName, " "), u' '));
-        gLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, " "));
+        gRunLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, " "));
         return;
     }
 
     CStringA layoutName;
     CStringA schematicName;
     gDeviceColumnNames(layoutPath, schematicPath, layoutName, schematicName);
-    gLogLine(CStringU());
-    gLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
+    gRunLogLine(CStringU());
+    gRunLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
                                gFormat(kHeadingFormat, layoutName, schematicName, gTranslateU(kTextStatus)),
                                u' '));
-    gLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, kHeadingDashes));
+    gRunLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, kHeadingDashes));
 }
 
 void gReportTotals(bool& countsOk, bool first)
@@ -254,7 +249,7 @@ void gReportTotals(bool& countsOk, bool first)
                            false);
         }
     }
-    gLogLine(CStringU());
+    gRunLogLine(CStringU());
 
     if (anySinglePin)
         gReportSinglePinNodes(nodes);

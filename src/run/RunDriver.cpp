@@ -75,11 +75,6 @@ long long gCalendarSeconds()
 
 TRunClock gRunClock = gCalendarSeconds;
 
-void gRunLogLine(const CStringU& text)
-{
-    gOutputMessage(kMaskRunLog, true, text);
-}
-
 // Repaint and pump between stages.
 void gBetweenStages()
 {

@@ -9,16 +9,12 @@
 // iterators; it allocates nothing and never steps over either terminator.
 #include "strings/CStringU.h"
 #include "strings/StringEdit.h"
+#include "strings/Utf8Bytes.h"
 
 #include <limits>
 
 namespace
 {
-
-bool gIsContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // The character at the iterator, digits normalised (and other characters folded when
 // fold is set); *isDigit tells whether it is a digit. 0 at the end.

@@ -10,6 +10,7 @@
 // outside the string. Plain text is cut and trimmed byte-wise; only UTF-8 text is walked
 // character by character, and only the replacements convert whole strings to UTF-16.
 #include "strings/CStringU.h"
+#include "strings/Utf8Bytes.h"
 #include "strings/Utf8Search.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ namespace
 std::uint64_t gTextLength(const CStringU& s)
 {
     return static_cast<std::uint64_t>(s.GetByteLength());
-}
-
-bool gIsContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 // A position clamped into [0, length].

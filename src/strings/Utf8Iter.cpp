@@ -5,18 +5,9 @@
 // terminating zero or before position 0, and nothing reads outside the stored bytes, so a
 // careless count or an iterator left on a shortened string cannot walk off the text.
 #include "strings/CStringU.h"
+#include "strings/Utf8Bytes.h"
 
 #include <algorithm>
-
-namespace
-{
-
-bool gIsContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-} // namespace
 
 bool TUtf8Iter::InRange() const
 {

@@ -8,6 +8,7 @@
 // characters times pattern characters. Reverse searches never read before the start of
 // the text, and a start position past the end is read as the end.
 #include "strings/Utf8Search.h"
+#include "strings/Utf8Bytes.h"
 
 #include <cstring>
 #include <string>
@@ -41,11 +42,6 @@ std::int64_t gUnitCount(const char16_t* units)
     while (units[n] != 0)
         ++n;
     return n;
-}
-
-bool gIsContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 // The start position of a reverse search: negative stays negative (nothing to test), a

@@ -6,6 +6,7 @@
 // parent key and folded name instead of searching the tree).
 #include "util/SettingsStore.h"
 
+#include "strings/Utf8Bytes.h"
 #include "util/HashMix.h"
 
 #include <charconv>
@@ -122,11 +123,6 @@ int gHexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-bool gIsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
 }
 
 // Undoes gAppendEscaped: %XX escapes to bytes, then strict UTF-8 (no overlong forms) to

@@ -15,6 +15,7 @@
 
 #include "platform/CodePage.h"
 #include "strings/Format.h"
+#include "strings/Utf8Bytes.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
@@ -89,11 +90,6 @@ bool gHasHighByte(std::string_view bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-bool gIsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
 }
 
 void gAppendThreeBytes(std::string& out, unsigned unit)

@@ -302,6 +302,43 @@ CStringU gCreatedFolder(const std::string& folder)
 
 } // namespace
 
+TReadResult gReadWholeFile(const std::string& path, std::string& text, std::int64_t limit)
+{
+    text.clear();
+    // NOTE: O_NONBLOCK so that a FIFO put in the file's place cannot hang the caller; the
+    // check below turns down everything but a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? TReadResult::kMissing : TReadResult::kFailed;
+    const struct TCloser
+    {
+        int fd;
+        ~TCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit)
+        return TReadResult::kFailed;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return TReadResult::kFailed;
+        }
+        // NOTE: the size check above saw the file as it was (a /proc file reports none); a
+        // file that grows while it is read is cut off here rather than read without end.
+        if (static_cast<std::int64_t>(text.size()) + n > limit)
+            return TReadResult::kFailed;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return TReadResult::kRead;
+}
+
 // ---- live operations ----
 
 CStringU gGetTempFolder()

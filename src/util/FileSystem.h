@@ -20,7 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 // ---- live operations ----
@@ -44,6 +46,20 @@ CStringU gGetTempFolder();
 CStringU gGetTempFileName(const CStringU& prefix);
 // The folder of the program's executable (gGetFileDirectory of gGetProgramFileName).
 CStringU gGetProgramFolder();
+
+// What gReadWholeFile found.
+enum class TReadResult
+{
+    kRead,    // the file's bytes are in the text
+    kMissing, // there is no file
+    kFailed,  // the entry is no regular file, is over the limit, or could not be read whole
+};
+// Reads the regular file at the Unix path to its end into text (emptied first), a file that
+// reports no size (/proc) too. A folder, a pipe or a device is refused without waiting on
+// it; a file of more than limit bytes, one that grows past it while it is read included, is
+// kFailed.
+TReadResult gReadWholeFile(const std::string& path, std::string& text,
+                           std::int64_t limit = std::numeric_limits<std::int64_t>::max());
 
 // True when the path names an existing entry that is neither a folder nor a device (a
 // character or block device). Links are followed; a pipe counts as a file.

@@ -143,45 +143,6 @@ bool gMakeFolders(const std::string& folder, mode_t mode)
     return ::mkdir(folder.c_str(), mode) == 0 || errno == EEXIST;
 }
 
-enum class TReadResult
-{
-    kRead,    // the file's bytes are in the text
-    kMissing, // there is no file
-    kFailed,  // the file exists but could not be read whole
-};
-
-TReadResult gReadWholeFile(const std::string& path, std::string& text)
-{
-    text.clear();
-    // NOTE: O_NONBLOCK so that a FIFO put in the file's place cannot hang the caller; the
-    // check below turns down everything but a regular file.
-    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return errno == ENOENT ? TReadResult::kMissing : TReadResult::kFailed;
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
-        return TReadResult::kFailed;
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return TReadResult::kFailed;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-        // NOTE: the size check above saw the file as it was; a file that grows while it is
-        // read is cut off here rather than read without end.
-        if (text.size() > static_cast<std::size_t>(kMaxFileSize))
-            return TReadResult::kFailed;
-    }
-    return TReadResult::kRead;
-}
-
 bool gWriteAll(int fd, const std::string& text)
 {
     std::size_t done = 0;
@@ -391,7 +352,7 @@ bool gStoreLoad(TStoreRoot root, TStoreKey& top)
     if (path.empty())
         return true;
     std::string text;
-    switch (gReadWholeFile(path, text))
+    switch (gReadWholeFile(path, text, kMaxFileSize))
     {
     case TReadResult::kMissing:
         return true;
@@ -448,7 +409,7 @@ bool gStoreUpdate(TStoreRoot root, const std::function<bool(TStoreKey& top)>& ch
 
     TStoreKey top;
     std::string text;
-    switch (gReadWholeFile(path, text))
+    switch (gReadWholeFile(path, text, kMaxFileSize))
     {
     case TReadResult::kMissing:
         break;

@@ -73,20 +73,11 @@ const TProcessorModelRow kOtherModels[] = {
     {6, 0, 10, 0, u"AMD Athlon MP / XP / Mobile / Sempron Model 10"},
 };
 
-// The whole content of a small file; /proc files report no size, so it is read to its end.
-std::optional<CStringA> gReadWholeFile(const char* path)
+// The whole content of a /proc file (which reports no size, so it is read to its end).
+std::optional<CStringA> gReadProcFile(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return std::nullopt;
     CStringA content;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (gReadWholeFile(path, content) != TReadResult::kRead)
         return std::nullopt;
     return content;
 }
@@ -158,7 +149,7 @@ TBuildInfo gMakeBuildInfo()
 // The value of the first "key : value" line of /proc/cpuinfo with the key; empty when none.
 CStringA gCpuInfoValue(std::string_view key)
 {
-    const std::optional<CStringA> cpuInfo = gReadWholeFile("/proc/cpuinfo");
+    const std::optional<CStringA> cpuInfo = gReadProcFile("/proc/cpuinfo");
     CStringA found;
     if (!cpuInfo)
         return found;
@@ -269,7 +260,7 @@ void gGetBuildDateTime(TBuildDateTime& stamp)
 void gGetMemoryStatus(TMemoryStatus& status)
 {
     status = TMemoryStatus();
-    const std::optional<CStringA> memInfo = gReadWholeFile("/proc/meminfo");
+    const std::optional<CStringA> memInfo = gReadProcFile("/proc/meminfo");
     if (!memInfo)
         return;
     std::uint64_t memTotal = 0, memAvailable = 0, memFree = 0, swapTotal = 0, swapFree = 0;
@@ -439,7 +430,7 @@ int gCountProcessors(const CStringA& cpuInfo, TProcessorCounts& counts)
 int gGetProcessorCounts(TProcessorCounts& counts)
 {
     counts = TProcessorCounts();
-    const std::optional<CStringA> cpuInfo = gReadWholeFile("/proc/cpuinfo");
+    const std::optional<CStringA> cpuInfo = gReadProcFile("/proc/cpuinfo");
     if (!cpuInfo)
         return kProcessorsUnknown;
     return gCountProcessors(*cpuInfo, counts);

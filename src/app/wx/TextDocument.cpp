@@ -63,30 +63,6 @@ bool gIsValidUtf8(const std::string& bytes)
     return true;
 }
 
-bool gReadWholeFile(const CStringU& path, std::string& bytes)
-{
-    // NOTE: only a regular file is read: a folder opens, and then its read throws from within
-    // the stream; a device or a pipe may never end.
-    const std::string name = gGetUnixFileName(path);
-    struct stat info
-    {
-    };
-    if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    std::ifstream in(name, std::ios::binary);
-    if (!in)
-        return false;
-    try
-    {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-    return !in.bad();
-}
-
 } // namespace
 
 TFileStamp gFileStamp(const CStringU& path)
@@ -143,7 +119,8 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
 {
     const CStringU path = gFromWx(file);
     std::string bytes;
-    if (!gReadWholeFile(path, bytes))
+    // NOTE: only a regular file is read: a folder, a device or a pipe may never end.
+    if (gReadWholeFile(gGetUnixFileName(path), bytes) != TReadResult::kRead)
     {
         gMessageBox(gFormat(gTranslateU(kTextCannotRead), path), kBoxOk | kBoxIconError);
         return false;

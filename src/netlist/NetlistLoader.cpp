@@ -17,7 +17,6 @@
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
-#include "util/TextFile.h"
 
 #include <cstdio>
 
@@ -34,14 +33,14 @@ void gAdvanceOverallProgress()
     gSetOverallProgress(gOverallProgress);
 }
 
-// The run file's path replaced by its file name, told apart on the schematic side when the
-// layout netlist has the same name.
-void gShortenNetlistPath(RunFileRec& runFile, NetlistSide side)
+// The name a netlist goes by in messages: the file name of its path, told apart on the
+// schematic side when it equals the layout's name.
+CStringA gShortNetlistName(const CStringA& path, NetlistSide side, const CStringA& layoutName)
 {
-    CStringA name = gGetFileName(CStringU(runFile.path)).GetRaw();
-    if (side == kSideSchematic && name == gRunFiles[kRunFileLayout].path)
+    CStringA name = gGetFileName(CStringU(path)).GetRaw();
+    if (side == kSideSchematic && name == layoutName)
         name = gFormatRaw("%s(2)", name);
-    runFile.path = name;
+    return name;
 }
 
 // The circuit to flatten: the top level, or the subcircuit of the cell name given.
@@ -75,48 +74,15 @@ void gResetLoaderState()
     gOverallProgress = 0;
 }
 
-// The one-line wrapper through which a netlist in the Verilog dialect is read: a temporary
-// file holding ".hdl "<path>"". The .HDL statement reads the path as the loader resolved it
-// (gSetHdlResolvedPath), and the wrapper is removed once its side is loaded, whatever the
-// outcome.
-class THdlWrapper
-{
-public:
-    THdlWrapper() = default;
-    ~THdlWrapper()
-    {
-        gReleaseHdlDesigns();
-        if (!m_path.IsEmpty())
-            std::remove(m_path.GetRaw().c_str());
-    }
-    THdlWrapper(const THdlWrapper&) = delete;
-    THdlWrapper& operator=(const THdlWrapper&) = delete;
-
-    // Writes the wrapper for the Verilog file and returns its path; empty when no temporary
-    // file could be made.
-    CStringU Write(const CStringU& verilogPath)
-    {
-        m_path = gGetTempFileName(CStringU("hdl"));
-        if (m_path.IsEmpty())
-            return m_path;
-        TTextFile file(m_path, kTextUtf8);
-        file.WriteString(gFormat(".hdl \"%s\"\n", verilogPath));
-        file.Close();
-        gSetHdlResolvedPath(verilogPath);
-        return m_path;
-    }
-
-private:
-    CStringU m_path;
-};
-
 } // namespace
 
 void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
 {
     const NetlistSide side = gSideOfRunFile(runFile);
     const CStringA topCell = runFile.cellName;
-    if (runFile.cellName.empty() && runFile.file != nullptr)
+    const bool isVerilog = runFile.dialect == kDialectVerilog;
+    // NOTE: the "* Cell Name:" comment is a SPICE extractor's; a Verilog file holds none.
+    if (runFile.cellName.empty() && runFile.file != nullptr && !isVerilog)
         runFile.cellName = gSpiceFindCellNameComment(runFile.file).GetRaw();
     gSpiceResetReader(runFile, folder);
 
@@ -138,11 +104,17 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     gRunLogLine(gFormat(gTranslateU(kTextParsingFile), runFile.path));
     gSetVerificationField(gTranslateU(kTextParsing), statusField);
 
-    gShortenNetlistPath(runFile, side);
-    gSpiceReadStatementPass(runFile, 0);
-    gAdvanceOverallProgress();
-    gSpiceReadStatementPass(runFile, 1);
-    gAdvanceOverallProgress();
+    // From here on messages and result items name the netlist by its short name; the jump-to
+    // items find the file again through the resolved path.
+    runFile.path = gShortNetlistName(runFile.path, side, gRunFiles[kRunFileLayout].path);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (isVerilog)
+            gSpiceReadHdlPass(runFile, pass);
+        else
+            gSpiceReadStatementPass(runFile, pass);
+        gAdvanceOverallProgress();
+    }
 
     if (!gDefinitionsSeen)
     {
@@ -176,10 +148,12 @@ void gLoadNetlists(const CStringU& setupFolder)
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
-        CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU(runFile.path));
-        THdlWrapper wrapper;
-        if (runFile.dialect == kDialectVerilog)
-            fullPath = wrapper.Write(fullPath);
+        const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU(runFile.path));
+        // The Verilog import keeps its parse from pass 0 to pass 1 only for this side.
+        const struct TDesignRelease
+        {
+            ~TDesignRelease() { gReleaseHdlDesigns(); }
+        } release;
         runFile.file = gOpenFile(fullPath, CStringU("r"));
         runFile.resolvedPath = fullPath.GetRaw();
         gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));

@@ -43,8 +43,8 @@ extern bool gDefinitionsSeen;
 // Reads and flattens both netlists: each path made absolute against the setup's folder
 // (an empty folder only cleans the path), opened (fatal "Can't open file %s"), its resolved
 // path kept, and gSpiceParseAndFlatten run; then the terminal names of every definition are
-// collected. A netlist in the Verilog dialect is read through a temporary one-line wrapper,
-// ".hdl "<full path>"", which becomes the resolved path and is removed once that side is
+// collected. A netlist in the Verilog dialect is read by the Verilog import directly, as a
+// .HDL statement of its full path would read it; its parse is released once that side is
 // loaded.
 void gLoadNetlists(const CStringU& setupFolder);
 

@@ -9,6 +9,7 @@
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceStatements.h"
 #include "netlist/SpiceSubckts.h"
+#include "netlist/VerilogImport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,6 +75,18 @@ void gSpiceReadStatementPass(const RunFileRec& runFile, int pass)
     gSpicePushInput(&runFile);
     gStatementPass = pass;
     gSpiceReadStatements(pass);
+    gCurrentSubckt = gRootSubckt;
+}
+
+void gSpiceReadHdlPass(const RunFileRec& runFile, int pass)
+{
+    gSpiceSetCurrentFolder(gNetlistFolder);
+    gCurrentSubckt = gRootSubckt;
+    gSpicePushInput(&runFile);
+    gStatementPass = pass;
+    gReadHdlNetlist(CStringU(runFile.resolvedPath), pass);
+    bool isEnd = false;
+    gSpicePopInput(&isEnd, true);
     gCurrentSubckt = gRootSubckt;
 }
 

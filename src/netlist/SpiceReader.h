@@ -35,6 +35,10 @@ void gSpiceResetReader(const RunFileRec& runFile, const CStringU& folder);
 // reader rewinds it), read to its end or .END; afterwards the root is current again. The
 // current folder is restored first to the one the reset set.
 void gSpiceReadStatementPass(const RunFileRec& runFile, int pass);
+// The same pass over a netlist in the Verilog dialect: the run file's stream is the current
+// input (so messages and elements name the netlist) while the Verilog import reads the file
+// of its resolved path; the input is ended afterwards.
+void gSpiceReadHdlPass(const RunFileRec& runFile, int pass);
 // The reset and both passes, in order; afterPass (when given) runs after each pass with the
 // pass number.
 void gSpiceReadNetlist(const RunFileRec& runFile, const CStringU& folder,

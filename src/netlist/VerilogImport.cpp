@@ -26,8 +26,6 @@ using namespace VerilogDesign;
 namespace
 {
 
-CStringU gResolvedPath;
-
 // The parse of the last .HDL statement of pass 0, which pass 1 reads again.
 struct TKeptDesign
 {
@@ -79,10 +77,6 @@ CStringU gHdlPath(const std::string& statement, CStringU& moduleOperand, CString
 {
     CStringU name;
     gSpiceParseIncludeOperands(statement, name, &moduleOperand, &subcktOperand);
-    // NOTE: the loader's wrapper holds a path the loader has resolved already; expanding its
-    // '$' and '%' again would read another file than the one the user named.
-    if (!gResolvedPath.IsEmpty() && gSpiceCurrentInput != nullptr && gSpiceCurrentInput->parent == nullptr)
-        return gResolvedPath;
     if (name.IsEmpty())
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), statement), CStringU(), 0);
     // NOTE: a name that resolves to nothing (".", the current folder) is named as written,
@@ -132,13 +126,11 @@ std::string gModuleHeader(const Module& module, const std::string& name, const c
     return header;
 }
 
-} // namespace
-
-void gReadHdlFile(const std::string& statement, int pass)
+// Reads the Verilog file of the path in the pass: every module, or only moduleOperand's,
+// named subcktOperand when that is given (see VerilogImport.h).
+void gReadHdlDesign(const CStringU& path, const CStringU& moduleOperand, const CStringU& subcktOperand,
+                    int pass)
 {
-    CStringU moduleOperand;
-    CStringU subcktOperand;
-    const CStringU path = gHdlPath(statement, moduleOperand, subcktOperand);
     if (pass == 0)
         gOutputMessage(kMaskRunLog, true, gFormat(gTranslateU(kTextReadingHdlFile), path));
     const Design* design = gDesignFor(path, pass);
@@ -174,15 +166,24 @@ void gReadHdlFile(const std::string& statement, int pass)
         gKeptDesign = TKeptDesign{};
 }
 
-void gSetHdlResolvedPath(const CStringU& path)
+} // namespace
+
+void gReadHdlFile(const std::string& statement, int pass)
 {
-    gResolvedPath = path;
+    CStringU moduleOperand;
+    CStringU subcktOperand;
+    const CStringU path = gHdlPath(statement, moduleOperand, subcktOperand);
+    gReadHdlDesign(path, moduleOperand, subcktOperand, pass);
+}
+
+void gReadHdlNetlist(const CStringU& path, int pass)
+{
+    gReadHdlDesign(path, CStringU(), CStringU(), pass);
 }
 
 void gReleaseHdlDesigns()
 {
     gKeptDesign = TKeptDesign{};
-    gResolvedPath.Empty();
 }
 
 void gRegisterVerilogResetHooks()

@@ -70,12 +70,12 @@ inline constexpr const char16_t* kTextHdlNameNotUsable =
 // Executes the .HDL statement in the pass (see above).
 void gReadHdlFile(const std::string& statement, int pass);
 
-// The Verilog file of a netlist given in the Verilog dialect, as the loader resolved it: the
-// .HDL statement of the loader's wrapper file (the top input file) reads it as it stands,
-// without expanding environment references a second time. Empty: operands are read as
-// written.
-void gSetHdlResolvedPath(const CStringU& path);
-// Forgets the parse kept from pass 0 and the resolved path.
+// Reads a netlist given in the Verilog dialect in the pass, as a .HDL statement without
+// module and subcircuit operands reads its file; the path is the one the loader resolved
+// (taken as it stands: its '$' and '%' are not expanded again), and the netlist's own input
+// is the reader's current input.
+void gReadHdlNetlist(const CStringU& path, int pass);
+// Forgets the parse kept from pass 0.
 void gReleaseHdlDesigns();
 // Registers gReleaseHdlDesigns with the engine reset; again changes nothing.
 void gRegisterVerilogResetHooks();

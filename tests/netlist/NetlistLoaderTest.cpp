@@ -150,9 +150,10 @@ TEST(NetlistLoader, NoDevicesIsWarnedOnlyWhileNoDefinitionExists)
 
 const char* const kVerilogInverter = "module top (y, a);\n output y; input a;\n not u1 (y, a);\nendmodule\n";
 
-// A netlist in the Verilog dialect is read through a temporary one-line wrapper, which is
-// gone once its side is loaded; messages name the Verilog file.
-TEST(NetlistLoader, VerilogNetlistIsReadThroughAWrapper)
+// A netlist in the Verilog dialect is read directly: its resolved path, where jump-to items
+// lead, is the Verilog file itself (not a temporary file gone after the run), and messages
+// name it.
+TEST(NetlistLoader, VerilogNetlistIsReadDirectly)
 {
     TLoadScope scope;
     scope.Netlist(kRunFileLayout, "l.sp", ".subckt top y a\nXu1 y a VERILOG_NOT\n.ends\n");
@@ -161,9 +162,7 @@ TEST(NetlistLoader, VerilogNetlistIsReadThroughAWrapper)
     gRunFiles[kRunFileSchematic].cellName = "top";
     scope.Load();
     EXPECT_EQ(gRunFiles[kRunFileSchematic].path, "s.v");
-    const std::string wrapper = gRunFiles[kRunFileSchematic].resolvedPath;
-    EXPECT_NE(wrapper.find("hdl"), std::string::npos) << wrapper;
-    EXPECT_FALSE(fs::exists(wrapper));
+    EXPECT_EQ(gRunFiles[kRunFileSchematic].resolvedPath, (scope.dir / "s.v").string());
     const std::vector<std::string> lines = scope.output.Texts(TDelivery::kOutput);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Parsing file s.v..."), lines.end());
     EXPECT_NE(

@@ -139,11 +139,17 @@ void gListClassesOfType(int kind, int reportType, bool (*fits)(const ClassRec*),
     default:
         gReportError(CStringU(), 0, kErrorPlain, gFormat(gTranslateU(kUnknownReportTypeText), reportType));
     }
+    // NOTE: a listing whose lines go nowhere (its verbosity is off) only counts: sorting and
+    // describing the members of every fragmented class would make a run with a few faults
+    // pay in proportion to the circuit for lines nobody sees.
+    const bool isWritten = gIsCategoryWritten(mask);
     const std::int32_t classes = list->count;
     std::int32_t index = 0;
     for (ClassRec* cls = list->first; cls != nullptr; cls = cls->next, ++index)
     {
-        if (fits(cls))
+        if (fits(cls) && !isWritten)
+            ++count;
+        else if (fits(cls))
         {
             gOutputMessage(mask, true, CStringU());
             ++count;

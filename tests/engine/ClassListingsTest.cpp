@@ -25,6 +25,19 @@ namespace
 
 const std::vector<std::string> kNothing{};
 
+// The verbosity for the scope's lifetime: listings are written only when theirs is on.
+class TVerbosityScope
+{
+public:
+    explicit TVerbosityScope(int verbosity) : m_previous(gVerbosity) { gVerbosity = verbosity; }
+    ~TVerbosityScope() { gVerbosity = m_previous; }
+    TVerbosityScope(const TVerbosityScope&) = delete;
+    TVerbosityScope& operator=(const TVerbosityScope&) = delete;
+
+private:
+    int m_previous;
+};
+
 void gIterateAndClassify()
 {
     gBeginIteration();
@@ -40,6 +53,7 @@ TEST(ClassListingsTest, AutomorphicClassesAreNumberedWithTitleMembersAndSeparato
     gAddInverterArray(engine, kSideSchematic, 2, "S");
     engine.Build();
     gIterateAndClassify();
+    const TVerbosityScope listed(kDefaultVerbosity | kMaskListAutomorphic);
     std::int32_t count = 0;
     gReportClasses(kElementClasses, kListAutomorphic, count);
     EXPECT_EQ(count, 2);
@@ -84,6 +98,7 @@ TEST(ClassListingsTest, ReportOfATypeWithNoClassWritesNothingButRaisesTheLimit)
     gAddInverterChain(engine, kSideSchematic, 2, "S");
     engine.Build();
     gIterateAndClassify();
+    const TVerbosityScope listed(kDefaultVerbosity | kMaskListAutomorphic | kMaskListPerfect);
     std::int32_t count = -1;
     gReportClasses(kNodeClasses, kListAutomorphic, count);
     EXPECT_EQ(count, 0);
@@ -96,6 +111,22 @@ TEST(ClassListingsTest, ReportOfATypeWithNoClassWritesNothingButRaisesTheLimit)
     EXPECT_EQ(std::count(perfect.begin(), perfect.end(), "1: Perfect class of nodes"), 1);
     EXPECT_EQ(std::count(perfect.begin(), perfect.end(), "5: Perfect class of nodes"), 1);
     EXPECT_EQ(gMessageLimit, kDefaultMessageLimit + 200);
+}
+
+// A listing whose verbosity is off writes nothing and still counts its classes.
+TEST(ClassListingsTest, AListingSwitchedOffOnlyCounts)
+{
+    TEngineScope engine;
+    gDefineDevices(engine.circuit);
+    gAddInverterArray(engine, kSideLayout, 2, "L");
+    gAddInverterArray(engine, kSideSchematic, 2, "S");
+    engine.Build();
+    gIterateAndClassify();
+    const TVerbosityScope quiet(kDefaultVerbosity);
+    std::int32_t count = 0;
+    gReportClasses(kElementClasses, kListAutomorphic, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(gRecordedLines(engine.Output(), kMaskListAutomorphic), kNothing);
 }
 
 // A fragmented node class: layout nodes x1, x2 and schematic nodes x1, x2, x3 driven by the

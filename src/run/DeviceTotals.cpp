@@ -8,6 +8,7 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "run/ConfigReport.h"
+#include "run/FinalResult.h"
 #include "run/ListingHooks.h"
 #include "run/ReportCounts.h"
 #include "run/RunDriver.h"
@@ -196,7 +197,7 @@ void gReportDeviceCounts(const CStringA& layoutPath, const CStringA& schematicPa
         gRunLogLine(gTranslateU(kTextCuriosity));
         gRunLogLine(CStringU("\t") + gTranslateU(kTextNoDifferences));
         gRunLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
-                                   gFormat(kHeadingFormat, layoutName, schematicName, " "), u' '));
+                                      gFormat(kHeadingFormat, layoutName, schematicName, " "), u' '));
         gRunLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, " "));
         return;
     }
@@ -205,9 +206,9 @@ void gReportDeviceCounts(const CStringA& layoutPath, const CStringA& schematicPa
     CStringA schematicName;
     gDeviceColumnNames(layoutPath, schematicPath, layoutName, schematicName);
     gRunLogLine(CStringU());
-    gRunLogLine(gPadLabelToColumn(deviceLabel, kLabelColumn,
-                               gFormat(kHeadingFormat, layoutName, schematicName, gTranslateU(kTextStatus)),
-                               u' '));
+    gRunLogLine(gPadLabelToColumn(
+        deviceLabel, kLabelColumn,
+        gFormat(kHeadingFormat, layoutName, schematicName, gTranslateU(kTextStatus)), u' '));
     gRunLogLine(gFormat(kRuleFormat, kHeadingDashes, kHeadingDashes, kHeadingDashes, kHeadingDashes));
 }
 
@@ -255,6 +256,12 @@ void gReportTotals(bool& countsOk, bool first)
         gReportSinglePinNodes(nodes);
     if (gEngineOptions.excludeBulk)
         gWarning(gTranslateU(kTextBulkIgnored));
+    // NOTE: the reduction can remove every device and still leave the (empty) classes; the
+    // comparison that follows finds nothing to tell apart and would read "equal" unremarked.
+    // (A reduction that left no class at all ends the run with its own report.)
+    const bool classesLeft = gElementClasses != nullptr && gElementClasses->first != nullptr;
+    if (!first && classesLeft && elements[kSideLayout] == 0 && elements[kSideSchematic] == 0)
+        gWarning(gTranslateU(kTextOptimizedAway));
 
     countsOk = true;
     if (gDevicesMerged || gSeriesMosfetsMerged)

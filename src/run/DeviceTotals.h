@@ -12,11 +12,11 @@
 
 #include "strings/CStringU.h"
 
-// The table (with its heading), the single-pin section, the bulk warning and the merged
-// devices. countsOk becomes true, and false only when first is false (the report after the
-// reduction), the counts differ and the count-mismatch question is answered No; then the
-// window's Result and Note tell why. Sets gElementCount and gNodeCount to the sums of both
-// sides.
+// The table (with its heading), the single-pin section, the bulk warning, after the
+// reduction the warning that no element is left on either side, and the merged devices. countsOk becomes
+// true, and false only when first is false (the report after the reduction), the counts differ and the
+// count-mismatch question is answered No; then the window's Result and Note tell why. Sets gElementCount and
+// gNodeCount to the sums of both sides.
 void gReportTotals(bool& countsOk, bool first);
 
 // The heading of the table for the two netlist paths as written: for one path given twice

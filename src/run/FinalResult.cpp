@@ -32,8 +32,6 @@ const char16_t kTextSoftConnections[] = u"__$$Translatable$$_NOTE: Soft connecti
 const char16_t kTextUnconnectedCause[] =
     u"__$$Translatable$$_The automorphism is caused by unconnected devices.";
 const char16_t kTextOtherwiseEqual[] = u"__$$Translatable$$_Otherwise circuits are equal.";
-const char16_t kTextOptimizedAway[] =
-    u"__$$Translatable$$_All elements of the two netlist files have been optimized away.";
 
 void gLogLine(const char16_t* text)
 {

@@ -8,6 +8,9 @@
 // whether any definition came from the element definitions file.
 #pragma once
 
+inline constexpr const char16_t* kTextOptimizedAway =
+    u"__$$Translatable$$_All elements of the two netlist files have been optimized away.";
+
 // The verdict. postIteration makes an undecided result read "Circuits may be equal."
 // instead of "Circuits are not equal.". Sets gVerdictWritten, which the command-line exit
 // status reads.
@@ -17,6 +20,7 @@ void gReportFinalResult(bool postIteration);
 // unconnected devices.
 void gReportUnconnectedAutomorphism();
 
-// The reduction left a class list without classes: "All elements of the two netlist files
-// have been optimized away.".
+// The reduction left a class list without classes: kTextOptimizedAway. (A reduction that
+// removed every device but left the classes is warned about with the same text by the
+// totals report.)
 void gReportAllOptimizedAway();

@@ -1,6 +1,7 @@
 // The class summary. The report mode follows from the result flags: fragmentation when a
 // class cannot match, else series order when chains differ in order, else automorphism;
-// each mode lists and counts only its own kind of class.
+// each mode lists and counts its own kind of class, and fragmentation also the chains that
+// differ in order.
 #include "run/ClassSummary.h"
 
 #include "context/EngineUi.h"
@@ -140,8 +141,13 @@ TSummaryCounts gListUnmatchedClasses(TSummaryMode mode, bool elementsPerfect, bo
     }
     else if (mode == kModeFragmentation)
     {
-        gLogElementReportHeading(kFragmented);
+        // NOTE: a chain class matched in another gate order before some class fell apart is
+        // not perfectly matched either; it is listed and counted after the fragmented ones,
+        // so that every class missing from the perfect count is named.
+        gLogElementReportHeading(gSwizzleFound ? kFragmented | kSeriesOrder : kFragmented);
         gReportClassesOrCount(kElementClasses, kClassReportFragmented, counts.fragmentedElements);
+        if (gSwizzleFound)
+            gReportClassesOrCount(kElementClasses, kClassReportSeriesOrder, counts.seriesOrder);
     }
     else
     {

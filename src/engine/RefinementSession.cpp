@@ -35,9 +35,25 @@ void TRefinementSession::QueueNeighbours(int kind, ClassRec* cls)
 {
     TState& st = *m_state;
     const std::int32_t s = st.SlotOf(cls);
-    st.FirstMembersOfGroups(s);
     const TSessionMembers& t = st.members[kind];
     const TSessionMembers& other = st.members[1 - kind];
+    // NOTE: every member of a group reaches the same neighbour classes, so when the first
+    // member the group index holds finds none that can be queued (each is HOT or BAD), no
+    // member of the group can. When that holds for every group, the walk for the groups'
+    // first members in class order, which costs the class's size, is spared: a large class
+    // given up at every step of a run with a few faults would otherwise pay it each time.
+    bool isAnyQueueable = false;
+    for (std::int32_t g : st.LiveGroups(s))
+    {
+        const std::int32_t m = st.groups[kind][g].head;
+        for (std::int64_t a = t.adjacencyStart[m]; a < t.adjacencyStart[m + 1] && !isAnyQueueable; ++a)
+            isAnyQueueable = (st.slots[other.slot[t.neighbour[a]]].cls->flags & (HOT | BAD)) == 0;
+        if (isAnyQueueable)
+            break;
+    }
+    if (!isAnyQueueable)
+        return;
+    st.FirstMembersOfGroups(s);
     // NOTE: after the first member of a group has queued its neighbour classes they are all
     // HOT or BAD, and every later member of the group reaches the same classes: only the
     // first member of each group queues anything, in the order the members come.

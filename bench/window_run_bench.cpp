@@ -14,7 +14,6 @@
 //                                          farm-bench against the same zmc64 command line)
 //   xvfb-run -a bench/window_run_bench --lines 1000000
 #include "app/CommandLineStart.h"
-#include "app/Prompts.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
 #include "context/EngineUi.h"
@@ -22,6 +21,7 @@
 #include "context/RunState.h"
 #include "results/wx/ListWindow.h"
 #include "results/wx/VerificationWnd.h"
+#include "ui/Prompts.h"
 
 #include <wx/evtloop.h>
 

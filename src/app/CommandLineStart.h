@@ -2,8 +2,8 @@
 // running one comparison without a window, and the command-line run itself.
 #pragma once
 
-#include "app/DocumentKinds.h"
 #include "run/CommandLine.h"
+#include "ui/DocumentKinds.h"
 
 // What a start with these arguments does.
 enum TStartKind : int

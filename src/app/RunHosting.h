@@ -4,42 +4,16 @@
 // sets the cancel flag, so that "user canceled" is thrown on the engine's own stack.
 //
 // What a run needs of the windows is behind two small interfaces, so that the rules here
-// are tested without a display: TVerificationWindow (the window that shows a run's fields,
-// bars and messages; it registers itself with the application while it exists) and
-// TRunWindows (the application's own windows).
+// are tested without a display: TVerificationWindow (ui/VerificationWindow.h: the window
+// that shows a run's fields, bars and messages; it registers itself with the application
+// while it exists) and TRunWindows (the application's own windows).
 #pragma once
 
-#include "context/ListItem.h"
 #include "setup/Setup.h"
 #include "strings/CStringU.h"
+#include "ui/VerificationWindow.h"
 
 #include <functional>
-
-// The verification window as run hosting and the engine see it. Every call comes from the UI
-// thread.
-class TVerificationWindow
-{
-public:
-    virtual ~TVerificationWindow() = default;
-
-    // ---- what the engine writes (context/EngineUi.h, TEngineUi) ----
-    virtual void SetField(int controlId, const CStringW& text) = 0;
-    virtual void RefreshIfAutoUpdate() = 0;
-    virtual void SetOverallBar(int position) = 0;
-    virtual void SetCurrentBar(int percent) = 0;
-    virtual int GetCurrentBar() const = 0;
-    virtual int AddListLine(const CStringW& text, TListItemPtr item) = 0;
-
-    // ---- what a run start does with it ----
-    // True when the window follows a run as it goes (its automatic update is on).
-    virtual bool IsAutoUpdate() const = 0;
-    // Prepares the window for a run of the files section.
-    virtual void StartRun(const TSetupFiles& files) = 0;
-    // Brings the window to the front and shows it.
-    virtual void BringToFront() = 0;
-    // Hides the window.
-    virtual void Hide() = 0;
-};
 
 // The application's windows as a run start sees them.
 class TRunWindows

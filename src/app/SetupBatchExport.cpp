@@ -2,11 +2,11 @@
 // the argument vector once and writing a few lines.
 #include "app/SetupBatchExport.h"
 
-#include "app/Prompts.h"
 #include "app/SetupDocument.h"
 #include "context/EngineUi.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/Prompts.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 

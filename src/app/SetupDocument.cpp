@@ -2,12 +2,12 @@
 // setup database; the Save As checks ask the file system about the chosen file only.
 #include "app/SetupDocument.h"
 
-#include "app/Prompts.h"
 #include "context/EngineUi.h"
 #include "setup/SetupValidation.h"
 #include "setup/VdbDatabase.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/Prompts.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 #include "util/TextFile.h"

@@ -5,7 +5,7 @@
 //
 // The window document (a wxDocument) owns one TSetupDocument and forwards to it; its view
 // is reached through TSetupViewLink and the user through the prompt and file-chooser
-// services (app/Prompts.h), so everything here is tested without a display.
+// services (ui/Prompts.h), so everything here is tested without a display.
 //
 // Saving goes through the setup database, which writes the file names relative to the new
 // file's folder: a setup saved into another folder still names the same files. A save that

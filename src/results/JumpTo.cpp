@@ -1,7 +1,7 @@
 // Jump-to rules of the message list and the editor choice of opened files.
 #include "results/JumpTo.h"
 
-#include "app/AppText.h"
+#include "ui/AppText.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 

@@ -3,9 +3,9 @@
 // the layout and schematic targets are sent to those tools (cross-probing, not here).
 #pragma once
 
-#include "app/DocumentKinds.h"
 #include "context/ListItem.h"
 #include "strings/CStringU.h"
+#include "ui/DocumentKinds.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // was opened, on every path.
 #include "results/ResultListClipboard.h"
 
-#include "app/Prompts.h"
 #include "strings/Translate.h"
+#include "ui/Prompts.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 // part in which lines reach the file.
 #include "results/ResultListSave.h"
 
-#include "app/Prompts.h"
-#include "results/RunFileChecks.h"
 #include "setup/SetupValidation.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/AppText.h"
+#include "ui/Prompts.h"
 #include "util/Path.h"
 #include "util/TextFile.h"
 

@@ -10,8 +10,8 @@
 // still reaches it.
 #pragma once
 
-#include "app/RunHosting.h"
 #include "results/VerificationModel.h"
+#include "ui/VerificationWindow.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // The Input page's rules over the files section and the page's values.
 #include "setupui/InputPageRules.h"
 
-#include "app/AppText.h"
 #include "strings/Translate.h"
+#include "ui/AppText.h"
 #include "util/Path.h"
 
 #include <utility>

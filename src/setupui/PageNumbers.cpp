@@ -1,8 +1,8 @@
 // Thresholds and tolerances as texts, through the program's own formatter and scanners.
 #include "setupui/PageNumbers.h"
 
-#include "app/AppText.h"
 #include "strings/Format.h"
+#include "ui/AppText.h"
 #include "util/EngineeringScan.h"
 
 #include <charconv>

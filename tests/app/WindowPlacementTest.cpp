@@ -1,9 +1,9 @@
 // Window placements: their stored text, the monitor arithmetic, the splash's size, place
 // and timing, and the toolbar's sizes and stored layout.
 #include "app/WindowPlacement.h"
-#include "app/CommandRules.h"
 #include "app/SplashLayout.h"
-#include "app/ToolbarSizes.h"
+#include "ui/CommandRules.h"
+#include "ui/ToolbarSizes.h"
 
 #include "app/AppTestSupport.h"
 #include "util/Registry.h"

@@ -5,15 +5,16 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/NewFileDialog.h"
 #include "app/wx/TextDocument.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "gui/GuiTestSupport.h"
 #include "setup/VdbDatabase.h"
+#include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
@@ -209,6 +210,30 @@ TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)
     ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
     EXPECT_NE(gTestPrompts().boxes[0].text.find(opened[0].GetRaw()), std::string::npos);
     EXPECT_EQ(manager->RecentFiles(), std::vector<CStringU>(opened.begin() + 1, opened.end()));
+}
+
+// The recent-file menu shows every entry by its full path, files of one folder and of
+// another alike.
+TEST_F(DocumentsTest, RecentFileMenuShowsEveryEntryByItsPath)
+{
+    TZmcDocManager* manager = gApp().DocManager();
+    while (manager->GetHistoryFilesCount() > 0)
+        manager->RemoveFileFromHistory(0);
+    for (const char* name : {"a/first.txt", "a/second.txt", "b/third.txt"})
+        ASSERT_TRUE(gApp().OpenFileByType(CStringU(WriteFile(name, "text\n").string().c_str())));
+    const std::vector<CStringU> files = manager->RecentFiles();
+    ASSERT_EQ(files.size(), 3u);
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        wxMenuItem* item = bar->FindItem(wxID_FILE1 + static_cast<int>(i));
+        ASSERT_TRUE(item) << i;
+        const std::string label = gFromWx(item->GetItemLabelText()).GetRaw();
+        const std::string path = files[i].GetRaw();
+        EXPECT_TRUE(label.size() >= path.size() &&
+                    label.compare(label.size() - path.size(), path.size(), path) == 0)
+            << label << " does not show " << path;
+    }
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/SplashWindow.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "gui/GuiTestSupport.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>

@@ -4,8 +4,8 @@
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/WxEngineUi.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>

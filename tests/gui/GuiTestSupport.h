@@ -8,8 +8,8 @@
 // test ever waits for a click.
 #pragma once
 
-#include "app/Prompts.h"
-#include "app/wx/WxPrompts.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxPrompts.h"
 
 #include <gtest/gtest.h>
 

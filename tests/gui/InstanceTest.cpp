@@ -174,11 +174,11 @@ TEST_F(InstanceTest, RegisteredMessagesFromOtherProcesses)
     gApp().MainFrame()->GetMenuBar()->SetMenuLabel(0, "marked");
     child->GetMenuBar()->SetMenuLabel(0, "marked");
     EXPECT_EQ(send(kMsgLanguageChanged), kHandedOver);
+    // File, View, Verification, Help; an editor's File, Edit, View, Window, Help.
+    EXPECT_EQ(gApp().MainFrame()->GetMenuBar()->GetMenuCount(), 4u);
+    EXPECT_EQ(child->GetMenuBar()->GetMenuCount(), 5u);
     for (wxMenuBar* bar : {gApp().MainFrame()->GetMenuBar(), child->GetMenuBar()})
-    {
-        EXPECT_EQ(bar->GetMenuCount(), 4u);
         EXPECT_EQ(wxMenuItem::GetLabelText(bar->GetMenuLabel(0)), "File");
-    }
 
     for (int message : {kMsgStopIteration, kMsgProbe, kMsgLibDefs, kMsgModelessPageChanged})
         EXPECT_EQ(send(message), kHandedOver) << message;

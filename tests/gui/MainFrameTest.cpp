@@ -1,18 +1,23 @@
 // Window tests of the main frame: its bars, menus and keys, the toolbar size, its place kept
 // from one start to the next, and files dropped on it.
 #include "app/wx/MainFrame.h"
-#include "app/ToolbarSizes.h"
 #include "app/WindowPlacement.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/NewFileDialog.h"
+#include "app/wx/TextDocument.h"
 #include "app/wx/ToolbarImages.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "gui/GuiTestSupport.h"
+#include "ui/CommandRules.h"
+#include "ui/ToolbarSizes.h"
+#include "ui/wx/Menus.h"
 
 #include <wx/dnd.h>
+#include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -73,7 +78,49 @@ TEST_F(MainFrameTest, BarsAndMenus)
     ASSERT_TRUE(text);
     auto* child = dynamic_cast<wxFrame*>(text->GetFirstView()->GetFrame());
     ASSERT_TRUE(child && child->GetMenuBar());
-    EXPECT_EQ(titles(child->GetMenuBar()), (std::vector<std::string>{"File", "Edit", "View", "Help"}));
+    EXPECT_EQ(titles(child->GetMenuBar()),
+              (std::vector<std::string>{"File", "Edit", "View", "Window", "Help"}));
+}
+
+// Window > New Window shows an editor's text in a second frame, both editing one text;
+// the Window menu lists every frame with the active one checked, and a choice brings its
+// frame forward. Closing one of the two frames leaves the document open, asking nothing.
+TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
+{
+    auto* text = dynamic_cast<TTextDocument*>(gApp().DocManager()->NewDocument(kDocText));
+    ASSERT_TRUE(text);
+    auto* first = dynamic_cast<wxMDIChildFrame*>(text->GetFirstView()->GetFrame());
+    ASSERT_TRUE(first);
+    gSendCommand(first, kCmdNewWindow);
+    gDrainEvents();
+    ASSERT_EQ(text->GetViews().GetCount(), 2u);
+    auto* second = dynamic_cast<TTextView*>(text->GetViews().GetLast()->GetData());
+    ASSERT_TRUE(second && second->TextCtrl());
+    text->TextCtrl()->AppendText("typed in the first\n");
+    EXPECT_EQ(second->TextCtrl()->GetText(), "typed in the first\n");
+    EXPECT_TRUE(text->IsModified());
+
+    auto* secondFrame = dynamic_cast<wxMDIChildFrame*>(second->GetFrame());
+    ASSERT_TRUE(gWaitFor([&] { return Frame()->GetActiveChild() == secondFrame; }));
+    wxMenuBar* bar = secondFrame->GetMenuBar();
+    wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
+    gFillWindowList(window, Frame());
+    std::vector<wxMenuItem*> listed;
+    for (wxMenuItem* item : window->GetMenuItems())
+        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
+            listed.push_back(item);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_FALSE(listed[0]->IsChecked());
+    EXPECT_TRUE(listed[1]->IsChecked());
+    gSendCommand(secondFrame, listed[0]->GetId());
+    EXPECT_TRUE(gWaitFor([&] { return Frame()->GetActiveChild() == first; }));
+
+    secondFrame->Close();
+    gDrainEvents();
+    EXPECT_EQ(text->GetViews().GetCount(), 1u);
+    EXPECT_EQ(text->TextCtrl()->GetText(), "typed in the first\n");
+    EXPECT_TRUE(gTestPrompts().boxes.empty());
+    text->Modify(false);
 }
 
 // Stop is enabled only during a run, the queue commands not in this build.
@@ -104,6 +151,32 @@ TEST_F(MainFrameTest, TheNewKeyOpensTheNewFileDialog)
     wxUIActionSimulator input;
     input.Char('n', wxMOD_CONTROL);
     EXPECT_TRUE(gWaitFor([&] { return shown; }));
+}
+
+// The New File dialog's list has the keyboard: Ctrl+N, Down, Return makes a document of the
+// second kind.
+TEST_F(MainFrameTest, TheNewFileListTakesTheKeys)
+{
+    Frame()->Raise();
+    Frame()->SetFocus();
+    ASSERT_TRUE(gWaitFor([&] { return wxWindow::FindFocus() != nullptr; }));
+    gTestModalRunner().scripts.push_back(
+        [](wxDialog& dialog)
+        {
+            ASSERT_TRUE(gWaitFor([&] { return dialog.IsShownOnScreen(); }));
+            gDrainEvents(100);
+            wxUIActionSimulator input;
+            input.Char(WXK_DOWN);
+            input.Char(WXK_RETURN);
+            if (!gWaitFor([&] { return !dialog.IsModal(); }, 2000))
+                dialog.EndModal(wxID_CANCEL);
+        });
+    wxUIActionSimulator input;
+    input.Char('n', wxMOD_CONTROL);
+    ASSERT_TRUE(gWaitFor([&] { return !Documents().empty(); }));
+    auto* made = dynamic_cast<TZmcDocument*>(Documents().back());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Kind(), static_cast<TDocKind>(1));
 }
 
 // A size equal to the current one reloads nothing; another size changes the images; the

@@ -204,6 +204,40 @@ TEST_F(SetupPagesTest, ToleranceOutsideTheRangeIsRefused)
     EXPECT_EQ(doc->Setup().deviceParams->valueTolerance, 100.0);
 }
 
+// Unchecking the last box of a group with the mouse while its tolerance edit has the focus
+// disables the edit without checking its emptied text: no "Illegal value entered." box, the
+// edit stays empty, and the stored value is kept.
+TEST_F(SetupPagesTest, UncheckingWhileTheToleranceIsFocusedAsksNothing)
+{
+    CZMCDoc* doc = NewSetup();
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ShowTab(view, kTabDeviceParams));
+    wxTextCtrl* tolerance = Edit(view, kTabDeviceParams, kParamsValueToleranceEdit);
+    auto* box = Control<wxCheckBox>(view, kTabDeviceParams, kParamsElementValuesCheck);
+    Click(box);
+    ASSERT_TRUE(tolerance->IsEnabled());
+    Focus(tolerance);
+
+    // The mouse click itself moves the focus from the edit to the box.
+    wxUIActionSimulator input;
+    const wxRect rect = box->GetScreenRect();
+    input.MouseMove(rect.GetPosition() - wxPoint(4, 4));
+    gDrainEvents(30);
+    input.MouseMove(rect.GetPosition() + wxPoint(rect.height / 2, rect.height / 2));
+    ASSERT_TRUE(gWaitFor([rect] { return rect.Contains(wxGetMousePosition()); }, 2000));
+    gDrainEvents(50);
+    input.MouseClick();
+    ASSERT_TRUE(gWaitFor([box] { return !box->GetValue(); }));
+    gDrainEvents(200);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+    EXPECT_FALSE(tolerance->IsEnabled());
+    EXPECT_EQ(Text(view, kTabDeviceParams, kParamsValueToleranceEdit), "");
+    ASSERT_TRUE(ShowTab(view, kTabOptions));
+    EXPECT_EQ(doc->Setup().deviceParams->valueTolerance, 5.0);
+    EXPECT_EQ(doc->Setup().deviceParams->elementValues, 0);
+}
+
 // "Set All" shows "All" in the ten class rows and empties their lists; the series row and
 // the two series options are left as they were.
 TEST_F(SetupPagesTest, SetAllLeavesTheSeriesControlsAlone)

@@ -7,10 +7,10 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/SetupView.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "gui/GuiTestSupport.h"
 #include "setup/VdbDatabase.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

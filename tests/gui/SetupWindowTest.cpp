@@ -500,3 +500,30 @@ TEST_F(SetupWindowTest, DocumentOutlivingItsFrameClosesCleanly)
     gDrainEvents();
     EXPECT_TRUE(Documents().empty());
 }
+
+// File > Exit with a changed setup, unchecked in "Save Modified Files": its changes are lost
+// without another question as the documents close, the change still in the page included.
+TEST_F(SetupWindowTest, ExitWithEveryBoxUncheckedAsksNothingMore)
+{
+    const fs::path path = WriteSetup("t1.vdb");
+    const std::string stored = gReadFile(path);
+    CZMCDoc* doc = OpenSetup(path);
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    Type(Edit(view, kTabInput, kInputLayoutCellEdit), "TOP");
+    ASSERT_TRUE(doc->IsModified());
+    gTestModalRunner().scripts.push_back(
+        [](wxDialog& dialog)
+        {
+            auto& list = dynamic_cast<TCheckListDialog&>(dialog);
+            for (int i = 0; i < list.GetCount(); ++i)
+                list.SetChecked(i, false);
+            dialog.EndModal(wxID_OK);
+        });
+    ASSERT_TRUE(gApp().SaveAllModified());
+    EXPECT_TRUE(gApp().DocManager()->CloseDocuments(false));
+    gDrainEvents();
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(gReadFile(path), stored);
+}

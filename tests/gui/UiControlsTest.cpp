@@ -8,12 +8,14 @@
 #include "app/wx/ModifiedFilesDialog.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/TextDocument.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "gui/GuiTestSupport.h"
+#include "ui/wx/WxPrompts.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -48,6 +50,56 @@ void gWhenShown(wxDialog& dialog, const std::function<void()>& act)
 {
     ASSERT_TRUE(gWaitFor([&] { return dialog.IsShownOnScreen() && wxWindow::FindFocus() != nullptr; }));
     act();
+}
+
+// The program's message boxes: warnings, errors and questions (a Yes/No box without an
+// icon of its own is one) show the toolkit's standard icon beside the text; the button
+// pressed is the answer, and Escape answers Cancel, or No where there is no Cancel.
+TEST_F(UiControlsTest, MessageBoxesShowTheirIcons)
+{
+    const struct
+    {
+        unsigned style;
+        bool hasIcon;
+        int button; // pressed; wxID_NONE: Escape
+        int answer;
+    } cases[] = {
+        {kBoxOk | kBoxIconWarning, true, wxID_OK, kAnswerOk},
+        {kBoxOk | kBoxIconError, true, wxID_OK, kAnswerOk},
+        {kBoxYesNo | kBoxIconQuestion, true, wxID_YES, kAnswerYes},
+        {kBoxYesNo, true, wxID_NONE, kAnswerNo},
+        {kBoxYesNoCancel, true, wxID_NO, kAnswerNo},
+        {kBoxOkCancel | kBoxIconWarning, true, wxID_NONE, kAnswerCancel},
+        {kBoxOk | kBoxIconInformation, true, wxID_OK, kAnswerOk},
+        {kBoxOk, false, wxID_OK, kAnswerOk},
+    };
+    TWxPrompts prompts;
+    for (const auto& c : cases)
+    {
+        bool hasIcon = false;
+        gTestModalRunner().scripts.push_back(
+            [&](wxDialog& dialog)
+            {
+                for (wxWindow* child : dialog.GetChildren())
+                    if (auto* icon = dynamic_cast<wxStaticBitmap*>(child); icon && icon->GetBitmap().IsOk())
+                        hasIcon = true;
+                if (c.button == wxID_NONE)
+                {
+                    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                    escape.m_keyCode = WXK_ESCAPE;
+                    escape.SetEventObject(&dialog);
+                    dialog.ProcessWindowEvent(escape);
+                    return;
+                }
+                wxWindow* button = dialog.FindWindow(c.button);
+                ASSERT_TRUE(button) << c.style;
+                wxCommandEvent click(wxEVT_BUTTON, c.button);
+                click.SetEventObject(button);
+                button->ProcessWindowEvent(click);
+            });
+        EXPECT_EQ(prompts.MessageBox(CStringU("Text"), CStringU("ZMC"), c.style), c.answer) << c.style;
+        EXPECT_EQ(hasIcon, c.hasIcon) << c.style;
+    }
 }
 
 TEST_F(UiControlsTest, WindowTextsKeepEveryCharacter)

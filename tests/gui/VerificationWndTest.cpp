@@ -2,11 +2,9 @@
 // (Save, Copy, Cut, Paste, Clear), closing it during a run, the jump from a warning line to
 // its file, and the checks of a run's files as the window's runs meet them.
 #include "results/wx/VerificationWnd.h"
-#include "app/CommandRules.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/TextDocument.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/EngineUi.h"
@@ -16,6 +14,8 @@
 #include "results/wx/ListWindow.h"
 #include "results/wx/WxClipboard.h"
 #include "setup/Setup.h"
+#include "ui/CommandRules.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/mdi.h>
 #include <wx/statusbr.h>
@@ -221,6 +221,52 @@ TEST_F(VerificationWnd, AnEqualRunFillsTheFormAndEndsWithAGreenVerdict)
     const std::size_t lines = Lines().GetCount();
     Run(*m_setup);
     EXPECT_EQ(Lines().GetCount(), lines);
+}
+
+// The status bar's line pane belongs to the active frame: the list's line while the
+// verification window is active, nothing once a setup's tab is, the list's line again on
+// coming back.
+TEST_F(VerificationWnd, TheLinePaneFollowsTheActiveTab)
+{
+    Run(*m_setup);
+    Window()->BringToFront();
+    ASSERT_TRUE(gWaitFor([] { return Frame()->GetActiveChild() == Window()->Frame(); }));
+    const wxString line = gToWx(gLineIndicatorText(Lines().GetCount() - 1));
+    EXPECT_TRUE(gWaitFor([&] { return Frame()->GetStatusBar()->GetStatusText(1) == line; }));
+
+    wxDocument* setup = gApp().DocManager()->NewDocument(kDocSetup);
+    ASSERT_TRUE(setup);
+    auto* setupFrame = dynamic_cast<wxMDIChildFrame*>(setup->GetFirstView()->GetFrame());
+    ASSERT_TRUE(setupFrame);
+    setupFrame->Activate();
+    ASSERT_TRUE(gWaitFor([&] { return Frame()->GetActiveChild() == setupFrame; }));
+    gDrainEvents(50);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(1), "");
+
+    Window()->BringToFront();
+    EXPECT_TRUE(gWaitFor([&] { return Frame()->GetStatusBar()->GetStatusText(1) == line; }));
+}
+
+// In a main window of 1024 by 720 pixels, after two runs, the form shows whole from its
+// first file row down, without scrolling, and the list takes the rest.
+TEST_F(VerificationWnd, TheWholeFormShowsAtTheDefaultSizeAfterTwoRuns)
+{
+    const wxRect placed = Frame()->GetRect();
+    Frame()->SetSize(0, 0, 1024, 720);
+    gDrainEvents(100);
+    Run(*m_setup);
+    Window()->BringToFront();
+    Run(*m_setup);
+    Window()->BringToFront();
+    gDrainEvents(200);
+    EXPECT_EQ(Window()->GetViewStart(), wxPoint(0, 0));
+    EXPECT_LE(Window()->GetVirtualSize().y, Window()->GetClientSize().y);
+    const wxRect client(Window()->GetClientSize());
+    const wxRect list = List()->GetRect();
+    EXPECT_TRUE(client.Contains(list)) << list.y << "+" << list.height << " in " << client.height;
+    EXPECT_GE(list.height, List()->GetMinSize().y);
+    Frame()->SetSize(placed);
+    gDrainEvents(100);
 }
 
 // A run of a mismatching pair shows its verdict in red and its warnings in blue.

@@ -1,8 +1,9 @@
 // The layer order of the sources: every #include of a file under src/ names a header of its own
 // folder or of a folder below it in platform <- strings <- util <- context <- model <- netlist
-// <- engine <- run <- setup <- app/setupui/results, and only the window classes (src/app/wx,
-// src/setupui/wx, src/results/wx and the window half src/platform/wx) include the toolkit's
-// headers (wx/...). A failure names the file, the line and the include.
+// <- engine <- run <- setup <- ui <- setupui, results <- app; setupui and results never include
+// each other. Only the window classes (the wx/ halves of src/ui, src/app, src/setupui,
+// src/results and src/platform) include the toolkit's headers (wx/...). A failure names the
+// file, the line and the include.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +19,12 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The rank of each folder of src/; the window application's three folders share the top.
+// The rank of each folder of src/. Folders of one rank (setupui and results) stand side by
+// side: neither includes the other.
 const std::map<std::string, int> kLayerRank = {
-    {"platform", 0}, {"strings", 1}, {"util", 2},  {"context", 3}, {"model", 4},   {"netlist", 5},
-    {"engine", 6},   {"run", 7},     {"setup", 8}, {"app", 9},     {"setupui", 9}, {"results", 9},
+    {"platform", 0}, {"strings", 1},  {"util", 2}, {"context", 3}, {"model", 4},
+    {"netlist", 5},  {"engine", 6},   {"run", 7},  {"setup", 8},   {"ui", 9},
+    {"setupui", 10}, {"results", 10}, {"app", 11},
 };
 
 // What one source's includes break, a line each.
@@ -38,8 +41,9 @@ TSource gDescribe(const fs::path& source, const fs::path& root)
     s.path = fs::relative(source, root).generic_string();
     s.folder = s.path.substr(0, s.path.find('/'));
     const std::string rest = s.path.substr(s.folder.size());
-    s.isWindowClass = rest.rfind("/wx/", 0) == 0 && (s.folder == "app" || s.folder == "setupui" ||
-                                                     s.folder == "results" || s.folder == "platform");
+    s.isWindowClass =
+        rest.rfind("/wx/", 0) == 0 && (s.folder == "ui" || s.folder == "app" || s.folder == "setupui" ||
+                                       s.folder == "results" || s.folder == "platform");
     return s;
 }
 
@@ -72,8 +76,11 @@ void gCheckIncludes(const TSource& source, const fs::path& file, std::vector<std
             faults.push_back(where + "  (not a header of a folder of src/)");
             continue;
         }
-        if (layer->second > kLayerRank.at(source.folder))
+        const int sourceRank = kLayerRank.at(source.folder);
+        if (layer->second > sourceRank)
             faults.push_back(where + "  (points up the layer order)");
+        else if (layer->second == sourceRank && layer->first != source.folder)
+            faults.push_back(where + "  (points sideways to a folder of the same rank)");
     }
 }
 

@@ -2,7 +2,7 @@
 // run-file checks: they record what was shown and asked, and answer from a script.
 #pragma once
 
-#include "app/Prompts.h"
+#include "ui/Prompts.h"
 #include "util/Clipboard.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // answers "cancel", so nothing ever waits for a user.
 #pragma once
 
-#include "app/Prompts.h"
 #include "app/SetupViewLink.h"
+#include "ui/Prompts.h"
 
 #include <gtest/gtest.h>
 

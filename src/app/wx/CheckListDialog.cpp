@@ -1,9 +1,9 @@
 // The check list of documents.
 #include "app/wx/CheckListDialog.h"
 
-#include "app/wx/WxPrompts.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcDocument.h"
+#include "ui/wx/WxPrompts.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/dataview.h>
 #include <wx/sizer.h>

@@ -3,8 +3,10 @@
 
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/Menus.h"
 #include "app/wx/ZmcApp.h"
+#include "ui/CommandRules.h"
+#include "ui/wx/Menus.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/menu.h>
 
@@ -17,6 +19,50 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName()), m_kind(kind)
 {
     gInstallMenuBar(this, doc->GetDocumentManager(), kind, m_recentMenu);
+    BindWindowMenu();
+}
+
+void CChildFrame::BindWindowMenu()
+{
+    // New Window: another view of this frame's document in a frame of its own.
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            wxDocument* doc = GetDocument();
+            TCommandState state;
+            state.hasEditorView = gIsEditorKind(m_kind);
+            if (doc && doc->GetDocumentTemplate() && gCommandEnabled(kCmdNewWindow, state).value_or(false))
+                doc->GetDocumentTemplate()->CreateView(doc, wxDOC_NEW);
+        },
+        kCmdNewWindow);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event)
+        {
+            TCommandState state;
+            state.hasEditorView = gIsEditorKind(m_kind);
+            event.Enable(gCommandEnabled(kCmdNewWindow, state).value_or(false));
+        },
+        kCmdNewWindow);
+    // The open-window list is made as the menu opens, and a choice brings its frame forward.
+    Bind(wxEVT_MENU_OPEN,
+         [this](wxMenuEvent& event)
+         {
+             event.Skip();
+             wxMenuBar* bar = GetMenuBar();
+             const int index = bar ? bar->FindMenu(gTrWx(u"__$$Translatable$$_&Window")) : wxNOT_FOUND;
+             if (index != wxNOT_FOUND && event.GetMenu() == bar->GetMenu(index))
+                 gFillWindowList(event.GetMenu(), gApp().MainFrame());
+         });
+    Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent& event)
+        {
+            if (wxMDIChildFrame* frame = gWindowOfListCommand(gApp().MainFrame(), event.GetId()))
+                frame->Activate();
+        },
+        kCmdWindowFirst, kCmdWindowLast);
 }
 
 void CChildFrame::RebuildMenus()

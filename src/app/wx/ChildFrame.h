@@ -2,7 +2,7 @@
 // document kind; its File menu shows the recent-file list while the frame lives.
 #pragma once
 
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 #include <wx/docmdi.h>
 
@@ -19,6 +19,8 @@ public:
 
 private:
     CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind);
+    // The commands of the Window menu: New Window, and the list of open windows.
+    void BindWindowMenu();
 
     TDocKind m_kind;                // the kind whose menu bar the frame has
     wxMenu* m_recentMenu = nullptr; // the recent-file submenu of this frame's menu bar

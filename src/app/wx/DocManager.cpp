@@ -4,9 +4,9 @@
 #include "app/RecentFiles.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/TextDocument.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
+#include "ui/wx/WxText.h"
 #include "util/Path.h"
 
 #include <wx/filehistory.h>
@@ -201,7 +201,10 @@ bool TZmcDocManager::SaveRecentFiles() const
 
 wxFileHistory* TZmcDocManager::OnCreateFileHistory()
 {
-    return new wxFileHistory(kRecentFileCount);
+    auto* history = new wxFileHistory(kRecentFileCount);
+    // One rule for every entry: its full path, whichever folder it is in.
+    history->SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
+    return history;
 }
 
 wxDocTemplate* TZmcDocManager::FindTemplateForPath(const wxString& path)

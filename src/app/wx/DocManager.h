@@ -2,7 +2,7 @@
 //
 // The manager is made as wxDocManager(0, false) and then Initialize()d, so that its own
 // recent-file list of 8 entries is the one used. It places files by the templates'
-// confidence rule (app/DocumentKinds.h), opens a file with a given template the way the
+// confidence rule (ui/DocumentKinds.h), opens a file with a given template the way the
 // framework does (a file already open is only brought forward; open files are compared by
 // their canonical paths, exactly), and sends File New, File Open and the recent-file
 // commands to the application.
@@ -11,7 +11,7 @@
 // plain text view each for now).
 #pragma once
 
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 #include <wx/docview.h>
 

@@ -5,8 +5,8 @@
 // (Stop, toolbar size, help), stops a run on Stop, and asks before it closes during a run.
 #pragma once
 
-#include "app/CommandRules.h"
 #include "app/WindowPlacement.h"
+#include "ui/CommandRules.h"
 
 #include <wx/docmdi.h>
 

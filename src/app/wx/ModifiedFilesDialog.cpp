@@ -1,8 +1,8 @@
 // The "Found modified files" and "Invalid setup" dialogs.
 #include "app/wx/ModifiedFilesDialog.h"
 
-#include "app/wx/WxPrompts.h"
-#include "app/wx/WxText.h"
+#include "ui/wx/WxPrompts.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>

@@ -3,7 +3,7 @@
 // selected kind, Cancel none. Double-clicking an entry only selects it.
 #pragma once
 
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 #include <wx/dialog.h>
 

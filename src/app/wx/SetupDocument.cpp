@@ -1,11 +1,11 @@
 // The setup document: load, save, Save As and close over the setup document's rules.
 #include "app/wx/SetupDocument.h"
 
-#include "app/DocumentKinds.h"
 #include "app/wx/SetupView.h"
-#include "app/wx/WxText.h"
 #include "setup/VdbDatabase.h"
 #include "strings/Translate.h"
+#include "ui/DocumentKinds.h"
+#include "ui/wx/WxText.h"
 #include "util/Path.h"
 
 #include <wx/utils.h>
@@ -82,8 +82,9 @@ bool CZMCDoc::OnSaveModified()
     if (!m_setup.MayClose())
         return false;
     // NOTE: the framework asks again as the views of a closed document go; the page was
-    // committed (and its message shown) the first time.
-    if (!m_isClosed)
+    // committed (and its message shown) the first time. Changes given up are not committed:
+    // the page would mark the setup modified again and ask once more.
+    if (!m_isClosed && !AreChangesGivenUp())
         m_setup.CommitBeforeClose(SetupView());
     return TZmcDocument::OnSaveModified();
 }

@@ -1,13 +1,10 @@
 // The setup view: the notebook of pages, page changes, the pages' host, the command rules.
 #include "app/wx/SetupView.h"
 
-#include "app/CommandRules.h"
-#include "app/DocumentKinds.h"
 #include "app/SetupBatchExport.h"
 #include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/SetupDocument.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
 #include "setupui/wx/DeviceParamsPage.h"
@@ -17,6 +14,9 @@
 #include "setupui/wx/OutputPage.h"
 #include "setupui/wx/ParasiticsPage.h"
 #include "setupui/wx/PerformancePage.h"
+#include "ui/CommandRules.h"
+#include "ui/DocumentKinds.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/notebook.h>
 
@@ -155,18 +155,12 @@ void CZMCView::OnPageChanged(wxBookCtrlEvent& event)
 
 void CZMCView::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    switch (event.GetId())
-    {
-    case kCmdRun:
-        event.Enable(!gRunInProgress);
-        break;
-    case kCmdAddToQueue:
-        event.Enable(static_cast<bool>(gAddToQueue()) && !gRunInProgress);
-        break;
-    default:
-        event.Enable(true);
-        break;
-    }
+    TCommandState state;
+    state.runInProgress = gRunInProgress;
+    state.hasSetupView = true;
+    state.hasQueue = static_cast<bool>(gAddToQueue());
+    // Save is the document's, always enabled here.
+    event.Enable(gCommandEnabled(event.GetId(), state).value_or(true));
 }
 
 bool CZMCView::LeaveActivePage()

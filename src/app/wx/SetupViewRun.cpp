@@ -1,16 +1,16 @@
 // The setup view's Run command: the window steps of the command (app/SetupRunCommand.h) over
 // the application's documents and windows, and the list of modified editor texts.
-#include "app/Prompts.h"
 #include "app/SetupRunCommand.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/SetupView.h"
 #include "app/wx/TextDocument.h"
-#include "app/wx/WxPrompts.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxPrompts.h"
+#include "ui/wx/WxText.h"
 
 #include <algorithm>
 

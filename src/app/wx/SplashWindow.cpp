@@ -3,7 +3,7 @@
 
 #include "app/WindowPlacement.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/WxText.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>

@@ -1,14 +1,14 @@
 // The plain text document and view.
 #include "app/wx/TextDocument.h"
 
-#include "app/Prompts.h"
 #include "app/wx/ChildFrame.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "platform/CodePage.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
@@ -209,6 +209,10 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
     m_text->SetMarginType(0, wxSTC_MARGIN_NUMBER);
     m_text->SetMarginWidth(0, m_text->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
     m_text->SetUseTabs(false);
+    // A second view of the document (New Window) shows and edits the first one's text.
+    if (auto* first = dynamic_cast<TTextView*>(doc->GetFirstView());
+        first && first != this && first->TextCtrl())
+        m_text->SetDocPointer(first->TextCtrl()->GetDocPointer());
     m_text->Bind(wxEVT_STC_SAVEPOINTLEFT, [doc](wxStyledTextEvent&) { doc->Modify(true); });
     m_text->Bind(wxEVT_STC_SAVEPOINTREACHED, [doc](wxStyledTextEvent&) { doc->Modify(false); });
     // NOTE: the control reports caret moves while it paints, and the status bar repaints
@@ -258,7 +262,11 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
 
 bool TTextView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
+    // NOTE: one of several views goes alone; the document (and the question about its
+    // changes) goes with its last view.
+    wxDocument* doc = GetDocument();
+    const bool isLastView = !doc || doc->GetViews().GetCount() <= 1;
+    if (isLastView && !wxView::OnClose(deleteWindow))
         return false;
     Activate(false);
     return true;

@@ -2,7 +2,7 @@
 // verification commands.
 #include "app/wx/ToolbarImages.h"
 
-#include "app/CommandRules.h"
+#include "ui/CommandRules.h"
 
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>

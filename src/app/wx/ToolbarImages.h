@@ -1,4 +1,4 @@
-// The images of the standard toolbar, at every size of app/ToolbarSizes.h: the file and
+// The images of the standard toolbar, at every size of ui/ToolbarSizes.h: the file and
 // editing commands take the desktop theme's icons through the toolkit's art provider, and
 // the verification commands (Run, Stop, the queue) are drawn here, as vector shapes scaled
 // to the size, so they are sharp at every size. The images are written as PNG strips by

@@ -1,8 +1,8 @@
 // The engine's window services in the window application.
 #include "app/wx/WxEngineUi.h"
 
-#include "app/Prompts.h"
 #include "app/RunHosting.h"
+#include "ui/Prompts.h"
 
 #include <wx/event.h>
 #include <wx/evtloop.h>

@@ -3,8 +3,8 @@
 
 #include "app/EditorSettings.h"
 #include "app/InstanceChannel.h"
-#include "app/Prompts.h"
 #include "app/RegisteredMessages.h"
+#include "app/RunFileChecks.h"
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/ChildFrame.h"
@@ -12,15 +12,19 @@
 #include "app/wx/InstanceListener.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/NewFileDialog.h"
+#include "app/wx/OpenFileInEditor.h"
+#include "app/wx/SetupDocument.h"
+#include "app/wx/SetupView.h"
 #include "app/wx/SplashWindow.h"
 #include "app/wx/TextDocument.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
-#include "results/RunFileChecks.h"
 #include "results/wx/VerificationWnd.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/CommandRules.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxText.h"
 #include "util/Path.h"
 #include "util/SystemInfo.h"
 
@@ -113,6 +117,7 @@ CZMCApp& gApp()
 
 CZMCApp::CZMCApp() : m_engineUi(*this)
 {
+    gSetAppServices(this);
     m_splashTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplySplashTiming(); });
     // Texts changed on disk while the user was in another program are offered for reload
     // when the application comes back to the front.
@@ -125,7 +130,11 @@ CZMCApp::CZMCApp() : m_engineUi(*this)
          });
 }
 
-CZMCApp::~CZMCApp() = default;
+CZMCApp::~CZMCApp()
+{
+    if (gAppServices() == this)
+        gSetAppServices(nullptr);
+}
 
 void CZMCApp::SetInstanceServer(std::unique_ptr<TInstanceServer> server)
 {
@@ -280,8 +289,7 @@ int CZMCApp::FilterEvent(wxEvent& event)
     // only greyed out by their update rules.
     if (type == wxEVT_MENU && gRunInProgress)
     {
-        const int id = static_cast<wxCommandEvent&>(event).GetId();
-        if (id == kCmdRun || id == kCmdQueueManager || id == kCmdRunQueue)
+        if (gIsRefusedDuringRun(static_cast<wxCommandEvent&>(event).GetId()))
             return Event_Processed;
     }
     return Event_Skip;
@@ -491,7 +499,12 @@ bool CZMCApp::SaveAllModified()
     // really closing; otherwise they stay as they were.
     if (result)
         for (wxDocument* doc : givenUp)
-            doc->Modify(false);
+        {
+            if (auto* own = dynamic_cast<TZmcDocument*>(doc))
+                own->GiveUpChanges();
+            else
+                doc->Modify(false);
+        }
     return result;
 }
 
@@ -608,4 +621,48 @@ void CZMCApp::ShowMainWindow()
 {
     if (m_mainFrame)
         m_mainFrame->Show();
+}
+
+// ---- IAppServices ----
+
+wxMDIParentFrame* CZMCApp::MainWindow()
+{
+    return m_mainFrame;
+}
+
+void CZMCApp::SetLinePane(const wxString& text)
+{
+    if (m_mainFrame)
+        m_mainFrame->SetLinePane(text);
+}
+
+void CZMCApp::ForgetVerificationWindow(TVerificationWindow* window)
+{
+    if (m_verificationWnd == window)
+        SetVerificationWindow(nullptr);
+}
+
+void CZMCApp::OpenFileInEditor(const CStringU& path, int editorKind, std::int64_t line)
+{
+    gOpenFileInEditor(path, editorKind, line);
+}
+
+bool CZMCApp::HasInvokingSetup()
+{
+    // The invoking view forgets itself when its document closes, so a known view is an open
+    // setup.
+    return CZMCView::InvokingView() != nullptr;
+}
+
+bool CZMCApp::IsInvokingSetupModified()
+{
+    const CZMCView* view = CZMCView::InvokingView();
+    const CZMCDoc* doc = view ? view->SetupDocument() : nullptr;
+    return doc && doc->IsModified();
+}
+
+void CZMCApp::RunInvokingSetup()
+{
+    if (CZMCView* view = CZMCView::InvokingView())
+        view->RunVerification();
 }

@@ -13,7 +13,8 @@
 #include "app/CommandLineStart.h"
 #include "app/RunHosting.h"
 #include "app/wx/WxEngineUi.h"
-#include "app/wx/WxPrompts.h"
+#include "ui/wx/AppServices.h"
+#include "ui/wx/WxPrompts.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -29,7 +30,7 @@ class CSplashDlg;
 class TZmcDocManager;
 class wxDocument;
 
-class CZMCApp : public wxApp, public TEngineUiHost, public TRunWindows
+class CZMCApp : public wxApp, public TEngineUiHost, public TRunWindows, public IAppServices
 {
 public:
     CZMCApp();
@@ -125,7 +126,7 @@ public:
 
     int ExitCode() const { return m_exitCode; }
     // Average width and height of the interface font, measured at start-up.
-    int GuiFontWidth() const { return m_guiFontWidth; }
+    int GuiFontWidth() const override { return m_guiFontWidth; }
     int GuiFontHeight() const { return m_guiFontHeight; }
 
     // ---- TEngineUiHost and TRunWindows ----
@@ -135,6 +136,15 @@ public:
     void ShowMainWindow() override;
 
     TWxEngineUi& EngineUi() { return m_engineUi; }
+
+    // ---- IAppServices ----
+    wxMDIParentFrame* MainWindow() override;
+    void SetLinePane(const wxString& text) override;
+    void ForgetVerificationWindow(TVerificationWindow* window) override;
+    void OpenFileInEditor(const CStringU& path, int editorKind, std::int64_t line) override;
+    bool HasInvokingSetup() override;
+    bool IsInvokingSetupModified() override;
+    void RunInvokingSetup() override;
 
 protected:
     // Registers the prompt, file-chooser and engine window services; window tests register

@@ -1,11 +1,11 @@
 // Saving questions, Save As and titles of the application's documents.
 #include "app/wx/ZmcDocument.h"
 
-#include "app/Prompts.h"
 #include "app/wx/DocManager.h"
-#include "app/wx/WxText.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
@@ -56,7 +56,7 @@ CStringU TZmcDocument::Key() const
 
 bool TZmcDocument::OnSaveModified()
 {
-    if (!IsModified())
+    if (m_areChangesGivenUp || !IsModified())
         return true;
     const CStringU text = gFormat(gTranslateU(kTextSaveChanges), gFromWx(GetUserReadableName()));
     switch (gMessageBox(text, kBoxYesNoCancel | kBoxIconQuestion))
@@ -69,6 +69,19 @@ bool TZmcDocument::OnSaveModified()
     default:
         return false;
     }
+}
+
+void TZmcDocument::GiveUpChanges()
+{
+    Modify(false);
+    m_areChangesGivenUp = true;
+}
+
+void TZmcDocument::Modify(bool isModified)
+{
+    if (isModified)
+        m_areChangesGivenUp = false;
+    wxDocument::Modify(isModified);
 }
 
 bool TZmcDocument::Save()

@@ -1,12 +1,12 @@
 // The base of the window application's documents: a toolkit document that knows its kind
-// (app/DocumentKinds.h) and asks through the prompt services, never through the toolkit's
+// (ui/DocumentKinds.h) and asks through the prompt services, never through the toolkit's
 // own boxes: the question before a modified document is closed, and the Save As dialog.
 //
 // A new document is titled by its kind ("Setup1", "Untitled") and has no file name until
 // it is saved; a document opened from a file is named by the file's absolute path.
 #pragma once
 
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 #include <wx/docview.h>
 
@@ -22,8 +22,16 @@ public:
     CStringU Key() const;
 
     // Asks "Do you want to save changes to ...?" (Yes, No, Cancel) through the prompt
-    // service when the document is modified; true when it may close.
+    // service when the document is modified and its changes were not given up; true when it
+    // may close.
     bool OnSaveModified() override;
+    // Gives up the document's changes (the user unchecked it in the list of modified files
+    // before the application closes): it is no longer modified and closes without another
+    // question, until it is changed again.
+    void GiveUpChanges();
+    bool AreChangesGivenUp() const { return m_areChangesGivenUp; }
+    // A change takes back the giving up.
+    void Modify(bool isModified) override;
     // The save dialog of the file chooser service, then saving under the chosen name.
     bool SaveAs() override;
     bool Save() override;
@@ -44,6 +52,8 @@ protected:
 private:
     // Saves under the path; a failure is reported.
     bool SaveTo(const CStringU& path);
+
+    bool m_areChangesGivenUp = false; // closes without a question until changed again
 
     wxDECLARE_ABSTRACT_CLASS(TZmcDocument);
 };

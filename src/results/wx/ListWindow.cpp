@@ -4,7 +4,7 @@
 // deleting or inserting lines is linear in the count once per command.
 #include "results/wx/ListWindow.h"
 
-#include "app/wx/WxText.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/dcclient.h>
 #include <wx/renderer.h>

@@ -2,14 +2,6 @@
 // and what the logic asks it to show.
 #include "results/wx/VerificationWnd.h"
 
-#include "app/AppText.h"
-#include "app/Prompts.h"
-#include "app/wx/MainFrame.h"
-#include "app/wx/Menus.h"
-#include "app/wx/SetupDocument.h"
-#include "app/wx/SetupView.h"
-#include "app/wx/WxText.h"
-#include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
 #include "results/JumpTo.h"
 #include "results/ResultListClipboard.h"
@@ -17,9 +9,14 @@
 #include "results/VerificationModel.h"
 #include "results/wx/FormControls.h"
 #include "results/wx/ListWindow.h"
-#include "results/wx/OpenFileInEditor.h"
 #include "results/wx/WxClipboard.h"
 #include "strings/Translate.h"
+#include "ui/AppText.h"
+#include "ui/CommandRules.h"
+#include "ui/Prompts.h"
+#include "ui/wx/AppServices.h"
+#include "ui/wx/Menus.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -205,13 +202,17 @@ private:
              [this](wxActivateEvent& event)
              {
                  event.Skip();
-                 CMainFrame* main = gApp().MainFrame();
-                 if (!main || !event.GetActive())
+                 IAppServices* app = gAppServices();
+                 if (!app)
                      return;
-                 if (const std::optional<std::size_t> caret = m_view->List()->GetCaret())
-                     main->SetLinePane(gToWx(gLineIndicatorText(*caret)));
+                 // NOTE: the line pane belongs to the active frame: the frame that comes
+                 // next shows its own line, or none.
+                 if (!event.GetActive())
+                     app->SetLinePane(wxString());
+                 else if (const std::optional<std::size_t> caret = m_view->List()->GetCaret())
+                     app->SetLinePane(gToWx(gLineIndicatorText(*caret)));
                  else
-                     main->SetLinePane(wxString());
+                     app->SetLinePane(wxString());
              });
     }
 
@@ -295,9 +296,10 @@ void CVerificationWnd::BuildForm()
 
     m_overallBar = addBar(kTextOverallProcess, kOverallBarId, kOverallProgressEnd);
 
-    // The message list grows with the window and never gets smaller than at first.
+    // The message list takes what the form leaves of the window's height; its least height
+    // (a few lines) lets the whole form show in a window of 1024 by 720 pixels.
     m_list = new CListWindow(this, kListId, GetModel().GetList());
-    m_list->SetMinSize(dialogUnits(380, 132));
+    m_list->SetMinSize(dialogUnits(380, 48));
     m_list->onCaretMoved = [this](std::size_t) { ShowLineIndicator(); };
     m_list->onActivate = [this](std::size_t index) { JumpFromLine(index); };
     m_list->onContextMenu = [this](std::size_t index, const wxPoint& point)
@@ -443,8 +445,12 @@ void CVerificationWnd::OnEditSelectAll()
 void CVerificationWnd::JumpFromLine(std::size_t index)
 {
     // NOTE: a copy: the jump may open a document, and nothing of the list is held across it.
-    if (const CVerifListItemData* item = GetModel().GetList().GetItem(index))
-        gJumpTo(CVerifListItemData(*item));
+    const CVerifListItemData* item = GetModel().GetList().GetItem(index);
+    if (!item)
+        return;
+    const std::optional<TFileJump> jump = gFileJumpOf(CVerifListItemData(*item));
+    if (IAppServices* app = gAppServices(); jump && app)
+        app->OpenFileInEditor(jump->path, jump->editorKind, jump->line);
 }
 
 void CVerificationWnd::ShowContextMenu(std::size_t line, const wxPoint& point)
@@ -492,40 +498,42 @@ void CVerificationWnd::ShowLineIndicator()
 
 void CVerificationWnd::SetLineIndicator()
 {
-    CMainFrame* main = gApp().MainFrame();
+    IAppServices* app = gAppServices();
+    wxMDIParentFrame* main = app ? app->MainWindow() : nullptr;
     const std::optional<std::size_t> caret = m_list->GetCaret();
     if (main && caret && main->GetActiveChild() == m_frame)
-        main->SetLinePane(gToWx(gLineIndicatorText(*caret)));
+        app->SetLinePane(gToWx(gLineIndicatorText(*caret)));
 }
 
 // ---- the re-run ----
 
 bool CVerificationWnd::CanRerun()
 {
-    // The invoking view forgets itself when its document closes, so a known view is an open
-    // setup.
-    return !gRunInProgress && CZMCView::InvokingView() != nullptr;
+    IAppServices* app = gAppServices();
+    TCommandState state;
+    state.runInProgress = gRunInProgress;
+    state.hasInvokingSetup = app && app->HasInvokingSetup();
+    return gCommandEnabled(kCmdRun, state).value_or(false);
 }
 
 void CVerificationWnd::OnRerun()
 {
     if (gRunInProgress)
         return;
-    CZMCView* view = CZMCView::InvokingView();
-    if (!view)
+    IAppServices* app = gAppServices();
+    if (!app || !app->HasInvokingSetup())
     {
         gMessageBox(gTranslateU(m_hadInvokingView ? kTextInvokerClosed : kTextActivateSetup));
         return;
     }
-    if (CZMCDoc* doc = view->SetupDocument();
-        doc && doc->IsModified() && !gAskYesNoBox(gTranslateU(kTextInvokerModified)))
+    if (app->IsInvokingSetupModified() && !gAskYesNoBox(gTranslateU(kTextInvokerModified)))
         return;
-    view->RunVerification();
+    app->RunInvokingSetup();
 }
 
 void CVerificationWnd::StartRun(const TSetupFiles& files)
 {
-    if (CZMCView::InvokingView())
+    if (IAppServices* app = gAppServices(); app && app->HasInvokingSetup())
         m_hadInvokingView = true;
     TVerificationWindowLogic::StartRun(files);
 }
@@ -556,13 +564,14 @@ void CVerificationWnd::Forget()
 {
     if (!IsClosed())
         CloseWindow();
-    if (gApp().VerificationWindow() == this)
-        gApp().SetVerificationWindow(nullptr);
+    if (IAppServices* app = gAppServices())
+        app->ForgetVerificationWindow(this);
 }
 
 TVerificationWindow* gCreateVerificationWindow()
 {
-    CMainFrame* main = gApp().MainFrame();
+    IAppServices* app = gAppServices();
+    wxMDIParentFrame* main = app ? app->MainWindow() : nullptr;
     if (!main)
         return nullptr;
     auto* frame = new CVerificationFrame(main);

@@ -19,8 +19,8 @@
 // once, before the toolkit destroys it.
 #pragma once
 
-#include "app/RunHosting.h"
 #include "results/VerificationWindowLogic.h"
+#include "ui/VerificationWindow.h"
 
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
@@ -74,6 +74,11 @@ public:
     void StartRun(const TSetupFiles& files) override;
     void BringToFront() override;
     void Hide() override;
+
+protected:
+    // The form never scrolls to bring a focused control into view: the list, focused after
+    // every run, would push the file rows out of sight above it.
+    bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
 
 private:
     // ---- IVerificationView ----

@@ -1,7 +1,7 @@
 // The toolkit's clipboard behind the clipboard interface.
 #include "results/wx/WxClipboard.h"
 
-#include "app/wx/WxText.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/clipbrd.h>
 

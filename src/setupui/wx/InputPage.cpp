@@ -1,8 +1,8 @@
 // The Input page's layout and behaviour.
 #include "setupui/wx/InputPage.h"
 
-#include "app/Prompts.h"
 #include "setupui/PageFileNames.h"
+#include "ui/Prompts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

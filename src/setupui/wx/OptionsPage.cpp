@@ -1,7 +1,7 @@
 // The Options page's layout and behaviour.
 #include "setupui/wx/OptionsPage.h"
 
-#include "app/wx/WxText.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

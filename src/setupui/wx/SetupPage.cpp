@@ -1,8 +1,8 @@
 // The setup page base: outcomes applied, controls read and written, layout helpers.
 #include "setupui/wx/SetupPage.h"
 
-#include "app/Prompts.h"
-#include "app/wx/WxText.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -113,9 +113,11 @@ void TSetupPage::OnFocusLost(int id, std::function<void()> handler)
                               // Only a focus that went to another control of this window
                               // checks: one that came back is still editing, one that left
                               // the window leaves the check to the page's leave. A page
-                              // whose view is gone checks nothing.
+                              // whose view is gone checks nothing, nor does a control
+                              // disabled meanwhile (the click that moved the focus took
+                              // its value out of use and emptied it).
                               wxWindow* focus = wxWindow::FindFocus();
-                              if (IsHosted() && focus && focus != control &&
+                              if (IsHosted() && control->IsEnabled() && focus && focus != control &&
                                   wxGetTopLevelParent(focus) == wxGetTopLevelParent(this))
                                   handler();
                           });

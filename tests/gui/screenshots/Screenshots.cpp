@@ -6,7 +6,6 @@
 // Nothing waits for a person: every message box answers at once (its text goes to standard
 // error), and each dialog is photographed and closed by the program itself.
 #include "app/EditorSettings.h"
-#include "app/Prompts.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
@@ -17,13 +16,14 @@
 #include "app/wx/SplashWindow.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ToolbarImages.h"
-#include "app/wx/WxPrompts.h"
-#include "app/wx/WxText.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
 #include "results/wx/ListWindow.h"
 #include "results/wx/VerificationWnd.h"
 #include "setup/VdbDatabase.h"
+#include "ui/Prompts.h"
+#include "ui/wx/WxPrompts.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
@@ -347,6 +347,13 @@ void TScreenshotApp::ShootVerificationWindow(CMainFrame* frame)
             break;
         }
     gShootWindow(frame, "32-verification-window-warnings");
+    // The window at the default size of a small screen, after its two runs: every row of the
+    // form shows above the list.
+    frame->SetSize(0, 0, 1024, 720);
+    gPump(300);
+    window->BringToFront();
+    gPump(300);
+    gShootWindow(frame, "33-verification-window-1024x720");
     window->Frame()->Close();
     gPump(200);
 }

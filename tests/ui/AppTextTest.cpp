@@ -1,5 +1,5 @@
 // The window application's small text and path functions.
-#include "app/AppText.h"
+#include "ui/AppText.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,14 @@ TEST(AppText, FieldWidthAndBlankText)
     EXPECT_TRUE(gIsBlankText(u""));
     EXPECT_TRUE(gIsBlankText(u" \t\r\n\v\f"));
     EXPECT_FALSE(gIsBlankText(u"  x "));
+}
+
+TEST(FileExceptionText, KnownCausesHaveTheirTextOthersAGeneralOne)
+{
+    EXPECT_EQ(gFileExceptionText(2).GetRaw(), "The file could not be located.");
+    EXPECT_EQ(gFileExceptionText(13).GetRaw(), "The disk is full.");
+    EXPECT_EQ(gFileExceptionText(99).GetRaw(), "Could not determine the error");
+    EXPECT_EQ(gFileExceptionText(-1).GetRaw(), "Could not determine the error");
 }
 
 } // namespace

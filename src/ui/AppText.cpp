@@ -1,6 +1,8 @@
 // Extension tests, number-text check, path shortening and the blank-text test.
-#include "app/AppText.h"
+#include "ui/AppText.h"
 
+#include "strings/Translate.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
 
 #include <algorithm>
@@ -76,4 +78,21 @@ int gFieldWidthInChars(int widthPixels, int averageCharWidth)
 bool gIsBlankText(const CStringW& text)
 {
     return std::all_of(text.begin(), text.end(), gIsBlankUnit);
+}
+
+namespace
+{
+
+constexpr char16_t kUnknownCauseText[] = u"__$$Translatable$$_Could not determine the error";
+// The file-exception causes that have a text of their own: 0 to 14.
+constexpr int kLastKnownCause = 14;
+
+} // namespace
+
+CStringU gFileExceptionText(int cause)
+{
+    if (cause < 0 || cause > kLastKnownCause)
+        return gTranslateU(kUnknownCauseText);
+    const CStringW key = CStringW(kTranslatableMarker) + gFileExceptionCauseText(cause).ToWide();
+    return gTranslateU(key.c_str());
 }

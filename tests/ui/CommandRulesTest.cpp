@@ -1,5 +1,5 @@
-// The update rules of the main frame's commands.
-#include "app/CommandRules.h"
+// The update rules of the application's commands.
+#include "ui/CommandRules.h"
 
 #include "app/AppTestSupport.h"
 #include "util/Registry.h"
@@ -28,7 +28,7 @@ TEST(CommandRules, EnabledByRunStateAndWhatThisBuildHas)
     } cases[] = {
         {kCmdStop, false, true, false, true},         {kCmdRun, true, false, true, false},
         {kCmdQueueManager, true, false, true, false}, {kCmdRunQueue, false, false, true, false},
-        {kCmdAddToQueue, true, true, true, true},     {kCmdUsersGuide, true, true, true, true},
+        {kCmdAddToQueue, true, false, true, false},   {kCmdUsersGuide, true, true, true, true},
     };
     for (const auto& c : cases)
     {
@@ -42,8 +42,45 @@ TEST(CommandRules, EnabledByRunStateAndWhatThisBuildHas)
     for (int command :
          {kCmdRun, kCmdExportBatch, kCmdAddToQueue, kCmdQueueManager, kCmdRunQueue, kCmdSetupApplication})
         EXPECT_EQ(gCommandEnabled(command, bare), false) << command;
-    // Commands the frame does not rule.
+    // Commands the rules do not decide.
     EXPECT_FALSE(gCommandEnabled(5000, bare).has_value());
+}
+
+// Run from the main window, a setup view and the verification window: one rule. The
+// verification window runs the setup that started its last run while that is still open.
+TEST(CommandRules, RunFromEveryWindow)
+{
+    const struct
+    {
+        const char* where;
+        bool hasSetupView, hasInvokingSetup, runInProgress, enabled;
+    } cases[] = {
+        {"main window, no document", false, false, false, false},
+        {"setup view", true, false, false, true},
+        {"setup view during a run", true, false, true, false},
+        {"verification window, its setup open", false, true, false, true},
+        {"verification window, its setup closed", false, false, false, false},
+        {"verification window during a run", false, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        TCommandState state;
+        state.hasSetupView = c.hasSetupView;
+        state.hasInvokingSetup = c.hasInvokingSetup;
+        state.runInProgress = c.runInProgress;
+        EXPECT_EQ(gCommandEnabled(kCmdRun, state), c.enabled) << c.where;
+    }
+    for (int command : {kCmdRun, kCmdAddToQueue, kCmdQueueManager, kCmdRunQueue})
+        EXPECT_TRUE(gIsRefusedDuringRun(command)) << command;
+    // New Window only for an editor's text, which its views share.
+    TCommandState editor;
+    editor.hasEditorView = true;
+    TCommandState setup;
+    setup.hasSetupView = true;
+    EXPECT_EQ(gCommandEnabled(kCmdNewWindow, editor), true);
+    EXPECT_EQ(gCommandEnabled(kCmdNewWindow, setup), false);
+    for (int command : {kCmdStop, kCmdExportBatch, kCmdUsersGuide})
+        EXPECT_FALSE(gIsRefusedDuringRun(command)) << command;
 }
 
 // The stored queue counts when its count is not 0, whichever width it was stored with.

@@ -1,9 +1,9 @@
-// The toolkit's side of the prompt services (app/Prompts.h): message boxes, boxes with
+// The toolkit's side of the prompt services (ui/Prompts.h): message boxes, boxes with
 // buttons of their own and the file dialogs, and the one place where the program's own
 // modal dialogs are run (gRunModal), so that window tests can script them as well.
 #pragma once
 
-#include "app/Prompts.h"
+#include "ui/Prompts.h"
 
 class wxDialog;
 class wxWindow;

@@ -1,5 +1,5 @@
-// The update rules of the main frame's commands.
-#include "app/CommandRules.h"
+// The update rules of the application's commands.
+#include "ui/CommandRules.h"
 
 #include "util/Registry.h"
 
@@ -10,14 +10,19 @@ std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state)
     case kCmdStop:
         return state.runInProgress;
     case kCmdRun:
-        return !state.runInProgress && state.hasSetupView;
+        return !state.runInProgress && (state.hasSetupView || state.hasInvokingSetup);
     case kCmdExportBatch:
-    case kCmdAddToQueue:
         return state.hasSetupView;
+    case kCmdAddToQueue:
+        return !state.runInProgress && state.hasSetupView && state.hasQueue;
     case kCmdQueueManager:
         return !state.runInProgress && state.hasQueue;
     case kCmdRunQueue:
         return !state.runInProgress && state.hasQueue && state.queueHasItems;
+    case kCmdNewWindow:
+        // NOTE: an editor's views share one text; a second set of setup pages would edit
+        // the record beside the first one's uncommitted values.
+        return state.hasEditorView;
     case kCmdSetupApplication:
         return state.hasSettingsDialog;
     case kCmdUsersGuide:
@@ -31,6 +36,12 @@ std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state)
     default:
         return std::nullopt;
     }
+}
+
+bool gIsRefusedDuringRun(int commandId)
+{
+    return commandId == kCmdRun || commandId == kCmdAddToQueue || commandId == kCmdQueueManager ||
+           commandId == kCmdRunQueue;
 }
 
 bool gStoredQueueHasItems()

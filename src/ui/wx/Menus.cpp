@@ -1,13 +1,17 @@
 // The menu bars, command prompts and tool tips of the window application.
-#include "app/wx/Menus.h"
+#include "ui/wx/Menus.h"
 
-#include "app/CommandRules.h"
-#include "app/ToolbarSizes.h"
-#include "app/wx/WxText.h"
+#include "ui/CommandRules.h"
+#include "ui/ToolbarSizes.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/mdi.h>
 #include <wx/menu.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -128,6 +132,35 @@ wxMenu* gVerificationMenu()
     return menu;
 }
 
+// The Window menu of a document's frame: New Window; the open-window list follows the
+// separator and is filled as the menu opens. Arranging commands (Cascade, Tile, Arrange
+// Icons) have no meaning for frames that are tabs.
+wxMenu* gWindowMenu()
+{
+    auto* menu = new wxMenu;
+    gAppend(menu, kCmdNewWindow, u"__$$Translatable$$_&New Window");
+    menu->AppendSeparator();
+    return menu;
+}
+
+// The frames inside the main window, in the order they were opened.
+std::vector<wxMDIChildFrame*> gChildFrames(wxMDIParentFrame* main)
+{
+    std::vector<wxMDIChildFrame*> frames;
+    if (!main)
+        return frames;
+    // NOTE: where the frames are tabs they are children of the main window's client area.
+    for (const wxWindow* parent :
+         {static_cast<wxWindow*>(main), static_cast<wxWindow*>(main->GetClientWindow())})
+        if (parent)
+            for (wxWindow* child : parent->GetChildren())
+                if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child);
+                    frame && !frame->IsBeingDeleted() &&
+                    std::find(frames.begin(), frames.end(), frame) == frames.end())
+                    frames.push_back(frame);
+    return frames;
+}
+
 wxMenu* gHelpMenu()
 {
     auto* menu = new wxMenu;
@@ -156,7 +189,7 @@ wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu)
 {
     auto* bar = new wxMenuBar;
     bar->Append(gFileMenu(kind, recentMenu), gTrWx(u"__$$Translatable$$_&File"));
-    const bool isEditor = kind == kDocSpice || kind == kDocText || kind == kDocLog;
+    const bool isEditor = gIsEditorKind(kind);
     if (isEditor)
         bar->Append(gEditMenu(), gTrWx(u"__$$Translatable$$_&Edit"));
     bar->Append(gViewMenu(), gTrWx(u"__$$Translatable$$_&View"));
@@ -164,6 +197,8 @@ wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu)
     // frame through its accelerators.
     if (!isEditor)
         bar->Append(gVerificationMenu(), gTrWx(u"__$$Translatable$$_&Verification"));
+    if (kind != kMenuBarMain)
+        bar->Append(gWindowMenu(), gTrWx(u"__$$Translatable$$_&Window"));
     bar->Append(gHelpMenu(), gTrWx(u"__$$Translatable$$_&Help"));
     return bar;
 }
@@ -210,4 +245,34 @@ void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu)
     if (manager && recentMenu)
         manager->FileHistoryRemoveMenu(recentMenu);
     recentMenu = nullptr;
+}
+
+void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main)
+{
+    if (!menu)
+        return;
+    for (int id = kCmdWindowFirst; id <= kCmdWindowLast; ++id)
+        if (menu->FindItem(id))
+            menu->Destroy(id);
+    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    const wxMDIChildFrame* active = main ? main->GetActiveChild() : nullptr;
+    const std::size_t count = std::min<std::size_t>(frames.size(), kCmdWindowLast - kCmdWindowFirst + 1);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const int id = kCmdWindowFirst + static_cast<int>(i);
+        // NOTE: a title may hold '&', which a menu would take for a mnemonic.
+        wxString title = frames[i]->GetTitle();
+        title.Replace("&", "&&");
+        menu->AppendCheckItem(id, wxString::Format("&%zu %s", i + 1, title));
+        menu->Check(id, frames[i] == active);
+    }
+}
+
+wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId)
+{
+    if (commandId < kCmdWindowFirst || commandId > kCmdWindowLast)
+        return nullptr;
+    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    const auto index = static_cast<std::size_t>(commandId - kCmdWindowFirst);
+    return index < frames.size() ? frames[index] : nullptr;
 }

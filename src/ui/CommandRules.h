@@ -1,8 +1,9 @@
-// The commands of the main frame that belong to no document, and their update rules: when
-// each is enabled, given the state of the application. The frame's update handlers show
-// these states in menus and the toolbar, and the frame refuses a command whose rule says it
-// is disabled, so that a command reaching the frame during a run (an accelerator, a posted
-// event) can never disturb the run it does not belong to.
+// The commands of the application that belong to no one document, and their update rules:
+// when each is enabled, given the state of the application. The main frame, the setup view
+// and the verification window all show their states in menus and the toolbar through these
+// rules, and the application refuses a command whose rule says it is disabled, so that a
+// command reaching a window during a run (an accelerator, a posted event) can never disturb
+// the run it does not belong to.
 #pragma once
 
 #include <optional>
@@ -25,6 +26,9 @@ enum TCommandId : int
     kCmdReleaseNotes = 12808,      // Open Release Notes
     kCmdReleaseHighlights = 12809, // Open Release Highlights
     kCmdSetupApplication = 12811,  // Application... (settings)
+    kCmdNewWindow = 12802,         // Window > New Window: a second view of the active document
+    kCmdWindowFirst = 12820,       // Window menu: one command per open window from here
+    kCmdWindowLast = 12859,        // the last of them (40 windows listed)
     kCmdToggleToolbar = 12392,     // View Toolbar
     kCmdToggleStatusBar = 12393,   // View Status Bar
 };
@@ -34,14 +38,21 @@ struct TCommandState
 {
     bool runInProgress = false;     // a comparison runs
     bool hasSetupView = false;      // the active view is a setup view that serves its commands
+    bool hasEditorView = false;     // the active view is a text editor's
+    bool hasInvokingSetup = false;  // the verification window is active, and the setup view
+                                    // whose Run started its last run is still open
     bool hasQueue = false;          // this build has the verification queue
     bool queueHasItems = false;     // the queue list or the stored queue holds an item
     bool hasSettingsDialog = false; // this build has the application settings dialog
 };
 
-// The rule of a command of the frame: enabled or not. No value for commands whose state
-// the frame does not decide (documents and views decide theirs).
+// The rule of a command: enabled or not. No value for commands whose state the rules do not
+// decide (documents and views decide theirs).
 std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state);
+
+// True for the commands that a run in progress refuses whoever sends them: those that
+// would start a second run or change the queue under the run.
+bool gIsRefusedDuringRun(int commandId);
 
 // True when the stored verification queue holds an item: the value "BatchCount" of the
 // user's key "Software\Quenby EDA\ZMC\Batch" is not 0 (a 32-bit number, else a 64-bit one).

@@ -1,5 +1,5 @@
-// Opening files in the editors and the jump of a file item.
-#include "results/wx/OpenFileInEditor.h"
+// Opening files in the editors.
+#include "app/wx/OpenFileInEditor.h"
 
 #include "app/wx/DocManager.h"
 #include "app/wx/TextDocument.h"
@@ -44,10 +44,4 @@ void gOpenFileInEditor(const CStringU& path, int editorKind, std::int64_t line)
     control->GotoLine(target);
     control->EnsureVisibleEnforcePolicy(target);
     control->SetFocus();
-}
-
-void gJumpTo(const CVerifListItemData& item)
-{
-    if (const std::optional<TFileJump> jump = gFileJumpOf(item))
-        gOpenFileInEditor(jump->path, jump->editorKind, jump->line);
 }

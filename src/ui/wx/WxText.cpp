@@ -1,9 +1,9 @@
 // Conversions between CStringU and the toolkit's strings, and window texts.
-#include "app/wx/WxText.h"
+#include "ui/wx/WxText.h"
 
-#include "app/AppText.h"
-#include "app/wx/ZmcApp.h"
 #include "strings/Translate.h"
+#include "ui/AppText.h"
+#include "ui/wx/AppServices.h"
 
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -110,7 +110,7 @@ CStringW gFitPathToControl(wxWindow* window, int& width, const CStringW& path)
     wxWindow* field = window ? window->FindWindow(kPathFieldId) : nullptr;
     if (!field || field == window)
         return CStringW();
-    width = gFieldWidthInChars(field->GetSize().x, gApp().GuiFontWidth());
+    width = gFieldWidthInChars(field->GetSize().x, gAppServices() ? gAppServices()->GuiFontWidth() : 0);
     return gShortenPathWithEllipsis(path, width);
 }
 

@@ -2,13 +2,14 @@
 // real file system behind them. The checks walk the setup's files once, in the order of
 // TSetupFileKind, and stop at the first failure; the file system is asked a few questions
 // per file and nothing is written.
-#include "results/RunFileChecks.h"
+#include "app/RunFileChecks.h"
 
-#include "app/Prompts.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/AppText.h"
+#include "ui/Prompts.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
@@ -28,16 +29,12 @@ constexpr char16_t kExistsOverwriteText[] =
 constexpr char16_t kSameFileText[] =
     u"__$$Translatable$$_The output file\n\n%s\n\nis the same file as\n\n%s\n\nThe run does not start, so "
     u"that neither file is overwritten.";
-constexpr char16_t kUnknownCauseText[] = u"__$$Translatable$$_Could not determine the error";
 // Shown untranslated.
 constexpr char kCannotWriteText[] = "Could not open file for writing:\n\n%s";
 constexpr char kEditorOpenText[] = "File: \"%s\" is opened in text editor";
 constexpr char kEditorModifiedText[] = "\nand has been modified";
 constexpr char kEditorCloseText[] = ".\nDo you want to close the file";
 constexpr char kEditorLoseText[] = " and lose the changes";
-
-// The file-exception causes that have a text of their own: 0 to 14.
-constexpr int kLastKnownCause = 14;
 
 // A file checked so far: its identity and its path, for the same-file test of outputs.
 struct TCheckedFile
@@ -206,14 +203,6 @@ bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments
             return false;
     }
     return true;
-}
-
-CStringU gFileExceptionText(int cause)
-{
-    if (cause < 0 || cause > kLastKnownCause)
-        return gTranslateU(kUnknownCauseText);
-    const CStringW key = CStringW(kTranslatableMarker) + gFileExceptionCauseText(cause).ToWide();
-    return gTranslateU(key.c_str());
 }
 
 // ---- the file system ----

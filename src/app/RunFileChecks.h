@@ -1,4 +1,4 @@
-// The checks of a setup's files before a run starts, and the texts of file-open failures.
+// The checks of a setup's files before a run starts.
 //
 // gCheckRunFiles resolves every file the setup uses against its folder and makes sure each
 // input can be read and each output can be written, asks before an existing output would be
@@ -78,7 +78,3 @@ public:
 // run may start; false when it must not (a message has then been shown where the run mode
 // allows it). A null setup or one without a files section gives false without a message.
 bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents);
-
-// The translated text of a file-open failure's cause (the causes of TFileException);
-// "Could not determine the error" for any other value.
-CStringU gFileExceptionText(int cause);

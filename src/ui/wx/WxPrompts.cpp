@@ -1,9 +1,9 @@
 // Message boxes, button boxes and file dialogs of the toolkit, and the modal runner.
-#include "app/wx/WxPrompts.h"
+#include "ui/wx/WxPrompts.h"
 
-#include "app/wx/WxText.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/wx/WxText.h"
 #include "util/Path.h"
 
 #include <wx/app.h>
@@ -12,53 +12,32 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
+
+#include <optional>
 
 namespace
 {
 
 const char16_t* const kTextReplaceFile = u"__$$Translatable$$_%s already exists.\nDo you want to replace it?";
 
-long gToolkitStyle(unsigned style)
+// The buttons of a box's style, as the toolkit's standard button set.
+long gToolkitButtons(unsigned style)
 {
-    long result = wxCENTRE;
     switch (style & kBoxButtonMask)
     {
     case kBoxOkCancel:
-        result |= wxOK | wxCANCEL;
-        break;
+        return wxOK | wxCANCEL;
     case kBoxYesNo:
-        result |= wxYES_NO;
-        break;
+        return wxYES_NO;
     case kBoxYesNoCancel:
-        result |= wxYES_NO | wxCANCEL;
-        break;
+        return wxYES_NO | wxCANCEL;
     default:
-        result |= wxOK;
-        break;
+        return wxOK;
     }
-    switch (style & kBoxIconMask)
-    {
-    case kBoxIconError:
-        result |= wxICON_ERROR;
-        break;
-    case kBoxIconQuestion:
-        result |= wxICON_QUESTION;
-        break;
-    case kBoxIconWarning:
-        result |= wxICON_WARNING;
-        break;
-    case kBoxIconInformation:
-        result |= wxICON_INFORMATION;
-        break;
-    default:
-        break;
-    }
-    return result;
 }
 
 int gAnswerOf(int toolkitId, unsigned style)
@@ -79,9 +58,11 @@ int gAnswerOf(int toolkitId, unsigned style)
     }
 }
 
-wxArtID gArtOfIcon(unsigned icon)
+// The toolkit's standard icon of a box's style; none for a plain message. A box that asks
+// Yes or No without naming an icon is a question.
+std::optional<wxArtID> gArtOfIcon(unsigned style)
 {
-    switch (icon & kBoxIconMask)
+    switch (style & kBoxIconMask)
     {
     case kBoxIconError:
         return wxART_ERROR;
@@ -89,26 +70,78 @@ wxArtID gArtOfIcon(unsigned icon)
         return wxART_QUESTION;
     case kBoxIconWarning:
         return wxART_WARNING;
-    default:
+    case kBoxIconInformation:
         return wxART_INFORMATION;
+    default:
+        break;
     }
+    const unsigned buttons = style & kBoxButtonMask;
+    if (buttons == kBoxYesNo || buttons == kBoxYesNoCancel)
+        return wxART_QUESTION;
+    return std::nullopt;
 }
 
+// A box of the prompt services: the icon (when it has one) beside the text, and a row of
+// buttons under them.
+class TPromptBox : public wxDialog
+{
+public:
+    TPromptBox(wxWindow* parent, const CStringU& text, const CStringU& caption,
+               const std::optional<wxArtID>& icon)
+        : wxDialog(parent, wxID_ANY, gToWx(caption))
+    {
+        m_top = new wxBoxSizer(wxHORIZONTAL);
+        // NOTE: drawn by the dialog itself: the system's message dialog shows no icon on
+        // GTK 3.
+        if (icon)
+            m_top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(*icon, wxART_MESSAGE_BOX)),
+                       0, wxALL, 12);
+        auto* label = new wxStaticText(this, wxID_ANY, gToWx(text));
+        label->Wrap(FromDIP(420));
+        m_top->Add(label, 1, wxTOP | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_VERTICAL | (icon ? 0 : wxLEFT), 12);
+    }
+
+protected:
+    // Lays the box out with the row of buttons under the text.
+    void Finish(wxSizer* row)
+    {
+        auto* all = new wxBoxSizer(wxVERTICAL);
+        all->Add(m_top, 1, wxEXPAND);
+        all->Add(row, 0, wxEXPAND | wxALL, 10);
+        SetSizerAndFit(all);
+        CentreOnParent();
+    }
+
+private:
+    wxBoxSizer* m_top = nullptr; // icon and text
+};
+
+// A message box: the standard buttons of the style; ends with the button's toolkit id.
+class TMessageBox : public TPromptBox
+{
+public:
+    TMessageBox(wxWindow* parent, const CStringU& text, const CStringU& caption, unsigned style)
+        : TPromptBox(parent, text, caption, gArtOfIcon(style))
+    {
+        const long buttons = gToolkitButtons(style);
+        Finish(CreateStdDialogButtonSizer(buttons));
+        // Escape and the close box answer Cancel, or No where there is no Cancel.
+        SetEscapeId((buttons & wxCANCEL) ? wxID_CANCEL : (buttons & wxNO) ? wxID_NO : wxID_OK);
+        for (const int id : {wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL})
+            Bind(
+                wxEVT_BUTTON, [this, id](wxCommandEvent&) { EndModal(id); }, id);
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(GetEscapeId()); });
+    }
+};
+
 // A box with a text and buttons of its own; ends with the button's index.
-class TButtonBox : public wxDialog
+class TButtonBox : public TPromptBox
 {
 public:
     TButtonBox(wxWindow* parent, const CStringU& text, const CStringU& caption, unsigned icon,
                const std::vector<CStringU>& buttons)
-        : wxDialog(parent, wxID_ANY, gToWx(caption))
+        : TPromptBox(parent, text, caption, gArtOfIcon(icon).value_or(wxART_INFORMATION))
     {
-        auto* top = new wxBoxSizer(wxHORIZONTAL);
-        top->Add(
-            new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(gArtOfIcon(icon), wxART_MESSAGE_BOX)),
-            0, wxALL, 12);
-        auto* label = new wxStaticText(this, wxID_ANY, gToWx(text));
-        label->Wrap(FromDIP(420));
-        top->Add(label, 1, wxTOP | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 12);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->AddStretchSpacer();
         for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -119,13 +152,9 @@ public:
             button->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { EndModal(static_cast<int>(i)); });
             row->Add(button, 0, wxLEFT, 6);
         }
-        auto* all = new wxBoxSizer(wxVERTICAL);
-        all->Add(top, 1, wxEXPAND);
-        all->Add(row, 0, wxEXPAND | wxALL, 10);
-        SetSizerAndFit(all);
+        Finish(row);
         SetEscapeId(wxID_NONE);
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(-1); });
-        CentreOnParent();
     }
 };
 
@@ -156,15 +185,15 @@ CStringU gToolkitFilter(const CStringU& filter)
 
 int TWxPrompts::MessageBox(const CStringU& text, const CStringU& caption, unsigned style)
 {
-    wxMessageDialog box(gDialogParent(), gToWx(text), gToWx(caption), gToolkitStyle(style));
-    return gAnswerOf(box.ShowModal(), style);
+    TMessageBox box(gDialogParent(), text, caption, style);
+    return gAnswerOf(gRunModal(box), style);
 }
 
 int TWxPrompts::ChooseButton(const CStringU& text, const CStringU& caption, unsigned icon,
                              const std::vector<CStringU>& buttons)
 {
     TButtonBox box(gDialogParent(), text, caption, icon, buttons);
-    return box.ShowModal();
+    return gRunModal(box);
 }
 
 bool TWxPrompts::ChooseOpenFile(const TFileDialogRequest& request, CStringU& path)

@@ -22,6 +22,9 @@ enum TDocKind : int
     kDocKindCount = 4,
 };
 
+// True for the kinds shown in a text editor (SPICE netlists, plain texts, logs).
+bool gIsEditorKind(int kind);
+
 // The seven fields of a kind's description string, in their order in the string.
 enum TDocStringIndex : int
 {

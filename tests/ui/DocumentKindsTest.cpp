@@ -1,5 +1,5 @@
 // The document kinds' strings and the two rules that choose a kind for a file.
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,14 @@
 // command is its menu item's help text.
 #pragma once
 
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 class wxDocManager;
 class wxFrame;
 class wxMenuBar;
 class wxMenu;
+class wxMDIChildFrame;
+class wxMDIParentFrame;
 class wxString;
 
 // Which menu bar: the main window's (no document) or a document kind's.
@@ -29,6 +31,13 @@ void gInstallMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& r
 void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu);
 // Takes the recent-file submenu off the recent-file list (when its frame goes).
 void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
+
+// Fills the open-window list of a Window menu anew: one check item per frame inside the main
+// window, in the order they were opened, titled as their tabs and checked for the active
+// one (commands kCmdWindowFirst upwards). The menu's other items stay.
+void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main);
+// The frame a command of the open-window list names, or null.
+wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId);
 
 // The status-bar prompt and the tool tip of one of the application's commands (empty when
 // it has none).

@@ -28,3 +28,7 @@ int gFieldWidthInChars(int widthPixels, int averageCharWidth);
 // True when the text holds nothing but white space (blank, tab, line feed, carriage
 // return, vertical tab, form feed), or nothing.
 bool gIsBlankText(const CStringW& text);
+
+// The translated text of a file-open failure's cause (the causes of TFileException);
+// "Could not determine the error" for any other value.
+CStringU gFileExceptionText(int cause);

@@ -1,8 +1,8 @@
 // Toolbar image sizes, the Button Size commands and the stored command-bar layout.
-#include "app/ToolbarSizes.h"
+#include "ui/ToolbarSizes.h"
 
-#include "app/CommandRules.h"
 #include "strings/Format.h"
+#include "ui/CommandRules.h"
 #include "util/Registry.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The registration of the prompt and file-chooser services and the console services used
 // where no window exists.
-#include "app/Prompts.h"
+#include "ui/Prompts.h"
 
 #include "strings/Translate.h"
 

@@ -1,10 +1,10 @@
 // The run-file checks on real files in a scratch folder: unreadable inputs, the overwrite
 // question by run mode, outputs that are inputs or other outputs, outputs that cannot be
 // written, outputs open in an editor; no check ever changes a file.
-#include "results/RunFileChecks.h"
+#include "app/RunFileChecks.h"
 
-#include "ResultFakes.h"
 #include "context/RunState.h"
+#include "results/ResultFakes.h"
 #include "support/ProgramRun.h"
 #include "support/TextHelpers.h"
 
@@ -295,14 +295,6 @@ TEST_F(RunFileChecks, AnUnwritableOutputOpenInAnEditorIsClosedOnlyWhenTheUserSay
     EXPECT_FALSE(Check());
     EXPECT_EQ(prompts.messages, std::vector<std::string>{"Could not open file for writing:\n\n" +
                                                          PathOf("run.out") + "\n\nPermission denied"});
-}
-
-TEST(FileExceptionText, KnownCausesHaveTheirTextOthersAGeneralOne)
-{
-    EXPECT_EQ(gFileExceptionText(2).GetRaw(), "The file could not be located.");
-    EXPECT_EQ(gFileExceptionText(13).GetRaw(), "The disk is full.");
-    EXPECT_EQ(gFileExceptionText(99).GetRaw(), "Could not determine the error");
-    EXPECT_EQ(gFileExceptionText(-1).GetRaw(), "Could not determine the error");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The document kinds' strings and the rules that choose a kind for a file.
-#include "app/DocumentKinds.h"
+#include "ui/DocumentKinds.h"
 
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -186,4 +186,9 @@ CStringU gNewDocumentTitle(TDocKind kind, int n)
     if (name.IsEmpty())
         return gTranslateU(kTextUntitled);
     return gFormat(CStringU("%s%d"), name, n);
+}
+
+bool gIsEditorKind(int kind)
+{
+    return kind == kDocSpice || kind == kDocText || kind == kDocLog;
 }

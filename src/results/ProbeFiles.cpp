@@ -1,0 +1,196 @@
+// The cross-probe folder, probe files and response files.
+#include "results/ProbeFiles.h"
+
+#include "results/ProbeText.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+std::string gJoin(const CStringU& folder, const std::string& name)
+{
+    std::string path = folder.GetRaw();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
+bool gIsPrivateFolder(const std::string& folder)
+{
+    struct stat info
+    {
+    };
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+bool gWriteAll(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+enum TCreate : int
+{
+    kCreated = 0, // the file is written
+    kTaken = 1,   // the name is in use; try the next number
+    kFailed = 2,  // the folder refuses files; give up
+};
+
+TCreate gCreateProbeFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? kTaken : kFailed;
+    const bool isWritten = gWriteAll(fd, bytes);
+    if (close(fd) != 0 || !isWritten)
+    {
+        unlink(path.c_str());
+        return kFailed;
+    }
+    return kCreated;
+}
+
+// True when what lies at the path was left longer ago than the age, or has no usable time.
+bool gIsReclaimable(const struct stat& info, std::chrono::seconds age)
+{
+    const std::time_t written = info.st_mtime;
+    return written <= 0 || std::time(nullptr) - age.count() > written;
+}
+
+} // namespace
+
+bool gMakePrivateProbeFolder(const CStringU& folder)
+{
+    const std::string path = folder.GetRaw();
+    if (path.empty() || (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST))
+        return false;
+    return gIsPrivateFolder(path);
+}
+
+CStringU gProbeFolder()
+{
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && gIsPrivateFolder(runtime))
+        folder = std::string(runtime) + "/" + kProbeFolderName;
+    else
+        folder = std::string("/tmp/") + kProbeFolderName + "-" + std::to_string(getuid());
+    const CStringU path(folder);
+    return gMakePrivateProbeFolder(path) ? path : CStringU();
+}
+
+CStringU gProbeFilePath(const CStringU& folder, std::uint64_t number)
+{
+    return CStringU(gJoin(folder, "~tprobe" + std::to_string(number) + ".tmp"));
+}
+
+CStringU gResponseFilePath(const CStringU& folder, std::uint32_t answer)
+{
+    return CStringU(gJoin(folder, "QuenbyProbeResponse" + std::to_string(answer)));
+}
+
+std::uint64_t gWriteProbeFile(const CStringU& folder, const TProbe& probe, std::chrono::seconds reclaimAge)
+{
+    if (folder.IsEmpty())
+        return 0;
+    const std::string bytes = gProbeFileBytes(probe);
+    for (std::uint64_t number = 1; number <= kMaxProbeNumber; ++number)
+    {
+        const std::string path = gProbeFilePath(folder, number).GetRaw();
+        struct stat info
+        {
+        };
+        if (lstat(path.c_str(), &info) == 0)
+        {
+            // NOTE: a folder is never removed; anything else left too long (a planted link
+            // included, which is removed, not followed) gives its number back.
+            if (S_ISDIR(info.st_mode) || !gIsReclaimable(info, reclaimAge) || unlink(path.c_str()) != 0)
+                continue;
+        }
+        else if (errno != ENOENT)
+            continue;
+        const TCreate created = gCreateProbeFile(path, bytes);
+        if (created == kCreated)
+            return number;
+        if (created == kFailed)
+            return 0;
+    }
+    return 0;
+}
+
+bool gReadPrivateFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info
+    {
+    };
+    bool isRead = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string read;
+    char buffer[4096];
+    while (isRead)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || read.size() + static_cast<std::size_t>(std::max<ssize_t>(n, 0)) > maxBytes)
+            isRead = false;
+        if (n <= 0)
+            break;
+        read.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (isRead)
+        bytes = std::move(read);
+    return isRead;
+}
+
+bool gReadProbeFile(const CStringU& folder, std::uint64_t number, TProbe& probe)
+{
+    std::string bytes;
+    return gReadPrivateFile(gProbeFilePath(folder, number).GetRaw(), bytes, 1 << 20) &&
+           gParseProbeFileBytes(bytes, probe);
+}
+
+bool gDeleteProbeFile(const CStringU& folder, std::uint64_t number)
+{
+    const std::string path = gProbeFilePath(folder, number).GetRaw();
+    if (unlink(path.c_str()) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return unlink(path.c_str()) == 0;
+}
+
+bool gTakeResponseFile(const CStringU& folder, std::uint32_t answer, CStringU& firstLine)
+{
+    const std::string path = gResponseFilePath(folder, answer).GetRaw();
+    std::string bytes;
+    if (!gReadPrivateFile(path, bytes, 1 << 16))
+        return false;
+    unlink(path.c_str());
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    const std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
+    firstLine.SetUtf8(line.c_str(), line.size());
+    return true;
+}

@@ -1,0 +1,286 @@
+// Sockets of the cross-probing processes: listing, requests and this process's endpoint.
+#include "results/ProbePeers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+
+using std::chrono::milliseconds;
+using TClock = std::chrono::steady_clock;
+
+const char kSocketSuffix[] = ".sock";
+
+std::string gJoin(const CStringU& folder, const std::string& name)
+{
+    std::string path = folder.GetRaw();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
+bool gFillAddress(const std::string& path, sockaddr_un& address)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool gIsOwnUser(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+// The process number of a socket name "<pid>.sock"; 0 for any other name.
+std::uint64_t gSocketNumber(const std::string& name)
+{
+    if (!name.ends_with(kSocketSuffix))
+        return 0;
+    std::uint64_t number = 0;
+    const char* end = name.data() + name.size() - (sizeof kSocketSuffix - 1);
+    const auto [stop, error] = std::from_chars(name.data(), end, number);
+    return error == std::errc() && stop == end ? number : 0;
+}
+
+int gMillisecondsLeft(TClock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - TClock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60000));
+}
+
+bool gSendAll(int fd, const std::string& bytes, TClock::time_point deadline)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size())
+    {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+        {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        pollfd waiting{fd, POLLOUT, 0};
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            poll(&waiting, 1, gMillisecondsLeft(deadline)) > 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Reads one line (without its line feed) of at most maxBytes; none on time-out, a longer
+// line or an end before the line feed.
+std::optional<std::string> gReceiveLine(int fd, std::size_t maxBytes, TClock::time_point deadline)
+{
+    std::string line;
+    for (;;)
+    {
+        char buffer[512];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+        {
+            line.append(buffer, static_cast<std::size_t>(n));
+            const std::size_t end = line.find('\n');
+            if (end != std::string::npos)
+                return end <= maxBytes ? std::optional(line.substr(0, end)) : std::nullopt;
+            if (line.size() > maxBytes)
+                return std::nullopt;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        pollfd waiting{fd, POLLIN, 0};
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && gMillisecondsLeft(deadline) > 0 &&
+            poll(&waiting, 1, gMillisecondsLeft(deadline)) > 0)
+            continue;
+        return std::nullopt;
+    }
+}
+
+// Removes a socket nobody listens on, when it still is one of this user's sockets.
+void gRemoveDeadSocket(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid())
+        unlink(path.c_str());
+}
+
+} // namespace
+
+std::vector<std::string> gListProbePeers(const CStringU& folder, const std::string& ownSocket)
+{
+    std::vector<std::pair<std::uint64_t, std::string>> found;
+    const std::string path = folder.GetRaw();
+    DIR* directory = opendir(path.c_str());
+    if (!directory)
+        return {};
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        const std::uint64_t number = gSocketNumber(name);
+        if (number == 0 || name == ownSocket)
+            continue;
+        struct stat info
+        {
+        };
+        if (lstat(gJoin(folder, name).c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+            info.st_uid == getuid())
+            found.emplace_back(number, name);
+    }
+    closedir(directory);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& [number, name] : found)
+        names.push_back(std::move(name));
+    return names;
+}
+
+std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::string& socketName,
+                                         const std::string& request, milliseconds timeout)
+{
+    const std::string path = gJoin(folder, socketName);
+    sockaddr_un address{};
+    if (request.size() > kMaxPeerRequestBytes || !gFillAddress(path, address))
+        return std::nullopt;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return std::nullopt;
+    const auto deadline = TClock::now() + timeout;
+    std::optional<std::string> answer;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        // NOTE: a socket file without a listener is a process that ended without removing
+        // it; a full backlog (EAGAIN) is a live but busy one.
+        if (errno == ECONNREFUSED)
+            gRemoveDeadSocket(path);
+    }
+    else if (gIsOwnUser(fd) && gSendAll(fd, request + "\n", deadline))
+        answer = gReceiveLine(fd, kMaxPeerAnswerBytes, deadline);
+    close(fd);
+    return answer;
+}
+
+std::optional<CStringU> gAskPeerTitle(const CStringU& folder, const std::string& socketName,
+                                      milliseconds timeout)
+{
+    const std::optional<std::string> answer = gAskProbePeer(folder, socketName, "title", timeout);
+    if (!answer)
+        return std::nullopt;
+    CStringU title;
+    title.SetUtf8(answer->c_str(), answer->size());
+    return title;
+}
+
+bool gPostProbeToPeer(const CStringU& folder, const std::string& socketName, std::uint64_t number,
+                      milliseconds timeout)
+{
+    return gAskProbePeer(folder, socketName, "probe " + std::to_string(number), timeout) == "ok";
+}
+
+std::uint32_t gAskPeerLibDefs(const CStringU& folder, const std::string& socketName, milliseconds timeout)
+{
+    const std::optional<std::string> answer = gAskProbePeer(folder, socketName, "libdefs", timeout);
+    std::uint32_t value = 0;
+    if (!answer)
+        return 0;
+    const auto [end, error] = std::from_chars(answer->data(), answer->data() + answer->size(), value);
+    return error == std::errc() && end == answer->data() + answer->size() ? value : 0;
+}
+
+std::unique_ptr<TProbeEndpoint> TProbeEndpoint::Open(const CStringU& folder, TProbeEndpointHandler& handler)
+{
+    std::unique_ptr<TProbeEndpoint> endpoint(new TProbeEndpoint(handler));
+    endpoint->m_socketName = std::to_string(getpid()) + kSocketSuffix;
+    endpoint->m_socketPath = gJoin(folder, endpoint->m_socketName);
+    sockaddr_un address{};
+    if (folder.IsEmpty() || !gFillAddress(endpoint->m_socketPath, address))
+        return nullptr;
+    // NOTE: the name holds this process's number, so a socket already there was left by an
+    // ended process of the same number.
+    gRemoveDeadSocket(endpoint->m_socketPath);
+    endpoint->m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (endpoint->m_listenFd < 0 ||
+        bind(endpoint->m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return nullptr;
+    if (listen(endpoint->m_listenFd, 16) != 0)
+    {
+        unlink(endpoint->m_socketPath.c_str());
+        return nullptr;
+    }
+    return endpoint;
+}
+
+TProbeEndpoint::~TProbeEndpoint()
+{
+    if (m_listenFd < 0)
+        return;
+    close(m_listenFd);
+    struct stat info
+    {
+    };
+    // Only a socket this endpoint bound is removed: a failed bind leaves m_socketPath alone.
+    if (!m_socketPath.empty() && lstat(m_socketPath.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        unlink(m_socketPath.c_str());
+}
+
+void TProbeEndpoint::Serve(milliseconds perRequest)
+{
+    for (;;)
+    {
+        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        const auto deadline = TClock::now() + perRequest;
+        if (gIsOwnUser(fd))
+            if (const std::optional<std::string> request = gReceiveLine(fd, kMaxPeerRequestBytes, deadline))
+                gSendAll(fd, Answer(*request) + "\n", deadline);
+        close(fd);
+    }
+}
+
+std::string TProbeEndpoint::Answer(const std::string& request)
+{
+    if (request == "title")
+    {
+        std::string title = m_handler.ProbeTitle().GetUtf8();
+        // NOTE: a title is one line; a line end inside it would end the answer early.
+        std::replace_if(
+            title.begin(), title.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
+        return title.substr(0, kMaxPeerAnswerBytes);
+    }
+    if (request == "libdefs")
+        return std::to_string(m_handler.AnswerLibDefs());
+    if (request.starts_with("probe "))
+    {
+        std::uint64_t number = 0;
+        const char* begin = request.data() + 6;
+        const char* end = request.data() + request.size();
+        const auto [stop, error] = std::from_chars(begin, end, number);
+        if (error == std::errc() && stop == end && number > 0)
+            return m_handler.ReceiveProbe(number) ? "ok" : "no";
+    }
+    return "unknown";
+}

@@ -1,11 +1,9 @@
 // Reading a layout netlist and following an instance path to a device's box.
 #include "results/LayoutLocate.h"
 
-#include <cerrno>
+#include "util/DescriptorIo.h"
+
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -231,34 +229,11 @@ TLayoutLines gSplitLayoutLines(std::string_view text)
 
 bool gReadLayoutNetlist(const CStringU& path, TLayoutLines& lines)
 {
-    const int fd = open(path.GetRaw().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info
-    {
-    };
     std::string text;
-    bool isRead = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (isRead)
-    {
-        text.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[1 << 16];
-        for (;;)
-        {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                isRead = false;
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    close(fd);
-    if (isRead)
-        lines = gSplitLayoutLines(text);
-    return isRead;
+    if (!gReadRegularFile(path.GetRaw(), text, std::string().max_size(), true))
+        return false;
+    lines = gSplitLayoutLines(text);
+    return true;
 }
 
 std::int64_t gFindInstanceLine(const std::vector<std::string>& lines, std::string_view instance,

@@ -2,6 +2,7 @@
 #include "results/ProbeFiles.h"
 
 #include "results/ProbeText.h"
+#include "util/DescriptorIo.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,21 +32,6 @@ bool gIsPrivateFolder(const std::string& folder)
            (info.st_mode & 077) == 0;
 }
 
-bool gWriteAll(int fd, const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 enum TCreate : int
 {
     kCreated = 0, // the file is written
@@ -58,7 +44,7 @@ TCreate gCreateProbeFile(const std::string& path, const std::string& bytes)
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EEXIST ? kTaken : kFailed;
-    const bool isWritten = gWriteAll(fd, bytes);
+    const bool isWritten = gWriteAllBytes(fd, bytes);
     if (close(fd) != 0 || !isWritten)
     {
         unlink(path.c_str());
@@ -135,38 +121,10 @@ std::uint64_t gWriteProbeFile(const CStringU& folder, const TProbe& probe, std::
     return 0;
 }
 
-bool gReadPrivateFile(const std::string& path, std::string& bytes, std::size_t maxBytes)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info
-    {
-    };
-    bool isRead = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::string read;
-    char buffer[4096];
-    while (isRead)
-    {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || read.size() + static_cast<std::size_t>(std::max<ssize_t>(n, 0)) > maxBytes)
-            isRead = false;
-        if (n <= 0)
-            break;
-        read.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    if (isRead)
-        bytes = std::move(read);
-    return isRead;
-}
-
 bool gReadProbeFile(const CStringU& folder, std::uint64_t number, TProbe& probe)
 {
     std::string bytes;
-    return gReadPrivateFile(gProbeFilePath(folder, number).GetRaw(), bytes, 1 << 20) &&
+    return gReadRegularFile(gProbeFilePath(folder, number).GetRaw(), bytes, 1 << 20, false) &&
            gParseProbeFileBytes(bytes, probe);
 }
 
@@ -185,7 +143,7 @@ bool gTakeResponseFile(const CStringU& folder, std::uint32_t answer, CStringU& f
 {
     const std::string path = gResponseFilePath(folder, answer).GetRaw();
     std::string bytes;
-    if (!gReadPrivateFile(path, bytes, 1 << 16))
+    if (!gReadRegularFile(path, bytes, 1 << 16, false))
         return false;
     unlink(path.c_str());
     if (bytes.starts_with("\xEF\xBB\xBF"))

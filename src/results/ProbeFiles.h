@@ -53,6 +53,3 @@ bool gDeleteProbeFile(const CStringU& folder, std::uint64_t number);
 // The first line of response file A (a document's path), and deletes the file; false when
 // it is not there as a regular file.
 bool gTakeResponseFile(const CStringU& folder, std::uint32_t answer, CStringU& firstLine);
-
-// Reads a whole regular file, not following a link; false otherwise. At most maxBytes.
-bool gReadPrivateFile(const std::string& path, std::string& bytes, std::size_t maxBytes);

@@ -1,6 +1,8 @@
 // Sockets of the cross-probing processes: listing, requests and this process's endpoint.
 #include "results/ProbePeers.h"
 
+#include "util/DescriptorIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -29,23 +31,6 @@ std::string gJoin(const CStringU& folder, const std::string& name)
     return path + name;
 }
 
-bool gFillAddress(const std::string& path, sockaddr_un& address)
-{
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-bool gIsOwnUser(int fd)
-{
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
-}
-
 // The process number of a socket name "<pid>.sock"; 0 for any other name.
 std::uint64_t gSocketNumber(const std::string& name)
 {
@@ -61,28 +46,6 @@ int gMillisecondsLeft(TClock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - TClock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 60000));
-}
-
-bool gSendAll(int fd, const std::string& bytes, TClock::time_point deadline)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size())
-    {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n > 0)
-        {
-            sent += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        pollfd waiting{fd, POLLOUT, 0};
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-            poll(&waiting, 1, gMillisecondsLeft(deadline)) > 0)
-            continue;
-        return false;
-    }
-    return true;
 }
 
 // Reads one line (without its line feed) of at most maxBytes; none on time-out, a longer
@@ -159,7 +122,7 @@ std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::stri
 {
     const std::string path = gJoin(folder, socketName);
     sockaddr_un address{};
-    if (request.size() > kMaxPeerRequestBytes || !gFillAddress(path, address))
+    if (request.size() > kMaxPeerRequestBytes || !gFillUnixAddress(path, address))
         return std::nullopt;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -173,7 +136,7 @@ std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::stri
         if (errno == ECONNREFUSED)
             gRemoveDeadSocket(path);
     }
-    else if (gIsOwnUser(fd) && gSendAll(fd, request + "\n", deadline))
+    else if (gIsPeerOwnUser(fd) && gSendAllBytes(fd, request + "\n", deadline))
         answer = gReceiveLine(fd, kMaxPeerAnswerBytes, deadline);
     close(fd);
     return answer;
@@ -212,7 +175,7 @@ std::unique_ptr<TProbeEndpoint> TProbeEndpoint::Open(const CStringU& folder, TPr
     endpoint->m_socketName = std::to_string(getpid()) + kSocketSuffix;
     endpoint->m_socketPath = gJoin(folder, endpoint->m_socketName);
     sockaddr_un address{};
-    if (folder.IsEmpty() || !gFillAddress(endpoint->m_socketPath, address))
+    if (folder.IsEmpty() || !gFillUnixAddress(endpoint->m_socketPath, address))
         return nullptr;
     // NOTE: the name holds this process's number, so a socket already there was left by an
     // ended process of the same number.
@@ -254,9 +217,9 @@ void TProbeEndpoint::Serve(milliseconds perRequest)
             return;
         }
         const auto deadline = TClock::now() + perRequest;
-        if (gIsOwnUser(fd))
+        if (gIsPeerOwnUser(fd))
             if (const std::optional<std::string> request = gReceiveLine(fd, kMaxPeerRequestBytes, deadline))
-                gSendAll(fd, Answer(*request) + "\n", deadline);
+                gSendAllBytes(fd, Answer(*request) + "\n", deadline);
         close(fd);
     }
 }

@@ -1,6 +1,8 @@
 // Marker commands, script text and script files of the layout viewer.
 #include "results/ViewerScript.h"
 
+#include "util/DescriptorIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -225,21 +227,6 @@ void gAppendCrLfLine(std::string& bytes, std::string_view line)
     }
 }
 
-bool gWriteAll(int fd, const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 double gReadLeadingReal(std::string_view text, bool* isNumber)
@@ -350,7 +337,7 @@ bool gWriteViewerScript(TProbe& probe, const CStringU& folder, const TViewerMark
     const int fd = mkostemps(path.data(), 4, O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool isWritten = gWriteAll(fd, *bytes);
+    const bool isWritten = gWriteAllBytes(fd, *bytes);
     if (close(fd) != 0 || !isWritten)
     {
         unlink(path.c_str());

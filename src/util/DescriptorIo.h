@@ -1,0 +1,21 @@
+// Whole transfers over file descriptors, and the small pieces that the local (Unix-domain)
+// socket protocols between processes of one user share: the socket address of a path, the
+// check that the peer runs as this user, and sending every byte before a deadline.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <sys/un.h>
+
+// Fills the address of the socket at the path; false when the path does not fit.
+bool gFillUnixAddress(const std::string& path, sockaddr_un& address);
+// True when the connection's peer runs as this process's user.
+bool gIsPeerOwnUser(int fd);
+// Sends every byte, waiting on a full socket until the deadline; false on error or time-out.
+bool gSendAllBytes(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline);
+// Writes every byte to a (blocking) descriptor; false on an error.
+bool gWriteAllBytes(int fd, const std::string& bytes);
+// Reads a whole regular file (a link followed only when followLinks) of at most maxBytes;
+// false, bytes untouched, when it is no regular file, cannot be read or is larger.
+bool gReadRegularFile(const std::string& path, std::string& bytes, std::size_t maxBytes, bool followLinks);

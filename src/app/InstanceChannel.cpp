@@ -2,6 +2,7 @@
 #include "app/InstanceChannel.h"
 
 #include "app/RegisteredMessages.h"
+#include "util/DescriptorIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,24 +28,6 @@ const char kAccepted = 'K';
 // How long a connection may take to send its message.
 constexpr std::chrono::seconds kConnectionTimeLimit(10);
 
-// A folder owned by the user, a real folder (no link), closed to group and others.
-bool gIsPrivateFolder(const std::string& folder)
-{
-    struct stat info
-    {
-    };
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
-}
-
-// Makes the folder with mode 0700 when missing; true when it is then private.
-bool gMakePrivateFolder(const std::string& folder)
-{
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return gIsPrivateFolder(folder);
-}
-
 void gAppendWord(std::string& bytes, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -62,16 +45,6 @@ bool gReadWord(const std::string& bytes, std::size_t& at, std::uint32_t& value)
     return true;
 }
 
-bool gFillAddress(const std::string& path, sockaddr_un& address)
-{
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 void gSetNonBlocking(int fd)
 {
     const int flags = fcntl(fd, F_GETFL);
@@ -79,52 +52,12 @@ void gSetNonBlocking(int fd)
         fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-// True when the peer of the connection runs as this user.
-bool gIsOwnUser(int fd)
-{
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
-}
-
-bool gSendAll(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size())
-    {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n > 0)
-        {
-            sent += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd waiting{fd, POLLOUT, 0};
-            if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool gInstancePaths(TInstancePaths& paths)
 {
-    std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && gIsPrivateFolder(runtime))
-        folder = std::string(runtime) + "/zmc64";
-    else
-        folder = "/tmp/zmc64-" + std::to_string(getuid());
-    if (!gMakePrivateFolder(folder))
+    const std::string folder = gPrivateRuntimeFolder("zmc64");
+    if (folder.empty())
         return false;
     paths.folder = folder;
     paths.lockFile = folder + "/instance.lock";
@@ -244,7 +177,7 @@ TInstanceServer::TStart TInstanceServer::Start(const TInstancePaths& paths,
     if (flock(made->m_lockFd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? kOtherInstance : kUnavailable;
     sockaddr_un address{};
-    if (!gFillAddress(paths.socketFile, address))
+    if (!gFillUnixAddress(paths.socketFile, address))
         return kUnavailable;
     // The lock is ours, so any socket file left is a dead instance's.
     unlink(paths.socketFile.c_str());
@@ -300,7 +233,7 @@ std::vector<int> TInstanceServer::AcceptConnections()
                 continue;
             break;
         }
-        if (!gIsOwnUser(fd))
+        if (!gIsPeerOwnUser(fd))
         {
             close(fd);
             continue;
@@ -381,7 +314,7 @@ namespace
 THandOver gSendMessageBytes(const TInstancePaths& paths, const std::string& bytes, int timeoutMs)
 {
     sockaddr_un address{};
-    if (!gFillAddress(paths.socketFile, address))
+    if (!gFillUnixAddress(paths.socketFile, address))
         return kNoInstance;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // NOTE: the instance takes its lock a moment before it listens; a start in between
@@ -401,7 +334,7 @@ THandOver gSendMessageBytes(const TInstancePaths& paths, const std::string& byte
     }
     gSetNonBlocking(fd);
     bool accepted = false;
-    if (gSendAll(fd, bytes, deadline))
+    if (gSendAllBytes(fd, bytes, deadline))
     {
         for (;;)
         {

@@ -23,15 +23,6 @@ std::string gJoin(const CStringU& folder, const std::string& name)
     return path + name;
 }
 
-bool gIsPrivateFolder(const std::string& folder)
-{
-    struct stat info
-    {
-    };
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
-}
-
 enum TCreate : int
 {
     kCreated = 0, // the file is written
@@ -64,22 +55,12 @@ bool gIsReclaimable(const struct stat& info, std::chrono::seconds age)
 
 bool gMakePrivateProbeFolder(const CStringU& folder)
 {
-    const std::string path = folder.GetRaw();
-    if (path.empty() || (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST))
-        return false;
-    return gIsPrivateFolder(path);
+    return gMakePrivateFolder(folder.GetRaw());
 }
 
 CStringU gProbeFolder()
 {
-    std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && gIsPrivateFolder(runtime))
-        folder = std::string(runtime) + "/" + kProbeFolderName;
-    else
-        folder = std::string("/tmp/") + kProbeFolderName + "-" + std::to_string(getuid());
-    const CStringU path(folder);
-    return gMakePrivateProbeFolder(path) ? path : CStringU();
+    return CStringU(gPrivateRuntimeFolder(kProbeFolderName));
 }
 
 CStringU gProbeFilePath(const CStringU& folder, std::uint64_t number)

@@ -2,12 +2,40 @@
 #include "util/DescriptorIo.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+bool gIsPrivateFolder(const std::string& folder)
+{
+    struct stat info
+    {
+    };
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+bool gMakePrivateFolder(const std::string& folder)
+{
+    if (folder.empty() || (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST))
+        return false;
+    return gIsPrivateFolder(folder);
+}
+
+std::string gPrivateRuntimeFolder(const std::string& name)
+{
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && gIsPrivateFolder(runtime))
+        folder = std::string(runtime) + "/" + name;
+    else
+        folder = "/tmp/" + name + "-" + std::to_string(getuid());
+    return gMakePrivateFolder(folder) ? folder : std::string();
+}
 
 bool gFillUnixAddress(const std::string& path, sockaddr_un& address)
 {

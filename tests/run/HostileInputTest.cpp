@@ -1,5 +1,6 @@
 // Bad input as a user meets it, through the program itself: each ends with a clear message
 // and, when the run cannot go on, exit status 2, never a crash or a hang.
+#include "platform/AddressSanitizer.h"
 #include "run/RunTestSupport.h"
 #include "support/ProgramRun.h"
 
@@ -18,7 +19,7 @@ bool gContains(const std::string& text, const std::string& part)
 }
 
 // What a run of any of these inputs may take at most: a run beyond is stopped, and fails.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZMC_ADDRESS_SANITIZER)
 constexpr int kMostSeconds = 30; // the sanitizers' own cost
 #else
 constexpr int kMostSeconds = 10;

@@ -1,6 +1,8 @@
 // Scratch folders and program runs for the tests that start the program; see ProgramRun.h.
 #include "support/ProgramRun.h"
 
+#include "platform/AddressSanitizer.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,7 +69,7 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
 TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes)
 {
     std::string bounds;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(ZMC_ADDRESS_SANITIZER)
     bounds = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
 #else
     (void)megabytes;

@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "app/CommandLineStart.h"
+#include "context/Memory.h"
 #include "context/OutputRouter.h"
 #include "context/OutputServices.h"
 #include "context/RunFiles.h"
@@ -9,17 +10,26 @@
 #include "model/ElementDefs.h"
 #include "netlist/Flatten.h"
 #include "netlist/NetlistLoader.h"
+#include "platform/AddressSanitizer.h"
 #include "run/EngineReset.h"
 #include "run/RunDriver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
+
+#if defined(ZMC_ADDRESS_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
@@ -147,6 +157,98 @@ private:
     TOutputServices& m_services;
 };
 
+// The engine's large blocks (the pools' 530 KB blocks, the reader's hash tables), kept from
+// one run for the next. Under AddressSanitizer every block of that size is a mapping of its
+// own, mapped, shadowed and unmapped again for each run, which cost most of an input's time;
+// a kept block is poisoned until it is handed out again, so a use after its release is
+// still reported. The engine allocates and releases exactly as it would (the same calls,
+// the same sizes): only where the bytes come from changes.
+#if defined(ZMC_ADDRESS_SANITIZER)
+constexpr std::size_t kSmallestKeptBlock = 64 * 1024;
+constexpr std::size_t kMostKeptBytes = std::size_t{256} << 20;
+// What the sanitizer's allocator writes into a new block, so that a kept block handed out
+// again starts as a fresh one would.
+constexpr std::size_t kMallocFillBytes = 4096;
+constexpr unsigned char kMallocFillByte = 0xbe;
+
+// The kept blocks by size, freed at exit (the leak check at exit runs after this).
+struct TKeptBlocks : std::unordered_map<std::size_t, std::vector<void*>>
+{
+    TKeptBlocks() = default;
+    TKeptBlocks(const TKeptBlocks&) = delete;
+    TKeptBlocks& operator=(const TKeptBlocks&) = delete;
+    ~TKeptBlocks()
+    {
+        for (const auto& [size, blocks] : *this)
+            for (void* block : blocks)
+            {
+                gUnpoisonMemory(block, size);
+                std::free(block);
+            }
+    }
+};
+TKeptBlocks gKeptBlocks;
+std::size_t gKeptBytes = 0;
+
+void* gKeptAllocate(std::size_t size)
+{
+    if (size >= kSmallestKeptBlock)
+    {
+        const auto found = gKeptBlocks.find(size);
+        if (found != gKeptBlocks.end() && !found->second.empty())
+        {
+            void* block = found->second.back();
+            found->second.pop_back();
+            gKeptBytes -= size;
+            gUnpoisonMemory(block, size);
+            std::memset(block, kMallocFillByte, std::min(size, kMallocFillBytes));
+            return block;
+        }
+    }
+    return std::malloc(size);
+}
+
+void gKeptRelease(void* block)
+{
+    // NOTE: the size is the sanitizer's own record of the block: a block the engine took
+    // from another allocator, or freed already, goes to std::free, which reports it.
+    const std::size_t size =
+        block != nullptr && __sanitizer_get_ownership(block) != 0 ? __sanitizer_get_allocated_size(block) : 0;
+    // A kept block is poisoned from its first byte, a block in use never is: released twice.
+    if (size != 0 && __asan_address_is_poisoned(block) != 0)
+    {
+        std::fprintf(stderr, "a block of %zu bytes released twice\n", size);
+        std::abort();
+    }
+    if (size < kSmallestKeptBlock || gKeptBytes + size > kMostKeptBytes)
+    {
+        std::free(block);
+        return;
+    }
+    gPoisonMemory(block, size);
+    gKeptBlocks[size].push_back(block);
+    gKeptBytes += size;
+}
+
+const TMemAllocator kKeepingAllocator = {&gKeptAllocate, &gKeptRelease};
+#endif
+
+// A file gFuzzWrite wrote: its bytes and its state just after.
+struct TWrittenFile
+{
+    bool isKnown = false;
+    std::string bytes;
+    struct stat after = {};
+};
+std::map<std::string, TWrittenFile> gWrittenFiles;
+
+bool gIsSameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_mode == b.st_mode;
+}
+
 const char* const kIncludedLibrary = "* library\n"
                                      ".lib tt\n"
                                      ".param w=1u\n"
@@ -185,6 +287,9 @@ void gFuzzInit()
         gSetConsoleStream(console);
     }
     gSetFlatElementLimit(kFuzzFlatElementLimit);
+#if defined(ZMC_ADDRESS_SANITIZER)
+    gSetMemAllocator(&kKeepingAllocator);
+#endif
 }
 
 const std::filesystem::path& gFuzzFolder()
@@ -199,9 +304,29 @@ std::string_view gFuzzText(const std::uint8_t* data, std::size_t size)
 
 void gFuzzWrite(const std::string& name, std::string_view bytes)
 {
+    const std::filesystem::path path = gFolder / name;
+    // NOTE: a target's fixed files (the other netlist, the definitions) are the same for
+    // every input: a file that still is what was written last, untouched since, is not
+    // written again. A run that wrote, replaced or removed it changed its inode, size or
+    // modification time.
+    TWrittenFile& written = gWrittenFiles[name];
+    struct stat now = {};
+    if (written.isKnown && written.bytes == bytes && stat(path.c_str(), &now) == 0 &&
+        gIsSameFile(now, written.after))
+        return;
+    written.isKnown = false;
     gInputs[name] = gFolded(bytes);
-    std::ofstream file(gFolder / name, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush())
+            return;
+    }
+    if (stat(path.c_str(), &written.after) == 0)
+    {
+        written.bytes.assign(bytes);
+        written.isKnown = true;
+    }
 }
 
 void gFuzzRemoveAllBut(const std::vector<std::string>& keep)

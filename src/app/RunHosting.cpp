@@ -11,12 +11,6 @@ namespace
 const char16_t* const kTextCloseDuringRun = u"__$$Translatable$$_The iteration process is running. Results "
                                             u"will be lost\n\nDo you really want to quit ZMC?";
 
-TRunFileCheck& gRegisteredRunFileCheck()
-{
-    static TRunFileCheck check;
-    return check;
-}
-
 // What the run driver gets of the setup: its folder (the base of relative -e and -p
 // files), its path (named in the output file) and its busy flag.
 TCommandLineSetup gRunDriverSetup(TSetup& setup)
@@ -30,16 +24,6 @@ TCommandLineSetup gRunDriverSetup(TSetup& setup)
 
 } // namespace
 
-const TRunFileCheck& gRunFileCheck()
-{
-    return gRegisteredRunFileCheck();
-}
-
-void gSetRunFileCheck(TRunFileCheck check)
-{
-    gRegisteredRunFileCheck() = std::move(check);
-}
-
 bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
 {
     if (!setup || !setup->files)
@@ -49,7 +33,8 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
     if (gRunInProgress)
         return false;
     exitCode = 0;
-    if (const TRunFileCheck& check = gRunFileCheck(); check && !check(*setup))
+    TRunFileAccess files;
+    if (!gCheckRunFiles(setup, files, windows.EditorDocuments()))
         return false;
 
     TVerificationWindow* window = windows.VerificationWindow();

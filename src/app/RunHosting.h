@@ -6,14 +6,13 @@
 // What a run needs of the windows is behind two small interfaces, so that the rules here
 // are tested without a display: TVerificationWindow (ui/VerificationWindow.h: the window
 // that shows a run's fields, bars and messages; it registers itself with the application
-// while it exists) and TRunWindows (the application's own windows).
+// while it exists) and TRunWindows (the application's own windows and documents).
 #pragma once
 
+#include "app/RunFileChecks.h"
 #include "setup/Setup.h"
 #include "strings/CStringU.h"
 #include "ui/VerificationWindow.h"
-
-#include <functional>
 
 // The application's windows as a run start sees them.
 class TRunWindows
@@ -27,19 +26,15 @@ public:
     virtual bool IsOwnWindowActive() = 0;
     // Shows the main window.
     virtual void ShowMainWindow() = 0;
+    // The editor documents open in the application, which the check of a run's files may
+    // close when they hold an output.
+    virtual IEditorDocuments& EditorDocuments() = 0;
 };
-
-// The checks of a run's files before it starts (inputs readable, outputs writable, output
-// files closed in editors): true lets the run start. It may make the setup's paths
-// absolute and ask questions in an interactive run.
-using TRunFileCheck = std::function<bool(TSetup& setup)>;
-// The check in use (none registered: every run may start) and its registration.
-const TRunFileCheck& gRunFileCheck();
-void gSetRunFileCheck(TRunFileCheck check);
 
 // Runs one comparison of the setup and returns true, or returns false without a run: when
 // the setup has no files section, when a run is already in progress (a run never starts
-// inside another), or when the run-file check refuses it (exitCode 0 then). exitCode is
+// inside another), or when the check of its files refuses it (gCheckRunFiles, in every run
+// mode, the one check of a run's files before it starts; exitCode 0 then). exitCode is
 // set to 0 at the start of the run and to the run driver's result after it. In an
 // interactive run started while one of the application's own windows is active, the main
 // window is shown and the verification window, when it follows runs, is prepared and

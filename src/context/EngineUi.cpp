@@ -20,16 +20,9 @@ namespace
 class TNullEngineUi : public TEngineUi
 {
 public:
-    bool HasWindow() const override { return false; }
-    void SetField(int, const CStringW&) override {}
-    void RefreshIfAutoUpdate() override {}
-    void SetOverallBar(int) override {}
     void SetQueueBar(int) override {}
-    void SetCurrentBar(int) override {}
-    int GetCurrentBar() const override { return 0; }
     bool PumpMessages() override { return true; }
     void DispatchPaintMessages() override {}
-    int AddListLine(const CStringW&, TListItemPtr) override { return -1; }
     // NOTE: without a window nobody can answer; the engine's own questions go on (Yes)
     // whenever they are not asked.
     bool AskYesNo(const CStringW&) override { return true; }
@@ -37,6 +30,7 @@ public:
 };
 
 TEngineUi* gRegisteredUi = nullptr;
+TRunView* gRegisteredView = nullptr;
 
 // The fractional position (0 to 100) of the current-process bar.
 double gCurrentProgressPos = 0.0;
@@ -71,11 +65,23 @@ TEngineUi* gSetEngineUi(TEngineUi* ui)
     return previous;
 }
 
+TRunView* gRunView()
+{
+    return gRegisteredView;
+}
+
+TRunView* gSetRunView(TRunView* view)
+{
+    TRunView* previous = gRegisteredView;
+    gRegisteredView = view;
+    return previous;
+}
+
 // ---- window state ----
 
 bool gHasVerificationWindow()
 {
-    return gEngineUi().HasWindow();
+    return gRegisteredView != nullptr;
 }
 
 bool gCanWriteWindow()
@@ -98,13 +104,13 @@ void gSetVerificationField(const CStringU& text, int controlId)
         return;
     if (controlId == kFieldNote)
         gRunNoteShown = true;
-    gEngineUi().SetField(controlId, gFieldFirstLine(text.ToWide()));
+    gRegisteredView->SetField(controlId, gFieldFirstLine(text.ToWide()));
 }
 
 void gUpdateVerificationWindow()
 {
     if (gCanWriteWindow())
-        gEngineUi().RefreshIfAutoUpdate();
+        gRegisteredView->RefreshIfAutoUpdate();
 }
 
 // ---- progress and pumping ----
@@ -122,7 +128,7 @@ void gSetOverallProgress(int position)
     position = std::clamp(position, 0, kOverallProgressEnd);
     if (gCanWriteWindow())
     {
-        gEngineUi().SetOverallBar(position);
+        gRegisteredView->SetOverallBar(position);
         gEngineUi().PumpMessages();
     }
     // NOTE: the queue status window shows progress also when the verification window is
@@ -143,7 +149,7 @@ void gSetCurrentProgress(int percent)
             const int count = gProgressCount == 0 ? 1 : gProgressCount;
             gCurrentProgressPos = std::max(kProgressResetMinimum, static_cast<double>(1 / count));
         }
-        gEngineUi().SetCurrentBar(std::clamp(percent, 0, 100));
+        gRegisteredView->SetCurrentBar(std::clamp(percent, 0, 100));
         gEngineUi().PumpMessages();
     }
     gThrowIfRunCanceled();
@@ -158,7 +164,7 @@ void gStepCurrentProgress()
             gCurrentProgressPos = 0.0;
         const int whole = static_cast<int>(gCurrentProgressPos);
         // Steps that leave the whole percent unchanged dispatch nothing.
-        if (whole != gEngineUi().GetCurrentBar())
+        if (whole != gRegisteredView->GetCurrentBar())
             gSetCurrentProgress(whole);
     }
     gThrowIfRunCanceled();
@@ -209,7 +215,7 @@ int gAddListLine(const CStringW& text, TListItemPtr item)
 {
     if (!gCanWriteWindow())
         return -1;
-    return gEngineUi().AddListLine(text, std::move(item));
+    return gRegisteredView->AddListLine(text, std::move(item));
 }
 
 bool gAskYesNo(const CStringU& text, bool fixedAnswer)

@@ -1,11 +1,12 @@
 // What the engine reaches of a window while it runs: the verification window's status,
-// Result and Note fields, its two progress bars, its message list, the message pump that
-// keeps it alive, the application's idle processing and the wait cursor, the run status for
-// the queue, yes/no questions, and stopping a run.
+// Result and Note fields, its two progress bars and its message list (TRunView), the
+// message pump that keeps the windows alive, the application's idle processing and the wait
+// cursor, the run status for the queue, yes/no questions, and stopping a run (TEngineUi).
 //
-// The window layer implements TEngineUi and registers it; until then (and always in a
-// command-line run) a null implementation answers that no window exists, so every free
-// function below is a cheap no-op there and nothing needs a display. The free functions
+// The verification window implements TRunView and the application registers it while the
+// window exists; the window layer implements TEngineUi and registers it. Until then (and
+// always in a command-line run) no view is registered and a null TEngineUi answers, so every
+// free function below is a cheap no-op there and nothing needs a display. The free functions
 // hold the engine-side rules: the run-mode and window tests, the first-line rule of the
 // fields, the fine position of the current-process bar, the fixed answers of runs that
 // never ask, and the cancel rule.
@@ -41,15 +42,14 @@ enum VerificationField : int
 // The largest position of the overall-process bar (the end of a run sets it).
 inline constexpr int kOverallProgressEnd = 120;
 
-// The window operations the engine uses, without any run-mode test: the free functions
-// below make those. All calls come from the one thread that runs the engine and the window.
-class TEngineUi
+// The verification window as a run writes into it, without any run-mode test: the free
+// functions below make those. All calls come from the one thread that runs the engine and
+// the window.
+class TRunView
 {
 public:
-    virtual ~TEngineUi() = default;
+    virtual ~TRunView() = default;
 
-    // True while the verification window exists.
-    virtual bool HasWindow() const = 0;
     // Stores the text in the field of the control and refreshes the window; an unknown
     // control changes nothing.
     virtual void SetField(int controlId, const CStringW& text) = 0;
@@ -57,18 +57,32 @@ public:
     virtual void RefreshIfAutoUpdate() = 0;
     // Moves the overall-process bar (0 to kOverallProgressEnd).
     virtual void SetOverallBar(int position) = 0;
-    // Moves the queue status window's bar, when a queue run shows one.
-    virtual void SetQueueBar(int position) = 0;
     // Moves the current-process bar (0 to 100) and reads it back.
     virtual void SetCurrentBar(int percent) = 0;
     virtual int GetCurrentBar() const = 0;
+    // Appends a line to the message list, scrolls the list to it and returns its index;
+    // the list owns the item from then on.
+    virtual int AddListLine(const CStringW& text, TListItemPtr item) = 0;
+};
+
+// The verification window's view registered, null while there is none.
+TRunView* gRunView();
+// Registers the view of the verification window (null: none) and returns the one before.
+TRunView* gSetRunView(TRunView* view);
+
+// The application's operations the engine uses around the window, without any run-mode
+// test.
+class TEngineUi
+{
+public:
+    virtual ~TEngineUi() = default;
+
+    // Moves the queue status window's bar, when a queue run shows one.
+    virtual void SetQueueBar(int position) = 0;
     // Dispatches every waiting window event; false when a quit request was met.
     virtual bool PumpMessages() = 0;
     // Dispatches the waiting paint events only, so the window stays drawn.
     virtual void DispatchPaintMessages() = 0;
-    // Appends a line to the message list, scrolls the list to it and returns its index;
-    // the list owns the item from then on.
-    virtual int AddListLine(const CStringW& text, TListItemPtr item) = 0;
     // Asks a yes/no question in a modal box; true for Yes.
     virtual bool AskYesNo(const CStringW& text) = 0;
     // Shows a message in a modal box with an OK button.

@@ -1,18 +1,33 @@
-// The commands of the application that belong to no one document, and their update rules:
-// when each is enabled, given the state of the application. The main frame, the setup view
-// and the verification window all show their states in menus and the toolbar through these
-// rules, and the application refuses a command whose rule says it is disabled, so that a
-// command reaching a window during a run (an accelerator, a posted event) can never disturb
-// the run it does not belong to.
+// The ids of the application's commands and the state their update rules look at. The
+// table of the commands (keys, texts, rules) is in ui/CommandTable.h.
 #pragma once
 
 #include <optional>
 
-// Command ids of the application's own commands. The standard commands (new, open, save,
-// close, exit, cut, copy, ...) use the toolkit's standard ids. The toolkit takes menu ids
-// below 0x7FFF only, so the commands are numbered in the 12xxx range.
+// Command ids. The standard commands (new, open, save, close, exit, cut, copy, ...) carry
+// the toolkit's standard ids, whose values the window half checks against these. The
+// toolkit takes menu ids below 0x7FFF only, so the application's own commands are numbered
+// in the 12xxx range.
 enum TCommandId : int
 {
+    kCmdFileOpen = 5000,
+    kCmdFileClose = 5001,
+    kCmdFileNew = 5002,
+    kCmdFileSave = 5003,
+    kCmdFileSaveAs = 5004,
+    kCmdExit = 5006,
+    kCmdUndo = 5007,
+    kCmdRedo = 5008,
+    kCmdPrint = 5010,
+    kCmdPrintPreview = 5013,
+    kCmdAbout = 5014,
+    kCmdCut = 5031,
+    kCmdCopy = 5032,
+    kCmdPaste = 5033,
+    kCmdClear = 5034,
+    kCmdFind = 5035,
+    kCmdSelectAll = 5037,
+
     kCmdButtonSizeAuto = 3100,     // toolbar button size "Auto"
     kCmdButtonSizeFirst = 3101,    // one command per toolbar image size from here
     kCmdRun = 12773,               // Run (the setup view's)
@@ -45,15 +60,3 @@ struct TCommandState
     bool queueHasItems = false;     // the queue list or the stored queue holds an item
     bool hasSettingsDialog = false; // this build has the application settings dialog
 };
-
-// The rule of a command: enabled or not. No value for commands whose state the rules do not
-// decide (documents and views decide theirs).
-std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state);
-
-// True for the commands that a run in progress refuses whoever sends them: those that
-// would start a second run or change the queue under the run.
-bool gIsRefusedDuringRun(int commandId);
-
-// True when the stored verification queue holds an item: the value "BatchCount" of the
-// user's key "Software\Quenby EDA\ZMC\Batch" is not 0 (a 32-bit number, else a 64-bit one).
-bool gStoredQueueHasItems();

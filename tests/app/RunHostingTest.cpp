@@ -36,9 +36,17 @@ class TFakeRunWindows : public TRunWindows
 {
 public:
     TVerificationWindow* VerificationWindow() override { return window; }
+    IEditorDocuments& EditorDocuments() override { return documents; }
     bool IsOwnWindowActive() override { return ownWindowActive; }
     void ShowMainWindow() override { ++mainShown; }
 
+    // No editor document is open.
+    class TNoDocuments : public IEditorDocuments
+    {
+    public:
+        bool FindOpenDocument(const CStringU&, bool&) override { return false; }
+        void CloseDocument(const CStringU&) override {}
+    } documents;
     TVerificationWindow* window = nullptr;
     bool ownWindowActive = true;
     int mainShown = 0;
@@ -63,11 +71,7 @@ protected:
         m_windows.window = &m_window;
         m_savedMode = gRunMode;
     }
-    void TearDown() override
-    {
-        gRunMode = m_savedMode;
-        gSetRunFileCheck(nullptr);
-    }
+    void TearDown() override { gRunMode = m_savedMode; }
 
     std::string RunLog() const
     {
@@ -127,24 +131,22 @@ TEST_F(RunHostingRules, RefusalsStartNoRun)
     EXPECT_FALSE(gStartVerification(nullptr, m_windows, exitCode));
     EXPECT_EQ(exitCode, 7);
 
-    // Files the run-file check refuses: no run, the exit code 0.
-    int checks = 0;
-    gSetRunFileCheck(
-        [&](TSetup&)
-        {
-            ++checks;
-            return false;
-        });
+    // Files the check refuses (a layout netlist that does not exist): no run, the exit
+    // code 0.
+    const CStringU layout = m_setup.files->layoutNetlist;
+    m_setup.files->layoutNetlist = CStringU("no_such_layout.sp");
     EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
-    EXPECT_EQ(checks, 1);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(RunLog().empty());
+    m_setup.files->layoutNetlist = layout;
 
-    // A run in progress: no second run inside it, and no check either.
+    // A run in progress: no second run inside it.
     gRunInProgress = true;
+    exitCode = 7;
     EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
     gRunInProgress = false;
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(exitCode, 7);
+    EXPECT_TRUE(RunLog().empty());
 }
 
 // An argument vector that cannot be built (a section other than the files is missing): no

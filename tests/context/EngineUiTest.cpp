@@ -85,7 +85,7 @@ TEST_F(EngineUi, FieldsAreWrittenOnlyInWindowRuns)
         ui.refreshes = 0;
         gRunNoteShown = false;
         gRunMode = c.runMode;
-        ui.hasWindow = c.hasWindow;
+        ui.SetHasWindow(c.hasWindow);
         gSetVerificationField(CStringU("Done\nmore"), kFieldOutputStatus);
         EXPECT_FALSE(gRunNoteShown);
         gSetVerificationField(CStringU("0 error(s), 0 warning(s)"), kFieldNote);
@@ -129,7 +129,7 @@ TEST_F(EngineUi, OverallProgressMovesTheWindowBarAndTheQueueBar)
 
     // A queue run shows its progress also when the verification window is closed.
     gRunMode = kRunModeQueue;
-    ui.hasWindow = false;
+    ui.SetHasWindow(false);
     gSetOverallProgress(60);
     EXPECT_EQ(ui.overallBar.size(), 2u);
     EXPECT_EQ(ui.queueBar, (std::vector<int>{60}));
@@ -213,7 +213,7 @@ TEST_F(EngineUi, MessageBoxesAreShownOnlyInInteractiveRuns)
 {
     gShowMessage(CStringU("Saved."));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Saved."});
-    ui.hasWindow = false; // the run output's screen lines then reach the console
+    ui.SetHasWindow(false); // the run output's screen lines then reach the console
     for (const int mode : {kRunModeQueue, kRunModeCommandLine})
     {
         gRunMode = mode;

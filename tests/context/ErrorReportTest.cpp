@@ -181,7 +181,7 @@ TEST_F(ErrorReport, CommandLineErrorsGoToTheConsoleAndFileWithoutTouchingTheWind
     EXPECT_FALSE(gRunNoteShown);
     EXPECT_EQ(gErrorCount, 2);
 
-    ui.hasWindow = false;
+    ui.SetHasWindow(false);
     gExpectFatal([] { gReportError(CStringU(), 0, kErrorPlain, CStringU("console")); }, "console");
     EXPECT_EQ(scope.console.Text(), "Error: console\n\n");
 }
@@ -350,7 +350,7 @@ TEST_F(ErrorReport, WarningWithItemsAttachesThePairToLinesTwoAndThree)
 TEST_F(ErrorReport, MessageKindsOnTheEngineServices)
 {
     gRunMode = kRunModeCommandLine;
-    ui.hasWindow = false;
+    ui.SetHasWindow(false);
     // No reader is reading: kinds 2 and 3 name no position.
     gMessageAt(kMsgWarningHere, 12, CStringU("top.sp"), CStringU("w"));
     gExpectFatal([] { gMessageNoFile(kMsgParseErrorHere, CStringU("e")); }, "kind 2");

@@ -76,7 +76,7 @@ TEST(OutputRouter, RoutesByMaskVerbosityRunModeAndWindow)
     {
         TRouterScope scope;
         TRecordingUiScope ui;
-        ui.hasWindow = c.hasWindow;
+        ui.SetHasWindow(c.hasWindow);
         gRunMode = c.runMode;
         gVerbosity = c.verbosity;
         gOutputMessage(c.mask, false, CStringU("a"));

@@ -150,7 +150,7 @@ TEST_F(EngineRun, WidthMismatchIsAParametricWarning)
 TEST_F(EngineRun, AutomorphicArraysAreTrialMatchedWithoutAQuestionFromTheCommandLine)
 {
     TRecordingUiScope ui;
-    ui.hasWindow = false;
+    ui.SetHasWindow(false);
     const std::string log = Run(gArrays, {"a.sp", "b.sp"});
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_TRUE(gContains(log, "summary 1\nDoing detailed trial matching... Step 1 (Match by parameters)\n"));

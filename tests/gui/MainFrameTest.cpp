@@ -58,6 +58,21 @@ TEST_F(MainFrameTest, BarsAndMenus)
             const wxToolBarToolBase* tool = toolbar->FindById(button.commandId);
             ASSERT_TRUE(tool) << button.commandId;
             EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << button.commandId;
+            // A disabled tool shows an image of its own, grey and faint.
+            ASSERT_TRUE(tool->GetDisabledBitmap().IsOk()) << button.commandId;
+            const wxImage normal = tool->GetNormalBitmap().ConvertToImage();
+            const wxImage disabled = tool->GetDisabledBitmap().ConvertToImage();
+            ASSERT_EQ(normal.GetSize(), disabled.GetSize()) << button.commandId;
+            long normalAlpha = 0, disabledAlpha = 0;
+            for (int y = 0; y < normal.GetHeight(); ++y)
+                for (int x = 0; x < normal.GetWidth(); ++x)
+                {
+                    normalAlpha += normal.HasAlpha() ? normal.GetAlpha(x, y) : 255;
+                    disabledAlpha += disabled.GetAlpha(x, y);
+                    EXPECT_EQ(disabled.GetRed(x, y), disabled.GetGreen(x, y)) << button.commandId;
+                    EXPECT_EQ(disabled.GetGreen(x, y), disabled.GetBlue(x, y)) << button.commandId;
+                }
+            EXPECT_LT(disabledAlpha * 2, normalAlpha) << button.commandId;
             EXPECT_FALSE(tool->GetShortHelp().empty()) << button.commandId;
             ++images;
         }
@@ -74,6 +89,15 @@ TEST_F(MainFrameTest, BarsAndMenus)
     };
     EXPECT_EQ(titles(Frame()->GetMenuBar()),
               (std::vector<std::string>{"File", "View", "Verification", "Help"}));
+    // The menus show the keys of the command table.
+    for (const auto& [id, label] :
+         {std::pair{int(wxID_NEW), "&New...\tCtrl+N"}, std::pair{int(kCmdRun), "&Run\tF5"},
+          std::pair{int(kCmdRunQueue), "Start Verification &Queue\tF9"}})
+    {
+        const wxMenuItem* item = Frame()->GetMenuBar()->FindItem(id);
+        ASSERT_TRUE(item) << id;
+        EXPECT_EQ(item->GetItemLabel().ToStdString(), label) << id;
+    }
     wxDocument* text = gApp().DocManager()->NewDocument(kDocText);
     ASSERT_TRUE(text);
     auto* child = dynamic_cast<wxFrame*>(text->GetFirstView()->GetFrame());
@@ -123,15 +147,18 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
     text->Modify(false);
 }
 
-// Stop is enabled only during a run, the queue commands not in this build.
+// Stop is enabled only during a run, the queue commands not in this build; with no
+// document open the documents' commands are disabled too.
 TEST_F(MainFrameTest, CommandStatesFollowTheRules)
 {
     Frame()->UpdateCommandStates();
     wxToolBar* toolbar = Frame()->GetToolBar();
-    EXPECT_FALSE(toolbar->GetToolEnabled(kCmdStop));
-    EXPECT_FALSE(toolbar->GetToolEnabled(kCmdRun));
-    EXPECT_FALSE(toolbar->GetToolEnabled(kCmdRunQueue));
+    for (int id :
+         {int(kCmdStop), int(kCmdRun), int(kCmdRunQueue), int(kCmdAddToQueue), int(wxID_SAVE), int(wxID_CUT),
+          int(wxID_COPY), int(wxID_PASTE), int(wxID_UNDO), int(wxID_REDO), int(wxID_PRINT)})
+        EXPECT_FALSE(toolbar->GetToolEnabled(id)) << id;
     EXPECT_TRUE(toolbar->GetToolEnabled(wxID_NEW));
+    EXPECT_TRUE(toolbar->GetToolEnabled(wxID_OPEN));
     EXPECT_TRUE(toolbar->GetToolEnabled(kCmdUsersGuide));
 }
 

@@ -45,32 +45,20 @@ public:
     void Hide() override {}
 };
 
-// The application's services as the window application has them: the window's part goes to
-// the registered window; pumps are counted.
-class TForwardingUi : public TEngineUi
+// The application's services around the window: pumps are counted.
+class TCountingUi : public TEngineUi
 {
 public:
-    bool HasWindow() const override { return window != nullptr; }
-    void SetField(int controlId, const CStringW& text) override { window->SetField(controlId, text); }
-    void RefreshIfAutoUpdate() override { window->RefreshIfAutoUpdate(); }
-    void SetOverallBar(int position) override { window->SetOverallBar(position); }
     void SetQueueBar(int) override {}
-    void SetCurrentBar(int percent) override { window->SetCurrentBar(percent); }
-    int GetCurrentBar() const override { return window->GetCurrentBar(); }
     bool PumpMessages() override
     {
         ++pumps;
         return true;
     }
     void DispatchPaintMessages() override {}
-    int AddListLine(const CStringW& text, TListItemPtr item) override
-    {
-        return window->AddListLine(text, std::move(item));
-    }
     bool AskYesNo(const CStringW&) override { return true; }
     void ShowMessage(const CStringW&) override {}
 
-    TVerificationWindow* window = nullptr; // the registered window
     int pumps = 0;
 };
 
@@ -78,22 +66,26 @@ public:
 class VerificationWindow : public ::testing::Test
 {
 protected:
-    VerificationWindow() : m_progressCount(gProgressCount), m_guard(&ui)
+    VerificationWindow() : m_progressCount(gProgressCount), m_guard(&ui), m_previousView(gSetRunView(&logic))
     {
         gRunMode = kRunModeInteractive;
-        ui.window = &logic;
     }
-    ~VerificationWindow() override { gProgressCount = m_progressCount; }
+    ~VerificationWindow() override
+    {
+        gSetRunView(m_previousView);
+        gProgressCount = m_progressCount;
+    }
 
     TRouterScope scope;
     TCountingView view;
     TTestWindow logic{view};
     TVerificationModel& window = logic.GetModel();
-    TForwardingUi ui;
+    TCountingUi ui;
 
 private:
     int m_progressCount;
     TEngineUiGuard m_guard;
+    TRunView* m_previousView;
 };
 
 TSetupFiles gSampleFiles()

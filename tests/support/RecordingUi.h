@@ -1,7 +1,7 @@
 // A recording stand-in for the window services, for tests of code that writes into the
 // verification window, moves its bars, adds list lines or asks questions.
 //
-// It behaves as an open window (set hasWindow to false for none) and keeps every call in
+// It behaves as an open window (SetHasWindow(false) for none) and keeps every call in
 // order: field writes, bar positions, pumps, list lines with their items, the questions
 // asked, which take their answers from a script (Yes when the script is empty), the
 // message boxes shown, the idle calls and the wait cursor. onPump runs
@@ -28,10 +28,9 @@ struct TRecordedLine
     TListItemPtr item; // never null: the list owns an item per line
 };
 
-class TRecordingUi : public TEngineUi
+class TRecordingUi : public TEngineUi, public TRunView
 {
 public:
-    bool HasWindow() const override { return hasWindow; }
     void SetField(int controlId, const CStringW& text) override;
     void RefreshIfAutoUpdate() override { ++refreshes; }
     void SetOverallBar(int position) override { overallBar.push_back(position); }
@@ -51,7 +50,6 @@ public:
     // The texts of the list lines, in order.
     std::vector<std::string> LineTexts() const;
 
-    bool hasWindow = true;
     std::map<int, std::string> fields;                    // control id -> last text written
     std::vector<std::pair<int, std::string>> fieldWrites; // every write, in order
     int refreshes = 0;                                    // RefreshIfAutoUpdate calls
@@ -70,12 +68,17 @@ public:
     std::vector<bool> waitCursor;                         // every show (true) and hide (false)
 };
 
-// A TRecordingUi registered as the window services for the scope's lifetime.
+// A TRecordingUi registered as the window services and the verification window's view for
+// the scope's lifetime.
 class TRecordingUiScope : public TRecordingUi
 {
 public:
-    TRecordingUiScope() : m_guard(this) {}
+    TRecordingUiScope() : m_guard(this), m_previousView(gSetRunView(this)) {}
+    ~TRecordingUiScope() override { gSetRunView(m_previousView); }
+    // With (true) or without (false) an open window: the view is registered or not.
+    void SetHasWindow(bool hasWindow) { gSetRunView(hasWindow ? this : nullptr); }
 
 private:
     TEngineUiGuard m_guard;
+    TRunView* m_previousView;
 };

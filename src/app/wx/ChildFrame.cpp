@@ -4,7 +4,7 @@
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
-#include "ui/CommandRules.h"
+#include "ui/wx/CommandBinding.h"
 #include "ui/wx/Menus.h"
 #include "ui/wx/WxText.h"
 
@@ -19,6 +19,7 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName()), m_kind(kind)
 {
     gInstallMenuBar(this, doc->GetDocumentManager(), kind, m_recentMenu);
+    gBindCommandRules(*this, [](int id) { return gApp().CommandState(id); });
     BindWindowMenu();
 }
 
@@ -30,19 +31,9 @@ void CChildFrame::BindWindowMenu()
         [this](wxCommandEvent&)
         {
             wxDocument* doc = GetDocument();
-            TCommandState state;
-            state.hasEditorView = gIsEditorKind(m_kind);
-            if (doc && doc->GetDocumentTemplate() && gCommandEnabled(kCmdNewWindow, state).value_or(false))
+            if (doc && doc->GetDocumentTemplate() &&
+                gCommandEnabled(kCmdNewWindow, gApp().CommandState(kCmdNewWindow)).value_or(false))
                 doc->GetDocumentTemplate()->CreateView(doc, wxDOC_NEW);
-        },
-        kCmdNewWindow);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event)
-        {
-            TCommandState state;
-            state.hasEditorView = gIsEditorKind(m_kind);
-            event.Enable(gCommandEnabled(kCmdNewWindow, state).value_or(false));
         },
         kCmdNewWindow);
     // The open-window list is made as the menu opens, and a choice brings its frame forward.

@@ -16,6 +16,8 @@ public:
 
     // Builds the menu bar of the frame's kind anew.
     void RebuildMenus();
+    // The kind whose menu bar the frame has.
+    TDocKind Kind() const { return m_kind; }
 
 private:
     CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind);

@@ -2,7 +2,9 @@
 #include "app/wx/MainFrame.h"
 
 #include "app/RunHosting.h"
+#include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
+#include "app/wx/SetupView.h"
 #include "app/wx/ToolbarImages.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
@@ -10,6 +12,7 @@
 #include "strings/Translate.h"
 #include "ui/Prompts.h"
 #include "ui/ToolbarSizes.h"
+#include "ui/wx/CommandBinding.h"
 #include "ui/wx/Menus.h"
 #include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
@@ -73,6 +76,28 @@ public:
     }
 };
 
+// The status bar. NOTE: the toolkit's own repaints the whole window at once whenever a
+// text changes; texts change as frames are activated, added and closed, and a repaint
+// then draws the tabs before they have been given their places. The pane is repainted with
+// the next paint instead, a moment later.
+class TStatusBar : public wxStatusBar
+{
+public:
+    TStatusBar(wxWindow* parent, int number, long style, wxWindowID id, const wxString& name)
+        : wxStatusBar(parent, id, style, name)
+    {
+        SetFieldsCount(number);
+    }
+
+protected:
+    void DoUpdateStatusText(int number) override
+    {
+        wxRect rect;
+        if (GetFieldRect(number, rect))
+            RefreshRect(rect);
+    }
+};
+
 // The screen scale in percent (100 at 96 dots per inch).
 int gScreenScalePercent(const wxWindow* window)
 {
@@ -102,12 +127,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     m_toolbar->Show(bars.toolbarVisible);
     status->Show(bars.statusBarVisible);
 
-    wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_F5, kCmdRun},        {wxACCEL_NORMAL, WXK_F6, kCmdStop},
-        {wxACCEL_NORMAL, WXK_F7, kCmdAddToQueue}, {wxACCEL_NORMAL, WXK_F8, kCmdQueueManager},
-        {wxACCEL_NORMAL, WXK_F9, kCmdRunQueue},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+    SetAcceleratorTable(gCommandAccelerators());
     SetDropTarget(new TFileDropTarget);
 
     // NOTE: bound after the base class's own close handler, so this one runs first and
@@ -137,23 +157,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     for (const THelpDocument& help : kHelpDocuments)
         Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, help.commandId);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
-    const int ruledCommands[] = {kCmdStop,
-                                 kCmdRun,
-                                 kCmdExportBatch,
-                                 kCmdAddToQueue,
-                                 kCmdQueueManager,
-                                 kCmdRunQueue,
-                                 kCmdSetupApplication,
-                                 kCmdUsersGuide,
-                                 kCmdHelpManuals,
-                                 kCmdReleaseNotes,
-                                 kCmdReleaseHighlights,
-                                 kCmdToggleToolbar,
-                                 kCmdToggleStatusBar,
-                                 wxID_PRINT,
-                                 wxID_PREVIEW,
-                                 wxID_FIND};
-    for (int id : ruledCommands)
+    gBindCommandRules(*this, [this](int id) { return CommandState(id); });
+    // NOTE: bound after the rules, so that these run first: the bars' check marks, and the
+    // commands no open document serves.
+    for (int id : {int(kCmdToggleToolbar), int(kCmdToggleStatusBar), int(wxID_SAVE), int(wxID_PRINT),
+                   int(wxID_PREVIEW), int(wxID_CUT), int(wxID_COPY), int(wxID_PASTE), int(wxID_UNDO),
+                   int(wxID_REDO), int(wxID_FIND)})
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kCmdButtonSizeFirst,
          kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
@@ -189,7 +198,8 @@ void CMainFrame::BuildToolbar()
             m_toolbar->AddSeparator();
             continue;
         }
-        m_toolbar->AddTool(button.commandId, wxString(), gToolbarImage(button.commandId, size),
+        const wxBitmap image = gToolbarImage(button.commandId, size);
+        m_toolbar->AddTool(button.commandId, wxString(), image, gToolbarDisabledImage(image), wxITEM_NORMAL,
                            gCommandToolTip(button.commandId));
         m_toolbar->SetToolLongHelp(button.commandId, gCommandPrompt(button.commandId));
     }
@@ -202,7 +212,11 @@ void CMainFrame::LoadToolbarImages()
     m_toolbar->SetToolBitmapSize(wxSize(size, size));
     for (const TToolbarButton& button : gStandardToolbarButtons())
         if (button.commandId != 0)
-            m_toolbar->SetToolNormalBitmap(button.commandId, gToolbarImage(button.commandId, size));
+        {
+            const wxBitmap image = gToolbarImage(button.commandId, size);
+            m_toolbar->SetToolNormalBitmap(button.commandId, image);
+            m_toolbar->SetToolDisabledBitmap(button.commandId, gToolbarDisabledImage(image));
+        }
     m_toolbar->Realize();
     Layout();
     SendSizeEvent();
@@ -227,14 +241,32 @@ bool CMainFrame::IsToolbarShown() const
 
 void CMainFrame::SetLinePane(const wxString& text)
 {
-    if (GetStatusBar())
+    if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneLine) != text)
         SetStatusText(text, kPaneLine);
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    return new TStatusBar(this, number, style, id, name);
 }
 
 TCommandState CMainFrame::CommandState(int commandId) const
 {
     TCommandState state;
     state.runInProgress = gRunInProgress;
+    // The active frame: a document's (a setup's or an editor's), or the verification
+    // window, which runs the setup that started its last run.
+    if (const wxMDIChildFrame* active = GetActiveChild())
+    {
+        if (const auto* frame = dynamic_cast<const CChildFrame*>(active))
+        {
+            state.hasSetupView = frame->Kind() == kDocSetup;
+            state.hasEditorView = gIsEditorKind(frame->Kind());
+        }
+        else
+            state.hasInvokingSetup = gApp().HasInvokingSetup();
+    }
+    state.hasQueue = CZMCView::HasAddToQueueHandler();
     // NOTE: the stored queue is a file read and parsed whole; only the command that needs
     // it reads it, and not while a run is in progress (the command is disabled then), when
     // the run's pumps update the commands several times a second.
@@ -274,10 +306,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(false);
         return;
     }
-    if (const std::optional<bool> enabled = gCommandEnabled(id, CommandState(id)))
-        event.Enable(*enabled);
-    else
-        event.Skip();
+    // The documents' commands reach this frame only when no open document or window took
+    // them: with none open, they have nothing to act on.
+    if (!GetActiveChild())
+    {
+        event.Enable(false);
+        return;
+    }
+    event.Skip();
 }
 
 void CMainFrame::OnStop(wxCommandEvent&)

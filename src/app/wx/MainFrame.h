@@ -48,6 +48,9 @@ public:
     // The rectangles of the monitors' work areas.
     static std::vector<TRect> MonitorWorkAreas();
 
+protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
 private:
     void BuildToolbar();
     void LoadToolbarImages();

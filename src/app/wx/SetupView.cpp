@@ -86,8 +86,10 @@ bool CZMCView::OnCreate(wxDocument* doc, long)
                 gAddToQueue()(*SetupDocument());
         },
         kCmdAddToQueue);
-    for (int id : {int(kCmdRun), int(kCmdExportBatch), int(kCmdAddToQueue), int(wxID_SAVE)})
-        Bind(wxEVT_UPDATE_UI, &CZMCView::OnUpdateCommand, this, id);
+    // Save is the setup's at any time, modified or not (its pages may hold values not yet
+    // committed to the document).
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_SAVE);
 
     frame->Show();
     // A new setup shows the pages' own values; an opened one shows the record once it is
@@ -151,16 +153,6 @@ void CZMCView::OnPageChanged(wxBookCtrlEvent& event)
     const int selection = event.GetSelection();
     if (selection >= 0 && selection < kSetupTabCount)
         m_pages[selection]->OnSetActive();
-}
-
-void CZMCView::OnUpdateCommand(wxUpdateUIEvent& event)
-{
-    TCommandState state;
-    state.runInProgress = gRunInProgress;
-    state.hasSetupView = true;
-    state.hasQueue = static_cast<bool>(gAddToQueue());
-    // Save is the document's, always enabled here.
-    event.Enable(gCommandEnabled(event.GetId(), state).value_or(true));
 }
 
 bool CZMCView::LeaveActivePage()
@@ -232,4 +224,9 @@ CZMCView* CZMCView::InvokingView()
 void CZMCView::SetAddToQueueHandler(TAddToQueue handler)
 {
     gAddToQueue() = std::move(handler);
+}
+
+bool CZMCView::HasAddToQueueHandler()
+{
+    return static_cast<bool>(gAddToQueue());
 }

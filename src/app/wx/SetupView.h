@@ -69,6 +69,8 @@ public:
     // registers it); without one the command is disabled.
     using TAddToQueue = std::function<void(CZMCDoc&)>;
     static void SetAddToQueueHandler(TAddToQueue handler);
+    // True when a handler of Add to Queue is set (this build has the queue).
+    static bool HasAddToQueueHandler();
 
     // ---- TSetupViewLink ----
     // The active page's leave; true when the view has no pages (any more).
@@ -91,7 +93,6 @@ private:
     void OnSheetDestroyed(class wxWindowDestroyEvent& event);
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
-    void OnUpdateCommand(class wxUpdateUIEvent& event);
 
     TSetupPageValues m_values;
     wxNotebook* m_sheet = nullptr;

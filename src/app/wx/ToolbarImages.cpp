@@ -194,6 +194,26 @@ wxBitmap gToolbarImage(int commandId, int size)
     return wxBitmap();
 }
 
+wxBitmap gToolbarDisabledImage(const wxBitmap& image)
+{
+    if (!image.IsOk())
+        return image;
+    // NOTE: the toolkit's own dimming keeps much of a saturated image's colour; a light
+    // grey at reduced opacity is what disabled tools look like in the desktop's own bars.
+    wxImage grey = image.ConvertToImage().ConvertToGreyscale();
+    if (!grey.HasAlpha())
+        grey.InitAlpha();
+    unsigned char* rgb = grey.GetData();
+    unsigned char* alpha = grey.GetAlpha();
+    for (int i = 0, n = grey.GetWidth() * grey.GetHeight(); i < n; ++i)
+    {
+        const auto light = static_cast<unsigned char>(96 + rgb[3 * i] / 2);
+        rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = light;
+        alpha[i] = static_cast<unsigned char>(alpha[i] * 2 / 5);
+    }
+    return wxBitmap(grey);
+}
+
 wxBitmap gToolbarStrip(int size)
 {
     std::vector<int> commands;

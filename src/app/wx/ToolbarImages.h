@@ -22,6 +22,9 @@ const std::vector<TToolbarButton>& gStandardToolbarButtons();
 
 // The image of a toolbar command at a size in pixels; an empty bitmap for an unknown command.
 wxBitmap gToolbarImage(int commandId, int size);
+// The image of a disabled tool: the tool's image in light grey, so that a disabled command
+// reads as disabled at a glance whatever its colours.
+wxBitmap gToolbarDisabledImage(const wxBitmap& image);
 
 // All 17 images side by side at one size (a strip 17 times the size wide), on a transparent
 // background.

@@ -8,40 +8,6 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
-bool TWxEngineUi::HasWindow() const
-{
-    return m_window != nullptr;
-}
-
-void TWxEngineUi::SetField(int controlId, const CStringW& text)
-{
-    if (TVerificationWindow* window = m_window)
-        window->SetField(controlId, text);
-}
-
-void TWxEngineUi::RefreshIfAutoUpdate()
-{
-    if (TVerificationWindow* window = m_window)
-        window->RefreshIfAutoUpdate();
-}
-
-void TWxEngineUi::SetOverallBar(int position)
-{
-    if (TVerificationWindow* window = m_window)
-        window->SetOverallBar(position);
-}
-
-void TWxEngineUi::SetCurrentBar(int percent)
-{
-    if (TVerificationWindow* window = m_window)
-        window->SetCurrentBar(percent);
-}
-
-int TWxEngineUi::GetCurrentBar() const
-{
-    return m_window ? m_window->GetCurrentBar() : 0;
-}
-
 void TWxEngineUi::Yield(long eventMask)
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -74,13 +40,6 @@ bool TWxEngineUi::PumpMessages()
 void TWxEngineUi::DispatchPaintMessages()
 {
     Yield(wxEVT_CATEGORY_UI);
-}
-
-int TWxEngineUi::AddListLine(const CStringW& text, TListItemPtr item)
-{
-    if (TVerificationWindow* window = m_window)
-        return window->AddListLine(text, std::move(item));
-    return -1;
 }
 
 bool TWxEngineUi::AskYesNo(const CStringW& text)

@@ -22,7 +22,7 @@
 #include "results/wx/VerificationWnd.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
-#include "ui/CommandRules.h"
+#include "ui/CommandTable.h"
 #include "ui/Prompts.h"
 #include "ui/wx/WxText.h"
 #include "util/Path.h"
@@ -63,8 +63,6 @@ constexpr int kSplashTimerMs = 100;
 class TAppEditorDocuments : public IEditorDocuments
 {
 public:
-    explicit TAppEditorDocuments(TZmcDocManager& manager) : m_manager(manager) {}
-
     bool FindOpenDocument(const CStringU& path, bool& isModified) override
     {
         wxDocument* doc = Find(path);
@@ -76,21 +74,21 @@ public:
         if (wxDocument* doc = Find(path))
         {
             doc->Modify(false);
-            m_manager.CloseDocument(doc, true);
+            gApp().DocManager()->CloseDocument(doc, true);
         }
     }
 
 private:
     wxDocument* Find(const CStringU& path)
     {
+        if (!gApp().DocManager())
+            return nullptr;
         for (int k = 0; k < kDocKindCount; ++k)
             if (k != kDocSetup)
-                if (wxDocument* doc = m_manager.FindOpenDocument(static_cast<TDocKind>(k), path))
+                if (wxDocument* doc = gApp().DocManager()->FindOpenDocument(static_cast<TDocKind>(k), path))
                     return doc;
         return nullptr;
     }
-
-    TZmcDocManager& m_manager;
 };
 
 // A failed check inside the toolkit is written to standard error: the toolkit's own
@@ -172,15 +170,6 @@ bool CZMCApp::OnInit()
     wxInitAllImageHandlers();
     if (RunStartUp())
     {
-        // The files of every run are checked first: inputs readable, outputs writable,
-        // outputs open in an editor closed.
-        gSetRunFileCheck(
-            [this](TSetup& setup)
-            {
-                TRunFileAccess files;
-                TAppEditorDocuments documents(*m_docManager);
-                return gCheckRunFiles(&setup, files, documents);
-            });
         SetVerificationWindowFactory(gCreateVerificationWindow);
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
@@ -250,7 +239,6 @@ void CZMCApp::ProcessStartPlan()
 
 int CZMCApp::OnExit()
 {
-    gSetRunFileCheck(nullptr);
     m_splashTimer.Stop();
     m_instanceListener.reset();
     m_instanceServer.reset();
@@ -624,6 +612,21 @@ void CZMCApp::ShowMainWindow()
 }
 
 // ---- IAppServices ----
+
+IEditorDocuments& CZMCApp::EditorDocuments()
+{
+    static TAppEditorDocuments documents;
+    return documents;
+}
+
+TCommandState CZMCApp::CommandState(int commandId)
+{
+    if (m_mainFrame)
+        return m_mainFrame->CommandState(commandId);
+    TCommandState state;
+    state.runInProgress = gRunInProgress;
+    return state;
+}
 
 wxMDIParentFrame* CZMCApp::MainWindow()
 {

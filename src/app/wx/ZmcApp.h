@@ -117,7 +117,7 @@ public:
     void SetVerificationWindow(TVerificationWindow* window)
     {
         m_verificationWnd = window;
-        m_engineUi.SetWindow(window);
+        gSetRunView(window);
     }
     // Asks for the main window to close once the run in progress has ended.
     void RequestCloseAfterRun() { m_closeAfterRun = true; }
@@ -133,11 +133,13 @@ public:
     TVerificationWindow* VerificationWindow() override { return m_verificationWnd; }
     void OnEngineIdle(int idleCount) override;
     bool IsOwnWindowActive() override;
+    IEditorDocuments& EditorDocuments() override;
     void ShowMainWindow() override;
 
     TWxEngineUi& EngineUi() { return m_engineUi; }
 
     // ---- IAppServices ----
+    TCommandState CommandState(int commandId) override;
     wxMDIParentFrame* MainWindow() override;
     void SetLinePane(const wxString& text) override;
     void ForgetVerificationWindow(TVerificationWindow* window) override;

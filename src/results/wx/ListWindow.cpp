@@ -62,8 +62,8 @@ int gClampToInt(std::size_t value)
 
 } // namespace
 
-CListWindow::CListWindow(wxWindow* parent, wxWindowID id, const TResultList& list)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+CListWindow::CListWindow(wxWindow* parent, wxWindowID id, const TResultList& list, const wxSize& size)
+    : wxWindow(parent, id, wxDefaultPosition, size,
                wxWANTS_CHARS | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE),
       m_list(list)
 {

@@ -43,7 +43,7 @@ class CListWindow : public wxWindow
 public:
     using TClock = std::chrono::steady_clock;
 
-    CListWindow(wxWindow* parent, wxWindowID id, const TResultList& list);
+    CListWindow(wxWindow* parent, wxWindowID id, const TResultList& list, const wxSize& size);
 
     // ---- following the model ----
     // Lines were appended; the newest (at the index) becomes the caret line and is scrolled

@@ -12,14 +12,15 @@
 #include "results/wx/WxClipboard.h"
 #include "strings/Translate.h"
 #include "ui/AppText.h"
-#include "ui/CommandRules.h"
 #include "ui/Prompts.h"
 #include "ui/wx/AppServices.h"
+#include "ui/wx/CommandBinding.h"
 #include "ui/wx/Menus.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/evtloop.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -100,6 +101,13 @@ TResultListSaver& gListSaver()
     return saver;
 }
 
+// Shows or hides the frame of a tab with its tab. NOTE: a tab's frame is no window of the
+// desktop's own: the frames' show and hide would move a window that is not there.
+void gShowTab(wxMDIChildFrame* frame, bool isShown)
+{
+    frame->wxWindow::Show(isShown);
+}
+
 // The frame of the verification window: a tab of the main window with the main window's
 // menus, an Edit menu for the list and Close and Save in its File menu. The commands go to
 // the form; the documents' own commands (Undo, Save As, printing) are disabled while it is
@@ -135,15 +143,15 @@ private:
             manager->FileHistoryAddFilesToMenu(m_recentMenu);
         }
         wxMenu* file = bar->GetMenu(0);
-        file->Insert(2, wxID_CLOSE, gTrWx(u"__$$Translatable$$_&Close\tCtrl+F4"), gCommandPrompt(wxID_CLOSE));
-        file->Insert(3, wxID_SAVE, gTrWx(u"__$$Translatable$$_&Save...\tCtrl+S"), gCommandPrompt(wxID_SAVE));
+        gInsertCommand(file, 2, wxID_CLOSE, u"__$$Translatable$$_&Close");
+        gInsertCommand(file, 3, wxID_SAVE, u"__$$Translatable$$_&Save...");
         auto* edit = new wxMenu;
-        edit->Append(wxID_CUT, gTrWx(u"__$$Translatable$$_Cu&t\tCtrl+X"), gCommandPrompt(wxID_CUT));
-        edit->Append(wxID_COPY, gTrWx(u"__$$Translatable$$_&Copy\tCtrl+C"), gCommandPrompt(wxID_COPY));
-        edit->Append(wxID_PASTE, gTrWx(u"__$$Translatable$$_&Paste\tCtrl+V"), gCommandPrompt(wxID_PASTE));
-        edit->Append(wxID_CLEAR, gTrWx(u"__$$Translatable$$_Cle&ar\tDel"));
+        gAppendCommand(edit, wxID_CUT, u"__$$Translatable$$_Cu&t");
+        gAppendCommand(edit, wxID_COPY, u"__$$Translatable$$_&Copy");
+        gAppendCommand(edit, wxID_PASTE, u"__$$Translatable$$_&Paste");
+        gAppendCommand(edit, wxID_CLEAR, u"__$$Translatable$$_Cle&ar");
         edit->AppendSeparator();
-        edit->Append(wxID_SELECTALL, gTrWx(u"__$$Translatable$$_Select &All\tCtrl+A"));
+        gAppendCommand(edit, wxID_SELECTALL, u"__$$Translatable$$_Select &All");
         bar->Insert(1, edit, gTrWx(u"__$$Translatable$$_&Edit"));
         SetMenuBar(bar);
     }
@@ -157,7 +165,7 @@ private:
                  // NOTE: the toolkit would delete a frame of a tab at once, inside the
                  // handler that closes it (a command, or a pump of the run in progress
                  // further up the stack): it goes when the events have been handled.
-                 Hide();
+                 gShowTab(this, false);
                  if (!wxTheApp->IsScheduledForDestruction(this))
                      wxTheApp->ScheduleForDestruction(this);
              });
@@ -178,9 +186,14 @@ private:
         // Run, from this window: the setup that started the last run runs again.
         Bind(
             wxEVT_MENU, [this](wxCommandEvent&) { m_view->OnRerun(); }, kCmdRun);
-        Bind(
-            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CVerificationWnd::CanRerun()); },
-            kCmdRun);
+        gBindCommandRules(*this,
+                          [](int id)
+                          {
+                              IAppServices* app = gAppServices();
+                              TCommandState state;
+                              state.runInProgress = gRunInProgress;
+                              return app ? app->CommandState(id) : state;
+                          });
         for (const int id : {wxID_COPY, wxID_CUT, wxID_CLEAR})
             Bind(
                 wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(HasSelection()); }, id);
@@ -225,8 +238,8 @@ private:
 } // namespace
 
 CVerificationWnd::CVerificationWnd(wxMDIChildFrame* frame)
-    : wxScrolledWindow(frame, wxID_ANY), TVerificationWindowLogic(static_cast<IVerificationView&>(*this)),
-      m_frame(frame)
+    : wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, frame->FromDIP(wxSize(800, 600))),
+      TVerificationWindowLogic(static_cast<IVerificationView&>(*this)), m_frame(frame)
 {
     BuildForm();
     GetModel().GetList().Reserve(5000);
@@ -298,7 +311,9 @@ void CVerificationWnd::BuildForm()
 
     // The message list takes what the form leaves of the window's height; its least height
     // (a few lines) lets the whole form show in a window of 1024 by 720 pixels.
-    m_list = new CListWindow(this, kListId, GetModel().GetList());
+    // NOTE: made at its least size: the toolkit would give a window without a size one too
+    // small for its scroll bars until the form is laid out.
+    m_list = new CListWindow(this, kListId, GetModel().GetList(), dialogUnits(380, 48));
     m_list->SetMinSize(dialogUnits(380, 48));
     m_list->onCaretMoved = [this](std::size_t) { ShowLineIndicator(); };
     m_list->onActivate = [this](std::size_t index) { JumpFromLine(index); };
@@ -507,15 +522,6 @@ void CVerificationWnd::SetLineIndicator()
 
 // ---- the re-run ----
 
-bool CVerificationWnd::CanRerun()
-{
-    IAppServices* app = gAppServices();
-    TCommandState state;
-    state.runInProgress = gRunInProgress;
-    state.hasInvokingSetup = app && app->HasInvokingSetup();
-    return gCommandEnabled(kCmdRun, state).value_or(false);
-}
-
 void CVerificationWnd::OnRerun()
 {
     if (gRunInProgress)
@@ -544,15 +550,19 @@ void CVerificationWnd::BringToFront()
 {
     if (IsClosed())
         return;
-    m_frame->Show();
+    gShowTab(m_frame, true);
     m_frame->Activate();
+    // NOTE: a run repaints the window at once as it goes (RepaintNow), which would draw a
+    // new tab before it has its place; the toolkit lays it out first.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
     m_list->SetFocus();
 }
 
 void CVerificationWnd::Hide()
 {
     if (!IsClosed())
-        m_frame->Hide();
+        gShowTab(m_frame, false);
 }
 
 void CVerificationWnd::OnFrameClosing()

@@ -56,8 +56,6 @@ public:
     // Run, from this window: the setup view whose Run started the last run runs it again,
     // after a question when its setup has changed; a message when there is no such view.
     void OnRerun();
-    // Run is enabled: no run in progress and the invoking setup view still open.
-    static bool CanRerun();
     // The jump of the line's item, when it has one.
     void JumpFromLine(std::size_t index);
     // Draws the list in a 10-point font of the face.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "strings/CStringU.h"
+#include "ui/CommandRules.h"
 
 #include <cstdint>
 
@@ -19,6 +20,11 @@ class IAppServices
 {
 public:
     virtual ~IAppServices() = default;
+
+    // ---- commands ----
+    // The state of the application the command rules look at (ui/CommandTable.h), for the
+    // active window.
+    virtual TCommandState CommandState(int commandId) = 0;
 
     // ---- windows ----
     // The main window, null while there is none.

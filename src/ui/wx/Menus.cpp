@@ -1,8 +1,8 @@
-// The menu bars, command prompts and tool tips of the window application.
+// The menu bars of the window application.
 #include "ui/wx/Menus.h"
 
-#include "ui/CommandRules.h"
 #include "ui/ToolbarSizes.h"
+#include "ui/wx/CommandBinding.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/docview.h>
@@ -16,119 +16,68 @@
 namespace
 {
 
-// A command's status-bar prompt and tool tip, as "prompt\ntool tip".
-struct TCommandText
-{
-    int id;
-    const char16_t* text;
-};
-
-const TCommandText kCommandTexts[] = {
-    {kCmdRun, u"__$$Translatable$$_Start the Verification\nRun Verification"},
-    {kCmdStop, u"__$$Translatable$$_Abort the Verification\nStop Verification"},
-    {kCmdExportBatch, u"__$$Translatable$$_Export current setup to batch file."},
-    {kCmdQueueManager, u"__$$Translatable$$_Open Verification Queue Dialog\nOpen Queue Dialog"},
-    {kCmdRunQueue, u"__$$Translatable$$_Run Queued Verifications\nRun Queue"},
-    {kCmdAddToQueue, u"__$$Translatable$$_Add Current Setup to Queue\nAdd to Queue"},
-    {kCmdUsersGuide, u"__$$Translatable$$_Opens online ZMC Users Guide\nOnline Users Guide"},
-    {kCmdHelpManuals, u"__$$Translatable$$_Display directory of documentation\nHelp and Manuals"},
-    {kCmdReleaseNotes, u"__$$Translatable$$_Opens online Release Notes\nOnline Release Notes"},
-    {kCmdReleaseHighlights, u"__$$Translatable$$_Opens online Release Highlights\nOnline Release Highlights"},
-    {wxID_NEW, u"__$$Translatable$$_Create a new document\nNew"},
-    {wxID_OPEN, u"__$$Translatable$$_Open an existing document\nOpen"},
-    {wxID_SAVE, u"__$$Translatable$$_Save the active document\nSave"},
-    {wxID_PRINT, u"__$$Translatable$$_Print the active document\nPrint"},
-    {wxID_PREVIEW, u"__$$Translatable$$_Display full pages\nPrint Preview"},
-    {wxID_CUT, u"__$$Translatable$$_Cut the selection and put it on the Clipboard\nCut"},
-    {wxID_COPY, u"__$$Translatable$$_Copy the selection and put it on the Clipboard\nCopy"},
-    {wxID_PASTE, u"__$$Translatable$$_Insert Clipboard contents\nPaste"},
-    {wxID_UNDO, u"__$$Translatable$$_Undo the last action\nUndo"},
-    {wxID_REDO, u"__$$Translatable$$_Redo the previously undone action\nRedo"},
-    {wxID_FIND, u"__$$Translatable$$_Find the specified text\nFind"},
-};
-
-// One part of a command's "prompt\ntool tip" text.
-wxString gCommandTextPart(int commandId, bool toolTip)
-{
-    for (const TCommandText& entry : kCommandTexts)
-        if (entry.id == commandId)
-        {
-            const wxString text = gTrWx(entry.text);
-            const int split = text.Find('\n');
-            if (split == wxNOT_FOUND)
-                return toolTip ? wxString() : text;
-            return toolTip ? text.Mid(split + 1) : text.Left(split);
-        }
-    return wxString();
-}
-
-void gAppend(wxMenu* menu, int id, const char16_t* text, wxItemKind kind = wxITEM_NORMAL)
-{
-    menu->Append(id, gTrWx(text), gCommandPrompt(id), kind);
-}
-
 wxMenu* gFileMenu(int kind, wxMenu** recentMenu)
 {
     auto* menu = new wxMenu;
-    gAppend(menu, wxID_NEW, u"__$$Translatable$$_&New...\tCtrl+N");
-    gAppend(menu, wxID_OPEN, u"__$$Translatable$$_&Open...\tCtrl+O");
+    gAppendCommand(menu, wxID_NEW, u"__$$Translatable$$_&New...");
+    gAppendCommand(menu, wxID_OPEN, u"__$$Translatable$$_&Open...");
     if (kind != kMenuBarMain)
     {
-        gAppend(menu, wxID_CLOSE, u"__$$Translatable$$_&Close\tCtrl+F4");
-        gAppend(menu, wxID_SAVE, u"__$$Translatable$$_&Save\tCtrl+S");
-        gAppend(menu, wxID_SAVEAS, u"__$$Translatable$$_Save &As...");
+        gAppendCommand(menu, wxID_CLOSE, u"__$$Translatable$$_&Close");
+        gAppendCommand(menu, wxID_SAVE, u"__$$Translatable$$_&Save");
+        gAppendCommand(menu, wxID_SAVEAS, u"__$$Translatable$$_Save &As...");
     }
     if (kind == kDocSetup)
     {
         menu->AppendSeparator();
-        gAppend(menu, kCmdExportBatch, u"__$$Translatable$$_&Export Batch File...\tCtrl+E");
+        gAppendCommand(menu, kCmdExportBatch, u"__$$Translatable$$_&Export Batch File...");
     }
     menu->AppendSeparator();
     *recentMenu = new wxMenu;
     menu->AppendSubMenu(*recentMenu, gTrWx(u"__$$Translatable$$_Recent &Files"));
     menu->AppendSeparator();
-    gAppend(menu, wxID_EXIT, u"__$$Translatable$$_E&xit\tAlt+F4");
+    gAppendCommand(menu, wxID_EXIT, u"__$$Translatable$$_E&xit");
     return menu;
 }
 
 wxMenu* gEditMenu()
 {
     auto* menu = new wxMenu;
-    gAppend(menu, wxID_UNDO, u"__$$Translatable$$_&Undo\tCtrl+Z");
-    gAppend(menu, wxID_REDO, u"__$$Translatable$$_&Redo\tCtrl+Y");
+    gAppendCommand(menu, wxID_UNDO, u"__$$Translatable$$_&Undo");
+    gAppendCommand(menu, wxID_REDO, u"__$$Translatable$$_&Redo");
     menu->AppendSeparator();
-    gAppend(menu, wxID_CUT, u"__$$Translatable$$_Cu&t\tCtrl+X");
-    gAppend(menu, wxID_COPY, u"__$$Translatable$$_&Copy\tCtrl+C");
-    gAppend(menu, wxID_PASTE, u"__$$Translatable$$_&Paste\tCtrl+V");
+    gAppendCommand(menu, wxID_CUT, u"__$$Translatable$$_Cu&t");
+    gAppendCommand(menu, wxID_COPY, u"__$$Translatable$$_&Copy");
+    gAppendCommand(menu, wxID_PASTE, u"__$$Translatable$$_&Paste");
     menu->AppendSeparator();
-    gAppend(menu, wxID_SELECTALL, u"__$$Translatable$$_Select &All\tCtrl+A");
+    gAppendCommand(menu, wxID_SELECTALL, u"__$$Translatable$$_Select &All");
     return menu;
 }
 
 wxMenu* gViewMenu()
 {
     auto* menu = new wxMenu;
-    gAppend(menu, kCmdToggleToolbar, u"__$$Translatable$$_&Toolbar", wxITEM_CHECK);
-    gAppend(menu, kCmdToggleStatusBar, u"__$$Translatable$$_&Status Bar", wxITEM_CHECK);
+    gAppendCommand(menu, kCmdToggleToolbar, u"__$$Translatable$$_&Toolbar", true);
+    gAppendCommand(menu, kCmdToggleStatusBar, u"__$$Translatable$$_&Status Bar", true);
     auto* sizes = new wxMenu;
-    gAppend(sizes, kCmdButtonSizeAuto, u"__$$Translatable$$_Auto");
+    gAppendCommand(sizes, kCmdButtonSizeAuto, u"__$$Translatable$$_Auto");
     for (int i = 0; i < gToolbarSizeCount(); ++i)
         sizes->AppendCheckItem(kCmdButtonSizeFirst + i, gToWx(gToolbarSizeLabel(i)));
     menu->AppendSubMenu(sizes, gTrWx(u"__$$Translatable$$_&Button Size"));
     menu->AppendSeparator();
-    gAppend(menu, kCmdSetupApplication, u"__$$Translatable$$_&Application...");
+    gAppendCommand(menu, kCmdSetupApplication, u"__$$Translatable$$_&Application...");
     return menu;
 }
 
 wxMenu* gVerificationMenu()
 {
     auto* menu = new wxMenu;
-    gAppend(menu, kCmdRun, u"__$$Translatable$$_&Run\tF5");
-    gAppend(menu, kCmdStop, u"__$$Translatable$$_&Stop\tF6");
-    gAppend(menu, kCmdAddToQueue, u"__$$Translatable$$_&Add to Queue\tF7");
+    gAppendCommand(menu, kCmdRun, u"__$$Translatable$$_&Run");
+    gAppendCommand(menu, kCmdStop, u"__$$Translatable$$_&Stop");
+    gAppendCommand(menu, kCmdAddToQueue, u"__$$Translatable$$_&Add to Queue");
     menu->AppendSeparator();
-    gAppend(menu, kCmdQueueManager, u"__$$Translatable$$_&Verification Queue...\tF8");
-    gAppend(menu, kCmdRunQueue, u"__$$Translatable$$_Start Verification &Queue\tF9");
+    gAppendCommand(menu, kCmdQueueManager, u"__$$Translatable$$_&Verification Queue...");
+    gAppendCommand(menu, kCmdRunQueue, u"__$$Translatable$$_Start Verification &Queue");
     return menu;
 }
 
@@ -138,7 +87,7 @@ wxMenu* gVerificationMenu()
 wxMenu* gWindowMenu()
 {
     auto* menu = new wxMenu;
-    gAppend(menu, kCmdNewWindow, u"__$$Translatable$$_&New Window");
+    gAppendCommand(menu, kCmdNewWindow, u"__$$Translatable$$_&New Window");
     menu->AppendSeparator();
     return menu;
 }
@@ -164,26 +113,16 @@ std::vector<wxMDIChildFrame*> gChildFrames(wxMDIParentFrame* main)
 wxMenu* gHelpMenu()
 {
     auto* menu = new wxMenu;
-    gAppend(menu, kCmdHelpManuals, u"__$$Translatable$$_&Help and Manuals");
-    gAppend(menu, kCmdUsersGuide, u"__$$Translatable$$_Open &ZMC Users Guide");
-    gAppend(menu, kCmdReleaseHighlights, u"__$$Translatable$$_Open R&elease Highlights");
-    gAppend(menu, kCmdReleaseNotes, u"__$$Translatable$$_Open &Release Notes");
+    gAppendCommand(menu, kCmdHelpManuals, u"__$$Translatable$$_&Help and Manuals");
+    gAppendCommand(menu, kCmdUsersGuide, u"__$$Translatable$$_Open &ZMC Users Guide");
+    gAppendCommand(menu, kCmdReleaseHighlights, u"__$$Translatable$$_Open R&elease Highlights");
+    gAppendCommand(menu, kCmdReleaseNotes, u"__$$Translatable$$_Open &Release Notes");
     menu->AppendSeparator();
-    gAppend(menu, wxID_ABOUT, u"__$$Translatable$$_&About ZMC...");
+    gAppendCommand(menu, wxID_ABOUT, u"__$$Translatable$$_&About ZMC...");
     return menu;
 }
 
 } // namespace
-
-wxString gCommandPrompt(int commandId)
-{
-    return gCommandTextPart(commandId, false);
-}
-
-wxString gCommandToolTip(int commandId)
-{
-    return gCommandTextPart(commandId, true);
-}
 
 wxMenuBar* gBuildMenuBar(int kind, wxMenu** recentMenu)
 {

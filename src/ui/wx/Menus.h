@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/DocumentKinds.h"
+#include "ui/wx/CommandBinding.h"
 
 class wxDocManager;
 class wxFrame;
@@ -38,8 +39,3 @@ void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main);
 // The frame a command of the open-window list names, or null.
 wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId);
-
-// The status-bar prompt and the tool tip of one of the application's commands (empty when
-// it has none).
-wxString gCommandPrompt(int commandId);
-wxString gCommandToolTip(int commandId);

@@ -1,15 +1,18 @@
-// The update rules of the application's commands.
-#include "ui/CommandRules.h"
+// The table of the application's commands and their update rules.
+#include "ui/CommandTable.h"
 
 #include "app/AppTestSupport.h"
 #include "util/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace
 {
 
-TEST(CommandRules, EnabledByRunStateAndWhatThisBuildHas)
+TEST(CommandTable, EnabledByRunStateAndWhatThisBuildHas)
 {
     TCommandState idle;
     idle.hasQueue = true;
@@ -48,7 +51,7 @@ TEST(CommandRules, EnabledByRunStateAndWhatThisBuildHas)
 
 // Run from the main window, a setup view and the verification window: one rule. The
 // verification window runs the setup that started its last run while that is still open.
-TEST(CommandRules, RunFromEveryWindow)
+TEST(CommandTable, RunFromEveryWindow)
 {
     const struct
     {
@@ -84,7 +87,7 @@ TEST(CommandRules, RunFromEveryWindow)
 }
 
 // The stored queue counts when its count is not 0, whichever width it was stored with.
-TEST(CommandRules, StoredQueueCountOfEitherWidth)
+TEST(CommandTable, StoredQueueCountOfEitherWidth)
 {
     TSettingsScope settings;
     const char16_t* key = u"Software\\Quenby EDA\\ZMC\\Batch";
@@ -99,3 +102,27 @@ TEST(CommandRules, StoredQueueCountOfEitherWidth)
 }
 
 } // namespace
+
+// The table names each command once, and no two commands share keys: a key that reached two
+// commands would run whichever the toolkit met first.
+TEST(CommandTable, EachCommandAndEachKeyOnce)
+{
+    std::set<int> ids;
+    std::set<std::string> keys;
+    for (const TCommandRow& row : gCommandRows())
+    {
+        EXPECT_TRUE(ids.insert(row.id).second) << row.id;
+        if (row.keys)
+            EXPECT_TRUE(keys.insert(row.keys).second) << row.id;
+        EXPECT_EQ(gCommandRow(row.id), &row);
+    }
+    EXPECT_EQ(gCommandRow(1), nullptr);
+    // The verification commands' keys, as the menus show them.
+    const std::pair<int, std::string> verification[] = {{kCmdRun, "F5"},
+                                                        {kCmdStop, "F6"},
+                                                        {kCmdAddToQueue, "F7"},
+                                                        {kCmdQueueManager, "F8"},
+                                                        {kCmdRunQueue, "F9"}};
+    for (const auto& [id, key] : verification)
+        EXPECT_EQ(std::string(gCommandRow(id)->keys), key) << id;
+}

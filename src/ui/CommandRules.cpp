@@ -1,8 +1,6 @@
 // The update rules of the application's commands.
 #include "ui/CommandRules.h"
 
-#include "util/Registry.h"
-
 std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state)
 {
     switch (commandId)
@@ -42,12 +40,4 @@ bool gIsRefusedDuringRun(int commandId)
 {
     return commandId == kCmdRun || commandId == kCmdAddToQueue || commandId == kCmdQueueManager ||
            commandId == kCmdRunQueue;
-}
-
-bool gStoredQueueHasItems()
-{
-    // NOTE: read whole: the low half of a 64-bit count could be 0 while the count is not.
-    std::uint64_t count = 0;
-    return gRegReadQwordOrDword(kRegCurrentUser, u"Software\\Quenby EDA\\ZMC\\Batch", u"BatchCount", count) &&
-           count != 0;
 }

@@ -38,7 +38,7 @@ public:
     void SetField(int controlId, const CStringW& text) override;
     void RefreshIfAutoUpdate() override;
     void SetOverallBar(int position) override;
-    void SetQueueBar(int position) override {}
+    void SetQueueBar(int position) override;
     void SetCurrentBar(int percent) override;
     int GetCurrentBar() const override;
     bool PumpMessages() override;

@@ -386,7 +386,8 @@ TEST_F(QueueTest, ManagerButtonsFollowTheirRulesAndStoreEachEdit)
         });
     EXPECT_EQ(StoredPaths(), (std::vector<std::string>{"/q/a.vdb", "/q/c.vdb"}));
 
-    // An empty list: nothing selected, Remove, Up and Down off, OK stores the count 0.
+    // An empty list: nothing selected, Remove, Up and Down off; Enter in the list is OK, which
+    // stores the count 0.
     WithManager(
         [](Manager& manager)
         {
@@ -395,7 +396,10 @@ TEST_F(QueueTest, ManagerButtonsFollowTheirRulesAndStoreEachEdit)
             EXPECT_EQ(manager.List()->GetItemCount(), 0);
             EXPECT_EQ(ButtonStates(manager), (std::vector<bool>{false, false, false}));
             ClickButton(manager, kRemove);
-            manager.OnOK();
+            manager.Raise();
+            manager.List()->SetFocus();
+            gWaitFor([&] { return wxWindow::FindFocus() == manager.List(); });
+            Press(WXK_RETURN);
         });
     std::uint64_t count = 1;
     EXPECT_TRUE(gRegReadQwordOrDword(kRegCurrentUser, kQueueKey, kQueueCountName, count));

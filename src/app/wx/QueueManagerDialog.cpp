@@ -321,8 +321,15 @@ void Manager::OnRun()
 
 void Manager::OnCharHook(wxKeyEvent& event)
 {
+    // NOTE: the list takes Enter for itself; in this dialog Enter means OK, as in any other.
+    const int code = event.GetKeyCode();
+    if ((code == WXK_RETURN || code == WXK_NUMPAD_ENTER) && wxWindow::FindFocus() == m_list)
+    {
+        OnOK();
+        return;
+    }
     TQueueManagerKey key = kQueueKeyOther;
-    switch (event.GetKeyCode())
+    switch (code)
     {
     case 'O':
         key = kQueueKeyO;

@@ -123,7 +123,8 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
     text->Modify(false);
 }
 
-// Stop is enabled only during a run, the queue commands not in this build.
+// Stop is enabled only during a run; with no setup open and the queue empty, Run and Start
+// Verification Queue are off and the Verification Queue dialog is on.
 TEST_F(MainFrameTest, CommandStatesFollowTheRules)
 {
     Frame()->UpdateCommandStates();
@@ -131,6 +132,7 @@ TEST_F(MainFrameTest, CommandStatesFollowTheRules)
     EXPECT_FALSE(toolbar->GetToolEnabled(kCmdStop));
     EXPECT_FALSE(toolbar->GetToolEnabled(kCmdRun));
     EXPECT_FALSE(toolbar->GetToolEnabled(kCmdRunQueue));
+    EXPECT_TRUE(toolbar->GetToolEnabled(kCmdQueueManager));
     EXPECT_TRUE(toolbar->GetToolEnabled(wxID_NEW));
     EXPECT_TRUE(toolbar->GetToolEnabled(kCmdUsersGuide));
 }

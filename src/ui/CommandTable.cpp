@@ -1,8 +1,6 @@
 // The table of the application's commands and their update rules.
 #include "ui/CommandTable.h"
 
-#include "util/Registry.h"
-
 #include <algorithm>
 
 namespace
@@ -109,12 +107,4 @@ bool gIsRefusedDuringRun(int commandId)
     const TCommandRow* row = gCommandRow(commandId);
     return row && (row->rule == kRun || row->rule == kAddToQueue || row->rule == kQueueManager ||
                    row->rule == kRunQueue);
-}
-
-bool gStoredQueueHasItems()
-{
-    // NOTE: read whole: the low half of a 64-bit count could be 0 while the count is not.
-    std::uint64_t count = 0;
-    return gRegReadQwordOrDword(kRegCurrentUser, u"Software\\Quenby EDA\\ZMC\\Batch", u"BatchCount", count) &&
-           count != 0;
 }

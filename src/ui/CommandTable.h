@@ -47,7 +47,3 @@ std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state);
 // True for the commands that a run in progress refuses whoever sends them: those that
 // would start a second run or change the queue under the run.
 bool gIsRefusedDuringRun(int commandId);
-
-// True when the stored verification queue holds an item: the value "BatchCount" of the
-// user's key "Software\Quenby EDA\ZMC\Batch" is not 0 (a 32-bit number, else a 64-bit one).
-bool gStoredQueueHasItems();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -247,4 +248,26 @@ std::vector<wxDocument*> TGuiTest::Documents() const
 {
     TZmcDocManager* manager = gApp().DocManager();
     return manager ? manager->DocumentsInTemplateOrder() : std::vector<wxDocument*>();
+}
+
+void gWriteInverterChain(const std::filesystem::path& folder, int stages)
+{
+    std::ostringstream layout;
+    std::ostringstream schematic;
+    layout << ".SUBCKT chain IN OUT VDD VSS\n";
+    schematic
+        << ".SUBCKT inv A Y VDD VSS\nMP Y A VDD VDD pmos W=2u L=0.18u\nMN Y A VSS VSS nmos W=1u L=0.18u\n"
+           ".ENDS inv\n.SUBCKT chain IN OUT VDD VSS\n";
+    for (int i = 0; i < stages; ++i)
+    {
+        const std::string in = i == 0 ? "IN" : "n" + std::to_string(i);
+        const std::string out = i + 1 == stages ? "OUT" : "n" + std::to_string(i + 1);
+        layout << "M" << 2 * i + 1 << " " << out << " " << in << " VDD VDD pmos W=2u L=0.18u\n";
+        layout << "M" << 2 * i + 2 << " " << out << " " << in << " VSS VSS nmos W=1u L=0.18u\n";
+        schematic << "X" << i + 1 << " " << in << " " << out << " VDD VSS inv\n";
+    }
+    layout << ".ENDS chain\n";
+    schematic << ".ENDS chain\n";
+    std::ofstream(folder / "layout.sp") << layout.str();
+    std::ofstream(folder / "schematic.sp") << schematic.str();
 }

@@ -87,6 +87,11 @@ void gLetTheNextRunPumpYield();
 // Sends a command (a menu or toolbar command) to a window as the toolkit does.
 void gSendCommand(wxWindow* target, int commandId);
 
+// Writes layout.sp and schematic.sp of a chain of inverters into the folder: a flat layout
+// netlist and a schematic of inverter instances (cell "chain"), with enough stages that a
+// run takes many progress steps.
+void gWriteInverterChain(const std::filesystem::path& folder, int stages);
+
 // A window test: the splash closed, no document open, the prompts reset; at the end every
 // document is closed and every scripted answer must have been used.
 class TGuiTest : public ::testing::Test

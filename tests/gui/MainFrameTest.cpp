@@ -147,8 +147,9 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
     text->Modify(false);
 }
 
-// Stop is enabled only during a run, the queue commands not in this build; with no
-// document open the documents' commands are disabled too.
+// Stop is enabled only during a run; with no document open and the queue empty, Run, Add to
+// Queue, Start Verification Queue and the documents' commands are off and the Verification
+// Queue dialog is on.
 TEST_F(MainFrameTest, CommandStatesFollowTheRules)
 {
     Frame()->UpdateCommandStates();
@@ -157,6 +158,7 @@ TEST_F(MainFrameTest, CommandStatesFollowTheRules)
          {int(kCmdStop), int(kCmdRun), int(kCmdRunQueue), int(kCmdAddToQueue), int(wxID_SAVE), int(wxID_CUT),
           int(wxID_COPY), int(wxID_PASTE), int(wxID_UNDO), int(wxID_REDO), int(wxID_PRINT)})
         EXPECT_FALSE(toolbar->GetToolEnabled(id)) << id;
+    EXPECT_TRUE(toolbar->GetToolEnabled(kCmdQueueManager));
     EXPECT_TRUE(toolbar->GetToolEnabled(wxID_NEW));
     EXPECT_TRUE(toolbar->GetToolEnabled(wxID_OPEN));
     EXPECT_TRUE(toolbar->GetToolEnabled(kCmdUsersGuide));

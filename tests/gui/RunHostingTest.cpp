@@ -16,7 +16,6 @@
 
 #include <clocale>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -63,30 +62,6 @@ public:
 
     int runStarts = 0;
 };
-
-// A chain of inverters: a flat layout netlist and a schematic of inverter instances, with
-// enough stages that the run takes many progress steps.
-void gWriteInverterChain(const fs::path& folder, int stages)
-{
-    std::ostringstream layout;
-    std::ostringstream schematic;
-    layout << ".SUBCKT chain IN OUT VDD VSS\n";
-    schematic
-        << ".SUBCKT inv A Y VDD VSS\nMP Y A VDD VDD pmos W=2u L=0.18u\nMN Y A VSS VSS nmos W=1u L=0.18u\n"
-           ".ENDS inv\n.SUBCKT chain IN OUT VDD VSS\n";
-    for (int i = 0; i < stages; ++i)
-    {
-        const std::string in = i == 0 ? "IN" : "n" + std::to_string(i);
-        const std::string out = i + 1 == stages ? "OUT" : "n" + std::to_string(i + 1);
-        layout << "M" << 2 * i + 1 << " " << out << " " << in << " VDD VDD pmos W=2u L=0.18u\n";
-        layout << "M" << 2 * i + 2 << " " << out << " " << in << " VSS VSS nmos W=1u L=0.18u\n";
-        schematic << "X" << i + 1 << " " << in << " " << out << " VDD VSS inv\n";
-    }
-    layout << ".ENDS chain\n";
-    schematic << ".ENDS chain\n";
-    std::ofstream(folder / "layout.sp") << layout.str();
-    std::ofstream(folder / "schematic.sp") << schematic.str();
-}
 
 class RunHostingTest : public TGuiTest
 {

@@ -1,9 +1,6 @@
 // The table of the application's commands and their update rules.
 #include "ui/CommandTable.h"
 
-#include "app/AppTestSupport.h"
-#include "util/Registry.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -84,21 +81,6 @@ TEST(CommandTable, RunFromEveryWindow)
     EXPECT_EQ(gCommandEnabled(kCmdNewWindow, setup), false);
     for (int command : {kCmdStop, kCmdExportBatch, kCmdUsersGuide})
         EXPECT_FALSE(gIsRefusedDuringRun(command)) << command;
-}
-
-// The stored queue counts when its count is not 0, whichever width it was stored with.
-TEST(CommandTable, StoredQueueCountOfEitherWidth)
-{
-    TSettingsScope settings;
-    const char16_t* key = u"Software\\Quenby EDA\\ZMC\\Batch";
-    EXPECT_FALSE(gStoredQueueHasItems());
-    ASSERT_TRUE(gRegWriteDword(kRegCurrentUser, key, u"BatchCount", std::uint32_t{0}));
-    EXPECT_FALSE(gStoredQueueHasItems());
-    ASSERT_TRUE(gRegWriteDword(kRegCurrentUser, key, u"BatchCount", std::uint32_t{3}));
-    EXPECT_TRUE(gStoredQueueHasItems());
-    // A 64-bit count whose low half is 0 still holds items.
-    ASSERT_TRUE(gRegWriteQword(kRegCurrentUser, key, u"BatchCount", std::uint64_t{1} << 32));
-    EXPECT_TRUE(gStoredQueueHasItems());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "app/RunHosting.h"
 #include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
-#include "app/wx/SetupView.h"
+#include "app/wx/QueueCommands.h"
 #include "app/wx/ToolbarImages.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
@@ -157,6 +157,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     for (const THelpDocument& help : kHelpDocuments)
         Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, help.commandId);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
+    gInstallQueueCommands(*this);
     gBindCommandRules(*this, [this](int id) { return CommandState(id); });
     // NOTE: bound after the rules, so that these run first: the bars' check marks, and the
     // commands no open document serves.
@@ -266,11 +267,11 @@ TCommandState CMainFrame::CommandState(int commandId) const
         else
             state.hasInvokingSetup = gApp().HasInvokingSetup();
     }
-    state.hasQueue = CZMCView::HasAddToQueueHandler();
+    state.hasQueue = true;
     // NOTE: the stored queue is a file read and parsed whole; only the command that needs
     // it reads it, and not while a run is in progress (the command is disabled then), when
     // the run's pumps update the commands several times a second.
-    state.queueHasItems = commandId == kCmdRunQueue && !gRunInProgress && gStoredQueueHasItems();
+    state.queueHasItems = commandId == kCmdRunQueue && !gRunInProgress && gQueueHasItems();
     return state;
 }
 

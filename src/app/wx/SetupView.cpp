@@ -225,8 +225,3 @@ void CZMCView::SetAddToQueueHandler(TAddToQueue handler)
 {
     gAddToQueue() = std::move(handler);
 }
-
-bool CZMCView::HasAddToQueueHandler()
-{
-    return static_cast<bool>(gAddToQueue());
-}

@@ -69,8 +69,6 @@ public:
     // registers it); without one the command is disabled.
     using TAddToQueue = std::function<void(CZMCDoc&)>;
     static void SetAddToQueueHandler(TAddToQueue handler);
-    // True when a handler of Add to Queue is set (this build has the queue).
-    static bool HasAddToQueueHandler();
 
     // ---- TSetupViewLink ----
     // The active page's leave; true when the view has no pages (any more).

@@ -2,6 +2,7 @@
 #include "app/wx/WxEngineUi.h"
 
 #include "app/RunHosting.h"
+#include "app/wx/QueueStatusDialog.h"
 #include "ui/Prompts.h"
 
 #include <wx/event.h>
@@ -29,6 +30,15 @@ void TWxEngineUi::Yield(long eventMask)
         ~TReset() { flag = false; }
     } reset{m_isPumping};
     loop->YieldFor(eventMask);
+}
+
+void TWxEngineUi::SetQueueBar(int position)
+{
+    gSetQueueStatusBar(position);
+    // NOTE: without a verification window the overall progress pumps nothing, yet the queue
+    // status window must repaint and Stop must reach the run.
+    if (!gRunView())
+        PumpMessages();
 }
 
 bool TWxEngineUi::PumpMessages()

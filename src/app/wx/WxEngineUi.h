@@ -32,7 +32,7 @@ public:
 
     explicit TWxEngineUi(TEngineUiHost& host) : m_host(host) {}
 
-    void SetQueueBar(int position) override {}
+    void SetQueueBar(int position) override;
     bool PumpMessages() override;
     void DispatchPaintMessages() override;
     bool AskYesNo(const CStringW& text) override;

@@ -6,11 +6,13 @@
 // Nothing waits for a person: every message box answers at once (its text goes to standard
 // error), and each dialog is photographed and closed by the program itself.
 #include "app/EditorSettings.h"
+#include "app/QueueStore.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ModifiedFilesDialog.h"
 #include "app/wx/NewFileDialog.h"
+#include "app/wx/QueueStatusDialog.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/SetupView.h"
 #include "app/wx/SplashWindow.h"
@@ -27,6 +29,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
@@ -249,6 +252,7 @@ private:
     void ShootSetupPages(CMainFrame* frame);
     void ShootMenu(CMainFrame* frame, int index, const std::string& name);
     void ShootVerificationWindow(CMainFrame* frame);
+    void ShootQueue(CMainFrame* frame);
 };
 
 // Opens a menu of the frame's menu bar with the mouse, photographs frame and menu, closes it.
@@ -425,6 +429,7 @@ void TScreenshotApp::TakeAll()
     for (wxDocument* doc : manager->DocumentsInTemplateOrder())
         doc->Modify(false);
     ShootVerificationWindow(frame);
+    ShootQueue(frame);
     frame->Destroy();
 }
 
@@ -483,6 +488,42 @@ void TScreenshotApp::ShootSetupPages(CMainFrame* frame)
     {
         view->Sheet()->SetSelection(tab);
         gShootWindow(frame, "16-setup-page-" + std::to_string(tab + 1) + "-" + names[tab]);
+    }
+}
+
+// The verification queue: the queue manager with four entries (one of them a file that is
+// missing), and the status window after the queue has run.
+void TScreenshotApp::ShootQueue(CMainFrame* frame)
+{
+    TSetup setup;
+    setup.files->setupFolder = CStringU(gWork.string().c_str()).ToWide();
+    setup.files->layoutNetlist = CStringU("faulty_layout.sp");
+    setup.files->schematicNetlist = CStringU("faulty_schematic.sp");
+    setup.files->layoutCell = CStringU("buf");
+    setup.files->schematicCell = CStringU("buf");
+    gVdbTransfer(CStringU((gWork / "faulty.vdb").string().c_str()), &setup, true, kVdbProgramVersion);
+    for (const char* name : {"buffer.vdb", "faulty.vdb", "nightly/missing.vdb", "chip.vdb"})
+        gAppendToQueue(CStringU((gWork / name).string().c_str()).ToWide());
+
+    gPhotographer.nextName = "17-verification-queue";
+    gPhotographer.prepare = [](wxDialog& dialog)
+    {
+        if (auto* list = dynamic_cast<wxListCtrl*>(dialog.FindWindow(1000)))
+            list->SetItemState(1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    };
+    gSendCommandTo(frame, kCmdQueueManager);
+    gSendCommandTo(frame, kCmdRunQueue);
+    if (CQueueStatusDlg* status = gQueueStatusDlg())
+    {
+        gShoot(frame->GetScreenRect().Union(status->GetScreenRect()), "18-queue-status-over-main-window");
+        gShootWindow(status, "19-queue-status");
+        status->OnDone();
+    }
+    else
+    {
+        std::fprintf(stderr, "the queue status window did not show\n");
+        ++gFailures;
     }
 }
 

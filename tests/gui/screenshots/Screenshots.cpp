@@ -19,6 +19,7 @@
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
 #include "results/wx/ListWindow.h"
+#include "results/wx/ProbeChooser.h"
 #include "results/wx/VerificationWnd.h"
 #include "setup/VdbDatabase.h"
 #include "ui/Prompts.h"
@@ -27,6 +28,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
@@ -425,6 +427,14 @@ void TScreenshotApp::TakeAll()
     for (wxDocument* doc : manager->DocumentsInTemplateOrder())
         doc->Modify(false);
     ShootVerificationWindow(frame);
+
+    // The chooser among two running layout tools, as the client offers them (sorted), the
+    // second one selected.
+    gPhotographer.nextName = "34-choose-target-to-probe";
+    gPhotographer.prepare = [](wxDialog& dialog)
+    { dynamic_cast<CChooseTargetDlg&>(dialog).List()->SetSelection(1); };
+    gChooseProbeTarget(
+        {{"1201.sock", CStringU("Plexa 2019.2 - ALU_CORE")}, {"1187.sock", CStringU("Plexa 2019.2 - TOP")}});
     frame->Destroy();
 }
 

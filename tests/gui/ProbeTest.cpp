@@ -75,15 +75,6 @@ std::vector<std::string> gLinesStartingWith(const fs::path& log, const std::stri
     return found;
 }
 
-void gClickDialogButton(wxDialog& dialog, int id)
-{
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_TRUE(button);
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
-
 class ProbeTest : public TGuiTest
 {
 protected:
@@ -228,7 +219,7 @@ TEST_F(ProbeTest, WithTwoToolsTheChooserListsTheirTitlesSortedAndTheChosenOneIsP
                 titles.push_back(gFromWx(chooser.List()->GetString(i)).GetRaw());
             selection = chooser.List()->GetSelection();
             chooser.List()->SetSelection(1);
-            gClickDialogButton(dialog, wxID_OK);
+            gPressButton(dialog, wxID_OK);
         });
     DoubleClickLine(line);
     ASSERT_TRUE(gWaitFor([&] { return !gLinesStartingWith(second, "probe ").empty(); }));

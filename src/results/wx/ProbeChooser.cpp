@@ -32,15 +32,8 @@ CChooseTargetDlg::CChooseTargetDlg(wxWindow* parent, const std::vector<TProbeCan
     sizer->Add(buttons, 0, wxEXPAND | wxALL, gap);
     SetSizerAndFit(sizer);
     Bind(wxEVT_BUTTON, &CChooseTargetDlg::OnOK, this, wxID_OK);
-    // A double click on a title chooses it, as OK does.
-    m_list->Bind(wxEVT_LISTBOX_DCLICK,
-                 [this](wxCommandEvent&)
-                 {
-                     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                     ok.SetEventObject(FindWindow(wxID_OK));
-                     ProcessWindowEvent(ok);
-                 });
-    m_list->SetFocus();
+    // The list has the keyboard; a double click on a title chooses it, as OK does.
+    gMakeChoosingList(*this, m_list);
     CentreOnParent();
 }
 

@@ -81,6 +81,8 @@ TListItemPtr gCreateNodeListItem(const NodeRec* node)
     const RunFileRec& runFile = gRunFileOfSide(side);
     item->probe.target = side == kSideLayout ? ProbeTargetLayout : ProbeTargetSchematic;
     item->probe.kind = ProbeNet;
+    // NOTE: no line of a file; a layout viewer script made from the item carries this 0.
+    item->probe.number = 0;
     item->probe.context = runFile.cellName.empty() ? gGetFileTitle(CStringU(runFile.path.c_str()))
                                                    : CStringU(runFile.cellName.c_str());
     item->probe.name = CStringU(node->name ? node->name : "");

@@ -127,3 +127,10 @@ CStringU TVerificationModel::GetProposedSaveName() const
         return CStringU();
     return gMakeAbsolutePath(CStringU(m_runFiles->setupFolder), m_runFiles->outputFile);
 }
+
+CStringU TVerificationModel::GetLayoutNetlistPath() const
+{
+    if (!m_runFiles || m_runFiles->layoutNetlist.IsEmpty())
+        return CStringU();
+    return gMakeAbsolutePath(CStringU(m_runFiles->setupFolder), m_runFiles->layoutNetlist);
+}

@@ -77,6 +77,10 @@ public:
     void SetRunSetupFiles(const TSetupFiles& files);
     // The window's copy of the files section of the last run; null before the first.
     const TSetupFiles* GetRunSetupFiles() const { return m_runFiles.get(); }
+    // The layout netlist of the last run, resolved against its setup folder: what a layout
+    // line's jump locates its device in. Empty before the first run or when the run names
+    // none.
+    CStringU GetLayoutNetlistPath() const;
     // The name Save As proposes: the run's output file resolved against its setup folder;
     // empty before the first run or when the setup names no output file.
     CStringU GetProposedSaveName() const;

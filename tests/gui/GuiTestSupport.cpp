@@ -200,6 +200,15 @@ void gSendCommand(wxWindow* target, int commandId)
     target->ProcessWindowEvent(event);
 }
 
+void gPressButton(wxDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_TRUE(button);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 void TGuiTest::SetUp()
 {
     gTestPrompts().Reset();

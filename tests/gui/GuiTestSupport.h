@@ -86,6 +86,9 @@ void gLetTheNextRunPumpYield();
 
 // Sends a command (a menu or toolbar command) to a window as the toolkit does.
 void gSendCommand(wxWindow* target, int commandId);
+// Presses a dialog's button as a click does; fails the test when the dialog has none with
+// the id.
+void gPressButton(wxDialog& dialog, int id);
 
 // Writes layout.sp and schematic.sp of a chain of inverters into the folder: a flat layout
 // netlist and a schematic of inverter instances (cell "chain"), with enough stages that a

@@ -166,6 +166,8 @@ TEST_F(DescriptionsTest, ListItemsProbeTheElementInItsTool)
     EXPECT_EQ(layout->probe.name.GetRaw(), "R1(X1)");
     EXPECT_EQ(layout->colour, kListColourDefault);
     EXPECT_EQ(layout->probe.fileNumber, -1);
+    // Number 0: a layout viewer script made from the item says "0" after the cell.
+    EXPECT_EQ(layout->probe.number, 0);
 
     const TListItemPtr schematic = gMakeElementListItem(circuit.Element(kSideSchematic, "R\xC3\xA9"));
     EXPECT_EQ(schematic->probe.target, ProbeTargetSchematic);

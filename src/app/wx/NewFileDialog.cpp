@@ -1,6 +1,7 @@
 // The New File dialog.
 #include "app/wx/NewFileDialog.h"
 
+#include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/button.h>
@@ -25,25 +26,9 @@ TNewFileDlg::TNewFileDlg(wxWindow* parent)
                FromDIP(10));
     SetSizerAndFit(sizer);
     Bind(wxEVT_BUTTON, &TNewFileDlg::OnOk, this, wxID_OK);
-    // NOTE: the keyboard belongs to the list from the start (Down, then Return, makes the
-    // second kind): the toolkit gives the focus to the default button as the dialog shows,
-    // so the list takes it once the dialog is on screen.
-    Bind(wxEVT_SHOW,
-         [this](wxShowEvent& event)
-         {
-             event.Skip();
-             if (event.IsShown())
-                 CallAfter([this] { m_list->SetFocus(); });
-         });
-    // Return or a double click on a kind chooses it, as OK does.
-    m_list->Bind(wxEVT_LISTBOX_DCLICK,
-                 [this](wxCommandEvent&)
-                 {
-                     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                     ok.SetEventObject(FindWindow(wxID_OK));
-                     ProcessWindowEvent(ok);
-                 });
-    m_list->SetFocus();
+    // The keyboard belongs to the list from the start (Down, then Return, makes the second
+    // kind); Return or a double click on a kind chooses it, as OK does.
+    gMakeChoosingList(*this, m_list);
     CentreOnParent();
 }
 

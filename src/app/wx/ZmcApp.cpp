@@ -19,12 +19,15 @@
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
+#include "results/ProbeFiles.h"
+#include "results/wx/ProbeService.h"
 #include "results/wx/VerificationWnd.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/CommandTable.h"
 #include "ui/Prompts.h"
 #include "ui/wx/WxText.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
 #include "util/SystemInfo.h"
 
@@ -175,6 +178,8 @@ bool CZMCApp::OnInit()
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
                                                                      [this](const TInstanceMessage& message)
                                                                      { OnInstanceMessage(message); });
+        m_probeService = std::make_unique<TProbeService>(gProbeFolder(), gGetProgramFolder());
+        gSetProbeService(m_probeService.get());
         return true;
     }
     if (m_mainFrame)
@@ -242,6 +247,8 @@ int CZMCApp::OnExit()
     m_splashTimer.Stop();
     m_instanceListener.reset();
     m_instanceServer.reset();
+    gSetProbeService(nullptr);
+    m_probeService.reset();
     if (m_docManager)
     {
         m_docManager->SaveRecentFiles();

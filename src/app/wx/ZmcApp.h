@@ -5,7 +5,8 @@
 //
 // Start-up, in order: the application log, the profile key, the GUI font measured, the
 // document manager with its recent-file list read, the four templates, the main frame
-// (hidden), the translator, drag and drop, the command line's document, the splash. The
+// (hidden), the translator, drag and drop, the command line's document, the splash; then
+// the cross-probe socket and client (results/wx/ProbeService.h). The
 // main window is shown 1500 ms after the splash appeared, the splash closes at 3000 ms or
 // at the first key or mouse press.
 #pragma once
@@ -25,6 +26,7 @@
 class CMainFrame;
 class TInstanceListener;
 class TInstanceServer;
+class TProbeService;
 struct TInstanceMessage;
 class CSplashDlg;
 class TZmcDocManager;
@@ -163,6 +165,7 @@ private:
     TWindowStartPlan m_plan;
     std::unique_ptr<TInstanceServer> m_instanceServer;
     std::unique_ptr<TInstanceListener> m_instanceListener;
+    std::unique_ptr<TProbeService> m_probeService; // this instance's cross-probing
     TZmcDocManager* m_docManager = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     CSplashDlg* m_splash = nullptr;

@@ -9,6 +9,7 @@
 #include "results/VerificationModel.h"
 #include "results/wx/FormControls.h"
 #include "results/wx/ListWindow.h"
+#include "results/wx/ProbeService.h"
 #include "results/wx/WxClipboard.h"
 #include "strings/Translate.h"
 #include "ui/AppText.h"
@@ -463,18 +464,35 @@ void CVerificationWnd::JumpFromLine(std::size_t index)
     const CVerifListItemData* item = GetModel().GetList().GetItem(index);
     if (!item)
         return;
+    if (item->probe.target != ProbeTargetFile)
+    {
+        JumpToTool(index);
+        return;
+    }
     const std::optional<TFileJump> jump = gFileJumpOf(CVerifListItemData(*item));
     if (IAppServices* app = gAppServices(); jump && app)
         app->OpenFileInEditor(jump->path, jump->editorKind, jump->line);
 }
 
+void CVerificationWnd::JumpToTool(std::size_t index)
+{
+    TProbeService* service = gProbeService();
+    const CVerifListItemData* item = GetModel().GetList().GetItem(index);
+    if (!service || !item)
+        return;
+    // NOTE: the jump may show a dialog or start a tool and wait for it, so it works on a
+    // copy; the line keeps what the jump changed (its split name, the context, the script)
+    // only when it still carries the same item afterwards, so a later jump from it sends
+    // the same.
+    CVerifListItemData copy(*item);
+    service->JumpToTool(copy, GetModel().GetLayoutNetlistPath());
+    if (CVerifListItemData* line = GetModel().GetList().GetItem(index); line == item)
+        line->probe = copy.probe;
+}
+
 void CVerificationWnd::ShowContextMenu(std::size_t line, const wxPoint& point)
 {
     const CVerifListItemData* item = GetModel().GetList().GetItem(line);
-    // NOTE: the jumps to the layout and schematic tools come with cross-probing; until then
-    // only a file line offers its jump.
-    if (!item || item->probe.target != ProbeTargetFile)
-        return;
     const std::optional<CStringW> label = gJumpMenuLabel(item);
     if (!label)
         return;

@@ -12,7 +12,8 @@
 // Commands of the window, from its menus, the toolbar and their keys: Save (the list into a
 // file, with the run's output file proposed), Copy, Cut, Paste, Clear and Select All on the
 // list's lines, and Close. A double click on a line that points to a file line opens the
-// file there; the context menu offers the same jump.
+// file there, and one on a layout or schematic element or node sends it to that tool
+// (results/wx/ProbeService.h); the context menu offers the same jump.
 //
 // Closing the window during a run cancels the run (it ends with status 8 at the engine's
 // next pump) and from then on nothing reaches the window: the application forgets it at
@@ -58,6 +59,8 @@ public:
     void OnRerun();
     // The jump of the line's item, when it has one.
     void JumpFromLine(std::size_t index);
+    // The jump of a layout or schematic line: a probe to its tool.
+    void JumpToTool(std::size_t index);
     // Draws the list in a 10-point font of the face.
     void SetListFont(const CStringU& faceName);
     // The clipboard the edit commands use: the system's unless a test gives its own (null:

@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -240,4 +241,23 @@ int gRunModal(wxDialog& dialog)
 {
     static TDefaultModalRunner defaultRunner;
     return (gRegisteredRunner ? *gRegisteredRunner : defaultRunner).RunModal(dialog);
+}
+
+void gMakeChoosingList(wxDialog& dialog, wxListBox* list)
+{
+    dialog.Bind(wxEVT_SHOW,
+                [list](wxShowEvent& event)
+                {
+                    event.Skip();
+                    if (event.IsShown())
+                        list->CallAfter([list] { list->SetFocus(); });
+                });
+    list->Bind(wxEVT_LISTBOX_DCLICK,
+               [&dialog](wxCommandEvent&)
+               {
+                   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                   ok.SetEventObject(dialog.FindWindow(wxID_OK));
+                   dialog.ProcessWindowEvent(ok);
+               });
+    list->SetFocus();
 }

@@ -6,6 +6,7 @@
 #include "ui/Prompts.h"
 
 class wxDialog;
+class wxListBox;
 class wxWindow;
 
 // Message boxes and file dialogs of the toolkit.
@@ -33,6 +34,11 @@ public:
 TModalRunner* gSetModalRunner(TModalRunner* runner);
 // Runs one of the program's dialogs modally through the registered runner.
 int gRunModal(wxDialog& dialog);
+
+// Makes the list the way a dialog's choice is made: it has the keyboard from the moment the
+// dialog shows (the toolkit gives it to a button as the dialog appears), and a double click
+// on a line presses the dialog's OK.
+void gMakeChoosingList(wxDialog& dialog, wxListBox* list);
 
 // The window a box or dialog belongs to: the active top-level window of the application,
 // else its top window; may be null.

@@ -21,6 +21,7 @@
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
 #include "results/wx/ListWindow.h"
+#include "results/wx/ProbeChooser.h"
 #include "results/wx/VerificationWnd.h"
 #include "setup/VdbDatabase.h"
 #include "ui/Prompts.h"
@@ -30,6 +31,7 @@
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
@@ -430,6 +432,14 @@ void TScreenshotApp::TakeAll()
         doc->Modify(false);
     ShootVerificationWindow(frame);
     ShootQueue(frame);
+
+    // The chooser among two running layout tools, as the client offers them (sorted), the
+    // second one selected.
+    gPhotographer.nextName = "34-choose-target-to-probe";
+    gPhotographer.prepare = [](wxDialog& dialog)
+    { dynamic_cast<CChooseTargetDlg&>(dialog).List()->SetSelection(1); };
+    gChooseProbeTarget(
+        {{"1201.sock", CStringU("Plexa 2019.2 - ALU_CORE")}, {"1187.sock", CStringU("Plexa 2019.2 - TOP")}});
     frame->Destroy();
 }
 

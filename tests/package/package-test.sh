@@ -50,7 +50,7 @@ grep -q '^MimeType=application/x-zmc-setup;$' "$share/applications/zmc64.desktop
 
 # The MIME database of the temporary root alone: a setup is known by its name and, renamed,
 # by its KRF header.
-update-mime-database "$share/mime"
+XDG_DATA_DIRS="$share" update-mime-database "$share/mime"
 cp "$share/doc/zmc64/examples/inverter.vdb" "$scratch/saved.vdb"
 cp "$share/doc/zmc64/examples/inverter.vdb" "$scratch/saved-without-extension"
 cp "$share/doc/zmc64/examples/inverter.vdb" "$scratch/saved.VDO"

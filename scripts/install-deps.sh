@@ -14,6 +14,9 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   # the format check of CI (scripts/check-format.sh)
   clang-format
+  # the package test: dpkg-shlibdeps for the package's dependencies, the desktop entry's
+  # check, the MIME database and the desktop's MIME look-up (xdg-mime through gio)
+  dpkg-dev desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 
 missing=()

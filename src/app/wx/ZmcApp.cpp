@@ -1,6 +1,7 @@
 // The window application object: start-up, start-up timing, documents, runs, end.
 #include "app/wx/ZmcApp.h"
 
+#include "app/CrashRecovery.h"
 #include "app/EditorSettings.h"
 #include "app/InstanceChannel.h"
 #include "app/RegisteredMessages.h"
@@ -8,6 +9,7 @@
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/ChildFrame.h"
+#include "app/wx/CrashRecoveryGlue.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/InstanceListener.h"
 #include "app/wx/MainFrame.h"
@@ -174,6 +176,7 @@ bool CZMCApp::OnInit()
     if (RunStartUp())
     {
         SetVerificationWindowFactory(gCreateVerificationWindow);
+        m_recoveryStager = std::make_unique<TRecoveryStager>(m_docManager);
         if (m_instanceServer)
             m_instanceListener = std::make_unique<TInstanceListener>(std::move(m_instanceServer),
                                                                      [this](const TInstanceMessage& message)
@@ -245,6 +248,7 @@ void CZMCApp::ProcessStartPlan()
 int CZMCApp::OnExit()
 {
     m_splashTimer.Stop();
+    m_recoveryStager.reset();
     m_instanceListener.reset();
     m_instanceServer.reset();
     gSetProbeService(nullptr);
@@ -268,6 +272,12 @@ int CZMCApp::OnRun()
 {
     wxApp::OnRun();
     return m_exitCode;
+}
+
+void CZMCApp::OnUnhandledException()
+{
+    gRecoverOnce();
+    wxApp::OnUnhandledException();
 }
 
 int CZMCApp::FilterEvent(wxEvent& event)
@@ -348,6 +358,12 @@ void CZMCApp::HideSplash()
     m_splash = nullptr;
     if (m_mainFrame)
         m_mainFrame->Update();
+    // The setups a previous crash left are offered once the main window is up.
+    if (!m_recoveryOffered)
+    {
+        m_recoveryOffered = true;
+        gOfferRecoveredSetups(m_docManager);
+    }
 }
 
 void CZMCApp::PlaceAndShowMainWindow()

@@ -25,6 +25,7 @@
 
 class CMainFrame;
 class TInstanceListener;
+class TRecoveryStager;
 class TInstanceServer;
 class TProbeService;
 struct TInstanceMessage;
@@ -48,10 +49,15 @@ public:
     int OnExit() override;
     int OnRun() override;
     int FilterEvent(wxEvent& event) override;
+    // An exception nobody caught ends the application: the modified setups are saved for
+    // recovery first.
+    void OnUnhandledException() override;
 
     // ---- windows ----
     CMainFrame* MainFrame() const { return m_mainFrame; }
     TZmcDocManager* DocManager() const { return m_docManager; }
+    // What keeps the modified setups ready for a crash; null before the start-up succeeded.
+    TRecoveryStager* RecoveryStager() const { return m_recoveryStager.get(); }
     // Creates the main frame (hidden) when there is none.
     CMainFrame* CreateMainFrame();
     // Called by the main frame when it is destroyed.
@@ -166,6 +172,8 @@ private:
     std::unique_ptr<TInstanceServer> m_instanceServer;
     std::unique_ptr<TInstanceListener> m_instanceListener;
     std::unique_ptr<TProbeService> m_probeService; // this instance's cross-probing
+    std::unique_ptr<TRecoveryStager> m_recoveryStager;
+    bool m_recoveryOffered = false; // the setups of a previous crash were looked for
     TZmcDocManager* m_docManager = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     CSplashDlg* m_splash = nullptr;

@@ -78,6 +78,12 @@ wxMenu* gFileMenu(int kind, wxMenu** recentMenu)
         gAppend(menu, wxID_SAVE, u"__$$Translatable$$_&Save\tCtrl+S");
         gAppend(menu, wxID_SAVEAS, u"__$$Translatable$$_Save &As...");
     }
+    if (gIsEditorKind(kind))
+    {
+        menu->AppendSeparator();
+        gAppend(menu, wxID_PRINT, u"__$$Translatable$$_&Print...\tCtrl+P");
+        gAppend(menu, wxID_PREVIEW, u"__$$Translatable$$_Print Pre&view");
+    }
     if (kind == kDocSetup)
     {
         menu->AppendSeparator();
@@ -102,6 +108,21 @@ wxMenu* gEditMenu()
     gAppend(menu, wxID_PASTE, u"__$$Translatable$$_&Paste\tCtrl+V");
     menu->AppendSeparator();
     gAppend(menu, wxID_SELECTALL, u"__$$Translatable$$_Select &All\tCtrl+A");
+    gAppend(menu, kCmdDeselectAll, u"__$$Translatable$$_Deselect All\tAlt+A");
+    menu->AppendSeparator();
+    gAppend(menu, wxID_FIND, u"__$$Translatable$$_&Find...\tCtrl+F");
+    gAppend(menu, kCmdFindNext, u"__$$Translatable$$_Find Next\tF3");
+    gAppend(menu, kCmdFindPrevious, u"__$$Translatable$$_Find Pre&vious\tShift+F3");
+    gAppend(menu, kCmdFindNextSelected, u"__$$Translatable$$_Find Next Selected\tCtrl+F3");
+    gAppend(menu, kCmdFindPreviousSelected, u"__$$Translatable$$_Find Previous Selected\tCtrl+Shift+F3");
+    gAppend(menu, wxID_REPLACE, u"__$$Translatable$$_R&eplace...\tCtrl+H");
+    menu->AppendSeparator();
+    gAppend(menu, kCmdGoTo, u"__$$Translatable$$_&Go To...\tCtrl+G");
+    menu->AppendSeparator();
+    gAppend(menu, kCmdToggleBookmark, u"__$$Translatable$$_Toggle &Bookmark\tCtrl+F2");
+    gAppend(menu, kCmdNextBookmark, u"__$$Translatable$$_Go To Next Bookmark\tF2");
+    gAppend(menu, kCmdPreviousBookmark, u"__$$Translatable$$_Go To Previous Bookmark\tShift+F2");
+    gAppend(menu, kCmdClearAllBookmarks, u"__$$Translatable$$_Clear All Bookmarks\tCtrl+Shift+F2");
     return menu;
 }
 

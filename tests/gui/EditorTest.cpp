@@ -64,6 +64,15 @@ protected:
         text->SetFocus();
         ASSERT_TRUE(gWaitFor([&] { return wxWindow::FindFocus() == text; }));
     }
+    // The last top-level window of the class, or null.
+    template <class T> static T* TopLevel()
+    {
+        T* last = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<T*>(window))
+                last = found;
+        return last;
+    }
     static void Rewrite(const fs::path& path, const std::string& text)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -109,6 +118,31 @@ TEST_F(EditorTest, EachKindHasItsStyles)
     EXPECT_EQ(logCtrl->StyleGetForeground(kLogStyleError), wxColour(255, 0, 0));
     // Numbers keep the text's colour.
     EXPECT_EQ(logCtrl->GetStyleAt(static_cast<int>(logText.find("12"))), kLogStyleText);
+}
+
+// Settings stored (as the settings dialog stores them) reach every open editor at once.
+TEST_F(EditorTest, StoredSettingsReachTheOpenEditors)
+{
+    TTextDocument* log = Open(WriteFile("x.log", "Warning\n"));
+    ASSERT_TRUE(log);
+    TTextStyle style = gGetTextStyle(kEditorTypeLog);
+    style.pointSize = 15;
+    style.warningColor = 0x00A000;
+    ASSERT_TRUE(gSetTextStyle(kEditorTypeLog, style));
+    TEditorOptions options;
+    options.tabWidth = 3;
+    options.showLineNumbers = false;
+    ASSERT_TRUE(gSetEditorOptions(options));
+    gApplyEditorSettingsToAllViews();
+    wxStyledTextCtrl* text = log->TextCtrl();
+    EXPECT_EQ(text->StyleGetForeground(kLogStyleWarning), wxColour(0, 0xA0, 0));
+    EXPECT_EQ(text->StyleGetSize(kLogStyleText), 15);
+    EXPECT_EQ(text->GetTabWidth(), 3);
+    EXPECT_EQ(text->GetMarginWidth(0), 0);
+    EXPECT_EQ(Styled(log)->GetStyleAt(0), kLogStyleWarning);
+    gSetTextStyle(kEditorTypeLog, gDefaultTextStyle(kEditorTypeLog));
+    gSetEditorOptions(TEditorOptions{});
+    gApplyEditorSettingsToAllViews();
 }
 
 // Ctrl+G to line 5 moves the caret there; a bookmark set with Ctrl+F2 is found with F2 and
@@ -178,10 +212,7 @@ TEST_F(EditorTest, SearchKeysAndReplaceAll)
 
     gSendCommand(gApp().MainFrame(), wxID_REPLACE);
     gDrainEvents();
-    wxFindReplaceDialog* dialog = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<wxFindReplaceDialog*>(window))
-            dialog = found;
+    auto* dialog = TopLevel<wxFindReplaceDialog>();
     ASSERT_TRUE(dialog);
     wxFindDialogEvent replaceAll(wxEVT_FIND_REPLACE_ALL, dialog->GetId());
     replaceAll.SetEventObject(dialog);
@@ -206,10 +237,7 @@ TEST_F(EditorTest, PrintPreviewOfALogShowsItsText)
     ASSERT_TRUE(doc);
     gSendCommand(gApp().MainFrame(), wxID_PREVIEW);
     gDrainEvents();
-    wxPreviewFrame* frame = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<wxPreviewFrame*>(window))
-            frame = found;
+    auto* frame = TopLevel<wxPreviewFrame>();
     ASSERT_TRUE(frame);
     wxPrintPreviewBase* preview = frame->GetControlBar()->GetPrintPreview();
     ASSERT_TRUE(preview);

@@ -194,8 +194,14 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
         return false;
     text->ClearAll();
     // NOTE: the loaded text is no step to undo: not recording it saves a copy of the file.
+    // Nor is it reported as a change: each report hands the inserted text to the toolkit
+    // as a string of its own, which cost seconds for a file of 100 MB.
     text->SetUndoCollection(false);
+    const int eventMask = text->GetModEventMask();
+    text->SetModEventMask(0);
+    text->Allocate(static_cast<int>(bytes.size()) + 1);
     const bool isLoaded = gLoadText(text, bytes, PathName(), !m_isReloading);
+    text->SetModEventMask(eventMask);
     text->SetUndoCollection(true);
     text->EmptyUndoBuffer();
     if (!isLoaded)

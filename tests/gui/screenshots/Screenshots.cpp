@@ -271,7 +271,7 @@ void TScreenshotApp::ShootMenu(CMainFrame* frame, int index, const std::string& 
     input.MouseClick();
     gPump(600);
     wxRect area = frame->GetScreenRect();
-    area.height = std::min(area.height, frame->FromDIP(420));
+    area.height = std::min(area.height, frame->FromDIP(640));
     area.width = std::min(area.width, frame->FromDIP(640));
     gShoot(area, name);
     input.Char(WXK_ESCAPE);
@@ -456,21 +456,23 @@ void TScreenshotApp::ShootEditors(CMainFrame* frame)
         fs::copy_file(corpus / "sky130_fd_sc_hd__dfxtp_1.cdl", gWork / "dfxtp_1.cdl",
                       fs::copy_options::overwrite_existing);
         fs::copy_file(corpus / "CASE.md", notes, fs::copy_options::overwrite_existing);
-        // The pair compared without its model map: a log with warnings and errors.
+        // The pair compared without its model map: a log with warnings and an error (the
+        // run ends with status 2).
         const std::string command = "cd '" + gWork.string() + "' && '" + fs::path(ZMC_BINARY).string() +
                                     "' dfxtp_1.sp dfxtp_1.cdl -o dfxtp_1.out > /dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || gReadText(log).empty())
+        const int status = std::system(command.c_str());
+        if (status == -1 || gReadText(log).empty())
             log = gWork / "run.out";
     }
     else
         gWriteText(notes, "Notes on the inverter pair.\nLayout: inverter_layout.sp\n");
     frame->SetSize(40, 30, 1100, 720);
     OpenFileByType(CStringU(netlist.string().c_str()));
-    gShootWindow(frame, "20-editor-spice");
+    gShootWindow(frame, "40-editor-spice");
     if (auto* spice = dynamic_cast<TTextDocument*>(DocManager()->DocumentsInTemplateOrder().back()))
     {
         wxStyledTextCtrl* text = spice->TextCtrl();
-        gPhotographer.nextName = "21-editor-go-to-line";
+        gPhotographer.nextName = "41-editor-go-to-line";
         gSendCommandTo(frame, kCmdGoTo);
         text->GotoLine(std::min(12, text->GetLineCount() - 1));
         gSendCommandTo(frame, kCmdToggleBookmark);
@@ -478,19 +480,23 @@ void TScreenshotApp::ShootEditors(CMainFrame* frame)
         gSendCommandTo(frame, kCmdToggleBookmark);
         text->GotoPos(text->GetLength() / 3);
         gSendCommandTo(frame, kCmdFindNextSelected);
-        gShootWindow(frame, "22-editor-bookmarks-and-search");
+        gShootWindow(frame, "42-editor-bookmarks-and-search");
     }
     OpenFileByType(CStringU(notes.string().c_str()));
-    gShootWindow(frame, "23-editor-plain-text");
+    gShootWindow(frame, "43-editor-plain-text");
     OpenFileByType(CStringU(log.string().c_str()));
-    gShootWindow(frame, "24-editor-log");
-    ShootMenu(frame, 1, "25-editor-edit-menu");
+    // The end of the log, where its warnings and errors are.
+    if (auto* logDoc = dynamic_cast<TTextDocument*>(DocManager()->DocumentsInTemplateOrder().back());
+        logDoc && logDoc->TextCtrl())
+        logDoc->TextCtrl()->GotoLine(logDoc->TextCtrl()->GetLineCount() - 1);
+    gShootWindow(frame, "44-editor-log");
+    ShootMenu(frame, 1, "45-editor-edit-menu");
     gSendCommandTo(frame, wxID_PREVIEW);
     gPump(500);
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* preview = dynamic_cast<wxPreviewFrame*>(window))
         {
-            gShootWindow(preview, "26-editor-print-preview");
+            gShootWindow(preview, "46-editor-print-preview");
             preview->Close(true);
         }
     gPump(200);

@@ -17,6 +17,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -31,8 +32,9 @@ wxFindReplaceData& gSearch()
     return data;
 }
 
-// The one Find or Replace dialog, while it is open.
-wxFindReplaceDialog* gSearchDialog = nullptr;
+// The one Find or Replace dialog, while it is open (null once it is destroyed, also with
+// the main window).
+wxWeakRef<wxFindReplaceDialog> gSearchDialog;
 
 int gStcFlags(int flags)
 {
@@ -114,8 +116,7 @@ void gOnSearchDialogEvent(wxFindDialogEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_FIND_CLOSE)
     {
-        gSearchDialog->Destroy();
-        gSearchDialog = nullptr;
+        event.GetDialog()->Destroy();
         return;
     }
     wxStyledTextCtrl* text = gActiveEditor();

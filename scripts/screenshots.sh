@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds zmc64 and photographs every window of the window application under a virtual
-# display, with the example netlists, a setup file and a run log opened in it: one PNG per
-# window in the folder given (default build/screenshots). For review by eye; not a test.
+# display, with the example netlists, a setup file and a run log opened in it (the editors
+# with a netlist of the shared corpus when ZMC_CORPUS, default ../shared/corpus, has it): one
+# PNG per window in the folder given (default build/screenshots). For review by eye; not a test.
 # With --readme it also refreshes the README's picture (docs/window.png), the verification
 # window after the example run.
 #   scripts/screenshots.sh [--readme] [folder]
@@ -24,6 +25,7 @@ chmod 700 "$scratch/runtime"
 # change) the user's settings, and never meet a running zmc64.
 env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 LANG=C.UTF-8 \
+  ZMC_CORPUS="${ZMC_CORPUS:-$(cd .. && pwd)/shared/corpus}" \
   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/zmc_screenshots "$out"
 echo "Screenshots written to $out"
 if $readme; then

@@ -9,6 +9,46 @@ namespace
 const char16_t* const kEditorKey = u"Software\\Quenby EDA\\ZMC\\Editor";
 const char16_t* const kAutoLoadName = u"AutoLoad";
 
+// A number value read within its range, else the fallback.
+int gReadNumber(const char16_t* key, const char16_t* name, int low, int high, int fallback)
+{
+    std::uint32_t value = 0;
+    if (!gRegReadDword(kRegCurrentUser, key, name, &value) || value < static_cast<std::uint32_t>(low) ||
+        value > static_cast<std::uint32_t>(high))
+        return fallback;
+    return static_cast<int>(value);
+}
+
+std::uint32_t gReadColor(const char16_t* key, const char16_t* name, std::uint32_t fallback)
+{
+    std::uint32_t value = 0;
+    if (!gRegReadDword(kRegCurrentUser, key, name, &value) || value > 0xFFFFFF)
+        return fallback;
+    return value;
+}
+
+// The key of a document type's style.
+std::u16string gStyleKey(int docType)
+{
+    const char16_t* name = docType == kEditorTypeLog     ? u"Log"
+                           : docType == kEditorTypeSpice ? u"Spice"
+                                                         : u"Plain Text";
+    return std::u16string(kEditorKey) + u"\\Styles\\" + name;
+}
+
+// A style's colour values by name, as stored.
+struct TColorField
+{
+    const char16_t* name;
+    std::uint32_t TTextStyle::*field;
+};
+const TColorField kColorFields[] = {
+    {u"TextColor", &TTextStyle::textColor},       {u"BackColor", &TTextStyle::backColor},
+    {u"CommentColor", &TTextStyle::commentColor}, {u"KeywordColor", &TTextStyle::keywordColor},
+    {u"NumberColor", &TTextStyle::numberColor},   {u"WarningColor", &TTextStyle::warningColor},
+    {u"ErrorColor", &TTextStyle::errorColor},
+};
+
 } // namespace
 
 int gGetRegistryAutoLoad()
@@ -22,4 +62,57 @@ int gGetRegistryAutoLoad()
 bool gSetRegistryAutoLoad(int mode)
 {
     return gRegWriteDword(kRegCurrentUser, kEditorKey, kAutoLoadName, static_cast<std::uint32_t>(mode));
+}
+
+TEditorOptions gGetEditorOptions()
+{
+    const TEditorOptions defaults;
+    TEditorOptions options;
+    options.tabWidth = gReadNumber(kEditorKey, u"TabWidth", 1, 32, defaults.tabWidth);
+    options.showLineNumbers = gReadNumber(kEditorKey, u"LineNumbers", 0, 1, defaults.showLineNumbers) != 0;
+    options.showWhiteSpace = gReadNumber(kEditorKey, u"ShowWhiteSpace", 0, 1, defaults.showWhiteSpace) != 0;
+    options.wrapLongLines = gReadNumber(kEditorKey, u"WrapLines", 0, 1, defaults.wrapLongLines) != 0;
+    return options;
+}
+
+bool gSetEditorOptions(const TEditorOptions& options)
+{
+    bool ok = gRegWriteDword(kRegCurrentUser, kEditorKey, u"TabWidth",
+                             static_cast<std::uint32_t>(options.tabWidth));
+    ok = gRegWriteDword(kRegCurrentUser, kEditorKey, u"LineNumbers", options.showLineNumbers) && ok;
+    ok = gRegWriteDword(kRegCurrentUser, kEditorKey, u"ShowWhiteSpace", options.showWhiteSpace) && ok;
+    ok = gRegWriteDword(kRegCurrentUser, kEditorKey, u"WrapLines", options.wrapLongLines) && ok;
+    return ok;
+}
+
+TTextStyle gDefaultTextStyle(int)
+{
+    TTextStyle style;
+    style.faceName = CStringU("Courier New");
+    return style;
+}
+
+TTextStyle gGetTextStyle(int docType)
+{
+    const std::u16string key = gStyleKey(docType);
+    TTextStyle style = gDefaultTextStyle(docType);
+    CStringW face;
+    if (gRegReadString(kRegCurrentUser, key.c_str(), u"FaceName", &face) && !face.empty())
+        style.faceName = CStringU(face);
+    style.pointSize = gReadNumber(key.c_str(), u"PointSize", 6, 72, style.pointSize);
+    for (const TColorField& color : kColorFields)
+        style.*color.field = gReadColor(key.c_str(), color.name, style.*color.field);
+    return style;
+}
+
+bool gSetTextStyle(int docType, const TTextStyle& style)
+{
+    const std::u16string key = gStyleKey(docType);
+    bool ok = gRegWriteString(kRegCurrentUser, key.c_str(), u"FaceName", style.faceName.ToWide().c_str());
+    ok = gRegWriteDword(kRegCurrentUser, key.c_str(), u"PointSize",
+                        static_cast<std::uint32_t>(style.pointSize)) &&
+         ok;
+    for (const TColorField& color : kColorFields)
+        ok = gRegWriteDword(kRegCurrentUser, key.c_str(), color.name, style.*color.field) && ok;
+    return ok;
 }

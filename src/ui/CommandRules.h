@@ -27,6 +27,7 @@ enum TCommandId : int
     kCmdClear = 5034,
     kCmdFind = 5035,
     kCmdSelectAll = 5037,
+    kCmdReplace = 5039,
 
     kCmdButtonSizeAuto = 3100,     // toolbar button size "Auto"
     kCmdButtonSizeFirst = 3101,    // one command per toolbar image size from here
@@ -46,6 +47,17 @@ enum TCommandId : int
     kCmdWindowLast = 12859,        // the last of them (40 windows listed)
     kCmdToggleToolbar = 12392,     // View Toolbar
     kCmdToggleStatusBar = 12393,   // View Status Bar
+    // The editors' commands (the views of SPICE netlists, texts and logs serve them).
+    kCmdFindNext = 12211,             // Find Next (F3)
+    kCmdFindPrevious = 12212,         // Find Previous (Shift+F3)
+    kCmdDeselectAll = 12214,          // Deselect All (Alt+A)
+    kCmdToggleBookmark = 12215,       // Toggle Bookmark (Ctrl+F2)
+    kCmdClearAllBookmarks = 12216,    // Clear All Bookmarks (Ctrl+Shift+F2)
+    kCmdNextBookmark = 12217,         // Go To Next Bookmark (F2)
+    kCmdPreviousBookmark = 12218,     // Go To Previous Bookmark (Shift+F2)
+    kCmdFindNextSelected = 12222,     // Find Next Selected (Ctrl+F3)
+    kCmdFindPreviousSelected = 12223, // Find Previous Selected (Ctrl+Shift+F3)
+    kCmdGoTo = 12230,                 // Go To... (Ctrl+G)
 };
 
 // What the rules look at.

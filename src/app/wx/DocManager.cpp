@@ -82,8 +82,8 @@ TZmcDocManager::TZmcDocManager() : wxDocManager(0, false)
     Bind(
         wxEVT_MENU, [](wxCommandEvent& event) { gApp().OnOpenRecentFile(event.GetId() - wxID_FILE1); },
         wxID_FILE1, wxID_FILE9);
-    // Printing belongs to the editors, which do not print yet: the base class would print
-    // an empty page for any document.
+    // Printing belongs to the editors, whose views take the commands first: the base class
+    // would print an empty page for any other document.
     for (int id : {wxID_PRINT, wxID_PREVIEW})
     {
         Bind(

@@ -303,7 +303,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     }
     if (id == wxID_PRINT || id == wxID_PREVIEW || id == wxID_FIND)
     {
-        // Printing and searching belong to the editors, which this build does not have yet.
+        // Printing and searching belong to the editors, whose views take these commands
+        // first; without an active editor there is nothing to print or search.
         event.Enable(false);
         return;
     }

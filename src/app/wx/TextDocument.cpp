@@ -2,17 +2,23 @@
 #include "app/wx/TextDocument.h"
 
 #include "app/wx/ChildFrame.h"
+#include "app/wx/EditorCommands.h"
+#include "app/wx/EditorStyles.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
 #include "platform/CodePage.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/Prompts.h"
+#include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
+#include <wx/progdlg.h>
 #include <wx/stc/stc.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +37,10 @@ namespace
 
 const char16_t* const kTextCannotRead = u"__$$Translatable$$_Cannot open file %s for reading.";
 const char16_t* const kTextPosition = u"__$$Translatable$$_Ln %d, Col %d";
+const char16_t* const kTextOpening = u"__$$Translatable$$_Opening";
+const char16_t* const kTextReading = u"__$$Translatable$$_Reading %s";
+const char16_t* const kTextTooLarge = u"__$$Translatable$$_The file %s is too large for the editor: it holds "
+                                      u"%d MB, and the editor opens files of up to %d MB.";
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -59,6 +69,31 @@ bool gIsValidUtf8(const std::string& bytes)
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
                 return false;
         i += follow + 1;
+    }
+    return true;
+}
+
+// Puts the file's bytes into the control. A long text goes in by parts under a progress
+// dialog, so the window keeps painting; when cancelable, Cancel ends the load (false).
+bool gLoadText(wxStyledTextCtrl* text, const std::string& bytes, const CStringU& path, bool isCancelable)
+{
+    constexpr std::size_t kPart = std::size_t{8} << 20;
+    constexpr std::size_t kProgressFrom = std::size_t{32} << 20;
+    if (bytes.size() < kProgressFrom)
+    {
+        text->AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
+        return true;
+    }
+    wxProgressDialog progress(
+        gTrWx(kTextOpening), gToWx(gFormat(gTranslateU(kTextReading), path)), 100, gDialogParent(),
+        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | (isCancelable ? wxPD_CAN_ABORT : 0));
+    // NOTE: parts may split a UTF-8 character; the control keeps bytes and joins them.
+    for (std::size_t at = 0; at < bytes.size(); at += kPart)
+    {
+        const std::size_t size = std::min(kPart, bytes.size() - at);
+        text->AddTextRaw(bytes.data() + at, static_cast<int>(size));
+        if (!progress.Update(static_cast<int>((at + size) * 100 / bytes.size())))
+            return false;
     }
     return true;
 }
@@ -119,12 +154,31 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
 {
     const CStringU path = gFromWx(file);
     std::string bytes;
+    // NOTE: the whole text is held by the control; a file beyond the limit is refused
+    // before a byte of it is read, so it cannot exhaust the memory.
+    struct stat info
+    {
+    };
+    if (stat(gGetUnixFileName(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size > kEditorFileLimit)
+    {
+        gMessageBox(gFormat(gTranslateU(kTextTooLarge), path,
+                            static_cast<int>((info.st_size + (1 << 20) - 1) >> 20),
+                            static_cast<int>(kEditorFileLimit >> 20)),
+                    kBoxOk | kBoxIconError);
+        return false;
+    }
+    // NOTE: the stamp is taken before the read, so a change made while the file is read
+    // is still seen as a change; it is the document's from here on, so that the events
+    // handled while a long text loads never offer to reload it.
+    const TFileStamp stamp = gFileStamp(path);
     // NOTE: only a regular file is read: a folder, a device or a pipe may never end.
-    if (gReadWholeFile(gGetUnixFileName(path), bytes) != TReadResult::kRead)
+    if (gReadWholeFile(gGetUnixFileName(path), bytes, kEditorFileLimit) != TReadResult::kRead)
     {
         gMessageBox(gFormat(gTranslateU(kTextCannotRead), path), kBoxOk | kBoxIconError);
         return false;
     }
+    m_stamp = stamp;
     m_hasBom = bytes.compare(0, 3, kUtf8Bom) == 0;
     if (m_hasBom)
         bytes.erase(0, 3);
@@ -139,11 +193,29 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     if (!text)
         return false;
     text->ClearAll();
-    text->AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
+    // NOTE: the loaded text is no step to undo: not recording it saves a copy of the file.
+    // Nor is it reported as a change: each report hands the inserted text to the toolkit
+    // as a string of its own, which cost seconds for a file of 100 MB.
+    text->SetUndoCollection(false);
+    const int eventMask = text->GetModEventMask();
+    text->SetModEventMask(0);
+    text->Allocate(static_cast<int>(bytes.size()) + 1);
+    const bool isLoaded = gLoadText(text, bytes, PathName(), !m_isReloading);
+    text->SetModEventMask(eventMask);
+    text->SetUndoCollection(true);
     text->EmptyUndoBuffer();
+    if (!isLoaded)
+    {
+        text->ClearAll();
+        text->SetSavePoint();
+        return false;
+    }
     text->SetSavePoint();
     text->GotoPos(0);
-    m_stamp = gFileStamp(path);
+    // The line-number margin is fitted to the text's line count.
+    for (wxView* view : GetViewsVector())
+        if (auto* textView = dynamic_cast<TTextView*>(view); textView && textView->TextCtrl())
+            gApplyEditorStyle(textView->TextCtrl(), Kind());
     return true;
 }
 
@@ -163,7 +235,10 @@ void TTextDocument::AcknowledgeDiskState()
 
 bool TTextDocument::Reload()
 {
-    if (PathName().IsEmpty() || !DoOpenDocument(GetFilename()))
+    m_isReloading = true;
+    const bool isRead = !PathName().IsEmpty() && DoOpenDocument(GetFilename());
+    m_isReloading = false;
+    if (!isRead)
         return false;
     Modify(false);
     return true;
@@ -202,17 +277,18 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
 {
     auto* zmcDoc = dynamic_cast<TZmcDocument*>(doc);
     CChildFrame* frame = CChildFrame::Create(doc, this, zmcDoc ? zmcDoc->Kind() : kDocText);
+    m_kind = zmcDoc ? zmcDoc->Kind() : kDocText;
     m_text = new wxStyledTextCtrl(frame, wxID_ANY);
     m_text->SetCodePage(wxSTC_CP_UTF8);
-    m_text->StyleSetFont(wxSTC_STYLE_DEFAULT, wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
-    m_text->StyleClearAll();
-    m_text->SetMarginType(0, wxSTC_MARGIN_NUMBER);
-    m_text->SetMarginWidth(0, m_text->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
-    m_text->SetUseTabs(false);
     // A second view of the document (New Window) shows and edits the first one's text.
     if (auto* first = dynamic_cast<TTextView*>(doc->GetFirstView());
         first && first != this && first->TextCtrl())
         m_text->SetDocPointer(first->TextCtrl()->GetDocPointer());
+    gApplyEditorStyle(m_text, m_kind);
+    if (m_kind == kDocLog)
+        m_text->Bind(wxEVT_STC_STYLENEEDED,
+                     [this](wxStyledTextEvent& event) { gStyleLogText(m_text, event.GetPosition()); });
+    gBindEditorCommands(this, m_text);
     m_text->Bind(wxEVT_STC_SAVEPOINTLEFT, [doc](wxStyledTextEvent&) { doc->Modify(true); });
     m_text->Bind(wxEVT_STC_SAVEPOINTREACHED, [doc](wxStyledTextEvent&) { doc->Modify(false); });
     // NOTE: the control reports caret moves while it paints, and the status bar repaints

@@ -14,6 +14,10 @@
 
 class wxStyledTextCtrl;
 
+// The largest file an editor opens: 512 MB. The control holds the whole text with a few
+// bytes per character of its own; a larger file is refused with a message.
+constexpr std::int64_t kEditorFileLimit = std::int64_t{512} << 20;
+
 // What identifies a file's content on disk for the change check: its modification time
 // and size.
 struct TFileStamp
@@ -44,9 +48,10 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
 
 private:
-    bool m_isAnsi = false; // the file was read in the ANSI code page
-    bool m_hasBom = false; // the file began with a UTF-8 byte-order mark
-    TFileStamp m_stamp;    // the file as last read, written or acknowledged
+    bool m_isAnsi = false;      // the file was read in the ANSI code page
+    bool m_hasBom = false;      // the file began with a UTF-8 byte-order mark
+    bool m_isReloading = false; // Reload reads the file again (no Cancel: the text is given up)
+    TFileStamp m_stamp;         // the file as last read, written or acknowledged
 
     wxDECLARE_DYNAMIC_CLASS(TTextDocument);
 };
@@ -67,6 +72,7 @@ private:
     void ShowCaretPosition();
 
     wxStyledTextCtrl* m_text = nullptr;
+    TDocKind m_kind = kDocText;       // the kind of the document, which sets the style
     bool m_isPositionPending = false; // a caret-position update is queued
 
     wxDECLARE_DYNAMIC_CLASS(TTextView);

@@ -21,7 +21,7 @@ constexpr std::pair<int, int> kStandardIds[] = {
     {kCmdPrint, wxID_PRINT},         {kCmdPrintPreview, wxID_PREVIEW},
     {kCmdAbout, wxID_ABOUT},         {kCmdCut, wxID_CUT},
     {kCmdCopy, wxID_COPY},           {kCmdPaste, wxID_PASTE},
-    {kCmdClear, wxID_CLEAR},         {kCmdFind, wxID_FIND},
+    {kCmdClear, wxID_CLEAR},         {kCmdFind, wxID_FIND}, {kCmdReplace, wxID_REPLACE},
     {kCmdSelectAll, wxID_SELECTALL},
 };
 static_assert(std::all_of(std::begin(kStandardIds), std::end(kStandardIds),

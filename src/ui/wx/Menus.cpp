@@ -27,6 +27,12 @@ wxMenu* gFileMenu(int kind, wxMenu** recentMenu)
         gAppendCommand(menu, wxID_SAVE, u"__$$Translatable$$_&Save");
         gAppendCommand(menu, wxID_SAVEAS, u"__$$Translatable$$_Save &As...");
     }
+    if (gIsEditorKind(kind))
+    {
+        menu->AppendSeparator();
+        gAppendCommand(menu, wxID_PRINT, u"__$$Translatable$$_&Print...");
+        gAppendCommand(menu, wxID_PREVIEW, u"__$$Translatable$$_Print Pre&view");
+    }
     if (kind == kDocSetup)
     {
         menu->AppendSeparator();
@@ -51,6 +57,21 @@ wxMenu* gEditMenu()
     gAppendCommand(menu, wxID_PASTE, u"__$$Translatable$$_&Paste");
     menu->AppendSeparator();
     gAppendCommand(menu, wxID_SELECTALL, u"__$$Translatable$$_Select &All");
+    gAppendCommand(menu, kCmdDeselectAll, u"__$$Translatable$$_Deselect All");
+    menu->AppendSeparator();
+    gAppendCommand(menu, wxID_FIND, u"__$$Translatable$$_&Find...");
+    gAppendCommand(menu, kCmdFindNext, u"__$$Translatable$$_Find Next");
+    gAppendCommand(menu, kCmdFindPrevious, u"__$$Translatable$$_Find Pre&vious");
+    gAppendCommand(menu, kCmdFindNextSelected, u"__$$Translatable$$_Find Next Selected");
+    gAppendCommand(menu, kCmdFindPreviousSelected, u"__$$Translatable$$_Find Previous Selected");
+    gAppendCommand(menu, wxID_REPLACE, u"__$$Translatable$$_R&eplace...");
+    menu->AppendSeparator();
+    gAppendCommand(menu, kCmdGoTo, u"__$$Translatable$$_&Go To...");
+    menu->AppendSeparator();
+    gAppendCommand(menu, kCmdToggleBookmark, u"__$$Translatable$$_Toggle &Bookmark");
+    gAppendCommand(menu, kCmdNextBookmark, u"__$$Translatable$$_Go To Next Bookmark");
+    gAppendCommand(menu, kCmdPreviousBookmark, u"__$$Translatable$$_Go To Previous Bookmark");
+    gAppendCommand(menu, kCmdClearAllBookmarks, u"__$$Translatable$$_Clear All Bookmarks");
     return menu;
 }
 

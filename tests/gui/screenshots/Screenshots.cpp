@@ -24,6 +24,7 @@
 #include "results/wx/ProbeChooser.h"
 #include "results/wx/VerificationWnd.h"
 #include "setup/VdbDatabase.h"
+#include "ui/CommandRules.h"
 #include "ui/Prompts.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
@@ -34,6 +35,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/print.h>
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -255,6 +257,7 @@ private:
     void ShootMenu(CMainFrame* frame, int index, const std::string& name);
     void ShootVerificationWindow(CMainFrame* frame);
     void ShootQueue(CMainFrame* frame);
+    void ShootEditors(CMainFrame* frame);
 };
 
 // Opens a menu of the frame's menu bar with the mouse, photographs frame and menu, closes it.
@@ -274,7 +277,7 @@ void TScreenshotApp::ShootMenu(CMainFrame* frame, int index, const std::string& 
     input.MouseClick();
     gPump(600);
     wxRect area = frame->GetScreenRect();
-    area.height = std::min(area.height, frame->FromDIP(420));
+    area.height = std::min(area.height, frame->FromDIP(640));
     area.width = std::min(area.width, frame->FromDIP(640));
     gShoot(area, name);
     input.Char(WXK_ESCAPE);
@@ -440,7 +443,78 @@ void TScreenshotApp::TakeAll()
     { dynamic_cast<CChooseTargetDlg&>(dialog).List()->SetSelection(1); };
     gChooseProbeTarget(
         {{"1201.sock", CStringU("Plexa 2019.2 - ALU_CORE")}, {"1187.sock", CStringU("Plexa 2019.2 - TOP")}});
+    ShootEditors(frame);
     frame->Destroy();
+}
+
+// The three editors with a real netlist when the shared corpus is at hand (ZMC_CORPUS names
+// its folder), else the example netlist: the SPICE editor, its notes as plain text, the log
+// of a comparison of the pair, the Go To dialog, a bookmark, a search and the print preview.
+void TScreenshotApp::ShootEditors(CMainFrame* frame)
+{
+    for (wxDocument* doc : DocManager()->DocumentsInTemplateOrder())
+        doc->Modify(false);
+    DocManager()->CloseDocuments(true);
+    const char* corpusFolder = std::getenv("ZMC_CORPUS");
+    const fs::path corpus = corpusFolder ? fs::path(corpusFolder) / "sky130_dfxtp_1" : fs::path();
+    const bool hasCorpus = !corpus.empty() && fs::exists(corpus / "sky130_fd_sc_hd__dfxtp_1.spice");
+    fs::path netlist = gWork / "inverter_layout.sp";
+    fs::path notes = gWork / "notes.txt";
+    fs::path log = gWork / "run.out";
+    if (hasCorpus)
+    {
+        netlist = gWork / "dfxtp_1.sp";
+        notes = gWork / "CASE.txt";
+        log = gWork / "dfxtp_1.out";
+        fs::copy_file(corpus / "sky130_fd_sc_hd__dfxtp_1.spice", netlist,
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(corpus / "sky130_fd_sc_hd__dfxtp_1.cdl", gWork / "dfxtp_1.cdl",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(corpus / "CASE.md", notes, fs::copy_options::overwrite_existing);
+        // The pair compared without its model map: a log with warnings and an error (the
+        // run ends with status 2).
+        const std::string command = "cd '" + gWork.string() + "' && '" + fs::path(ZMC_BINARY).string() +
+                                    "' dfxtp_1.sp dfxtp_1.cdl -o dfxtp_1.out > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        if (status == -1 || gReadText(log).empty())
+            log = gWork / "run.out";
+    }
+    else
+        gWriteText(notes, "Notes on the inverter pair.\nLayout: inverter_layout.sp\n");
+    frame->SetSize(40, 30, 1100, 720);
+    OpenFileByType(CStringU(netlist.string().c_str()));
+    gShootWindow(frame, "40-editor-spice");
+    if (auto* spice = dynamic_cast<TTextDocument*>(DocManager()->DocumentsInTemplateOrder().back()))
+    {
+        wxStyledTextCtrl* text = spice->TextCtrl();
+        gPhotographer.nextName = "41-editor-go-to-line";
+        gSendCommandTo(frame, kCmdGoTo);
+        text->GotoLine(std::min(12, text->GetLineCount() - 1));
+        gSendCommandTo(frame, kCmdToggleBookmark);
+        text->GotoLine(std::min(16, text->GetLineCount() - 1));
+        gSendCommandTo(frame, kCmdToggleBookmark);
+        text->GotoPos(text->GetLength() / 3);
+        gSendCommandTo(frame, kCmdFindNextSelected);
+        gShootWindow(frame, "42-editor-bookmarks-and-search");
+    }
+    OpenFileByType(CStringU(notes.string().c_str()));
+    gShootWindow(frame, "43-editor-plain-text");
+    OpenFileByType(CStringU(log.string().c_str()));
+    // The end of the log, where its warnings and errors are.
+    if (auto* logDoc = dynamic_cast<TTextDocument*>(DocManager()->DocumentsInTemplateOrder().back());
+        logDoc && logDoc->TextCtrl())
+        logDoc->TextCtrl()->GotoLine(logDoc->TextCtrl()->GetLineCount() - 1);
+    gShootWindow(frame, "44-editor-log");
+    ShootMenu(frame, 1, "45-editor-edit-menu");
+    gSendCommandTo(frame, wxID_PREVIEW);
+    gPump(500);
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* preview = dynamic_cast<wxPreviewFrame*>(window))
+        {
+            gShootWindow(preview, "46-editor-print-preview");
+            preview->Close(true);
+        }
+    gPump(200);
 }
 
 // The setup view on each of its seven pages, with a setup that uses every page.

@@ -1,0 +1,331 @@
+// Window tests of the SPICE, text and log editors: their styles at the keyword positions,
+// the editing keys (go to, bookmarks, searches), replace, print preview, the reload of a
+// text changed on disk when its view is activated, and the files an editor refuses.
+#include "app/EditorSettings.h"
+#include "app/wx/DocManager.h"
+#include "app/wx/EditorCommands.h"
+#include "app/wx/EditorPrint.h"
+#include "app/wx/EditorStyles.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/TextDocument.h"
+#include "app/wx/ZmcApp.h"
+#include "gui/GuiTestSupport.h"
+#include "ui/CommandRules.h"
+
+#include <wx/dcmemory.h>
+#include <wx/fdrepdlg.h>
+#include <wx/print.h>
+#include <wx/spinctrl.h>
+#include <wx/stc/stc.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class EditorTest : public TGuiTest
+{
+protected:
+    // Opens the file as File Open does, or a ".log" file as a file dropped on the window or
+    // handed over from a second start is opened (the kinds' matching gives it to the log
+    // editor; File Open gives logs only the ".out" files).
+    TTextDocument* Open(const fs::path& path)
+    {
+        const CStringU name(path.string().c_str());
+        if (path.extension() == ".log")
+            gApp().DocManager()->OpenByMatching(name);
+        else
+            EXPECT_TRUE(gApp().OpenFileByType(name)) << path;
+        gDrainEvents();
+        for (wxDocument* doc : Documents())
+            if (auto* text = dynamic_cast<TTextDocument*>(doc);
+                text && text->PathName() == gDocumentIdentity(name))
+                return text;
+        return nullptr;
+    }
+    // The text control styled up to its end (its styles are made as the control shows it).
+    static wxStyledTextCtrl* Styled(TTextDocument* doc)
+    {
+        wxStyledTextCtrl* text = doc->TextCtrl();
+        if (!gWaitFor([&] { return text->GetEndStyled() >= text->GetLength(); }, 2000))
+            text->Colourise(0, -1);
+        return text;
+    }
+    // Gives the text control the keyboard, as a click into it does.
+    static void Focus(wxStyledTextCtrl* text)
+    {
+        text->GetParent()->Raise();
+        text->SetFocus();
+        ASSERT_TRUE(gWaitFor([&] { return wxWindow::FindFocus() == text; }));
+    }
+    // The last top-level window of the class, or null.
+    template <class T> static T* TopLevel()
+    {
+        T* last = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<T*>(window))
+                last = found;
+        return last;
+    }
+    static void Rewrite(const fs::path& path, const std::string& text)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(path, std::ios::binary) << text;
+    }
+};
+
+// SPICE netlists get the SPICE lexer, plain texts none, logs the keyword colours of the log
+// rule in any case; numbers are not coloured in plain texts and logs.
+TEST_F(EditorTest, EachKindHasItsStyles)
+{
+    TTextDocument* spice =
+        Open(WriteFile("x.sp", "* an inverter\n.subckt inv a y\nm1 y a 0 0 nmos w=1u\n.ends\n"));
+    TTextDocument* plain = Open(WriteFile("x.txt", "Warning 42 Error\n"));
+    const std::string logText = "Warning: net 12 floats\nPARSE ERRORS: 3, warnings=2\nerrorless Errors.\n";
+    TTextDocument* log = Open(WriteFile("x.log", logText));
+    ASSERT_TRUE(spice && plain && log);
+
+    wxStyledTextCtrl* spiceText = Styled(spice);
+    EXPECT_EQ(spiceText->GetLexer(), wxSTC_LEX_SPICE);
+    EXPECT_EQ(spiceText->GetStyleAt(2), wxSTC_SPICE_COMMENTLINE);
+    EXPECT_EQ(spiceText->GetStyleAt(spiceText->PositionFromLine(1) + 1), wxSTC_SPICE_KEYWORD);
+
+    wxStyledTextCtrl* plainText = Styled(plain);
+    EXPECT_EQ(plainText->GetLexer(), wxSTC_LEX_NULL);
+    for (int pos = 0; pos < plainText->GetLength(); ++pos)
+        EXPECT_EQ(plainText->GetStyleAt(pos), 0) << pos;
+
+    wxStyledTextCtrl* logCtrl = Styled(log);
+    EXPECT_EQ(logCtrl->GetLexer(), wxSTC_LEX_CONTAINER);
+    std::string expected(logText.size(), '0');
+    const auto mark = [&](const std::string& word, char style, std::size_t from = 0)
+    { expected.replace(logText.find(word, from), word.size(), word.size(), style); };
+    mark("Warning", '1');
+    mark("ERRORS", '2');
+    mark("warnings", '1');
+    mark("Errors", '2');
+    std::string styles;
+    for (int pos = 0; pos < logCtrl->GetLength(); ++pos)
+        styles += static_cast<char>('0' + logCtrl->GetStyleAt(pos));
+    EXPECT_EQ(styles, expected);
+    EXPECT_EQ(logCtrl->StyleGetForeground(kLogStyleWarning), wxColour(0, 0, 255));
+    EXPECT_EQ(logCtrl->StyleGetForeground(kLogStyleError), wxColour(255, 0, 0));
+    // Numbers keep the text's colour.
+    EXPECT_EQ(logCtrl->GetStyleAt(static_cast<int>(logText.find("12"))), kLogStyleText);
+}
+
+// Settings stored (as the settings dialog stores them) reach every open editor at once.
+TEST_F(EditorTest, StoredSettingsReachTheOpenEditors)
+{
+    TTextDocument* log = Open(WriteFile("x.log", "Warning\n"));
+    ASSERT_TRUE(log);
+    TTextStyle style = gGetTextStyle(kEditorTypeLog);
+    style.pointSize = 15;
+    style.warningColor = 0x00A000;
+    ASSERT_TRUE(gSetTextStyle(kEditorTypeLog, style));
+    TEditorOptions options;
+    options.tabWidth = 3;
+    options.showLineNumbers = false;
+    ASSERT_TRUE(gSetEditorOptions(options));
+    gApplyEditorSettingsToAllViews();
+    wxStyledTextCtrl* text = log->TextCtrl();
+    EXPECT_EQ(text->StyleGetForeground(kLogStyleWarning), wxColour(0, 0xA0, 0));
+    EXPECT_EQ(text->StyleGetSize(kLogStyleText), 15);
+    EXPECT_EQ(text->GetTabWidth(), 3);
+    EXPECT_EQ(text->GetMarginWidth(0), 0);
+    EXPECT_EQ(Styled(log)->GetStyleAt(0), kLogStyleWarning);
+    gSetTextStyle(kEditorTypeLog, gDefaultTextStyle(kEditorTypeLog));
+    gSetEditorOptions(TEditorOptions{});
+    gApplyEditorSettingsToAllViews();
+}
+
+// Ctrl+G to line 5 moves the caret there; a bookmark set with Ctrl+F2 is found with F2 and
+// Shift+F2 from elsewhere, and Ctrl+Shift+F2 clears them all.
+TEST_F(EditorTest, GoToAndBookmarkKeys)
+{
+    std::string lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    TTextDocument* doc = Open(WriteFile("x.txt", lines));
+    ASSERT_TRUE(doc);
+    wxStyledTextCtrl* text = doc->TextCtrl();
+    Focus(text);
+    int shownRange = 0;
+    gTestModalRunner().scripts.push_back(
+        [&](wxDialog& dialog)
+        {
+            auto& goTo = dynamic_cast<TGoToLineDialog&>(dialog);
+            shownRange = goTo.LineControl()->GetMax();
+            goTo.LineControl()->SetValue(5);
+            dialog.EndModal(wxID_OK);
+        });
+    wxUIActionSimulator input;
+    input.Char('g', wxMOD_CONTROL);
+    ASSERT_TRUE(gWaitFor([&] { return text->GetCurrentLine() == 4; }));
+    EXPECT_EQ(shownRange, 41);
+    EXPECT_EQ(text->GetCurrentPos(), text->PositionFromLine(4));
+
+    input.Char(WXK_F2, wxMOD_CONTROL);
+    ASSERT_TRUE(gWaitFor([&] { return (text->MarkerGet(4) & (1 << kBookmarkMarker)) != 0; }));
+    text->GotoLine(20);
+    input.Char(WXK_F2);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetCurrentLine() == 4; }));
+    text->GotoLine(0);
+    input.Char(WXK_F2, wxMOD_SHIFT);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetCurrentLine() == 4; }));
+    input.Char(WXK_F2, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(gWaitFor([&] { return text->MarkerNext(0, 1 << kBookmarkMarker) < 0; }));
+    // The Ln pane shows the caret's place.
+    EXPECT_EQ(gApp().MainFrame()->GetStatusBar()->GetStatusText(1), "Ln 5, Col 1");
+}
+
+// Ctrl+F3 searches for the word at the caret, F3 and Shift+F3 go on with it around the
+// text's end, Alt+A drops the selection; Replace All replaces every match as one undo step.
+TEST_F(EditorTest, SearchKeysAndReplaceAll)
+{
+    TTextDocument* doc = Open(WriteFile("x.txt", "alpha beta\nbeta gamma\nAlpha alphabet\n"));
+    ASSERT_TRUE(doc);
+    wxStyledTextCtrl* text = doc->TextCtrl();
+    Focus(text);
+    text->GotoPos(1);
+    wxUIActionSimulator input;
+    input.Char(WXK_F3, wxMOD_CONTROL);
+    // Case is ignored, whole words are not required: "Alpha" on the third line.
+    ASSERT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == 22; }));
+    EXPECT_EQ(text->GetSelectedText(), "Alpha");
+    input.Char(WXK_F3);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == 28; }));
+    input.Char(WXK_F3);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == 0; }));
+    input.Char(WXK_F3, wxMOD_SHIFT);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == 28; }));
+    input.Char(WXK_F3, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == 22; }));
+    input.Char('a', wxMOD_ALT);
+    EXPECT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == text->GetSelectionEnd(); }));
+
+    gSendCommand(gApp().MainFrame(), wxID_REPLACE);
+    gDrainEvents();
+    auto* dialog = TopLevel<wxFindReplaceDialog>();
+    ASSERT_TRUE(dialog);
+    wxFindDialogEvent replaceAll(wxEVT_FIND_REPLACE_ALL, dialog->GetId());
+    replaceAll.SetEventObject(dialog);
+    replaceAll.SetFindString("beta");
+    replaceAll.SetReplaceString("B");
+    replaceAll.SetFlags(wxFR_DOWN | wxFR_WHOLEWORD);
+    dialog->GetEventHandler()->ProcessEvent(replaceAll);
+    EXPECT_EQ(text->GetText(), "alpha B\nB gamma\nAlpha alphabet\n");
+    text->Undo();
+    EXPECT_EQ(text->GetText(), "alpha beta\nbeta gamma\nAlpha alphabet\n");
+    dialog->Close();
+    gDrainEvents();
+}
+
+// The print preview of a log has a page with the text on it.
+TEST_F(EditorTest, PrintPreviewOfALogShowsItsText)
+{
+    std::string logText;
+    for (int i = 0; i < 150; ++i)
+        logText += "Warning: line " + std::to_string(i) + " of the log\n";
+    TTextDocument* doc = Open(WriteFile("x.log", logText));
+    ASSERT_TRUE(doc);
+    gSendCommand(gApp().MainFrame(), wxID_PREVIEW);
+    gDrainEvents();
+    auto* frame = TopLevel<wxPreviewFrame>();
+    ASSERT_TRUE(frame);
+    wxPrintPreviewBase* preview = frame->GetControlBar()->GetPrintPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_GE(preview->GetMaxPage(), 2);
+    // The preview's first page, drawn as on a page of 96 dots per inch.
+    wxPrintout* printout = preview->GetPrintout();
+    const int width = 816;
+    const int height = 1056;
+    printout->SetPageSizePixels(width, height);
+    printout->SetPPIPrinter(96, 96);
+    wxBitmap page(width, height, 24);
+    {
+        wxMemoryDC dc(page);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout->SetDC(&dc);
+        EXPECT_TRUE(printout->OnPrintPage(1));
+        printout->SetDC(nullptr);
+    }
+    const wxImage image = page.ConvertToImage();
+    int inked = 0;
+    for (int i = 0; i < width * height * 3; i += 3)
+        inked += image.GetData()[i] < 128;
+    EXPECT_GT(inked, 1000);
+    // A preview outliving its editor prints nothing and does not crash.
+    doc->DeleteAllViews();
+    gDrainEvents();
+    EXPECT_FALSE(printout->HasPage(2) && printout->OnPrintPage(2));
+    frame->Close(true);
+    gDrainEvents();
+}
+
+// Changing x.txt on disk and activating its view again reloads it, once.
+TEST_F(EditorTest, ActivatingAViewReloadsItsChangedFileOnce)
+{
+    ASSERT_TRUE(gSetRegistryAutoLoad(kAutoLoadReload));
+    const fs::path path = WriteFile("x.txt", "first\n");
+    TTextDocument* doc = Open(path);
+    TTextDocument* log = Open(WriteFile("x.log", "log\n"));
+    ASSERT_TRUE(doc && log);
+    const auto activate = [](TTextDocument* which)
+    {
+        auto* frame = dynamic_cast<wxMDIChildFrame*>(which->GetFirstView()->GetFrame());
+        frame->Activate();
+        gDrainEvents(100);
+    };
+    activate(log);
+    Rewrite(path, "second\n");
+    activate(doc);
+    EXPECT_TRUE(gWaitFor([&] { return doc->TextCtrl()->GetText() == "second\n"; }));
+    EXPECT_FALSE(doc->IsModified());
+    // Unchanged on disk since: a second activation leaves the text as it is.
+    doc->TextCtrl()->SetText("kept\n");
+    doc->TextCtrl()->SetSavePoint();
+    activate(log);
+    activate(doc);
+    EXPECT_EQ(doc->TextCtrl()->GetText(), "kept\n");
+}
+
+// A folder, a pipe, a device and a file beyond the editor's limit open nothing and say so.
+TEST_F(EditorTest, RefusesWhatIsNoTextFile)
+{
+    fs::create_directory(Folder() / "folder.txt");
+    ASSERT_EQ(mkfifo((Folder() / "pipe.log").c_str(), 0600), 0);
+    const fs::path huge = WriteFile("huge.sp", "");
+    fs::resize_file(huge, kEditorFileLimit + 1);
+    const struct
+    {
+        fs::path path;
+        std::string message;
+    } cases[] = {
+        {Folder() / "folder.txt", "Cannot open file " + (Folder() / "folder.txt").string() + " for reading."},
+        {Folder() / "pipe.log", "Cannot open file " + (Folder() / "pipe.log").string() + " for reading."},
+        {"/dev/null", "Cannot open file /dev/null for reading."},
+        {huge,
+         "The file " + huge.string() +
+             " is too large for the editor: it holds 513 MB, and the editor opens files of up to 512 MB."},
+    };
+    for (const auto& c : cases)
+    {
+        gTestPrompts().boxes.clear();
+        gTestPrompts().boxAnswers.push_back(kAnswerOk);
+        EXPECT_FALSE(gApp().OpenFileByType(CStringU(c.path.string().c_str()))) << c.path;
+        gDrainEvents();
+        ASSERT_EQ(gTestPrompts().boxes.size(), 1u) << c.path;
+        EXPECT_EQ(gTestPrompts().boxes[0].text, c.message);
+    }
+    EXPECT_TRUE(Documents().empty());
+}
+
+} // namespace

@@ -35,8 +35,7 @@ constexpr std::size_t kTemporaryNameBytes = 200;
 
 bool gIsFolder(std::FILE* file)
 {
-    struct stat status;
-    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    return gDescriptorKind(fileno(file)) == TEntryKind::kFolder;
 }
 
 bool gIsReadingMode(const CStringU& mode)
@@ -117,8 +116,7 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrre
 
 bool gIsIrregularInput(const CStringU& path)
 {
-    struct stat status;
-    return stat(path.GetRaw().c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+    return gEntryKind(path.GetRaw()) == TEntryKind::kOther;
 }
 
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)

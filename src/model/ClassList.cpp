@@ -18,6 +18,7 @@
 #include "context/Memory.h"
 #include "context/Output.h"
 #include "context/RunState.h"
+#include "model/RecordPool.h"
 #include "platform/AddressSanitizer.h"
 #include "platform/Prefetch.h"
 #include "strings/Utf8Iter.h"
@@ -177,80 +178,6 @@ private:
 };
 
 TClassNameIndex gClassNameIndex;
-
-// Records of one type handed out from blocks of many and taken back onto a free list.
-// NOTE: a refinement step frees and creates classes and work-list entries by the million;
-// one heap block each made the heap's own bookkeeping a large share of a run, and scattered
-// the classes that every walk of a list visits. The blocks go back to the heap when no
-// record of the pool is left (gReleaseIdlePools).
-template <class TRecord> class TRecordPool
-{
-public:
-    TRecord* Take()
-    {
-        if (m_free == nullptr)
-            Grow();
-        TCell* cell = m_free;
-        gUnpoison(cell);
-        m_free = cell->nextFree;
-        ++m_live;
-        return reinterpret_cast<TRecord*>(cell);
-    }
-    void Give(TRecord* record)
-    {
-        auto* cell = reinterpret_cast<TCell*>(record);
-        cell->nextFree = m_free;
-        m_free = cell;
-        gPoison(cell);
-        --m_live;
-    }
-    // Returns every block to the heap when no record is in use.
-    void ReleaseIfIdle()
-    {
-        if (m_live != 0)
-            return;
-        for (TCell* block : m_blocks)
-        {
-            gUnpoisonBlock(block);
-            std::free(block);
-        }
-        m_blocks.clear();
-        m_free = nullptr;
-    }
-
-private:
-    union TCell
-    {
-        TCell* nextFree;                                        // while the cell is free
-        alignas(TRecord) unsigned char record[sizeof(TRecord)]; // while it is in use
-    };
-    static constexpr std::size_t kCellsPerBlock = 4096;
-
-    void Grow()
-    {
-        auto* block = static_cast<TCell*>(gMemAlloc(sizeof(TCell) * kCellsPerBlock));
-        m_blocks.push_back(block);
-        // Threaded so that the cells are handed out in address order.
-        for (std::size_t i = kCellsPerBlock; i-- > 0;)
-        {
-            block[i].nextFree = m_free;
-            m_free = &block[i];
-            gPoison(&block[i]);
-        }
-    }
-    // Free cells are poisoned under AddressSanitizer, so that a use of a freed record is
-    // still reported.
-    static void gPoison(TCell* cell)
-    {
-        gPoisonMemory(cell->record + sizeof(TCell*), sizeof(TCell) - sizeof(TCell*));
-    }
-    static void gUnpoison(TCell* cell) { gUnpoisonMemory(cell, sizeof(TCell)); }
-    static void gUnpoisonBlock(TCell* block) { gUnpoisonMemory(block, sizeof(TCell) * kCellsPerBlock); }
-
-    std::vector<TCell*> m_blocks; // owned, from gMemAlloc
-    TCell* m_free = nullptr;      // the free cells, threaded through nextFree
-    std::size_t m_live = 0;       // records handed out and not given back
-};
 
 TRecordPool<ClassRec> gClassPool;
 TRecordPool<WorkListRec> gWorkEntryPool;
@@ -605,10 +532,8 @@ void gDropClassList(int kind)
         gRootNodeClass = nullptr;
     gFreeClassList(dropped, kind);
     if (kind == kElementClasses)
-    {
         gClassNameIndex.Forget();
-        gReleaseIdleMovedRecords();
-    }
+    gReleaseIdleRecords();
     gReleaseIdlePools();
 }
 

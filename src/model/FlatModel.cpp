@@ -14,6 +14,7 @@
 #include "model/ClassList.h"
 #include "model/ElementDefs.h"
 #include "model/ParamList.h"
+#include "model/RecordPool.h"
 #include "model/SymbolTable.h"
 #include "platform/AddressSanitizer.h"
 
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 ClassRec* gRootNodeClass = nullptr;
@@ -47,9 +49,25 @@ std::size_t gElementSize(std::uint32_t terminalCount)
     return offsetof(ElementRec, terminals) + std::size_t{terminalCount} * sizeof(TerminalRec);
 }
 
+// Element records of fewer terminals than this come from a pool per terminal count; a record
+// with more (a cell kept whole has a terminal per pin) comes from the heap.
+constexpr std::uint32_t kPooledTerminalCounts = 8;
+
+template <std::size_t... counts>
+std::array<TCellPool, sizeof...(counts)> gMakeElementPools(std::index_sequence<counts...>)
+{
+    return {TCellPool(gElementSize(counts), alignof(ElementRec))...};
+}
+
+std::array<TCellPool, kPooledTerminalCounts> gElementPools =
+    gMakeElementPools(std::make_index_sequence<kPooledTerminalCounts>());
+TRecordPool<NodeRec> gNodePool;
+
 ElementRec* gAllocElement(std::uint32_t terminalCount)
 {
-    auto* e = static_cast<ElementRec*>(gMemAlloc(gElementSize(terminalCount)));
+    auto* e = static_cast<ElementRec*>(terminalCount < kPooledTerminalCounts
+                                           ? gElementPools[terminalCount].Take()
+                                           : gMemAlloc(gElementSize(terminalCount)));
     e->next = nullptr;
     e->name = nullptr;
     e->cls = nullptr;
@@ -137,11 +155,13 @@ private:
 
 TMovedRecordPool gMovedRecords;
 
-// Releases e's record alone: to the heap, or to the moved-record area it came from.
+// Releases e's record alone: to the moved-record area, the pool or the heap it came from.
 void gFreeRecord(ElementRec* e)
 {
     if (e->flags & kElementMoved)
         gMovedRecords.Give(e, gElementSize(e->terminalCount));
+    else if (e->terminalCount < kPooledTerminalCounts)
+        gElementPools[e->terminalCount].Give(e);
     else
         std::free(e);
 }
@@ -382,9 +402,12 @@ void gFreeMovedRecord(ElementRec* e)
     gFreeRecord(e);
 }
 
-void gReleaseIdleMovedRecords()
+void gReleaseIdleRecords()
 {
     gMovedRecords.ReleaseIfIdle();
+    for (TCellPool& pool : gElementPools)
+        pool.ReleaseIfIdle();
+    gNodePool.ReleaseIfIdle();
 }
 
 void gUnregisterAndFreeElement(ElementRec* e)
@@ -452,7 +475,7 @@ NodeRec* gCreateNode(const char* name, NetlistSide side)
     // The root class is gone once refinement has split and swept it; no node is made after.
     if (gRootNodeClass == nullptr)
         gReportCorruptedDatabase();
-    auto* n = static_cast<NodeRec*>(gMemAlloc(sizeof(NodeRec)));
+    NodeRec* n = gNodePool.Take();
     *n = NodeRec{
         nullptr, gStrDup(name), nullptr, nullptr, 0, 0, static_cast<std::uint16_t>(gSymbolHash(name)), 0};
     n->flags = side == kSideSchematic ? kNodeSchematic : 0;
@@ -475,7 +498,7 @@ void gFreeNodeRecord(NodeRec* n)
         --gNodesAwaitingPurge;
     std::free(n->name);
     std::free(n->pins);
-    std::free(n);
+    gNodePool.Give(n);
     ++gModelRecordStats.nodesReleased;
     --gNodeCount;
 }

@@ -3,13 +3,15 @@
 // side, and the two starting points of the partition (one element class per element
 // definition, one root node class holding every new node).
 //
-// Records are plain structures allocated one by one with gMemAlloc and released with
-// std::free, except the element records that gMoveElementRecord copied into its area
-// (flagged kElementMoved), which go back to that area; names are gStrDup copies owned by
-// their record. Ownership: the class lists own their classes (model/ClassList.h), a class
-// owns its members, an element owns its name, its parameter lists and, for a chain element,
-// its member elements; a node owns its name and its pin array. The name tables own only
-// their slot arrays and borrow the records' names.
+// Element and node records come from pools (model/RecordPool.h; an element of many
+// terminals from the heap) and go back to them, the element records that gMoveElementRecord
+// copied into its area (flagged kElementMoved) to that area; the pools go back to the heap
+// together once no record of theirs is in use (gReleaseIdleRecords). Names, pin arrays and
+// parameter lists are plain gMemAlloc blocks released with std::free; names are gStrDup
+// copies owned by their record. Ownership: the class lists own their classes
+// (model/ClassList.h), a class owns its members, an element owns its name, its parameter
+// lists and, for a chain element, its member elements; a node owns its name and its pin
+// array. The name tables own only their slot arrays and borrow the records' names.
 //
 // Pin arrays are exact-size arrays filled in the flattener's second pass. Removing a pin
 // through gRemoveElementPin leaves a hole in the array instead of shifting it (see NodeRec),
@@ -252,8 +254,9 @@ ElementRec* gMoveElementRecord(ElementRec* e);
 // Releases the record e was copied from by gMoveElementRecord: the record only, not what it
 // points to (the copy holds that now).
 void gFreeMovedRecord(ElementRec* e);
-// Gives the moved-record area back to the heap once no moved record is in use.
-void gReleaseIdleMovedRecords();
+// Gives the element and node pools and the moved-record area back to the heap, each once no
+// record of it is in use.
+void gReleaseIdleRecords();
 // Removes e's name from its side's element name table, then gFreeElement.
 void gUnregisterAndFreeElement(ElementRec* e);
 // Gives e a copy of the name: the old name leaves its side's element name table (when it is

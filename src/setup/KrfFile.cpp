@@ -100,12 +100,6 @@ CStringA gSaveTarget(const CStringA& name)
     return gFollowLinks(gKrfSystemPath(name));
 }
 
-bool gIsRegularFile(const CStringA& systemPath)
-{
-    struct stat info;
-    return ::stat(systemPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 void gCloseOldFile()
 {
     if (gKrfIo.oldFile)
@@ -621,7 +615,7 @@ void gKrfCreate(KrfFileRec* record)
     const CStringA backupName = gKrfBackupNameOf(target);
     if (!record->backupDone)
     {
-        if (!backupName.empty() && gIsRegularFile(target))
+        if (!backupName.empty() && gEntryKind(target) == TEntryKind::kRegular)
         {
             gKrfIo.backupPlanned = true;
             gKrfOldFileName = record->name;

@@ -58,6 +58,13 @@ bool gStat(const CStringU& path, struct stat* st)
     return gToNative(path, &native) && ::stat(native.c_str(), st) == 0;
 }
 
+TEntryKind gKindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return TEntryKind::kRegular;
+    return S_ISDIR(mode) ? TEntryKind::kFolder : TEntryKind::kOther;
+}
+
 // Any entry, as access() with F_OK sees it.
 bool gEntryExists(const CStringU& path)
 {
@@ -376,6 +383,18 @@ CStringU gGetTempFileName(const CStringU& prefix)
 CStringU gGetProgramFolder()
 {
     return gGetFileDirectory(gGetModuleFileName());
+}
+
+TEntryKind gEntryKind(const std::string& unixPath)
+{
+    struct stat st;
+    return ::stat(unixPath.c_str(), &st) == 0 ? gKindOfMode(st.st_mode) : TEntryKind::kMissing;
+}
+
+TEntryKind gDescriptorKind(int descriptor)
+{
+    struct stat st;
+    return ::fstat(descriptor, &st) == 0 ? gKindOfMode(st.st_mode) : TEntryKind::kMissing;
 }
 
 bool gFileExists(const CStringU& path)

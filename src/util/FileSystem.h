@@ -61,6 +61,19 @@ enum class TReadResult
 TReadResult gReadWholeFile(const std::string& path, std::string& text,
                            std::int64_t limit = std::numeric_limits<std::int64_t>::max());
 
+// What an entry of the file system is, links followed.
+enum class TEntryKind
+{
+    kMissing, // nothing there, or it cannot be examined
+    kRegular, // a regular file
+    kFolder,  // a folder
+    kOther,   // a device, a pipe or a socket
+};
+// The kind of entry the Unix path names.
+TEntryKind gEntryKind(const std::string& unixPath);
+// The kind of entry an open descriptor refers to; kMissing when it cannot be examined.
+TEntryKind gDescriptorKind(int descriptor);
+
 // True when the path names an existing entry that is neither a folder nor a device (a
 // character or block device). Links are followed; a pipe counts as a file.
 bool gFileExists(const CStringU& path);

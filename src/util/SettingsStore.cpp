@@ -134,9 +134,8 @@ std::string gParentFolder(const std::string& path)
 // Creates the folder and every missing folder above it.
 bool gMakeFolders(const std::string& folder, mode_t mode)
 {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (const TEntryKind kind = gEntryKind(folder); kind != TEntryKind::kMissing)
+        return kind == TEntryKind::kFolder;
     const std::string parent = gParentFolder(folder);
     if (parent.empty() || parent == folder || !gMakeFolders(parent, mode))
         return false;
@@ -368,9 +367,8 @@ bool gStoreCanWrite(TStoreRoot root)
     const std::string path = gStoreFilePath(root);
     if (path.empty())
         return false;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0 &&
+    if (const TEntryKind kind = gEntryKind(path); kind != TEntryKind::kMissing)
+        return kind == TEntryKind::kRegular && ::access(path.c_str(), W_OK) == 0 &&
                ::access(gParentFolder(path).c_str(), W_OK) == 0;
     // The file or its folders are still to be created: the nearest folder that exists decides.
     std::string folder = gParentFolder(path);
@@ -381,7 +379,7 @@ bool gStoreCanWrite(TStoreRoot root)
             break;
         folder = parent;
     }
-    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+    return !folder.empty() && gEntryKind(folder) == TEntryKind::kFolder &&
            ::access(folder.c_str(), W_OK) == 0;
 }
 

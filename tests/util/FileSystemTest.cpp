@@ -96,6 +96,34 @@ TEST_F(FileSystem, FilesAndFoldersExist)
     }
 }
 
+TEST_F(FileSystem, EntryKindsOfPathsAndDescriptors)
+{
+    MakeFile("file");
+    MakeFolder("dir");
+    fs::create_symlink(At("file"), At("filelink"));
+    fs::create_symlink(At("missing"), At("dangling"));
+    ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+
+    const std::pair<std::string, TEntryKind> cases[] = {
+        {At("file"), TEntryKind::kRegular},     {At("filelink"), TEntryKind::kRegular},
+        {At("dir"), TEntryKind::kFolder},       {At("pipe"), TEntryKind::kOther},
+        {"/dev/null", TEntryKind::kOther},      {At("missing"), TEntryKind::kMissing},
+        {At("dangling"), TEntryKind::kMissing}, {At("file/x"), TEntryKind::kMissing},
+    };
+    for (const auto& [path, kind] : cases)
+        EXPECT_EQ(gEntryKind(path), kind) << path;
+
+    // NOTE: the pipe is opened without blocking, so that no writer is needed.
+    for (const auto& [path, kind] : {cases[0], cases[2], cases[3], cases[4]})
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(gDescriptorKind(fd), kind) << path;
+        ::close(fd);
+    }
+    EXPECT_EQ(gDescriptorKind(-1), TEntryKind::kMissing);
+}
+
 TEST_F(FileSystem, FollowLinksGivesTheFileAChainOfLinksLeadsTo)
 {
     MakeFolder("sub");

@@ -13,24 +13,26 @@
 // below 0x7FFF only, so the commands are numbered in the 12xxx range.
 enum TCommandId : int
 {
-    kCmdButtonSizeAuto = 3100,     // toolbar button size "Auto"
-    kCmdButtonSizeFirst = 3101,    // one command per toolbar image size from here
-    kCmdRun = 12773,               // Run (the setup view's)
-    kCmdStop = 12774,              // Stop the run in progress
-    kCmdExportBatch = 12785,       // Export Batch File (the setup view's)
-    kCmdQueueManager = 12796,      // Verification Queue...
-    kCmdRunQueue = 12797,          // Start Verification Queue
-    kCmdAddToQueue = 12799,        // Add to Queue (the setup view's)
-    kCmdUsersGuide = 12801,        // Open ZMC Users Guide
-    kCmdHelpManuals = 12806,       // Help and Manuals
-    kCmdReleaseNotes = 12808,      // Open Release Notes
-    kCmdReleaseHighlights = 12809, // Open Release Highlights
-    kCmdSetupApplication = 12811,  // Application... (settings)
-    kCmdNewWindow = 12802,         // Window > New Window: a second view of the active document
-    kCmdWindowFirst = 12820,       // Window menu: one command per open window from here
-    kCmdWindowLast = 12859,        // the last of them (40 windows listed)
-    kCmdToggleToolbar = 12392,     // View Toolbar
-    kCmdToggleStatusBar = 12393,   // View Status Bar
+    kCmdButtonSizeAuto = 3100,        // toolbar button size "Auto"
+    kCmdButtonSizeFirst = 3101,       // one command per toolbar image size from here
+    kCmdRun = 12773,                  // Run (the setup view's)
+    kCmdStop = 12774,                 // Stop the run in progress
+    kCmdExportBatch = 12785,          // Export Batch File (the setup view's)
+    kCmdQueueManager = 12796,         // Verification Queue...
+    kCmdRunQueue = 12797,             // Start Verification Queue
+    kCmdAddToQueue = 12799,           // Add to Queue (the setup view's)
+    kCmdUsersGuide = 12801,           // Open ZMC Users Guide
+    kCmdHelpManuals = 12806,          // Help and Manuals
+    kCmdReleaseNotes = 12808,         // Open Release Notes
+    kCmdReleaseHighlights = 12809,    // Open Release Highlights
+    kCmdSetupApplication = 12811,     // Application... (settings)
+    kCmdSetupExamples = 12813,        // Help > Setup Examples...: the examples dialog, always
+    kCmdSetupExamplesAtStart = 12815, // the examples dialog at start, unless switched off
+    kCmdNewWindow = 12802,            // Window > New Window: a second view of the active document
+    kCmdWindowFirst = 12820,          // Window menu: one command per open window from here
+    kCmdWindowLast = 12859,           // the last of them (40 windows listed)
+    kCmdToggleToolbar = 12392,        // View Toolbar
+    kCmdToggleStatusBar = 12393,      // View Status Bar
 };
 
 // What the rules look at.

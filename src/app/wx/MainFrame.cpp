@@ -2,6 +2,7 @@
 #include "app/wx/MainFrame.h"
 
 #include "app/RunHosting.h"
+#include "app/wx/ApplicationCommands.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/ToolbarImages.h"
 #include "app/wx/ZmcApp.h"
@@ -137,6 +138,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     for (const THelpDocument& help : kHelpDocuments)
         Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, help.commandId);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
+    gBindApplicationSettingsCommands(this);
     const int ruledCommands[] = {kCmdStop,
                                  kCmdRun,
                                  kCmdExportBatch,
@@ -235,6 +237,7 @@ TCommandState CMainFrame::CommandState(int commandId) const
 {
     TCommandState state;
     state.runInProgress = gRunInProgress;
+    state.hasSettingsDialog = true;
     // NOTE: the stored queue is a file read and parsed whole; only the command that needs
     // it reads it, and not while a run is in progress (the command is disabled then), when
     // the run's pumps update the commands several times a second.

@@ -34,6 +34,7 @@ const TCommandText kCommandTexts[] = {
     {kCmdHelpManuals, u"__$$Translatable$$_Display directory of documentation\nHelp and Manuals"},
     {kCmdReleaseNotes, u"__$$Translatable$$_Opens online Release Notes\nOnline Release Notes"},
     {kCmdReleaseHighlights, u"__$$Translatable$$_Opens online Release Highlights\nOnline Release Highlights"},
+    {kCmdSetupExamples, u"__$$Translatable$$_Install examples"},
     {wxID_NEW, u"__$$Translatable$$_Create a new document\nNew"},
     {wxID_OPEN, u"__$$Translatable$$_Open an existing document\nOpen"},
     {wxID_SAVE, u"__$$Translatable$$_Save the active document\nSave"},
@@ -169,6 +170,7 @@ wxMenu* gHelpMenu()
     gAppend(menu, kCmdReleaseHighlights, u"__$$Translatable$$_Open R&elease Highlights");
     gAppend(menu, kCmdReleaseNotes, u"__$$Translatable$$_Open &Release Notes");
     menu->AppendSeparator();
+    gAppend(menu, kCmdSetupExamples, u"__$$Translatable$$_&Setup Examples...");
     gAppend(menu, wxID_ABOUT, u"__$$Translatable$$_&About ZMC...");
     return menu;
 }

@@ -49,8 +49,11 @@ def extract():
                 pos += gap.end()
             text = unescape("".join(parts))[len(MARKER):]
             if text:
-                line = source.count("\n", 0, start.start()) + 1
-                texts.setdefault(text, []).append(f"{path.relative_to(ROOT)}:{line}")
+                # NOTE: files only, no line numbers, so that the template changes only when
+                # a text does.
+                where = str(path.relative_to(ROOT))
+                if where not in texts.setdefault(text, []):
+                    texts[text].append(where)
     return texts
 
 

@@ -17,6 +17,25 @@ const char16_t* const kFontChangedValue = u"VerificationWndFontChanged";
 constexpr int kSmallestFontSize = 6;
 constexpr int kLargestFontSize = 72;
 
+// The fontconfig configuration of the process, read at the first resolution and released
+// at exit.
+class TFontConfig
+{
+public:
+    TFontConfig() : m_config(FcInitLoadConfigAndFonts()) {}
+    ~TFontConfig()
+    {
+        if (m_config)
+            FcConfigDestroy(m_config);
+    }
+    TFontConfig(const TFontConfig&) = delete;
+    TFontConfig& operator=(const TFontConfig&) = delete;
+    FcConfig* Get() const { return m_config; }
+
+private:
+    FcConfig* m_config;
+};
+
 CStringW gStyleKey(const char* style)
 {
     return CStringW(u"Software\\Quenby EDA\\Internal Editor\\") + CStringU(style).ToWide();
@@ -54,17 +73,18 @@ bool gWriteStyleFont(const char* style, const TStyleFont& font)
 
 CStringU gResolveFontFace(const CStringU& face)
 {
-    if (face.IsEmpty() || !FcInit())
+    static const TFontConfig config;
+    if (face.IsEmpty() || !config.Get())
         return face;
     const auto destroy = [](FcPattern* pattern) { FcPatternDestroy(pattern); };
     std::unique_ptr<FcPattern, decltype(destroy)> pattern(FcPatternCreate(), destroy);
     if (!pattern)
         return face;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.GetUtf8()));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config.Get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, decltype(destroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+    std::unique_ptr<FcPattern, decltype(destroy)> match(FcFontMatch(config.Get(), pattern.get(), &result),
                                                         destroy);
     FcChar8* family = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch || !family)

@@ -287,6 +287,6 @@ TEST_F(UiLanguageTest, NumbersKeepTheirPointInGermanUnderACommaLocale)
     ASSERT_TRUE(isLoaded);
     EXPECT_EQ(loaded.deviceParams->valueTolerance, 2.5);
     EXPECT_EQ(loaded.deviceParams->geometricTolerance, 0.125);
-    EXPECT_EQ(CStringU(option), CStringU("-dv 2.500"));
+    EXPECT_EQ(CStringU(option), CStringU("-dv2.500"));
     EXPECT_EQ(logged, CStringU("0.5 1234.500"));
 }

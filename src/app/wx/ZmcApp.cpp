@@ -5,6 +5,7 @@
 #include "app/InstanceChannel.h"
 #include "app/RegisteredMessages.h"
 #include "app/RunFileChecks.h"
+#include "app/TextStyles.h"
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/ChildFrame.h"
@@ -605,7 +606,12 @@ bool CZMCApp::StartVerification(TSetup* setup)
 TVerificationWindow* CZMCApp::ShowVerificationWindow()
 {
     if (!m_verificationWnd && m_makeVerificationWindow)
+    {
         SetVerificationWindow(m_makeVerificationWindow());
+        // The results list draws with the face the user chose, else the language's default.
+        if (auto* window = dynamic_cast<CVerificationWnd*>(m_verificationWnd))
+            window->SetListFont(gGetVerificationFontName());
+    }
     if (m_verificationWnd)
         m_verificationWnd->BringToFront();
     return m_verificationWnd;

@@ -1,6 +1,7 @@
 // Finding and copying the bundled example setups.
 #include "app/ExampleSetups.h"
 
+#include "app/ProgramData.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 #include "util/Registry.h"
@@ -40,14 +41,7 @@ bool gSameContents(const fs::path& a, const fs::path& b)
 
 CStringU gBundledExamplesFolder()
 {
-    const CStringU program = gGetExecutableFolder();
-    for (const char* relative : {"examples", "../share/zmc64/examples", "../examples"})
-    {
-        const CStringU folder = gMakeAbsolutePath(program, CStringU(relative));
-        if (gFolderExists(folder))
-            return folder;
-    }
-    return CStringU();
+    return gFindProgramDataFolder("examples");
 }
 
 CStringU gDefaultExamplesTarget()

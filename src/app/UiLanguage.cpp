@@ -2,6 +2,7 @@
 // settings dialog's language list.
 #include "app/UiLanguage.h"
 
+#include "app/ProgramData.h"
 #include "app/TextStyles.h"
 #include "strings/Format.h"
 #include "strings/Utf8Search.h"
@@ -224,14 +225,8 @@ std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
 
 CStringU gTranslationFolder()
 {
-    const CStringU program = gGetExecutableFolder();
-    for (const char* relative : {"lang", "../share/zmc64/lang", "../lang"})
-    {
-        const CStringU folder = gMakeAbsolutePath(program, CStringU(relative));
-        if (gFolderExists(folder))
-            return folder;
-    }
-    return gMakeAbsolutePath(program, CStringU("lang"));
+    const CStringU folder = gFindProgramDataFolder("lang");
+    return folder.IsEmpty() ? gMakeAbsolutePath(gGetExecutableFolder(), CStringU("lang")) : folder;
 }
 
 // ---- the system language ----

@@ -56,16 +56,6 @@ protected:
     }
 };
 
-// Presses a dialog's button as a click does.
-void gPressButton(wxDialog& dialog, int id)
-{
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_TRUE(button);
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
-
 TEST_F(DocumentsTest, FileNewOffersTheFourKindsInOrderAndCreatesEach)
 {
     std::vector<std::string> entries;

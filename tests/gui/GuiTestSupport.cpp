@@ -248,3 +248,12 @@ std::vector<wxDocument*> TGuiTest::Documents() const
     TZmcDocManager* manager = gApp().DocManager();
     return manager ? manager->DocumentsInTemplateOrder() : std::vector<wxDocument*>();
 }
+
+void gPressButton(wxDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_TRUE(button);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}

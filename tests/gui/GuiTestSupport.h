@@ -86,6 +86,8 @@ void gLetTheNextRunPumpYield();
 
 // Sends a command (a menu or toolbar command) to a window as the toolkit does.
 void gSendCommand(wxWindow* target, int commandId);
+// Presses a dialog's button as a click does.
+void gPressButton(wxDialog& dialog, int id);
 
 // A window test: the splash closed, no document open, the prompts reset; at the end every
 // document is closed and every scripted answer must have been used.

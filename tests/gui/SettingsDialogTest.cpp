@@ -18,22 +18,13 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 namespace
 {
 
 const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
-
-// Presses a dialog's button as a click does.
-void gClick(wxDialog& dialog, int id)
-{
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_TRUE(button);
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
 
 // Chooses the entry of the language page's list as the user does.
 void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry)
@@ -99,7 +90,7 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
             EXPECT_NE(combo->FindString("German"), wxNOT_FOUND);
             EXPECT_NE(combo->FindString("English"), wxNOT_FOUND);
             gChooseLanguage(sheet, "German");
-            gClick(sheet, wxID_OK);
+            gPressButton(sheet, wxID_OK);
             EXPECT_TRUE(sheet.GetLanguageChanged());
             EXPECT_FALSE(sheet.GetFontChanged());
         });
@@ -108,17 +99,19 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
     EXPECT_NE(Frame()->GetMenuBar()->FindItem(kCmdSetupApplication), nullptr);
     EXPECT_EQ(Frame()->GetMenuBar()->GetLabel(kCmdSetupApplication), "&Anwendung...");
     EXPECT_EQ(gStoredLanguage(), "German");
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), "Bereit");
 
     RunSheet(
         [](TSetupApplicationDlg& sheet)
         {
             // The sheet's own texts are now German too.
             EXPECT_EQ(sheet.GetTitle(), "Anwendung einrichten");
+            EXPECT_EQ(sheet.FindWindow(wxID_CANCEL)->GetLabel(), "Abbrechen");
             EXPECT_EQ(sheet.LanguagePage()->Combo()->GetStringSelection(), "German");
             gChooseLanguage(sheet, sheet.LanguagePage()->Combo()->GetString(0));
             EXPECT_EQ(gStoredLanguage(), "Windows");
             gChooseLanguage(sheet, "English");
-            gClick(sheet, wxID_OK);
+            gPressButton(sheet, wxID_OK);
         });
     EXPECT_EQ(MenuTitle(0), "File");
     EXPECT_EQ(gStoredLanguage(), "English");
@@ -131,7 +124,7 @@ TEST_F(SettingsDialogTest, CancelAfterAChangeKeepsTheChange)
         [](TSetupApplicationDlg& sheet)
         {
             gChooseLanguage(sheet, "German");
-            gClick(sheet, wxID_CANCEL);
+            gPressButton(sheet, wxID_CANCEL);
             EXPECT_FALSE(sheet.GetLanguageChanged());
         });
     EXPECT_EQ(MenuTitle(0), "Datei");
@@ -157,7 +150,7 @@ TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
             page->Styles()->ProcessWindowEvent(chosen);
             page->Face()->SetValue("DejaVu Sans Mono");
             page->Size()->SetValue(13);
-            gClick(sheet, wxID_OK);
+            gPressButton(sheet, wxID_OK);
             EXPECT_FALSE(sheet.GetFontChanged());
         });
     gSetEditorSettingsApplier(nullptr);
@@ -171,14 +164,14 @@ TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
         {
             EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
             sheet.GetBookCtrl()->SetSelection(0);
-            gClick(sheet, wxID_CANCEL);
+            gPressButton(sheet, wxID_CANCEL);
         });
     RunSheet(
         [](TSetupApplicationDlg& sheet)
         {
             EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
             sheet.GetBookCtrl()->SetSelection(2);
-            gClick(sheet, wxID_OK);
+            gPressButton(sheet, wxID_OK);
         });
     EXPECT_EQ(TSetupApplicationDlg::LastActivePage(), 2);
 }
@@ -196,7 +189,7 @@ TEST_F(SettingsDialogTest, TheExamplesDialogCopiesAndOpensASetup)
             EXPECT_FALSE(examples->NotAtStart()->GetValue());
             examples->Folder()->ChangeValue(target.string());
             examples->NotAtStart()->SetValue(true);
-            gClick(dialog, wxID_OK);
+            gPressButton(dialog, wxID_OK);
         });
     gSendCommand(Frame(), kCmdSetupExamplesAtStart);
     ASSERT_TRUE(gWaitFor([this] { return Documents().size() == 1; }));
@@ -211,7 +204,7 @@ TEST_F(SettingsDialogTest, TheExamplesDialogCopiesAndOpensASetup)
     gDrainEvents();
     EXPECT_EQ(gTestModalRunner().shown.size(), 1u);
 
-    gTestModalRunner().scripts.push_back([](wxDialog& dialog) { gClick(dialog, wxID_CANCEL); });
+    gTestModalRunner().scripts.push_back([](wxDialog& dialog) { gPressButton(dialog, wxID_CANCEL); });
     gSendCommand(Frame(), kCmdSetupExamples);
     gDrainEvents();
     EXPECT_EQ(gTestModalRunner().shown.size(), 2u);

@@ -45,6 +45,7 @@ TExamplesDlg::TExamplesDlg(wxWindow* parent)
               u"to; the setup then opens, ready to run with Run (F5)."));
     text->Wrap(FromDIP(kTextWidth));
     m_folder = new wxTextCtrl(this, wxID_ANY, gToWx(gDefaultExamplesTarget()));
+    m_folder->SetMinSize(FromDIP(wxSize(300, -1)));
     auto* browse = new wxButton(this, wxID_ANY, gTrWx(u"__$$Translatable$$_&Browse..."));
     m_notAtStart =
         new wxCheckBox(this, wxID_ANY, gTrWx(u"__$$Translatable$$_&Do not show this dialog at start"));
@@ -73,6 +74,9 @@ TExamplesDlg::TExamplesDlg(wxWindow* parent)
     SetMinSize(GetSize());
     CentreOnParent();
 
+    // NOTE: the first button has the keyboard, so that Return installs and the folder's
+    // text is not shown selected.
+    install->SetFocus();
     Bind(wxEVT_BUTTON, &TExamplesDlg::OnInstall, this, wxID_OK);
     browse->Bind(wxEVT_BUTTON, &TExamplesDlg::OnBrowse, this);
 }

@@ -171,6 +171,9 @@ CMainFrame::~CMainFrame()
 void CMainFrame::RebuildMenus()
 {
     gRebuildMenuBar(this, GetDocumentManager(), kMenuBarMain, m_recentMenu);
+    // NOTE: during a run the message pane shows the run's progress, which stays.
+    if (GetStatusBar() && !gRunInProgress)
+        SetStatusText(gTrWx(kTextReady), kPaneMessage);
     for (const TToolbarButton& button : gStandardToolbarButtons())
         if (button.commandId != 0)
         {

@@ -12,6 +12,9 @@ packages=(
   libwxgtk3.2-dev libx11-dev adwaita-icon-theme xvfb xauth
   # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes.
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  # the translation catalogs (msgfmt, msgmerge) and the faces the text styles' default names
+  # resolve to through fontconfig ("Courier New" to Liberation Mono, else DejaVu Sans Mono)
+  gettext libfontconfig-dev fonts-liberation fonts-dejavu-core
   # the format check of CI (scripts/check-format.sh)
   clang-format
   # the package test: dpkg-shlibdeps for the package's dependencies, the desktop entry's

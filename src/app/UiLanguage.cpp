@@ -1,56 +1,223 @@
-// The translator's entry points.
+// The translator: compiled catalogs, the applied language, the system language and the
+// settings dialog's language list.
 #include "app/UiLanguage.h"
 
+#include "app/ProgramData.h"
+#include "app/TextStyles.h"
+#include "strings/Format.h"
+#include "strings/Utf8Search.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 #include "util/Registry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
 
 namespace
 {
 
-const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\ZMC\\Settings";
+const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
 const char16_t* const kLanguageValue = u"UserInterfaceLanguageZMC";
 
-bool gIsDesktopLanguage(const CStringU& name)
+constexpr char kSystemEntryFormat[] = "Windows (currently %s%s)";
+constexpr char kNotSupportedSuffix[] = " - not supported";
+constexpr char kCatalogExtension[] = "mo";
+
+// A compiled catalog is never this large; a bigger file is no catalog of ours.
+constexpr std::int64_t kCatalogSizeLimit = 64 * 1024 * 1024;
+constexpr std::uint32_t kMoMagic = 0x950412de;
+constexpr std::uint32_t kMoMagicSwapped = 0xde120495;
+
+// Language codes of the locale environment and the names the catalogs carry.
+constexpr struct
 {
-    return name.IsEmpty() || name.EqualsA("Windows");
+    const char* code;
+    const char* name;
+} kLanguageCodes[] = {
+    {"cs", "Czech"},      {"de", "German"},   {"en", "English"}, {"es", "Spanish"}, {"fr", "French"},
+    {"it", "Italian"},    {"ja", "Japanese"}, {"ko", "Korean"},  {"nl", "Dutch"},   {"pl", "Polish"},
+    {"pt", "Portuguese"}, {"ru", "Russian"},  {"sv", "Swedish"}, {"zh", "Chinese"},
+};
+
+bool gEqualsNoCase(const CStringU& a, const CStringU& b)
+{
+    return gUtf8CompareNoCase(a.GetUtf8(), b.GetUtf8()) == 0;
+}
+
+bool gIsSystemLanguage(const CStringU& name)
+{
+    return name.IsEmpty() || gEqualsNoCase(name, CStringU(kSystemLanguageName));
+}
+
+// The catalog-backed language source; the applied language and the catalogs read so far
+// (kept, so that a text a window still holds a pointer into never goes away).
+class TCatalogSource : public ILanguageSource
+{
+public:
+    CStringW GetLanguage() override { return language.ToWide(); }
+    void EnumerateLanguages(const CStringU& folder, TLanguageMap& languages) override
+    {
+        for (const CStringU& name : gEnumerateLanguages(folder))
+            languages.emplace(CStringIU(name), CStringIU(name));
+    }
+    CStringW Translate(const char16_t* literal) override { return gTranslate(literal); }
+
+    // The catalog of the language, read at its first use; null when it cannot be read.
+    const TMessageCatalog* Catalog(const CStringU& name)
+    {
+        const std::string key = CStringU(name).GetUtf8();
+        auto found = catalogs.find(key);
+        if (found != catalogs.end())
+            return found->second.get();
+        auto catalog = std::make_unique<TMessageCatalog>();
+        const CStringU path = gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
+        if (!catalog->Load(path))
+            return nullptr;
+        return catalogs.emplace(key, std::move(catalog)).first->second.get();
+    }
+
+    CStringU language{kEnglishLanguageName};
+    std::map<std::string, std::unique_ptr<TMessageCatalog>> catalogs;
+};
+
+TCatalogSource& gSource()
+{
+    static TCatalogSource source;
+    return source;
+}
+
+bool gReadWord(const std::string& bytes, std::size_t offset, bool isSwapped, std::uint32_t& word)
+{
+    if (offset > bytes.size() || bytes.size() - offset < 4)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+    word = isSwapped
+               ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3])
+               : (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
+    return true;
+}
+
+// The text of entry i of the table at tableOffset (length, then offset, per entry).
+bool gReadCatalogText(const std::string& bytes, std::uint32_t tableOffset, std::uint32_t i, bool isSwapped,
+                      std::string& text)
+{
+    std::uint32_t length = 0;
+    std::uint32_t offset = 0;
+    const std::size_t entry = std::size_t(tableOffset) + std::size_t(i) * 8;
+    if (!gReadWord(bytes, entry, isSwapped, length) || !gReadWord(bytes, entry + 4, isSwapped, offset))
+        return false;
+    if (offset > bytes.size() || bytes.size() - offset < length)
+        return false;
+    text.assign(bytes, offset, length);
+    return true;
+}
+
+// The language part of a locale text: "de" of "de_DE.UTF-8@euro".
+std::string gLocaleLanguageCode(const std::string& locale)
+{
+    const std::size_t end = locale.find_first_of("_.@");
+    return locale.substr(0, end);
 }
 
 } // namespace
 
-bool gInitializeTranslator()
+// ---- catalogs ----
+
+bool TMessageCatalog::Parse(const std::string& bytes)
 {
+    m_texts.clear();
+    std::uint32_t magic = 0;
+    if (!gReadWord(bytes, 0, false, magic) || (magic != kMoMagic && magic != kMoMagicSwapped))
+        return false;
+    const bool isSwapped = magic == kMoMagicSwapped;
+    std::uint32_t count = 0;
+    std::uint32_t originals = 0;
+    std::uint32_t translations = 0;
+    if (!gReadWord(bytes, 8, isSwapped, count) || !gReadWord(bytes, 12, isSwapped, originals) ||
+        !gReadWord(bytes, 16, isSwapped, translations))
+        return false;
+    std::unordered_map<std::string, std::string> texts;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        std::string english;
+        std::string translated;
+        if (!gReadCatalogText(bytes, originals, i, isSwapped, english) ||
+            !gReadCatalogText(bytes, translations, i, isSwapped, translated))
+            return false;
+        // NOTE: a plural entry holds its forms separated by zero bytes; the singular
+        // forms are the ones the program looks up.
+        english.resize(std::min(english.size(), english.find('\0')));
+        translated.resize(std::min(translated.size(), translated.find('\0')));
+        if (!english.empty() && !translated.empty())
+            texts[english] = translated;
+    }
+    m_texts = std::move(texts);
     return true;
 }
 
-void gUninitializeTranslator() {}
+bool TMessageCatalog::Load(const CStringU& path)
+{
+    m_texts.clear();
+    std::string bytes;
+    if (gReadWholeFile(path.GetUtf8(), bytes, kCatalogSizeLimit) != TReadResult::kRead)
+        return false;
+    return Parse(bytes);
+}
+
+const std::string* TMessageCatalog::Find(const std::string& english) const
+{
+    const auto found = m_texts.find(english);
+    return found == m_texts.end() ? nullptr : &found->second;
+}
+
+// ---- the translator ----
+
+bool gInitializeTranslator()
+{
+    gSetLanguageSource(&gSource());
+    return true;
+}
+
+void gUninitializeTranslator()
+{
+    gSetTextCatalog(nullptr);
+    gSetLanguageSource(nullptr);
+    gSource().language = CStringU(kEnglishLanguageName);
+}
 
 CStringU gGetLanguage()
 {
-    CStringW name;
-    if (!gRegReadString(kRegCurrentUser, kLanguageKey, kLanguageValue, &name))
-        return CStringU();
-    return CStringU(name);
+    return gSource().language;
 }
 
 bool gSetLanguage(const CStringU& name)
 {
-    if (!gIsDesktopLanguage(name))
+    TCatalogSource& source = gSource();
+    const CStringU effective = gIsSystemLanguage(name) ? gGetSystemLanguage() : name;
+    const TMessageCatalog* catalog = nullptr;
+    if (!gEqualsNoCase(effective, CStringU(kEnglishLanguageName)))
     {
-        const std::vector<CStringU> languages = gEnumerateLanguages(gTranslationFolder());
-        if (std::find(languages.begin(), languages.end(), name) == languages.end())
+        for (const CStringU& installed : gEnumerateLanguages(gTranslationFolder()))
+            if (gEqualsNoCase(installed, effective))
+                catalog = source.Catalog(installed);
+        // NOTE: a system language without a catalog shows the program's own English texts;
+        // a named language without one is refused.
+        if (!catalog && !gIsSystemLanguage(name))
             return false;
     }
-    return gRegWriteString(kRegCurrentUser, kLanguageKey, kLanguageValue, name.ToWide().c_str());
+    gSetTextCatalog(catalog);
+    source.language = gIsSystemLanguage(name) ? CStringU(kSystemLanguageName) : name;
+    return true;
 }
 
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
 {
     std::vector<CStringU> names;
     for (const CStringU& file : gListFolder(folder))
-        if (gGetFileExtension(file).EqualsA("po"))
+        if (gGetFileExtension(file).EqualsA(kCatalogExtension) && !gGetFileTitle(file).IsEmpty())
             names.push_back(gGetFileTitle(file));
     std::sort(names.begin(), names.end());
     return names;
@@ -58,5 +225,83 @@ std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
 
 CStringU gTranslationFolder()
 {
-    return gMakeAbsolutePath(gGetExecutableFolder(), CStringU("res/lang"));
+    const CStringU folder = gFindProgramDataFolder("lang");
+    return folder.IsEmpty() ? gMakeAbsolutePath(gGetExecutableFolder(), CStringU("lang")) : folder;
+}
+
+// ---- the system language ----
+
+CStringU gLanguageNameOfLocale(const std::string& locale)
+{
+    const std::string code = gLocaleLanguageCode(locale);
+    if (code.empty() || code == "C" || code == "POSIX")
+        return CStringU(kEnglishLanguageName);
+    for (const auto& known : kLanguageCodes)
+        if (code == known.code)
+            return CStringU(known.name);
+    return CStringU(code.c_str());
+}
+
+CStringU gGetSystemLanguage()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return gLanguageNameOfLocale(value);
+    return CStringU(kEnglishLanguageName);
+}
+
+// ---- fonts ----
+
+bool gIsJapaneseLanguageName(const CStringU& name)
+{
+    return gEqualsNoCase(name, CStringU("japanese"));
+}
+
+CStringU gGetDefaultFontName()
+{
+    return CStringU(gIsJapaneseLanguageName(gGetLanguage()) ? "MS Gothic" : "Courier New");
+}
+
+// ---- the stored choice ----
+
+CStringU gReadStoredLanguage()
+{
+    CStringW name;
+    if (!gRegReadString(kRegCurrentUser, kLanguageKey, kLanguageValue, &name) ||
+        std::all_of(name.begin(), name.end(), [](char16_t ch) { return ch == u' ' || ch == u'\t'; }))
+        return CStringU(kSystemLanguageName);
+    return CStringU(name);
+}
+
+void gStoreLanguage(const CStringU& name)
+{
+    gRegWriteString(kRegCurrentUser, kLanguageKey, kLanguageValue, name.ToWide().c_str());
+    gSetVerificationFontChosen(false);
+}
+
+// ---- the language list ----
+
+TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& systemLanguage,
+                                       const CStringU& current)
+{
+    TLanguageChoices choices;
+    languages[CStringIU(CStringU(kEnglishLanguageName))] = CStringIU();
+    const char* suffix = gLanguageMapContains(languages, systemLanguage.ToWide()) ? "" : kNotSupportedSuffix;
+    choices.systemEntry = gFormat(CStringU(kSystemEntryFormat), systemLanguage, CStringU(suffix));
+    choices.entries.push_back(choices.systemEntry);
+    for (const auto& [name, display] : languages)
+        choices.entries.push_back(name);
+    const CStringU selected = gIsSystemLanguage(current) ? choices.systemEntry : current;
+    for (std::size_t i = 0; i < choices.entries.size(); ++i)
+        if (gEqualsNoCase(choices.entries[i], selected))
+        {
+            choices.selection = static_cast<int>(i);
+            break;
+        }
+    return choices;
+}
+
+CStringU gLanguageOfEntry(const TLanguageChoices& choices, const CStringU& entry)
+{
+    return entry == choices.systemEntry ? CStringU(kSystemLanguageName) : entry;
 }

@@ -1,28 +1,99 @@
-// The translator's entry points of the window application: starting and ending the
-// translator, the interface language chosen, and the languages whose catalogs exist.
+// The interface language of the window application: the compiled translation catalogs, the
+// translator that applies a language, the system language read from the locale environment,
+// the stored choice and the language list that the settings dialog offers.
 //
-// A language is named by its catalog: "<name>.po" in the program's translation folder
-// (res/lang beside the program). The interface language is kept in the user's settings as
-// "UserInterfaceLanguageZMC"; empty (or "Windows") means the desktop's language. This
-// build carries no catalog yet, so every text shows in English whatever is chosen; the
-// entry points are here so that the settings pages and the start-up already use them.
+// A language is named by its catalog: "<name>.mo" (GNU gettext's compiled form, built from
+// the sources in po/) in the program's "lang" folder. Applying a language registers its
+// catalog with the translation call (strings/Translate.h); "English" registers none and
+// "Windows" follows the system language, English when no catalog exists for it. The process
+// locale is never changed, so numbers are read and printed the same in every language.
+// The choice is kept in the user's settings as "UserInterfaceLanguageZMC".
+//
+// A catalog is read once (linear in its size) and kept for the rest of the run; a lookup is
+// one hash-table probe.
 #pragma once
 
-#include "strings/CStringU.h"
+#include "strings/Translate.h"
+#include "util/TextBuilders.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
-// Starts the translator; false ends the start-up. Never fails in this build.
+// The texts of one compiled catalog (a GNU .mo file, either byte order).
+class TMessageCatalog : public ITextCatalog
+{
+public:
+    // Reads the catalog's bytes; false, with the catalog empty, when they are no sound
+    // catalog (a wrong magic number, a table or text beyond the end).
+    bool Parse(const std::string& bytes);
+    // Reads the file; false, with the catalog empty, when it is missing, unreadable or
+    // no sound catalog.
+    bool Load(const CStringU& path);
+    // The translation of the English text; null when the catalog has none. The header
+    // entry (the empty text) and empty translations count as none.
+    const std::string* Find(const std::string& english) const override;
+    std::size_t Size() const { return m_texts.size(); }
+
+private:
+    std::unordered_map<std::string, std::string> m_texts; // English text to translation
+};
+
+// The name that stands for "follow the system language".
+inline constexpr char kSystemLanguageName[] = "Windows";
+// The language whose texts the program carries itself.
+inline constexpr char kEnglishLanguageName[] = "English";
+
+// Registers the translator as the program's language source, English applied; false ends
+// the start-up. Never fails.
 bool gInitializeTranslator();
-// Ends the translator.
+// Unregisters the translator and its catalog: every text is English again.
 void gUninitializeTranslator();
 
-// The interface language chosen by the user (empty for the desktop's language).
+// The language applied last, as it was named ("Windows", "German", ...); "English" before
+// any.
 CStringU gGetLanguage();
-// Chooses the interface language: empty, "Windows" or a language with a catalog; false,
-// with nothing changed, for any other name.
+// Applies a language: empty or "Windows" (the system language), "English", or a language
+// with a catalog in the translation folder (ignoring case). False, with nothing changed, for
+// any other name or a catalog that cannot be read.
 bool gSetLanguage(const CStringU& name);
 // The names of the languages with a catalog in the folder, sorted.
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder);
-// The translation folder beside the program.
+// The translation folder: "lang" beside the program, else the installed share/zmc64/lang,
+// else "lang" in the folder above the program's (a test program in the build tree).
 CStringU gTranslationFolder();
+
+// The language name of a locale text ("de_DE.UTF-8" gives "German"); "English" for an
+// empty text, "C" and "POSIX"; the language code itself for a code the program does not
+// know by name.
+CStringU gLanguageNameOfLocale(const std::string& locale);
+// The system language: gLanguageNameOfLocale of the first set of LC_ALL, LC_MESSAGES, LANG.
+CStringU gGetSystemLanguage();
+
+// True when the name is "japanese" ignoring case.
+bool gIsJapaneseLanguageName(const CStringU& name);
+// The default face of text windows in the current language: "MS Gothic" for Japanese,
+// else "Courier New".
+CStringU gGetDefaultFontName();
+
+// The stored interface language: "UserInterfaceLanguageZMC" as stored, "Windows" when it is
+// missing, not a string, or blank.
+CStringU gReadStoredLanguage();
+// Stores the chosen language and marks the results font as following the language again;
+// a setting that cannot be written is skipped.
+void gStoreLanguage(const CStringU& name);
+
+// The language list of the settings dialog.
+struct TLanguageChoices
+{
+    std::vector<CStringU> entries; // the system entry first, then the languages by name
+    int selection = -1;            // the entry of the current language, -1 for none
+    CStringU systemEntry;          // "Windows (currently <language><suffix>)"
+};
+// The list for the installed languages (English added), the system language and the
+// language applied now.
+TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& systemLanguage,
+                                       const CStringU& current);
+// The language name a chosen entry stands for: "Windows" for the system entry, else the
+// entry itself.
+CStringU gLanguageOfEntry(const TLanguageChoices& choices, const CStringU& entry);

@@ -1,7 +1,21 @@
-// The English fallback of the translation call: the marker is removed, the text kept.
+// The translation call: the registered catalog's text for the English text, else the English
+// text itself with the marker removed.
 #include "strings/Translate.h"
 
+#include <atomic>
 #include <string_view>
+
+namespace
+{
+
+std::atomic<const ITextCatalog*> gTextCatalog{nullptr};
+
+} // namespace
+
+void gSetTextCatalog(const ITextCatalog* catalog)
+{
+    gTextCatalog.store(catalog);
+}
 
 CStringW gTranslate(const char16_t* text)
 {
@@ -9,9 +23,15 @@ CStringW gTranslate(const char16_t* text)
         return CStringW();
     const std::u16string_view view(text);
     const std::u16string_view marker(kTranslatableMarker);
-    if (view.substr(0, marker.size()) == marker)
-        return CStringW(view.substr(marker.size()));
-    return CStringW(view);
+    const std::u16string_view english =
+        view.substr(0, marker.size()) == marker ? view.substr(marker.size()) : view;
+    if (const ITextCatalog* catalog = gTextCatalog.load())
+    {
+        const CStringU key{CStringW(english)};
+        if (const std::string* text = catalog->Find(std::string(key.GetUtf8())))
+            return CStringU(text->c_str()).ToWide();
+    }
+    return CStringW(english);
 }
 
 CStringU gTranslateU(const char16_t* text)

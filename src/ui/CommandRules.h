@@ -42,6 +42,8 @@ enum TCommandId : int
     kCmdReleaseNotes = 12808,      // Open Release Notes
     kCmdReleaseHighlights = 12809, // Open Release Highlights
     kCmdSetupApplication = 12811,  // Application... (settings)
+    kCmdSetupExamples = 12813,        // Help > Setup Examples...: the examples dialog, always
+    kCmdSetupExamplesAtStart = 12815, // the examples dialog at start, unless switched off
     kCmdNewWindow = 12802,         // Window > New Window: a second view of the active document
     kCmdWindowFirst = 12820,       // Window menu: one command per open window from here
     kCmdWindowLast = 12859,        // the last of them (40 windows listed)

@@ -62,6 +62,7 @@ const TCommandRow kCommandRows[] = {
      u"__$$Translatable$$_Opens online Release Highlights\nOnline Release Highlights", kAlways},
     {kCmdReleaseNotes, nullptr, u"__$$Translatable$$_Opens online Release Notes\nOnline Release Notes",
      kAlways},
+    {kCmdSetupExamples, nullptr, u"__$$Translatable$$_Install examples", kAlways},
     {kCmdAbout, nullptr, nullptr, kOwner},
 };
 

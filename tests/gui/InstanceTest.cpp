@@ -10,6 +10,7 @@
 #include "gui/GuiTestSupport.h"
 #include "setup/VdbDatabase.h"
 #include "support/ProgramRun.h"
+#include "util/Registry.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -151,34 +152,46 @@ TEST_F(InstanceTest, GarbageOnTheSocketIsDropped)
     EXPECT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
 }
 
-// Another tool's language change rebuilds the menus; a Stop or a probe from another
-// process does nothing here.
+// Another tool's language change applies the stored language and rebuilds the menus in it
+// (a number above 2 is another tool's business); a Stop or a probe from another process does
+// nothing here.
 TEST_F(InstanceTest, RegisteredMessagesFromOtherProcesses)
 {
     TInstancePaths paths;
     ASSERT_TRUE(gInstancePaths(paths));
-    const auto send = [&](int message)
+    const auto send = [&](int message, std::int64_t number = 0)
     {
-        auto sent =
-            std::async(std::launch::async, [&] { return gSendRegisteredMessage(paths, message, 0, 5000); });
+        auto sent = std::async(std::launch::async,
+                               [&] { return gSendRegisteredMessage(paths, message, number, 5000); });
         EXPECT_TRUE(
             gWaitFor([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         const THandOver result = sent.get();
         gDrainEvents(50);
         return result;
     };
+    const auto firstTitle = [](wxFrame* frame)
+    { return wxMenuItem::GetLabelText(frame->GetMenuBar()->GetMenuLabel(0)).ToStdString(); };
     ASSERT_TRUE(gApp().OpenFileByType(CStringU(WriteFile("a.txt", "a\n").string().c_str())));
-    // A mark in each menu bar that only a rebuild takes away.
     auto* child = dynamic_cast<wxFrame*>(Documents().front()->GetFirstView()->GetFrame());
     ASSERT_TRUE(child && child->GetMenuBar());
-    gApp().MainFrame()->GetMenuBar()->SetMenuLabel(0, "marked");
-    child->GetMenuBar()->SetMenuLabel(0, "marked");
-    EXPECT_EQ(send(kMsgLanguageChanged), kHandedOver);
+    const auto store = [](const char16_t* language)
+    {
+        ASSERT_TRUE(gRegWriteString(kRegCurrentUser, u"Software\\Quenby EDA\\Plexa\\General",
+                                    u"UserInterfaceLanguageZMC", language));
+    };
+    store(u"German");
+    EXPECT_EQ(send(kMsgLanguageChanged, 3), kHandedOver);
+    EXPECT_EQ(firstTitle(gApp().MainFrame()), "File");
+    EXPECT_EQ(send(kMsgLanguageChanged, 2), kHandedOver);
     // File, View, Verification, Help; an editor's File, Edit, View, Window, Help.
     EXPECT_EQ(gApp().MainFrame()->GetMenuBar()->GetMenuCount(), 4u);
     EXPECT_EQ(child->GetMenuBar()->GetMenuCount(), 5u);
-    for (wxMenuBar* bar : {gApp().MainFrame()->GetMenuBar(), child->GetMenuBar()})
-        EXPECT_EQ(wxMenuItem::GetLabelText(bar->GetMenuLabel(0)), "File");
+    EXPECT_EQ(firstTitle(gApp().MainFrame()), "Datei");
+    EXPECT_EQ(firstTitle(child), "Datei");
+    store(u"English");
+    EXPECT_EQ(send(kMsgLanguageChanged, 0), kHandedOver);
+    EXPECT_EQ(firstTitle(gApp().MainFrame()), "File");
+    EXPECT_EQ(firstTitle(child), "File");
 
     for (int message : {kMsgStopIteration, kMsgProbe, kMsgLibDefs, kMsgModelessPageChanged})
         EXPECT_EQ(send(message), kHandedOver) << message;

@@ -44,6 +44,8 @@ TEST_F(StartUpTest, NoArgumentShowsTheSplashThenTheMainFrameWithNoDocument)
 
     RestartSplash();
     CMainFrame* frame = gApp().MainFrame();
+    // The splash that closes on its own time offers the examples once.
+    gTestModalRunner().scripts.push_back([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
     const struct
     {
         double elapsed;
@@ -63,6 +65,7 @@ TEST_F(StartUpTest, NoArgumentShowsTheSplashThenTheMainFrameWithNoDocument)
         EXPECT_EQ(frame->IsShown(), step.mainShown) << step.elapsed;
     }
     EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(gTestModalRunner().shown, std::vector<std::string>{"Setup Examples"});
 }
 
 // A mouse press on the splash closes it at once and shows the main window.
@@ -78,6 +81,9 @@ TEST_F(StartUpTest, AMousePressClosesTheSplashAtOnce)
     input.MouseClick();
     EXPECT_TRUE(gWaitFor([] { return !gApp().IsSplashShown(); }));
     EXPECT_TRUE(gApp().MainFrame()->IsShown());
+    // Closed early, the splash offers no examples.
+    gDrainEvents(100);
+    EXPECT_TRUE(gTestModalRunner().shown.empty());
 }
 
 // The splash picture carries the version text, at the screen's scale.

@@ -3,6 +3,7 @@
 
 #include "app/RunHosting.h"
 #include "app/wx/ChildFrame.h"
+#include "app/wx/ApplicationCommands.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/QueueCommands.h"
 #include "app/wx/ToolbarImages.h"
@@ -158,6 +159,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, help.commandId);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
     gInstallQueueCommands(*this);
+    gBindApplicationSettingsCommands(this);
     gBindCommandRules(*this, [this](int id) { return CommandState(id); });
     // NOTE: bound after the rules, so that these run first: the bars' check marks, and the
     // commands no open document serves.
@@ -179,6 +181,9 @@ CMainFrame::~CMainFrame()
 void CMainFrame::RebuildMenus()
 {
     gRebuildMenuBar(this, GetDocumentManager(), kMenuBarMain, m_recentMenu);
+    // NOTE: during a run the message pane shows the run's progress, which stays.
+    if (GetStatusBar() && !gRunInProgress)
+        SetStatusText(gTrWx(kTextReady), kPaneMessage);
     for (const TToolbarButton& button : gStandardToolbarButtons())
         if (button.commandId != 0)
         {
@@ -268,6 +273,7 @@ TCommandState CMainFrame::CommandState(int commandId) const
             state.hasInvokingSetup = gApp().HasInvokingSetup();
     }
     state.hasQueue = true;
+    state.hasSettingsDialog = true;
     // NOTE: the stored queue is a file read and parsed whole; only the command that needs
     // it reads it, and not while a run is in progress (the command is disabled then), when
     // the run's pumps update the commands several times a second.

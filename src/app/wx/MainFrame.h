@@ -19,7 +19,8 @@ public:
     explicit CMainFrame(wxDocManager* manager);
     ~CMainFrame() override;
 
-    // Builds the menu bar anew and translates the toolbar's tips again.
+    // Builds the menu bar anew and translates the toolbar's tips and the "Ready" message
+    // (outside a run) again.
     void RebuildMenus();
     // Writes a text into the status bar's line pane (the editors' caret position).
     void SetLinePane(const wxString& text);

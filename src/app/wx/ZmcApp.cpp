@@ -6,6 +6,7 @@
 #include "app/InstanceChannel.h"
 #include "app/RegisteredMessages.h"
 #include "app/RunFileChecks.h"
+#include "app/TextStyles.h"
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/ChildFrame.h"
@@ -15,6 +16,7 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/NewFileDialog.h"
 #include "app/wx/OpenFileInEditor.h"
+#include "app/wx/SettingsDialog.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/SetupView.h"
 #include "app/wx/SplashWindow.h"
@@ -202,6 +204,7 @@ bool CZMCApp::RunStartUp()
         isStartUpSound = false;
     if (!gInitializeTranslator())
         return false;
+    LoadUiLanguage();
     ProcessStartPlan();
     if (!ShowSplash() || !isStartUpSound)
     {
@@ -343,7 +346,13 @@ void CZMCApp::ApplySplashTiming()
         m_splash->Raise();
     }
     if (step == kSplashClose)
+    {
         HideSplash();
+        // NOTE: only a splash that closed on its own time offers the examples; a key or a
+        // click that closed it early means the user wants to work at once.
+        if (m_mainFrame)
+            wxPostEvent(m_mainFrame, wxCommandEvent(wxEVT_MENU, kCmdSetupExamplesAtStart));
+    }
 }
 
 void CZMCApp::HideSplash()
@@ -432,13 +441,21 @@ void CZMCApp::OnInstanceMessage(const TInstanceMessage& message)
     switch (message.message)
     {
     case kMsgLanguageChanged:
-        ReloadMenus();
+        // NOTE: the number is compared as the unsigned value the sender meant; other
+        // values are another tool's business.
+        if (static_cast<std::uint64_t>(message.number) <= 2)
+            LoadUiLanguage();
         break;
     default:
         // NOTE: a run is stopped only from this program's own windows, never by another
         // process; the cross-probe messages belong to the cross-probe client.
         break;
     }
+}
+
+void CZMCApp::LoadUiLanguage()
+{
+    gApplyUiLanguage(gReadStoredLanguage());
 }
 
 void CZMCApp::ReloadMenus()
@@ -600,7 +617,12 @@ bool CZMCApp::StartVerification(TSetup* setup)
 TVerificationWindow* CZMCApp::ShowVerificationWindow()
 {
     if (!m_verificationWnd && m_makeVerificationWindow)
+    {
         SetVerificationWindow(m_makeVerificationWindow());
+        // The results list draws with the face the user chose, else the language's default.
+        if (auto* window = dynamic_cast<CVerificationWnd*>(m_verificationWnd))
+            window->SetListFont(gGetVerificationFontName());
+    }
     if (m_verificationWnd)
         m_verificationWnd->BringToFront();
     return m_verificationWnd;

@@ -92,8 +92,11 @@ public:
     // A recent file by its index in the list; an entry that fails to open is removed.
     void OnOpenRecentFile(int index);
     // A message of the single-instance channel: a hand-over opens its file, the
-    // language-changed message rebuilds the menus; every other message is ignored.
+    // language-changed message with a number from 0 to 2 applies the stored language;
+    // every other message is ignored.
     void OnInstanceMessage(const TInstanceMessage& message);
+    // Applies the stored interface language ("Windows" when none or a blank one is stored).
+    void LoadUiLanguage();
     // Builds every menu bar anew (in the interface language now chosen).
     void ReloadMenus();
     // Opens the files another start of the program handed over (their arguments, as a

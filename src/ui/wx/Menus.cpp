@@ -139,6 +139,7 @@ wxMenu* gHelpMenu()
     gAppendCommand(menu, kCmdReleaseHighlights, u"__$$Translatable$$_Open R&elease Highlights");
     gAppendCommand(menu, kCmdReleaseNotes, u"__$$Translatable$$_Open &Release Notes");
     menu->AppendSeparator();
+    gAppendCommand(menu, kCmdSetupExamples, u"__$$Translatable$$_&Setup Examples...");
     gAppendCommand(menu, wxID_ABOUT, u"__$$Translatable$$_&About ZMC...");
     return menu;
 }

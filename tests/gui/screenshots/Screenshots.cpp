@@ -9,10 +9,12 @@
 #include "app/QueueStore.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
+#include "app/wx/ExamplesDialog.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ModifiedFilesDialog.h"
 #include "app/wx/NewFileDialog.h"
 #include "app/wx/QueueStatusDialog.h"
+#include "app/wx/SettingsDialog.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/SetupView.h"
 #include "app/wx/SplashWindow.h"
@@ -29,6 +31,7 @@
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 
+#include <wx/bookctrl.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
@@ -258,6 +261,7 @@ private:
     void ShootVerificationWindow(CMainFrame* frame);
     void ShootQueue(CMainFrame* frame);
     void ShootEditors(CMainFrame* frame);
+    void ShootSettingsAndLanguage(CMainFrame* frame);
 };
 
 // Opens a menu of the frame's menu bar with the mouse, photographs frame and menu, closes it.
@@ -515,6 +519,44 @@ void TScreenshotApp::ShootEditors(CMainFrame* frame)
             preview->Close(true);
         }
     gPump(200);
+    ShootSettingsAndLanguage(frame);
+    frame->Destroy();
+}
+
+// The application settings dialog on each page, the examples dialog, and the main window
+// with its menus in German.
+void TScreenshotApp::ShootSettingsAndLanguage(CMainFrame* frame)
+{
+    const char* pages[] = {"editor", "text-styles", "language"};
+    for (int page = 0; page < 3; ++page)
+    {
+        gPhotographer.nextName = std::string("40-settings-") + std::to_string(page + 1) + "-" + pages[page];
+        gPhotographer.prepare = [page](wxDialog& dialog)
+        {
+            if (auto* sheet = dynamic_cast<TSetupApplicationDlg*>(&dialog))
+                sheet->GetBookCtrl()->SetSelection(static_cast<size_t>(page));
+            gPump(200);
+        };
+        gRunSetupApplication();
+    }
+    gPhotographer.nextName = "41-examples-dialog";
+    gSetupExamplesDialog(true);
+
+    gApplyUiLanguage(CStringU("German"));
+    gPump(300);
+    gShootWindow(frame, "42-main-window-german");
+    ShootMenu(frame, 1, "43-main-window-german-view-menu");
+    gPhotographer.nextName = "44-settings-language-german";
+    gPhotographer.prepare = [](wxDialog& dialog)
+    {
+        if (auto* sheet = dynamic_cast<TSetupApplicationDlg*>(&dialog))
+            sheet->GetBookCtrl()->SetSelection(2);
+        gPump(200);
+    };
+    gRunSetupApplication();
+    gPhotographer.nextName = "45-examples-dialog-german";
+    gSetupExamplesDialog(true);
+    gApplyUiLanguage(CStringU("English"));
 }
 
 // The setup view on each of its seven pages, with a setup that uses every page.

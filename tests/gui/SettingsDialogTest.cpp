@@ -1,0 +1,214 @@
+// Window tests of the application settings dialog (View > Application...) and the examples
+// dialog: switching the interface language, Cancel after a switch, the page the dialog
+// reopens at, the styles' fonts, and copying and opening the examples.
+#include "app/wx/SettingsDialog.h"
+
+#include "app/ExampleSetups.h"
+#include "app/wx/ExamplesDialog.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/ZmcApp.h"
+#include "gui/GuiTestSupport.h"
+#include "ui/CommandRules.h"
+#include "util/Registry.h"
+
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/spinctrl.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
+
+// Chooses the entry of the language page's list as the user does.
+void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry)
+{
+    sheet.GetBookCtrl()->SetSelection(2);
+    wxChoice* combo = sheet.LanguagePage()->Combo();
+    ASSERT_TRUE(combo->SetStringSelection(entry)) << entry;
+    wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(combo->GetSelection());
+    chosen.SetString(entry);
+    combo->ProcessWindowEvent(chosen);
+}
+
+std::string gStoredLanguage()
+{
+    CStringW name;
+    if (!gRegReadString(kRegCurrentUser, kLanguageKey, u"UserInterfaceLanguageZMC", &name))
+        return "(none)";
+    return CStringU(name).GetRaw();
+}
+
+class SettingsDialogTest : public TGuiTest
+{
+protected:
+    void TearDown() override
+    {
+        gApplyUiLanguage(CStringU("English"));
+        TGuiTest::TearDown();
+    }
+
+    CMainFrame* Frame() { return gApp().MainFrame(); }
+    std::string MenuTitle(size_t index)
+    {
+        return wxMenuItem::GetLabelText(Frame()->GetMenuBar()->GetMenuLabel(index)).ToStdString();
+    }
+    // Runs View > Application... with the script acting on the sheet.
+    void RunSheet(std::function<void(TSetupApplicationDlg&)> script)
+    {
+        gTestModalRunner().scripts.push_back(
+            [script](wxDialog& dialog)
+            {
+                auto* sheet = dynamic_cast<TSetupApplicationDlg*>(&dialog);
+                ASSERT_TRUE(sheet);
+                script(*sheet);
+            });
+        gSendCommand(Frame(), kCmdSetupApplication);
+        gDrainEvents();
+    }
+};
+
+// Choosing German and OK re-labels the main frame's menus and stores the choice; the
+// system entry stores "Windows", English stores "English".
+TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
+{
+    Frame()->UpdateCommandStates();
+    EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(kCmdSetupApplication));
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            wxChoice* combo = sheet.LanguagePage()->Combo();
+            EXPECT_EQ(combo->GetString(0), "Windows (currently English)");
+            EXPECT_NE(combo->FindString("German"), wxNOT_FOUND);
+            EXPECT_NE(combo->FindString("English"), wxNOT_FOUND);
+            gChooseLanguage(sheet, "German");
+            gPressButton(sheet, wxID_OK);
+            EXPECT_TRUE(sheet.GetLanguageChanged());
+            EXPECT_FALSE(sheet.GetFontChanged());
+        });
+    EXPECT_EQ(MenuTitle(0), "Datei");
+    EXPECT_EQ(MenuTitle(1), "Ansicht");
+    EXPECT_NE(Frame()->GetMenuBar()->FindItem(kCmdSetupApplication), nullptr);
+    EXPECT_EQ(Frame()->GetMenuBar()->GetLabel(kCmdSetupApplication), "&Anwendung...");
+    EXPECT_EQ(gStoredLanguage(), "German");
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), "Bereit");
+
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            // The sheet's own texts are now German too.
+            EXPECT_EQ(sheet.GetTitle(), "Anwendung einrichten");
+            EXPECT_EQ(sheet.FindWindow(wxID_CANCEL)->GetLabel(), "Abbrechen");
+            EXPECT_EQ(sheet.LanguagePage()->Combo()->GetStringSelection(), "German");
+            gChooseLanguage(sheet, sheet.LanguagePage()->Combo()->GetString(0));
+            EXPECT_EQ(gStoredLanguage(), "Windows");
+            gChooseLanguage(sheet, "English");
+            gPressButton(sheet, wxID_OK);
+        });
+    EXPECT_EQ(MenuTitle(0), "File");
+    EXPECT_EQ(gStoredLanguage(), "English");
+}
+
+// Cancel closes the sheet but keeps a language already chosen, and reports no change.
+TEST_F(SettingsDialogTest, CancelAfterAChangeKeepsTheChange)
+{
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, "German");
+            gPressButton(sheet, wxID_CANCEL);
+            EXPECT_FALSE(sheet.GetLanguageChanged());
+        });
+    EXPECT_EQ(MenuTitle(0), "Datei");
+    EXPECT_EQ(gStoredLanguage(), "German");
+    EXPECT_EQ(gTestModalRunner().shown.size(), 1u);
+}
+
+// The sheet reopens at the page that was active when OK closed it; Cancel does not move it.
+// A style's face and size chosen on the style page are stored by name.
+TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
+{
+    int applied = 0;
+    gSetEditorSettingsApplier([&applied] { ++applied; });
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            sheet.GetBookCtrl()->SetSelection(1);
+            TTextStylePage* page = sheet.StylePage();
+            page->Styles()->SetSelection(1);
+            wxCommandEvent chosen(wxEVT_LISTBOX, page->Styles()->GetId());
+            chosen.SetEventObject(page->Styles());
+            chosen.SetInt(1);
+            page->Styles()->ProcessWindowEvent(chosen);
+            page->Face()->SetValue("DejaVu Sans Mono");
+            page->Size()->SetValue(13);
+            gPressButton(sheet, wxID_OK);
+            EXPECT_FALSE(sheet.GetFontChanged());
+        });
+    gSetEditorSettingsApplier(nullptr);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(gReadStyleFont("SPICE").face, CStringU("DejaVu Sans Mono"));
+    EXPECT_EQ(gReadStyleFont("SPICE").size, 13);
+    EXPECT_EQ(gReadStyleFont(kVerifyReportStyle).face, CStringU("Courier New"));
+
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
+            sheet.GetBookCtrl()->SetSelection(0);
+            gPressButton(sheet, wxID_CANCEL);
+        });
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
+            sheet.GetBookCtrl()->SetSelection(2);
+            gPressButton(sheet, wxID_OK);
+        });
+    EXPECT_EQ(TSetupApplicationDlg::LastActivePage(), 2);
+}
+
+// The examples offered at start copy into the chosen folder and open the setup; once the
+// user has switched them off they no longer show at start, but always from the Help menu.
+TEST_F(SettingsDialogTest, TheExamplesDialogCopiesAndOpensASetup)
+{
+    const std::filesystem::path target = Folder() / "my examples";
+    gTestModalRunner().scripts.push_back(
+        [&target](wxDialog& dialog)
+        {
+            auto* examples = dynamic_cast<TExamplesDlg*>(&dialog);
+            ASSERT_TRUE(examples);
+            EXPECT_FALSE(examples->NotAtStart()->GetValue());
+            examples->Folder()->ChangeValue(target.string());
+            examples->NotAtStart()->SetValue(true);
+            gPressButton(dialog, wxID_OK);
+        });
+    gSendCommand(Frame(), kCmdSetupExamplesAtStart);
+    ASSERT_TRUE(gWaitFor([this] { return Documents().size() == 1; }));
+    const wxString opened = Documents().front()->GetFilename();
+    EXPECT_TRUE(opened.EndsWith(".vdb")) << opened;
+    EXPECT_EQ(std::filesystem::path(opened.ToStdString()).parent_path(), target);
+    EXPECT_TRUE(std::filesystem::exists(target / "inverter_layout.sp"));
+    EXPECT_FALSE(gIsExamplesDialogAtStart());
+
+    // Switched off: nothing shows at start (an unscripted dialog would fail the test).
+    gSendCommand(Frame(), kCmdSetupExamplesAtStart);
+    gDrainEvents();
+    EXPECT_EQ(gTestModalRunner().shown.size(), 1u);
+
+    gTestModalRunner().scripts.push_back([](wxDialog& dialog) { gPressButton(dialog, wxID_CANCEL); });
+    gSendCommand(Frame(), kCmdSetupExamples);
+    gDrainEvents();
+    EXPECT_EQ(gTestModalRunner().shown.size(), 2u);
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
+} // namespace

@@ -2,8 +2,8 @@
 #include "app/wx/MainFrame.h"
 
 #include "app/RunHosting.h"
-#include "app/wx/ChildFrame.h"
 #include "app/wx/ApplicationCommands.h"
+#include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/QueueCommands.h"
 #include "app/wx/ToolbarImages.h"

@@ -14,15 +14,15 @@
 
 // The table names the toolkit's standard commands by their values.
 constexpr std::pair<int, int> kStandardIds[] = {
-    {kCmdFileOpen, wxID_OPEN},       {kCmdFileClose, wxID_CLOSE},
-    {kCmdFileNew, wxID_NEW},         {kCmdFileSave, wxID_SAVE},
-    {kCmdFileSaveAs, wxID_SAVEAS},   {kCmdExit, wxID_EXIT},
-    {kCmdUndo, wxID_UNDO},           {kCmdRedo, wxID_REDO},
-    {kCmdPrint, wxID_PRINT},         {kCmdPrintPreview, wxID_PREVIEW},
-    {kCmdAbout, wxID_ABOUT},         {kCmdCut, wxID_CUT},
-    {kCmdCopy, wxID_COPY},           {kCmdPaste, wxID_PASTE},
-    {kCmdClear, wxID_CLEAR},         {kCmdFind, wxID_FIND}, {kCmdReplace, wxID_REPLACE},
-    {kCmdSelectAll, wxID_SELECTALL},
+    {kCmdFileOpen, wxID_OPEN},     {kCmdFileClose, wxID_CLOSE},
+    {kCmdFileNew, wxID_NEW},       {kCmdFileSave, wxID_SAVE},
+    {kCmdFileSaveAs, wxID_SAVEAS}, {kCmdExit, wxID_EXIT},
+    {kCmdUndo, wxID_UNDO},         {kCmdRedo, wxID_REDO},
+    {kCmdPrint, wxID_PRINT},       {kCmdPrintPreview, wxID_PREVIEW},
+    {kCmdAbout, wxID_ABOUT},       {kCmdCut, wxID_CUT},
+    {kCmdCopy, wxID_COPY},         {kCmdPaste, wxID_PASTE},
+    {kCmdClear, wxID_CLEAR},       {kCmdFind, wxID_FIND},
+    {kCmdReplace, wxID_REPLACE},   {kCmdSelectAll, wxID_SELECTALL},
 };
 static_assert(std::all_of(std::begin(kStandardIds), std::end(kStandardIds),
                           [](const std::pair<int, int>& ids) { return ids.first == ids.second; }));

@@ -34,8 +34,8 @@
 #include <wx/bookctrl.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
-#include <wx/listctrl.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/print.h>

@@ -1,6 +1,7 @@
 // The examples dialog.
 #include "app/wx/ExamplesDialog.h"
 
+#include "app/wx/DocManager.h"
 #include "app/wx/ZmcApp.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -128,6 +129,10 @@ void TExamplesDlg::OnInstall(wxCommandEvent&)
 void gSetupExamplesDialog(bool isFromMenu)
 {
     if (!isFromMenu && !gIsExamplesDialogAtStart())
+        return;
+    // NOTE: a start that opened a document (a setup named on the command line, a file
+    // handed over) has work of its own: the offer of examples would only stand in its way.
+    if (!isFromMenu && gApp().DocManager() && !gApp().DocManager()->GetDocuments().empty())
         return;
     TExamplesDlg dialog(gDialogParent());
     const int result = gRunModal(dialog);

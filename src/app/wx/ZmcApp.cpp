@@ -243,6 +243,13 @@ void CZMCApp::ProcessStartPlan()
 {
     if (m_plan.file.IsEmpty())
         return;
+    // NOTE: a document opened into the main window before it shows would be laid out in a
+    // window of no size; it opens as soon as the main window has its place.
+    if (m_mainFrame && !m_mainFrame->IsShown())
+    {
+        m_isStartPlanWaiting = true;
+        return;
+    }
     m_docManager->OpenWithTemplate(m_plan.fileKind, m_plan.file);
     if (m_plan.extraArgumentsIgnored)
         gMessageBox(gExtraArgumentsMessage(m_plan.file), kBoxOk);
@@ -381,6 +388,11 @@ void CZMCApp::PlaceAndShowMainWindow()
         return;
     m_mainFrame->Show();
     m_mainFrame->Raise();
+    if (m_isStartPlanWaiting)
+    {
+        m_isStartPlanWaiting = false;
+        CallAfter([this] { ProcessStartPlan(); });
+    }
 }
 
 // ---- documents ----

@@ -176,7 +176,8 @@ private:
     std::unique_ptr<TInstanceListener> m_instanceListener;
     std::unique_ptr<TProbeService> m_probeService; // this instance's cross-probing
     std::unique_ptr<TRecoveryStager> m_recoveryStager;
-    bool m_recoveryOffered = false; // the setups of a previous crash were looked for
+    bool m_recoveryOffered = false;    // the setups of a previous crash were looked for
+    bool m_isStartPlanWaiting = false; // the start's file opens once the main window shows
     TZmcDocManager* m_docManager = nullptr;
     CMainFrame* m_mainFrame = nullptr;
     CSplashDlg* m_splash = nullptr;

@@ -217,8 +217,7 @@ bool TRunFileAccess::CanRead(const CStringU& path, CStringU& errorText)
         errorText = gErrnoText(errno);
         return false;
     }
-    struct stat status;
-    const bool isFolder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    const bool isFolder = gDescriptorKind(fd) == TEntryKind::kFolder;
     ::close(fd);
     if (isFolder)
     {
@@ -230,8 +229,8 @@ bool TRunFileAccess::CanRead(const CStringU& path, CStringU& errorText)
 
 bool TRunFileAccess::Exists(const CStringU& path)
 {
-    struct stat status;
-    return ::stat(gGetUnixFileName(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    const TEntryKind kind = gEntryKind(gGetUnixFileName(path));
+    return kind != TEntryKind::kMissing && kind != TEntryKind::kFolder;
 }
 
 bool TRunFileAccess::CanWrite(const CStringU& path, CStringU& errorText)

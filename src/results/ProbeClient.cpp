@@ -4,6 +4,7 @@
 #include "results/ProbePeers.h"
 #include "strings/Format.h"
 #include "strings/Utf8Search.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
 
 #include <algorithm>
@@ -39,10 +40,7 @@ std::vector<pid_t> gStartedTools;
 
 bool gIsExecutableFile(const std::string& path)
 {
-    struct stat info
-    {
-    };
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return gEntryKind(path) == TEntryKind::kRegular && access(path.c_str(), X_OK) == 0;
 }
 
 bool gIsAskedBeforeStart(int kind)

@@ -11,7 +11,7 @@
 # the input is then saved as build-asan/findings/TARGET/crash-* (or leak-*, timeout-*,
 # oom-*). Options given after SECONDS go to libFuzzer and win over the script's own
 # (-max_len=65536 lets a netlist grow to a few hundred lines). Environment: ZMC_FUZZ_JOBS (build jobs,
-# default 4).
+# default 4), ZMC_FUZZ_BUILT=1 (skip the build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,8 +36,12 @@ if [ ! -f "fuzz/targets/$target.cpp" ]; then
 fi
 
 dir=build-asan
-CMAKE_BUILD_PARALLEL_LEVEL=${ZMC_FUZZ_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}} \
-  scripts/build.sh --sanitize --target "fuzz_$target"
+# ZMC_FUZZ_BUILT=1: the targets are built already (several targets then fuzz side by side
+# without two builds racing in one folder).
+if [ "${ZMC_FUZZ_BUILT:-}" != 1 ]; then
+  CMAKE_BUILD_PARALLEL_LEVEL=${ZMC_FUZZ_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}} \
+    scripts/build.sh --sanitize --target "fuzz_$target"
+fi
 
 corpus=$dir/corpus/$target
 # Absolute: a target works in a scratch folder of its own, where libFuzzer would write the

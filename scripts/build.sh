@@ -30,5 +30,8 @@ case "${1:-}" in
 esac
 
 scripts/install-deps.sh
+# A compiler cache, where the machine has one, keeps the objects made with the test programs'
+# precompiled headers only when it may overlook their time stamps and defines.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" "${build[@]}" "$@"

@@ -15,6 +15,7 @@
 #include "run/RunDriver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,10 @@
 
 #if defined(ZMC_ADDRESS_SANITIZER)
 #include <sanitizer/allocator_interface.h>
+
+// The sanitizer's free and realloc, which this program's own replace (see free below).
+extern "C" void __interceptor_free(void* block);
+extern "C" void* __interceptor_realloc(void* block, std::size_t size);
 #endif
 
 namespace
@@ -157,12 +162,16 @@ private:
     TOutputServices& m_services;
 };
 
-// The engine's large blocks (the pools' 530 KB blocks, the reader's hash tables), kept from
-// one run for the next. Under AddressSanitizer every block of that size is a mapping of its
-// own, mapped, shadowed and unmapped again for each run, which cost most of an input's time;
-// a kept block is poisoned until it is handed out again, so a use after its release is
-// still reported. The engine allocates and releases exactly as it would (the same calls,
-// the same sizes): only where the bytes come from changes.
+// The engine's large blocks (the record pools' blocks, the reader's 530 KB blocks, its hash
+// tables), kept from one run for the next. Under AddressSanitizer every block of that size is
+// a mapping of its own, mapped, shadowed, faulted in page by page and unmapped again for each
+// run, which cost most of an input's time; a kept block is poisoned until it is handed out
+// again, so a use after its release is still reported. The engine allocates and releases
+// exactly as it would (the same calls, the same sizes): only where the bytes come from
+// changes. A block the keeping allocator handed out comes back either through the
+// allocator's release or through free (the record pools release their blocks with
+// std::free), so free and realloc are this program's own: they look the block up among those
+// handed out and pass every other block on to the sanitizer's.
 #if defined(ZMC_ADDRESS_SANITIZER)
 constexpr std::size_t kSmallestKeptBlock = 64 * 1024;
 constexpr std::size_t kMostKeptBytes = std::size_t{256} << 20;
@@ -170,6 +179,93 @@ constexpr std::size_t kMostKeptBytes = std::size_t{256} << 20;
 // again starts as a fresh one would.
 constexpr std::size_t kMallocFillBytes = 4096;
 constexpr unsigned char kMallocFillByte = 0xbe;
+
+// The blocks handed out or kept, by address: open addressing with linear probing in a fixed
+// table, since free looks blocks up here and must not allocate. A slot holds the block's
+// address with its state in the low bits (heap blocks are 16-byte aligned), or 0. Only the
+// engine's thread changes the table; the fuzzer's own threads free blocks of their own, which
+// are never in it, so their look-ups only need whole values (atomic, relaxed).
+constexpr std::uintptr_t kStateGiven = 1;
+constexpr std::uintptr_t kStateKept = 2;
+constexpr std::uintptr_t kStateBits = 15;
+constexpr int kTrackedSlotBits = 14;
+constexpr std::size_t kTrackedSlots = std::size_t{1} << kTrackedSlotBits;
+constexpr std::size_t kSlotMask = kTrackedSlots - 1;
+constexpr std::size_t kNoSlot = ~std::size_t{0};
+std::atomic<std::uintptr_t> gTracked[kTrackedSlots];
+std::atomic<std::size_t> gTrackedCount{0};
+// Set when the kept blocks are freed at exit: from then on a released block is freed.
+bool gIsExiting = false;
+
+std::size_t gHomeSlot(std::uintptr_t address)
+{
+    return static_cast<std::size_t>(((address >> 4) * 0x9E3779B97F4A7C15ULL) >> (64 - kTrackedSlotBits));
+}
+
+std::size_t gFindTracked(const void* block)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    for (std::size_t slot = gHomeSlot(address);; slot = (slot + 1) & kSlotMask)
+    {
+        const std::uintptr_t entry = gTracked[slot].load(std::memory_order_relaxed);
+        if (entry == 0)
+            return kNoSlot;
+        if ((entry & ~kStateBits) == address)
+            return slot;
+    }
+}
+
+std::uintptr_t gTrackedState(std::size_t slot)
+{
+    return gTracked[slot].load(std::memory_order_relaxed) & kStateBits;
+}
+
+void gSetTrackedState(std::size_t slot, std::uintptr_t state)
+{
+    const std::uintptr_t entry = gTracked[slot].load(std::memory_order_relaxed);
+    gTracked[slot].store((entry & ~kStateBits) | state, std::memory_order_relaxed);
+}
+
+// Enters a block handed out; false when the table is full (the block is then an ordinary one).
+bool gTrack(const void* block)
+{
+    if (gTrackedCount.load(std::memory_order_relaxed) >= kTrackedSlots / 2)
+        return false;
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    std::size_t slot = gHomeSlot(address);
+    while (gTracked[slot].load(std::memory_order_relaxed) != 0)
+        slot = (slot + 1) & kSlotMask;
+    gTracked[slot].store(address | kStateGiven, std::memory_order_relaxed);
+    gTrackedCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// Removes a block from the table, moving the entries after it back so that no probe chain
+// breaks.
+void gUntrack(std::size_t slot)
+{
+    std::size_t hole = slot;
+    for (std::size_t next = (slot + 1) & kSlotMask;; next = (next + 1) & kSlotMask)
+    {
+        const std::uintptr_t entry = gTracked[next].load(std::memory_order_relaxed);
+        if (entry == 0)
+            break;
+        const std::size_t home = gHomeSlot(entry & ~kStateBits);
+        if (((next - home) & kSlotMask) >= ((next - hole) & kSlotMask))
+        {
+            gTracked[hole].store(entry, std::memory_order_relaxed);
+            hole = next;
+        }
+    }
+    gTracked[hole].store(0, std::memory_order_relaxed);
+    gTrackedCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+[[noreturn]] void gReleasedTwice(void* block)
+{
+    std::fprintf(stderr, "a block of %zu bytes released twice\n", __sanitizer_get_allocated_size(block));
+    std::abort();
+}
 
 // The kept blocks by size, freed at exit (the leak check at exit runs after this).
 struct TKeptBlocks : std::unordered_map<std::size_t, std::vector<void*>>
@@ -179,11 +275,13 @@ struct TKeptBlocks : std::unordered_map<std::size_t, std::vector<void*>>
     TKeptBlocks& operator=(const TKeptBlocks&) = delete;
     ~TKeptBlocks()
     {
+        gIsExiting = true;
         for (const auto& [size, blocks] : *this)
             for (void* block : blocks)
             {
+                gUntrack(gFindTracked(block));
                 gUnpoisonMemory(block, size);
-                std::free(block);
+                __interceptor_free(block);
             }
     }
 };
@@ -192,42 +290,46 @@ std::size_t gKeptBytes = 0;
 
 void* gKeptAllocate(std::size_t size)
 {
-    if (size >= kSmallestKeptBlock)
+    if (size < kSmallestKeptBlock)
+        return std::malloc(size);
+    const auto found = gKeptBlocks.find(size);
+    if (found != gKeptBlocks.end() && !found->second.empty())
     {
-        const auto found = gKeptBlocks.find(size);
-        if (found != gKeptBlocks.end() && !found->second.empty())
-        {
-            void* block = found->second.back();
-            found->second.pop_back();
-            gKeptBytes -= size;
-            gUnpoisonMemory(block, size);
-            std::memset(block, kMallocFillByte, std::min(size, kMallocFillBytes));
-            return block;
-        }
+        void* block = found->second.back();
+        found->second.pop_back();
+        gKeptBytes -= size;
+        gSetTrackedState(gFindTracked(block), kStateGiven);
+        gUnpoisonMemory(block, size);
+        std::memset(block, kMallocFillByte, std::min(size, kMallocFillBytes));
+        return block;
     }
-    return std::malloc(size);
+    void* block = std::malloc(size);
+    if (block != nullptr && !gIsExiting)
+        gTrack(block);
+    return block;
 }
 
-void gKeptRelease(void* block)
+// A block handed out comes back: kept for a later request of its size, or freed when the
+// kept blocks would grow too large.
+void gKeepOrFree(void* block, std::size_t slot)
 {
-    // NOTE: the size is the sanitizer's own record of the block: a block the engine took
-    // from another allocator, or freed already, goes to std::free, which reports it.
-    const std::size_t size =
-        block != nullptr && __sanitizer_get_ownership(block) != 0 ? __sanitizer_get_allocated_size(block) : 0;
-    // A kept block is poisoned from its first byte, a block in use never is: released twice.
-    if (size != 0 && __asan_address_is_poisoned(block) != 0)
+    const std::size_t size = __sanitizer_get_allocated_size(block);
+    if (gIsExiting || gKeptBytes + size > kMostKeptBytes)
     {
-        std::fprintf(stderr, "a block of %zu bytes released twice\n", size);
-        std::abort();
-    }
-    if (size < kSmallestKeptBlock || gKeptBytes + size > kMostKeptBytes)
-    {
-        std::free(block);
+        gUntrack(slot);
+        __interceptor_free(block);
         return;
     }
+    gSetTrackedState(slot, kStateKept);
     gPoisonMemory(block, size);
     gKeptBlocks[size].push_back(block);
     gKeptBytes += size;
+}
+
+// The allocator's release: free keeps the blocks it handed out.
+void gKeptRelease(void* block)
+{
+    std::free(block);
 }
 
 const TMemAllocator kKeepingAllocator = {&gKeptAllocate, &gKeptRelease};
@@ -259,6 +361,42 @@ const char* const kIncludedLibrary = "* library\n"
                                      ".endl\n";
 
 } // namespace
+
+#if defined(ZMC_ADDRESS_SANITIZER)
+// free and realloc of this program: a block the keeping allocator handed out is kept (see
+// above); every other block goes to the sanitizer's own functions, which these replace.
+extern "C" void free(void* block) noexcept
+{
+    if (block != nullptr && gTrackedCount.load(std::memory_order_relaxed) != 0)
+    {
+        const std::size_t slot = gFindTracked(block);
+        if (slot != kNoSlot)
+        {
+            if (gTrackedState(slot) == kStateKept)
+                gReleasedTwice(block);
+            gKeepOrFree(block, slot);
+            return;
+        }
+    }
+    __interceptor_free(block);
+}
+
+extern "C" void* realloc(void* block, std::size_t size) noexcept
+{
+    if (block != nullptr && gTrackedCount.load(std::memory_order_relaxed) != 0)
+    {
+        const std::size_t slot = gFindTracked(block);
+        if (slot != kNoSlot)
+        {
+            if (gTrackedState(slot) == kStateKept)
+                gReleasedTwice(block);
+            // The sanitizer moves or frees the block: it is an ordinary one from now on.
+            gUntrack(slot);
+        }
+    }
+    return __interceptor_realloc(block, size);
+}
+#endif
 
 void gFuzzInit()
 {

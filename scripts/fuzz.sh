@@ -79,6 +79,10 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=6553
          -print_final_stats=1 -artifact_prefix="$findings/")
 [ -f "$dict" ] && options+=(-dict="$dict")
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# NOTE: the quarantine (freed blocks held back so that a later use of them is reported) is
+# 32 MB, not the sanitizer's 256 MB: a run of one input frees a few MB, so a use after free
+# within it is still caught, while the larger quarantine made every allocation take memory
+# never touched before, and its page faults were most of an execution's time.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$dir/fuzz/fuzz_$target" "${options[@]}" "$@" "${inputs[@]}"

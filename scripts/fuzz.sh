@@ -10,8 +10,8 @@
 # crash, a leak, a sanitizer report, an input slower than 10 s or more than 2 GB of memory;
 # the input is then saved as build-asan/findings/TARGET/crash-* (or leak-*, timeout-*,
 # oom-*). Options given after SECONDS go to libFuzzer and win over the script's own
-# (-max_len=65536 lets a netlist grow to a few hundred lines). Environment: ZMC_FUZZ_JOBS (build jobs,
-# default 4), ZMC_FUZZ_BUILT=1 (skip the build).
+# (-max_len: see below). Environment: ZMC_FUZZ_JOBS (build jobs, default 4), ZMC_FUZZ_BUILT=1
+# (skip the build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,7 +75,17 @@ case $target in
 esac
 dict=fuzz/dict/$target.dict
 [ -f "$dict" ] || dict=fuzz/dict/${target%%_*}.dict
-options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
+# The longest input: 64 KB, and 16 KB for the netlist targets. A netlist's statements, its
+# hierarchy and everything the reader and the flattener do with them fit in far fewer lines
+# than 16 KB hold (a short input can still ask for the whole flat limit through its
+# hierarchy), and every input under 16 KB is fuzzed as before; the larger corpus netlists are
+# read as their first 16 KB. Their whole 40 KB made an execution about 1.4 times slower on
+# average without reaching more of the program.
+max_len=65536
+case $target in
+  spice_* | verilog) max_len=16384 ;;
+esac
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len"
          -print_final_stats=1 -artifact_prefix="$findings/")
 [ -f "$dict" ] && options+=(-dict="$dict")
 

@@ -27,7 +27,7 @@ void TRefinementSession::Close()
 
 std::int32_t TRefinementSession::ClassMagic(ClassRec* cls, int kind)
 {
-    const std::int32_t s = m_state->slotOf.Find(cls);
+    const std::int32_t s = m_state->FindSlot(cls);
     return s < 0 ? cls->magic : m_state->MagicOf(s);
 }
 
@@ -66,7 +66,7 @@ void TRefinementSession::QueueNeighbours(int kind, ClassRec* cls)
 
 void TRefinementSession::NoteEmptied(int kind, ClassRec* cls)
 {
-    const std::int32_t s = m_state->slotOf.Find(cls);
+    const std::int32_t s = m_state->FindSlot(cls);
     if (s >= 0)
         m_state->emptied[kind].push_back(s);
 }

@@ -1,9 +1,9 @@
 // Building the refinement session's index from the records: every member of both class lists
 // gets its number, its place in its class's member list and its side; then every pin gives
 // its element and node their neighbour; then the members of each class fall into their first
-// groups. Building walks every member once and every pin once: the pins find their elements'
-// numbers in the elements' hash fields, which hold them for the length of the build and then
-// get their values back.
+// groups. Building walks every member once and every pin once: each member's number and each
+// class's slot are kept in its record, where the pins find their elements' numbers without a
+// map from addresses (which would cost a scattered look-up per pin and tens of megabytes).
 //
 // A member list that strays into another class or runs into a loop, a terminal bound to no
 // node or a pin that does not match its terminal leaves the session unbuilt: the record walk
@@ -23,53 +23,19 @@ constexpr std::size_t kBuildAhead = 16;
 
 } // namespace
 
-// Gives elements their numbers in their hash fields for the guard's lifetime, and puts the
-// hash values back on every exit.
-class TElementNumbers
-{
-public:
-    TElementNumbers() = default;
-    // NOTE: backwards, so that an element numbered twice (a member list that the building
-    // then finds running into a loop) gets its own value back, not its first number.
-    ~TElementNumbers()
-    {
-        for (std::size_t i = m_numbered.size(); i-- > 0;)
-            m_numbered[i]->hash = m_saved[i];
-    }
-    TElementNumbers(const TElementNumbers&) = delete;
-    TElementNumbers& operator=(const TElementNumbers&) = delete;
-
-    void Reserve(std::size_t count)
-    {
-        m_numbered.reserve(count);
-        m_saved.reserve(count);
-    }
-    void Number(ElementRec* e, std::int32_t number)
-    {
-        m_numbered.push_back(e);
-        m_saved.push_back(e->hash);
-        e->hash = number;
-    }
-
-private:
-    std::vector<ElementRec*> m_numbered;
-    std::vector<std::int32_t> m_saved;
-};
-
 bool TRefinementSession::TState::Build()
 {
     if (gElementClasses == nullptr || gNodeClasses == nullptr)
         return false;
-    TElementNumbers numbers;
     std::vector<ClassRec*> listed[2]; // each kind's classes in list order
-    ReserveIndex(listed, numbers);
+    ReserveIndex(listed);
     // NOTE: the elements take their numbers (and their terminal counts are added up) in the
     // walk over the members that numbers them anyway: their records are scattered, and every
     // further walk over them would wait for each one again.
     std::int64_t terminals = 0;
     for (int kind : {kElementClasses, kNodeClasses})
     {
-        if (!IndexMembers(kind, listed[kind], numbers, terminals))
+        if (!IndexMembers(kind, listed[kind], terminals))
             return false;
     }
     if (!IndexNeighbours(terminals))
@@ -84,9 +50,8 @@ bool TRefinementSession::TState::Build()
 }
 
 // Lists each kind's classes and makes room for all their members.
-void TRefinementSession::TState::ReserveIndex(std::vector<ClassRec*> (&listed)[2], TElementNumbers& numbers)
+void TRefinementSession::TState::ReserveIndex(std::vector<ClassRec*> (&listed)[2])
 {
-    slotOf.Reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
     slots.reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
     for (int kind : {kElementClasses, kNodeClasses})
     {
@@ -104,16 +69,13 @@ void TRefinementSession::TState::ReserveIndex(std::vector<ClassRec*> (&listed)[2
         t.label.reserve(count);
         t.isSchematic.reserve(count);
         if (kind == kElementClasses)
-        {
             t.adjacencyStart.reserve(count + 1);
-            numbers.Reserve(count);
-        }
     }
 }
 
 // A slot for every class of the kind, in list order, and the members of each.
 bool TRefinementSession::TState::IndexMembers(int kind, const std::vector<ClassRec*>& classes,
-                                              TElementNumbers& numbers, std::int64_t& terminals)
+                                              std::int64_t& terminals)
 {
     TSessionMagics& steps = magic[kind];
     for (std::size_t c = 0; c < classes.size(); ++c)
@@ -122,10 +84,7 @@ bool TRefinementSession::TState::IndexMembers(int kind, const std::vector<ClassR
         // members, the class's place in the map); most classes are small, and their scattered
         // members would otherwise be waited for one after another.
         if (c + kBuildAhead < classes.size())
-        {
             ZMC_PREFETCH(classes[c + kBuildAhead]->members);
-            slotOf.Prefetch(classes[c + kBuildAhead]);
-        }
         if (c + kBuildAhead / 2 < classes.size())
         {
             if (void* first = classes[c + kBuildAhead / 2]->members)
@@ -140,7 +99,7 @@ bool TRefinementSession::TState::IndexMembers(int kind, const std::vector<ClassR
             emptied[kind].push_back(s); // left by a pass before: the next sweep frees it
         slot.placeKey = static_cast<std::int64_t>(++steps.tailNumbers);
         steps.Count(slot.placeKey, +1);
-        if (!IndexClassMembers(kind, s, numbers, terminals))
+        if (!IndexClassMembers(kind, s, terminals))
             return false;
     }
     // The list predecessors.
@@ -155,8 +114,7 @@ bool TRefinementSession::TState::IndexMembers(int kind, const std::vector<ClassR
 
 // The members of the slot's class in record-list order, with their places, sides and (for
 // elements) numbers and first neighbour entries.
-bool TRefinementSession::TState::IndexClassMembers(int kind, std::int32_t s, TElementNumbers& numbers,
-                                                   std::int64_t& terminals)
+bool TRefinementSession::TState::IndexClassMembers(int kind, std::int32_t s, std::int64_t& terminals)
 {
     TSessionMembers& t = members[kind];
     TSessionClass& slot = slots[s];
@@ -188,10 +146,12 @@ bool TRefinementSession::TState::IndexClassMembers(int kind, std::int32_t s, TEl
         if (kind == kElementClasses)
         {
             auto* e = static_cast<ElementRec*>(record);
-            numbers.Number(e, m);
+            e->indexNumber = m;
             t.adjacencyStart.push_back(terminals);
             terminals += e->terminalCount;
         }
+        else
+            static_cast<NodeRec*>(record)->indexNumber = m;
         const int side = isSchematic ? 1 : 0;
         t.sidePrev.push_back(slot.sideTail[side]);
         t.sideNext.push_back(kNoIndex);
@@ -247,7 +207,7 @@ bool TRefinementSession::TState::IndexNeighbours(std::int64_t terminals)
 }
 
 // The node's pins as its neighbours and as its elements' neighbours; the pins reach their
-// elements' numbers through the elements' hash fields.
+// elements' numbers through the numbers kept in the element records.
 bool TRefinementSession::TState::IndexPinsOfNode(std::int32_t n)
 {
     TSessionMembers& elements = members[kElementClasses];
@@ -261,7 +221,7 @@ bool TRefinementSession::TState::IndexPinsOfNode(std::int32_t n)
         const ElementRec* e = pin.element;
         if (e == nullptr)
             continue;
-        const std::int32_t x = e->hash;
+        const std::int32_t x = e->indexNumber;
         if (x < 0 || x >= elementCount || elements.record[x] != e || pin.terminal < 0 ||
             static_cast<std::uint32_t>(pin.terminal) >= e->terminalCount ||
             e->terminals[pin.terminal].node != node)

@@ -15,21 +15,6 @@
 
 // ---- members and slots ----
 
-std::int32_t TRefinementSession::TState::NumberOf(int kind, const void* record)
-{
-    TSessionMembers& t = members[kind];
-    if (!t.isMapped)
-    {
-        t.numberOf.Reserve(t.record.size());
-        for (std::int32_t m = 0; m < t.Count(); ++m)
-            t.numberOf.Set(t.record[m], m);
-        t.isMapped = true;
-    }
-    const std::int32_t m = t.numberOf.Find(record);
-    assert(m >= 0);
-    return m;
-}
-
 std::int32_t TRefinementSession::TState::NewSlot(int kind, ClassRec* cls)
 {
     std::int32_t s;
@@ -47,13 +32,12 @@ std::int32_t TRefinementSession::TState::NewSlot(int kind, ClassRec* cls)
     slots[s].cls = cls;
     slots[s].kind = kind;
     slots[s].magicStep = magic[kind].step;
-    slotOf.Set(cls, s);
+    cls->indexSlot = s;
     return s;
 }
 
 void TRefinementSession::TState::FreeSlot(std::int32_t s)
 {
-    slotOf.Erase(slots[s].cls);
     slots[s] = TSessionClass{};
     freeSlots.push_back(s);
 }

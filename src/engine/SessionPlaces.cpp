@@ -111,7 +111,7 @@ void TRefinementSession::GiveRandomMagics(int kind)
 void TRefinementSession::Append(int kind, ClassRec* cls)
 {
     TState& st = *m_state;
-    const std::int32_t known = st.slotOf.Find(cls);
+    const std::int32_t known = st.FindSlot(cls);
     const std::int32_t s = known >= 0 ? known : st.NewSlot(kind, cls);
     ClassListRec* list = gClassList(kind);
     st.slots[s].listPrev = list ? list->last : nullptr;

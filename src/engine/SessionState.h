@@ -15,7 +15,6 @@
 // its slot: the list's ends and sides, its place on its class list and its groups.
 #pragma once
 
-#include "engine/AddressMap.h"
 #include "engine/CountTree.h"
 #include "engine/PartsBySignature.h"
 #include "engine/RefinementSession.h"
@@ -50,8 +49,6 @@ struct TSessionMembers
     std::vector<std::int64_t> adjacencyStart; // first neighbour of each member; one more entry at the end
     std::vector<std::int32_t> neighbour;      // the neighbour's number in the other kind
     std::vector<std::int32_t> code;           // the terminal code of that connection
-    TAddressMap numberOf;                     // record -> number; made on first use
-    bool isMapped = false;                    // numberOf holds every member
 
     std::int32_t Count() const { return static_cast<std::int32_t>(record.size()); }
 };
@@ -114,7 +111,6 @@ struct TSessionMagics
     }
 };
 
-class TElementNumbers;
 struct TGroupKeys;
 
 struct TRefinementSession::TState
@@ -123,7 +119,6 @@ struct TRefinementSession::TState
     TSessionMembers members[2];
     std::vector<TSessionClass> slots;
     std::vector<std::int32_t> freeSlots;
-    TAddressMap slotOf;
     std::vector<TSessionGroup> groups[2];
     std::vector<std::int32_t> liveGroups; // what LiveGroups returns
     std::vector<std::pair<std::int32_t, std::int32_t>>
@@ -151,14 +146,27 @@ struct TRefinementSession::TState
         TSessionClass& slot = slots[s];
         slot.cls->members = slot.head == kNoIndex ? nullptr : members[slot.kind].record[slot.head];
     }
+    // The class's slot, or kNoIndex for a class the index does not hold. The slot is kept
+    // in the class record, which a class outside the index may hold from an earlier session.
+    std::int32_t FindSlot(const ClassRec* cls) const
+    {
+        const std::int32_t s = cls->indexSlot;
+        return s >= 0 && static_cast<std::size_t>(s) < slots.size() && slots[s].cls == cls ? s : kNoIndex;
+    }
     std::int32_t SlotOf(const ClassRec* cls) const
     {
-        const std::int32_t s = slotOf.Find(cls);
+        const std::int32_t s = FindSlot(cls);
         assert(s >= 0);
         return s;
     }
-    // The member's number; the map of records to numbers is made on the first call.
-    std::int32_t NumberOf(int kind, const void* record);
+    // The member's number, kept in its record.
+    std::int32_t NumberOf(int kind, const void* record) const
+    {
+        const std::int32_t m = kind == kElementClasses ? static_cast<const ElementRec*>(record)->indexNumber
+                                                       : static_cast<const NodeRec*>(record)->indexNumber;
+        assert(m >= 0 && m < members[kind].Count() && members[kind].record[m] == record);
+        return m;
+    }
     std::int32_t NewSlot(int kind, ClassRec* cls);
     void FreeSlot(std::int32_t s);
 
@@ -243,10 +251,9 @@ struct TRefinementSession::TState
 
     // The index of the current class lists; false when the records do not allow one.
     bool Build();
-    void ReserveIndex(std::vector<ClassRec*> (&listed)[2], TElementNumbers& numbers);
-    bool IndexMembers(int kind, const std::vector<ClassRec*>& classes, TElementNumbers& numbers,
-                      std::int64_t& terminals);
-    bool IndexClassMembers(int kind, std::int32_t s, TElementNumbers& numbers, std::int64_t& terminals);
+    void ReserveIndex(std::vector<ClassRec*> (&listed)[2]);
+    bool IndexMembers(int kind, const std::vector<ClassRec*>& classes, std::int64_t& terminals);
+    bool IndexClassMembers(int kind, std::int32_t s, std::int64_t& terminals);
     bool IndexNeighbours(std::int64_t terminals);
     bool IndexPinsOfNode(std::int32_t n);
     void BuildGroups(int kind);

@@ -288,7 +288,7 @@ void gCountRelease(const ClassListRec* list)
 ClassRec* gNewClass(SharedNameRec* name, std::int32_t magic)
 {
     ClassRec* cls = gClassPool.Take();
-    *cls = ClassRec{nullptr, nullptr, 0, 0, name, magic, 0};
+    *cls = ClassRec{nullptr, nullptr, 0, 0, name, magic, 0, -1};
     gRetainSharedName(name);
     ++gClassRecordStats.classesAllocated;
     return cls;

@@ -72,6 +72,7 @@ ElementRec* gAllocElement(std::uint32_t terminalCount)
     e->name = nullptr;
     e->cls = nullptr;
     e->hash = 0;
+    e->indexNumber = -1;
     e->params = nullptr;
     e->flags = 0;
     e->terminalCount = terminalCount;
@@ -477,7 +478,7 @@ NodeRec* gCreateNode(const char* name, NetlistSide side)
         gReportCorruptedDatabase();
     NodeRec* n = gNodePool.Take();
     *n = NodeRec{
-        nullptr, gStrDup(name), nullptr, nullptr, 0, 0, static_cast<std::uint16_t>(gSymbolHash(name)), 0};
+        nullptr, gStrDup(name), nullptr, nullptr, 0, 0, static_cast<std::uint16_t>(gSymbolHash(name)), 0, -1};
     n->flags = side == kSideSchematic ? kNodeSchematic : 0;
     gAddClassMember(gRootNodeClass, n);
     ++gModelRecordStats.nodesAllocated;

@@ -58,6 +58,8 @@ struct ElementRec
     char* name;        // flat instance name, owned
     ClassRec* cls;     // the element class; null for a clone not yet placed; not owned
     std::int32_t hash; // 0 at creation; filled by the parallel-merge pass
+    std::int32_t indexNumber; // the element's number in the open refinement session's index;
+                              // stale once that session closes (checked before use)
     union
     {
         ParamListRec* params; // the element's parameters, owned; null when it has none
@@ -91,6 +93,8 @@ struct NodeRec
     std::uint8_t flags;     // NodeFlags
     std::uint16_t nameHash; // gSymbolHash of name, kept from creation (names never change)
     std::int32_t pinHoles;  // holes among the first pinCount + pinHoles entries of pins
+    std::int32_t indexNumber; // the node's number in the open refinement session's index;
+                              // stale once that session closes (checked before use)
 };
 
 // An equivalence class of elements or of nodes.
@@ -104,6 +108,8 @@ struct ClassRec
     SharedNameRec* name;      // the class's name; the class holds one reference
     std::int32_t magic;       // the class's signature (magic number)
     std::uint8_t flags;       // ClassFlags; 0 at creation
+    std::int32_t indexSlot;   // the class's slot in the open refinement session's index;
+                              // stale once that session closes (checked before use)
 };
 
 // A class list: the classes of one kind, in list order.

@@ -244,7 +244,7 @@ void TRefinementSession::TState::LeaveGroup(int kind, std::int32_t m)
 const std::vector<std::int32_t>& TRefinementSession::TState::LiveGroups(std::int32_t s)
 {
     liveGroups.clear();
-    const std::vector<TSessionGroup>& all = groups[slots[s].kind];
+    const auto& all = groups[slots[s].kind];
     for (std::int32_t g = slots[s].firstGroup; g != kNoIndex; g = all[g].classNext)
         liveGroups.push_back(g);
     return liveGroups;

@@ -15,6 +15,7 @@
 // its slot: the list's ends and sides, its place on its class list and its groups.
 #pragma once
 
+#include "engine/ChunkedArray.h"
 #include "engine/CountTree.h"
 #include "engine/PartsBySignature.h"
 #include "engine/RefinementSession.h"
@@ -117,9 +118,9 @@ struct TRefinementSession::TState
 {
     // ---- the index of members and groups (SessionIndex.cpp) ----
     TSessionMembers members[2];
-    std::vector<TSessionClass> slots;
+    TChunkedArray<TSessionClass> slots;
     std::vector<std::int32_t> freeSlots;
-    std::vector<TSessionGroup> groups[2];
+    TChunkedArray<TSessionGroup> groups[2];
     std::vector<std::int32_t> liveGroups; // what LiveGroups returns
     std::vector<std::pair<std::int32_t, std::int32_t>>
         firstOfGroups; // (group, member), of FirstMembersOfGroups

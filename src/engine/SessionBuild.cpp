@@ -226,7 +226,10 @@ bool TRefinementSession::TState::IndexPinsOfNode(std::int32_t n)
             static_cast<std::uint32_t>(pin.terminal) >= e->terminalCount ||
             e->terminals[pin.terminal].node != node)
             return false;
-        const std::int32_t code = e->terminals[pin.terminal].code;
+        const std::int32_t number = codes.NumberOf(e->terminals[pin.terminal].code);
+        if (number < 0)
+            return false; // more codes than the index numbers
+        const auto code = static_cast<std::uint16_t>(number);
         const std::size_t entry = static_cast<std::size_t>(elements.adjacencyStart[x] + pin.terminal);
         if (elements.neighbour[entry] != kNoIndex)
             return false; // two pins for one terminal
@@ -286,7 +289,7 @@ void TRefinementSession::TState::BuildGroupsOfClass(int kind, std::int32_t s, TG
         const std::size_t begin = keys.size();
         scratch.keyStart.push_back(begin);
         for (std::int64_t a = t.adjacencyStart[m]; a < t.adjacencyStart[m + 1]; ++a)
-            keys.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.code[a])) << 32) |
+            keys.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(CodeAt(t, a))) << 32) |
                            static_cast<std::uint32_t>(other.slot[t.neighbour[a]]));
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.end());
         std::uint64_t hash = gHashCombine(kHashSeed, keys.size() - begin);

@@ -26,16 +26,15 @@ void TRefinementSession::TState::TellNeighbours(int kind, const std::vector<std:
     const int other = 1 - kind;
     const TSessionMembers& t = members[kind];
     const TSessionMembers& o = members[other];
-    std::vector<std::uint32_t>& stamp = touchStamp[other];
-    std::vector<std::int32_t>& latest = lastTouch[other];
-    if (stamp.size() < static_cast<std::size_t>(o.Count()))
-    {
-        stamp.resize(static_cast<std::size_t>(o.Count()), 0);
-        latest.resize(static_cast<std::size_t>(o.Count()), kNoIndex);
-    }
-    ++division;
-    touches.clear();
+    // The members told last time are told nothing yet: only they need clearing.
+    for (std::int32_t x : toldMembers)
+        lastTouch[toldKind][x] = kNoIndex;
     toldMembers.clear();
+    toldKind = other;
+    std::vector<std::int32_t>& latest = lastTouch[other];
+    if (latest.size() < static_cast<std::size_t>(o.Count()))
+        latest.resize(static_cast<std::size_t>(o.Count()), kNoIndex);
+    touches.clear();
     for (std::size_t part = 0; part < partSlots.size(); ++part)
     {
         for (std::int32_t y = slots[partSlots[part]].head; y != kNoIndex; y = t.next[y])
@@ -43,13 +42,9 @@ void TRefinementSession::TState::TellNeighbours(int kind, const std::vector<std:
             for (std::int64_t a = t.adjacencyStart[y]; a < t.adjacencyStart[y + 1]; ++a)
             {
                 const std::int32_t x = t.neighbour[a];
-                if (stamp[x] != division)
-                {
-                    stamp[x] = division;
-                    latest[x] = kNoIndex;
+                if (latest[x] == kNoIndex)
                     toldMembers.push_back(x);
-                }
-                touches.push_back(TTouch{t.code[a], static_cast<std::int32_t>(part), latest[x]});
+                touches.push_back(TTouch{CodeAt(t, a), static_cast<std::int32_t>(part), latest[x]});
                 latest[x] = static_cast<std::int32_t>(touches.size() - 1);
             }
         }

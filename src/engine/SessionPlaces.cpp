@@ -25,7 +25,7 @@ std::int32_t TRefinementSession::TState::Signature(int kind, std::int32_t m)
         const std::int32_t s = other.slot[t.neighbour[a]];
         if (gIsClassBad(slots[s].cls))
             continue;
-        sum += static_cast<std::uint32_t>(t.code[a] ^ MagicOf(s));
+        sum += static_cast<std::uint32_t>(CodeAt(t, a) ^ MagicOf(s));
     }
     return static_cast<std::int32_t>(sum);
 }

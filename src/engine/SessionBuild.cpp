@@ -37,7 +37,12 @@ bool TRefinementSession::TState::Build()
     {
         if (!IndexMembers(kind, listed[kind], terminals))
             return false;
+        std::vector<ClassRec*>().swap(listed[kind]); // not needed further: give its room back now
     }
+    // NOTE: neighbours are counted in 32 bits; a design of more terminals than that is left to
+    // the record walk.
+    if (terminals > static_cast<std::int64_t>(UINT32_MAX))
+        return false;
     if (!IndexNeighbours(terminals))
         return false;
     BuildGroups(kElementClasses);
@@ -147,7 +152,7 @@ bool TRefinementSession::TState::IndexClassMembers(int kind, std::int32_t s, std
         {
             auto* e = static_cast<ElementRec*>(record);
             e->indexNumber = m;
-            t.adjacencyStart.push_back(terminals);
+            t.adjacencyStart.push_back(static_cast<std::uint32_t>(terminals));
             terminals += e->terminalCount;
         }
         else
@@ -176,7 +181,7 @@ bool TRefinementSession::TState::IndexNeighbours(std::int64_t terminals)
 {
     TSessionMembers& elements = members[kElementClasses];
     TSessionMembers& nodes = members[kNodeClasses];
-    elements.adjacencyStart.push_back(terminals);
+    elements.adjacencyStart.push_back(static_cast<std::uint32_t>(terminals));
     elements.neighbour.assign(static_cast<std::size_t>(terminals), kNoIndex);
     elements.code.assign(static_cast<std::size_t>(terminals), 0);
     nodes.adjacencyStart.reserve(nodes.record.size() + 1);
@@ -195,11 +200,11 @@ bool TRefinementSession::TState::IndexNeighbours(std::int64_t terminals)
             for (std::int32_t i = 0; i < aheadEntries; ++i)
                 ZMC_PREFETCH(ahead->pins[i].element);
         }
-        nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
+        nodes.adjacencyStart.push_back(static_cast<std::uint32_t>(nodes.neighbour.size()));
         if (!IndexPinsOfNode(n))
             return false;
     }
-    nodes.adjacencyStart.push_back(static_cast<std::int64_t>(nodes.neighbour.size()));
+    nodes.adjacencyStart.push_back(static_cast<std::uint32_t>(nodes.neighbour.size()));
     // NOTE: a terminal bound to no node (the record walk reports it), or bound to a node
     // whose pins do not name it, leaves the session to the record walk.
     return std::find(elements.neighbour.begin(), elements.neighbour.end(), kNoIndex) ==

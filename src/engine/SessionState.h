@@ -47,7 +47,7 @@ struct TSessionMembers
     std::vector<std::uint8_t> isSchematic;    // the member's side
     std::vector<std::int32_t> sidePrev;       // neighbours among the class's members of the same side,
     std::vector<std::int32_t> sideNext;       //   in record-list order
-    std::vector<std::int64_t> adjacencyStart; // first neighbour of each member; one more entry at the end
+    std::vector<std::uint32_t> adjacencyStart; // first neighbour of each member; one more entry at the end
     std::vector<std::int32_t> neighbour;      // the neighbour's number in the other kind
     std::vector<std::uint16_t> code;          // the terminal code of that connection, as its
                                               //   number in TCodeNumbers

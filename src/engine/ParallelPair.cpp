@@ -298,8 +298,7 @@ bool gMergeChains(ElementRec* a, ElementRec* b)
     const std::string name = gMergeSurvivorName(a->name);
     for (ElementRec* p = a->members; p != nullptr; p = p->next)
     {
-        std::free(p->name);
-        p->name = gStrDup(name.c_str());
+        gSetElementName(p, name.c_str());
     }
     return true;
 }

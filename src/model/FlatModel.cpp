@@ -82,15 +82,15 @@ ElementRec* gAllocElement(std::uint32_t terminalCount)
     return e;
 }
 
-// The area that gMoveElementRecord copies records into: large blocks handed out front to
-// back. A record given back is not handed out again; the blocks go back to the heap
-// together once every record is given back (ReleaseIfIdle).
-class TMovedRecordPool
+// An area of large blocks handed out front to back. A piece given back is not handed out
+// again; the blocks go back to the heap together once every piece is given back
+// (ReleaseIfIdle).
+template <std::size_t kAlignment, std::size_t kBlockBytes> class TBumpPool
 {
 public:
-    TMovedRecordPool() = default;
-    TMovedRecordPool(const TMovedRecordPool&) = delete;
-    TMovedRecordPool& operator=(const TMovedRecordPool&) = delete;
+    TBumpPool() = default;
+    TBumpPool(const TBumpPool&) = delete;
+    TBumpPool& operator=(const TBumpPool&) = delete;
 
     void* Take(std::size_t bytes)
     {
@@ -130,9 +130,6 @@ private:
         unsigned char* start; // owned, from gMemAlloc
         std::size_t bytes;
     };
-    static constexpr std::size_t kAlignment = alignof(ElementRec);
-    // NOTE: a million merges fill a few dozen blocks.
-    static constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 
     void Grow(std::size_t bytes)
     {
@@ -149,12 +146,40 @@ private:
     }
 
     std::vector<TBlock> m_blocks;
-    unsigned char* m_next = nullptr; // the next record handed out
+    unsigned char* m_next = nullptr; // the next piece handed out
     std::size_t m_left = 0;          // bytes left in the current block
-    std::size_t m_live = 0;          // records handed out and not given back
+    std::size_t m_live = 0;          // pieces handed out and not given back
 };
 
+// The area that gMoveElementRecord copies records into.
+// NOTE: a million merges fill a few dozen blocks.
+using TMovedRecordPool = TBumpPool<alignof(ElementRec), std::size_t{4} << 20>;
+
+// The names of elements and nodes, packed end to end.
+// NOTE: a run names millions of records; a heap block each cost a rounded-up block and its
+// header (32 bytes for a name of a dozen characters) and the heap's bookkeeping at every
+// creation and release.
+TBumpPool<1, std::size_t{1} << 20> gNamePool;
+
 TMovedRecordPool gMovedRecords;
+
+// A copy of the text (empty for null) from the name pool.
+char* gTakeName(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    const std::size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(gNamePool.Take(size));
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+// Gives a name of gTakeName back; null is ignored.
+void gGiveName(char* name)
+{
+    if (name != nullptr)
+        gNamePool.Give(name, std::strlen(name) + 1);
+}
 
 // Releases e's record alone: to the moved-record area, the pool or the heap it came from.
 void gFreeRecord(ElementRec* e)
@@ -170,7 +195,7 @@ void gFreeRecord(ElementRec* e)
 // Releases an element without touching gElementCount.
 void gReleaseElement(ElementRec* e)
 {
-    std::free(e->name);
+    gGiveName(e->name);
     if (e->flags & kElementChain)
     {
         for (ElementRec* member = e->members; member != nullptr;)
@@ -188,27 +213,26 @@ void gReleaseElement(ElementRec* e)
     ++gModelRecordStats.elementsReleased;
 }
 
-// A copy of name in text's block when the block can hold it (realloc: in place when the
-// allocator's rounding or a free neighbour leaves room), else in a new block; text (owned,
-// may be null) is given up either way.
-// NOTE: a merge renames a million survivors, many with a suffix that fits their name's
-// block; each is spared an allocation and a free among scattered blocks.
+// The name in text's place when it is no longer than text, else a new name; text (from
+// gTakeName, may be null) is given up either way.
+// NOTE: a merge renames a million survivors, many to a name no longer than their own.
 char* gReplaceText(char* text, const char* name)
 {
-    const std::size_t size = std::strlen(name != nullptr ? name : "") + 1;
-    const std::less<const char*> before;
-    const bool overlaps = text != nullptr && name != nullptr && !before(name, text) &&
-                          before(name, text + std::strlen(text) + 1);
-    if (text != nullptr && name != nullptr && !overlaps)
+    if (name == nullptr)
+        name = "";
+    const std::size_t size = std::strlen(name) + 1;
+    if (text != nullptr)
     {
-        if (auto* grown = static_cast<char*>(std::realloc(text, size)))
+        const std::size_t room = std::strlen(text) + 1;
+        if (size <= room)
         {
-            std::memcpy(grown, name, size);
-            return grown;
+            // NOTE: memmove, since the new name may be a part of the old one.
+            std::memmove(text, name, size);
+            return text;
         }
     }
-    char* copy = gStrDup(name);
-    std::free(text);
+    char* copy = gTakeName(name);
+    gGiveName(text);
     return copy;
 }
 
@@ -340,7 +364,7 @@ ElementRec* gCreateElement(ElementDefRec* def, ClassRec* cls, NetlistSide side, 
     const std::uint32_t terminalCount =
         (def != nullptr && def->terminalCount > 0) ? static_cast<std::uint32_t>(def->terminalCount) : 0;
     ElementRec* e = gAllocElement(terminalCount);
-    e->name = gStrDup(name);
+    e->name = gTakeName(name);
     e->flags = side == kSideSchematic ? kElementSchematic : 0;
     gAddClassMember(cls, e);
     if (def != nullptr)
@@ -353,7 +377,7 @@ ElementRec* gCreateElement(ElementDefRec* def, ClassRec* cls, NetlistSide side, 
 ElementRec* gCloneElement(const ElementRec* e)
 {
     ElementRec* clone = gAllocElement(e->terminalCount);
-    clone->name = e->name ? gStrDup(e->name) : nullptr;
+    clone->name = e->name ? gTakeName(e->name) : nullptr;
     clone->flags = e->flags & kElementSchematic;
     for (std::uint32_t i = 0; i < e->terminalCount; ++i)
         clone->terminals[i] = e->terminals[i];
@@ -406,6 +430,7 @@ void gFreeMovedRecord(ElementRec* e)
 void gReleaseIdleRecords()
 {
     gMovedRecords.ReleaseIfIdle();
+    gNamePool.ReleaseIfIdle();
     for (TCellPool& pool : gElementPools)
         pool.ReleaseIfIdle();
     gNodePool.ReleaseIfIdle();
@@ -415,6 +440,11 @@ void gUnregisterAndFreeElement(ElementRec* e)
 {
     gUnfileOwnName(gElementNameTable[gElementSide(e)], e->name, e);
     gFreeElement(e);
+}
+
+void gSetElementName(ElementRec* e, const char* name)
+{
+    e->name = gReplaceText(e->name, name);
 }
 
 void gRenameElement(ElementRec* e, const char* name)
@@ -478,7 +508,8 @@ NodeRec* gCreateNode(const char* name, NetlistSide side)
         gReportCorruptedDatabase();
     NodeRec* n = gNodePool.Take();
     *n = NodeRec{
-        nullptr, gStrDup(name), nullptr, nullptr, 0, 0, static_cast<std::uint16_t>(gSymbolHash(name)), 0, -1};
+        nullptr, gTakeName(name), nullptr, nullptr, 0, 0, static_cast<std::uint16_t>(gSymbolHash(name)), 0,
+        -1};
     n->flags = side == kSideSchematic ? kNodeSchematic : 0;
     gAddClassMember(gRootNodeClass, n);
     ++gModelRecordStats.nodesAllocated;
@@ -497,7 +528,7 @@ void gFreeNodeRecord(NodeRec* n)
 {
     if (gNodeDeleted(n))
         --gNodesAwaitingPurge;
-    std::free(n->name);
+    gGiveName(n->name);
     std::free(n->pins);
     gNodePool.Give(n);
     ++gModelRecordStats.nodesReleased;

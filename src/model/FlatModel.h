@@ -54,10 +54,10 @@ struct TerminalRec
 // One flat element (device instance).
 struct ElementRec
 {
-    ElementRec* next;  // next member of the same class, or of a chain element's member list
-    char* name;        // flat instance name, owned
-    ClassRec* cls;     // the element class; null for a clone not yet placed; not owned
-    std::int32_t hash; // 0 at creation; filled by the parallel-merge pass
+    ElementRec* next;         // next member of the same class, or of a chain element's member list
+    char* name;               // flat instance name, owned (from the model's name pool)
+    ClassRec* cls;            // the element class; null for a clone not yet placed; not owned
+    std::int32_t hash;        // 0 at creation; filled by the parallel-merge pass
     std::int32_t indexNumber; // the element's number in the open refinement session's index;
                               // stale once that session closes (checked before use)
     union
@@ -85,14 +85,14 @@ struct PinRec
 // the live pins; read pins through gNodePins or gNodePinAt, which settle the holes first.
 struct NodeRec
 {
-    NodeRec* next;          // next member of the same class
-    char* name;             // flat node name, owned
-    ClassRec* cls;          // the node class; not owned
-    PinRec* pins;           // the pin array, owned; null until its size is known
-    std::int32_t pinCount;  // number of live pins (the node's fanout)
-    std::uint8_t flags;     // NodeFlags
-    std::uint16_t nameHash; // gSymbolHash of name, kept from creation (names never change)
-    std::int32_t pinHoles;  // holes among the first pinCount + pinHoles entries of pins
+    NodeRec* next;            // next member of the same class
+    char* name;               // flat node name, owned (from the model's name pool)
+    ClassRec* cls;            // the node class; not owned
+    PinRec* pins;             // the pin array, owned; null until its size is known
+    std::int32_t pinCount;    // number of live pins (the node's fanout)
+    std::uint8_t flags;       // NodeFlags
+    std::uint16_t nameHash;   // gSymbolHash of name, kept from creation (names never change)
+    std::int32_t pinHoles;    // holes among the first pinCount + pinHoles entries of pins
     std::int32_t indexNumber; // the node's number in the open refinement session's index;
                               // stale once that session closes (checked before use)
 };
@@ -266,9 +266,12 @@ void gReleaseIdleRecords();
 // Removes e's name from its side's element name table, then gFreeElement.
 void gUnregisterAndFreeElement(ElementRec* e);
 // Gives e a copy of the name: the old name leaves its side's element name table (when it is
-// filed for e) and is freed, and e is filed under the new one as ELEMENT_SYM (a name already
+// filed for e) and is given up, and e is filed under the new one as ELEMENT_SYM (a name already
 // filed stays with its element).
 void gRenameElement(ElementRec* e, const char* name);
+// Gives the element (a member of a chain, or a record outside the name table) a copy of the
+// name; element and node names come from the model's name pool, never from the heap.
+void gSetElementName(ElementRec* e, const char* name);
 // Stores the node of terminal 0 in node (null without terminals); true when e has fewer
 // than two terminals or all of them are bound to that node.
 bool gAllTerminalsOnOneNode(const ElementRec* e, NodeRec*& node);

@@ -570,8 +570,7 @@ TEST(FlatModelTest, ChangingNodePinsRemovesAndHandsOverInPlace)
             if (i % 3 == 0)
             {
                 replacement = gCloneElement(e);
-                std::free(replacement->name);
-                replacement->name = gStrDup(("C" + std::to_string(i)).c_str());
+                gSetElementName(replacement, ("C" + std::to_string(i)).c_str());
                 clones.push_back(replacement);
             }
             changes.push_back(TPinChange{hint, 2, e, replacement});

@@ -10,8 +10,7 @@
 #include <memory>
 #include <vector>
 
-template <typename T, std::size_t kChunkBits = 14>
-class TChunkedArray
+template <typename T, std::size_t kChunkBits = 14> class TChunkedArray
 {
 public:
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/ChunkedArray.h"
+#include "engine/CodeNumbers.h"
 #include "engine/CountTree.h"
 #include "engine/PartsBySignature.h"
 #include "engine/RefinementSession.h"
@@ -44,63 +45,15 @@ struct TSessionMembers
     std::vector<std::int32_t> group;     // the member's group
     std::vector<std::int32_t> groupPrev; // neighbours in the group's member list
     std::vector<std::int32_t> groupNext;
-    std::vector<std::uint8_t> isSchematic;    // the member's side
-    std::vector<std::int32_t> sidePrev;       // neighbours among the class's members of the same side,
-    std::vector<std::int32_t> sideNext;       //   in record-list order
+    std::vector<std::uint8_t> isSchematic;     // the member's side
+    std::vector<std::int32_t> sidePrev;        // neighbours among the class's members of the same side,
+    std::vector<std::int32_t> sideNext;        //   in record-list order
     std::vector<std::uint32_t> adjacencyStart; // first neighbour of each member; one more entry at the end
-    std::vector<std::int32_t> neighbour;      // the neighbour's number in the other kind
-    std::vector<std::uint16_t> code;          // the terminal code of that connection, as its
-                                              //   number in TCodeNumbers
+    std::vector<std::int32_t> neighbour;       // the neighbour's number in the other kind
+    std::vector<std::uint16_t> code;           // the terminal code of that connection, as its
+                                               //   number in TCodeNumbers
 
     std::int32_t Count() const { return static_cast<std::int32_t>(record.size()); }
-};
-
-// The terminal codes met while building, numbered densely: a design has a handful of them,
-// so each connection keeps two bytes instead of four. A design with more codes than a
-// number holds is left to the record walk.
-class TCodeNumbers
-{
-public:
-    static constexpr std::size_t kMaxCodes = 65536;
-
-    // The code's number, given when new; -1 when every number is taken.
-    std::int32_t NumberOf(std::int32_t code)
-    {
-        if (m_table.empty() || (m_values.size() + 1) * 2 > m_table.size())
-            Grow();
-        std::size_t i = Home(code);
-        for (; m_table[i] != 0; i = (i + 1) & (m_table.size() - 1))
-        {
-            if (m_values[m_table[i] - 1] == code)
-                return static_cast<std::int32_t>(m_table[i] - 1);
-        }
-        if (m_values.size() >= kMaxCodes)
-            return -1;
-        m_values.push_back(code);
-        m_table[i] = static_cast<std::uint32_t>(m_values.size());
-        return static_cast<std::int32_t>(m_values.size() - 1);
-    }
-    std::int32_t Code(std::uint16_t number) const { return m_values[number]; }
-
-private:
-    std::size_t Home(std::int32_t code) const
-    {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(code) * 2654435761u) & (m_table.size() - 1);
-    }
-    void Grow()
-    {
-        m_table.assign(m_table.empty() ? 64 : m_table.size() * 2, 0);
-        for (std::size_t v = 0; v < m_values.size(); ++v)
-        {
-            std::size_t i = Home(m_values[v]);
-            while (m_table[i] != 0)
-                i = (i + 1) & (m_table.size() - 1);
-            m_table[i] = static_cast<std::uint32_t>(v + 1);
-        }
-    }
-
-    std::vector<std::int32_t> m_values; // number -> code
-    std::vector<std::uint32_t> m_table; // open addressing by code: number + 1, or 0 for free
 };
 
 // What the session keeps of one class.
@@ -408,7 +361,7 @@ struct TRefinementSession::TState
         bool operator==(const TTally&) const = default;
     };
     std::vector<TTouch> touches;
-    std::vector<std::int32_t> toldMembers;  // the members of kind toldKind told in the last division
+    std::vector<std::int32_t> toldMembers; // the members of kind toldKind told in the last division
     int toldKind = 0;
     std::vector<std::int32_t> lastTouch[2]; // per member: its latest touch in the last division;
                                             // kNoIndex for every member not in toldMembers

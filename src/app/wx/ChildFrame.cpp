@@ -12,14 +12,8 @@
 
 CChildFrame* CChildFrame::Create(wxDocument* doc, wxView* view, TDocKind kind)
 {
-    // NOTE: the new tab is drawn only once the toolkit has laid it out. A tab added while
-    // the main window has a paint pending (a dialog just closed over it) would otherwise be
-    // drawn before it has a place, with no size. The window is frozen until the event
-    // loop has had its turn at laying out the new tab.
-    wxMDIParentFrame* main = gApp().MainFrame();
-    main->Freeze();
-    main->CallAfter([main] { main->Thaw(); });
-    return new CChildFrame(doc, view, main, kind);
+    gHoldPaintWhileTabsChange(gApp().MainFrame());
+    return new CChildFrame(doc, view, gApp().MainFrame(), kind);
 }
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind)
@@ -70,5 +64,6 @@ void CChildFrame::RebuildMenus()
 
 CChildFrame::~CChildFrame()
 {
+    gHoldPaintWhileTabsChange(GetMDIParent());
     gReleaseRecentMenu(wxDocManager::GetDocumentManager(), m_recentMenu);
 }

@@ -106,6 +106,7 @@ TResultListSaver& gListSaver()
 // desktop's own: the frames' show and hide would move a window that is not there.
 void gShowTab(wxMDIChildFrame* frame, bool isShown)
 {
+    gHoldPaintWhileTabsChange(frame->GetMDIParent());
     frame->wxWindow::Show(isShown);
 }
 
@@ -128,6 +129,7 @@ public:
     }
     ~CVerificationFrame() override
     {
+        gHoldPaintWhileTabsChange(GetMDIParent());
         if (wxDocManager* manager = wxDocManager::GetDocumentManager(); manager && m_recentMenu)
             manager->FileHistoryRemoveMenu(m_recentMenu);
     }
@@ -602,6 +604,7 @@ TVerificationWindow* gCreateVerificationWindow()
     wxMDIParentFrame* main = app ? app->MainWindow() : nullptr;
     if (!main)
         return nullptr;
+    gHoldPaintWhileTabsChange(main);
     auto* frame = new CVerificationFrame(main);
     frame->Show();
     return frame->View();

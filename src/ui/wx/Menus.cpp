@@ -237,3 +237,11 @@ wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId)
     const auto index = static_cast<std::size_t>(commandId - kCmdWindowFirst);
     return index < frames.size() ? frames[index] : nullptr;
 }
+
+void gHoldPaintWhileTabsChange(wxMDIParentFrame* main)
+{
+    if (!main || main->IsBeingDeleted())
+        return;
+    main->Freeze();
+    main->CallAfter([main] { main->Thaw(); });
+}

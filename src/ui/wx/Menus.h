@@ -39,3 +39,9 @@ void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main);
 // The frame a command of the open-window list names, or null.
 wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId);
+
+// Holds the main window's painting until the event loop's next turn. A tab added, removed,
+// shown or hidden gets its place in the tab strip at the toolkit's next layout; a paint
+// already pending (a dialog just closed over the window) would draw the strip before that,
+// with a tab that has no size yet. Call it before the change.
+void gHoldPaintWhileTabsChange(wxMDIParentFrame* main);

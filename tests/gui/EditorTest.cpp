@@ -15,8 +15,10 @@
 #include <wx/dcmemory.h>
 #include <wx/fdrepdlg.h>
 #include <wx/print.h>
+#include <wx/progdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/stc/stc.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -28,6 +30,36 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+// Watches a long load: counts the turns of the event loop (its Notify is called by the
+// toolkit's timer source, also while a progress dialog lets only window events through)
+// and, when asked, presses Cancel of the progress dialog as soon as it shows.
+class TLoadWatch : public wxTimer
+{
+public:
+    explicit TLoadWatch(bool isCancelling) : m_isCancelling(isCancelling) { Start(10); }
+    void Notify() override
+    {
+        ++turns;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window);
+                progress && progress->IsShown())
+            {
+                isProgressShown = true;
+                if (m_isCancelling)
+                {
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                    click.SetEventObject(progress->FindWindow(wxID_CANCEL));
+                    progress->ProcessWindowEvent(click);
+                }
+            }
+    }
+    int turns = 0;
+    bool isProgressShown = false;
+
+private:
+    bool m_isCancelling;
+};
 
 class EditorTest : public TGuiTest
 {
@@ -295,6 +327,70 @@ TEST_F(EditorTest, ActivatingAViewReloadsItsChangedFileOnce)
     activate(log);
     activate(doc);
     EXPECT_EQ(doc->TextCtrl()->GetText(), "kept\n");
+}
+
+// A large file loads under a progress dialog while the event loop keeps turning; Cancel
+// leaves no document (and no message: the user asked for it).
+TEST_F(EditorTest, LargeFileLoadsByPartsAndCancels)
+{
+    const std::string line = "m1 out in vss vss nch w=1u l=0.1u\n";
+    std::string text;
+    text.reserve(34u << 20);
+    while (text.size() < (34u << 20))
+        text += line;
+    const fs::path path = WriteFile("large.sp", text);
+    const CStringU name(path.string().c_str());
+    {
+        TLoadWatch watch(true);
+        EXPECT_FALSE(gApp().OpenFileByType(name));
+        gDrainEvents();
+        EXPECT_TRUE(watch.isProgressShown);
+    }
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(gTestPrompts().boxes.empty());
+
+    TLoadWatch watch(false);
+    ASSERT_TRUE(gApp().OpenFileByType(name));
+    const int turnsDuringLoad = watch.turns;
+    EXPECT_TRUE(watch.isProgressShown);
+    EXPECT_GE(turnsDuringLoad, 3);
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* doc = dynamic_cast<TTextDocument*>(Documents()[0]);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->TextCtrl()->GetLength(), static_cast<int>(text.size()));
+    EXPECT_EQ(doc->TextCtrl()->GetLineCount(), static_cast<int>(text.size() / line.size()) + 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->TextCtrl()->GetCurrentPos(), 0);
+}
+
+// A text is written back in the encoding it was read in: UTF-8 with or without its mark,
+// or the code page when it is no UTF-8 (also when UTF-8-like text comes first).
+TEST_F(EditorTest, SavesInTheEncodingItWasReadIn)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string shown; // the control's text (UTF-8)
+    } cases[] = {
+        {"utf8.sp", "* caf\xC3\xA9\n", "* caf\xC3\xA9\n"},
+        {"bom.sp", "\xEF\xBB\xBF* \xE2\x82\xAC\n", "* \xE2\x82\xAC\n"},
+        {"ansi.sp", "* caf\xE9 \x80\n", "* caf\xC3\xA9 \xE2\x82\xAC\n"},
+        {"mixed.sp", "* \xC3\xA9 then \xE9\n", "* \xC3\x83\xC2\xA9 then \xC3\xA9\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = WriteFile(c.name, c.bytes);
+        TTextDocument* doc = Open(path);
+        ASSERT_TRUE(doc);
+        const wxCharBuffer raw = doc->TextCtrl()->GetTextRaw();
+        EXPECT_EQ(std::string(raw.data(), raw.length()), c.shown);
+        fs::remove(path);
+        ASSERT_TRUE(doc->OnSaveDocument(doc->GetFilename()));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+    }
 }
 
 // A folder, a pipe, a device and a file beyond the editor's limit open nothing and say so.

@@ -133,6 +133,10 @@ void gApplyEditorStyle(wxStyledTextCtrl* text, TDocKind kind)
         text->SetLexer(wxSTC_LEX_NULL);
         break;
     }
+    // NOTE: the text is styled before it is shown only as far as it shows; the rest is
+    // styled while the window is idle, so that a jump to the end of a long netlist shows at
+    // once (first uncoloured) instead of lexing everything above it first.
+    text->SetIdleStyling(wxSTC_IDLESTYLING_TOVISIBLE);
     gApplyOptions(text, gGetEditorOptions());
     gApplyBookmarkMarker(text);
 }

@@ -1,6 +1,7 @@
 // The plain text document and view.
 #include "app/wx/TextDocument.h"
 
+#include "app/EditorFileReader.h"
 #include "app/wx/ChildFrame.h"
 #include "app/wx/EditorCommands.h"
 #include "app/wx/EditorStyles.h"
@@ -19,13 +20,13 @@
 #include <wx/stc/stc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,58 +45,17 @@ const char16_t* const kTextTooLarge = u"__$$Translatable$$_The file %s is too la
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-// True when the bytes are well-formed UTF-8 (the 0x80 marker of CStringU never occurs in a
-// file's text: a lone continuation byte makes the file ANSI).
-bool gIsValidUtf8(const std::string& bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size())
-    {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        int follow = 0;
-        if (c < 0x80)
-            follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            follow = 3;
-        else
-            return false;
-        if (i + follow >= bytes.size() && follow > 0)
-            return false;
-        for (int k = 1; k <= follow; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += follow + 1;
-    }
-    return true;
-}
+// Files from this size on load under a progress dialog; smaller ones load at once.
+constexpr std::int64_t kProgressFrom = std::int64_t{32} << 20;
+// The bytes read and handed to the control at a time: small enough that the window
+// repaints between two parts several times a second.
+constexpr std::size_t kPartSize = std::size_t{512} << 10;
+// How often the progress dialog is updated while a large file loads.
+constexpr std::chrono::milliseconds kUpdateEvery{50};
 
-// Puts the file's bytes into the control. A long text goes in by parts under a progress
-// dialog, so the window keeps painting; when cancelable, Cancel ends the load (false).
-bool gLoadText(wxStyledTextCtrl* text, const std::string& bytes, const CStringU& path, bool isCancelable)
+void gShowCannotRead(const CStringU& path)
 {
-    constexpr std::size_t kPart = std::size_t{8} << 20;
-    constexpr std::size_t kProgressFrom = std::size_t{32} << 20;
-    if (bytes.size() < kProgressFrom)
-    {
-        text->AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
-        return true;
-    }
-    wxProgressDialog progress(
-        gTrWx(kTextOpening), gToWx(gFormat(gTranslateU(kTextReading), path)), 100, gDialogParent(),
-        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | (isCancelable ? wxPD_CAN_ABORT : 0));
-    // NOTE: parts may split a UTF-8 character; the control keeps bytes and joins them.
-    for (std::size_t at = 0; at < bytes.size(); at += kPart)
-    {
-        const std::size_t size = std::min(kPart, bytes.size() - at);
-        text->AddTextRaw(bytes.data() + at, static_cast<int>(size));
-        if (!progress.Update(static_cast<int>((at + size) * 100 / bytes.size())))
-            return false;
-    }
-    return true;
+    gMessageBox(gFormat(gTranslateU(kTextCannotRead), path), kBoxOk | kBoxIconError);
 }
 
 } // namespace
@@ -153,45 +113,43 @@ wxStyledTextCtrl* TTextDocument::TextCtrl() const
 bool TTextDocument::DoOpenDocument(const wxString& file)
 {
     const CStringU path = gFromWx(file);
-    std::string bytes;
-    // NOTE: the whole text is held by the control; a file beyond the limit is refused
-    // before a byte of it is read, so it cannot exhaust the memory.
-    struct stat info
-    {
-    };
-    if (stat(gGetUnixFileName(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_size > kEditorFileLimit)
-    {
-        gMessageBox(gFormat(gTranslateU(kTextTooLarge), path,
-                            static_cast<int>((info.st_size + (1 << 20) - 1) >> 20),
-                            static_cast<int>(kEditorFileLimit >> 20)),
-                    kBoxOk | kBoxIconError);
-        return false;
-    }
     // NOTE: the stamp is taken before the read, so a change made while the file is read
     // is still seen as a change; it is the document's from here on, so that the events
     // handled while a long text loads never offer to reload it.
     const TFileStamp stamp = gFileStamp(path);
-    // NOTE: only a regular file is read: a folder, a device or a pipe may never end.
-    if (gReadWholeFile(gGetUnixFileName(path), bytes, kEditorFileLimit) != TReadResult::kRead)
+    TEditorFileReader reader;
+    // NOTE: only a regular file is read: a folder, a device or a pipe may never end. The
+    // whole text is held by the control; a file beyond the limit is refused before a byte
+    // of it is read, so it cannot exhaust the memory.
+    switch (reader.Open(gGetUnixFileName(path), kEditorFileLimit))
     {
-        gMessageBox(gFormat(gTranslateU(kTextCannotRead), path), kBoxOk | kBoxIconError);
+    case TEditorFileReader::TOpenResult::kOpened:
+        break;
+    case TEditorFileReader::TOpenResult::kTooLarge:
+        gMessageBox(gFormat(gTranslateU(kTextTooLarge), path,
+                            static_cast<int>((reader.Size() + (1 << 20) - 1) >> 20),
+                            static_cast<int>(kEditorFileLimit >> 20)),
+                    kBoxOk | kBoxIconError);
         return false;
-    }
-    m_stamp = stamp;
-    m_hasBom = bytes.compare(0, 3, kUtf8Bom) == 0;
-    if (m_hasBom)
-        bytes.erase(0, 3);
-    m_isAnsi = !gIsValidUtf8(bytes);
-    if (m_isAnsi)
-    {
-        CStringU text;
-        text.SetFromAnsi(bytes.data(), kCodePageWindows1252, bytes.size());
-        bytes = text.GetRaw();
+    case TEditorFileReader::TOpenResult::kCannotRead:
+    default:
+        gShowCannotRead(path);
+        return false;
     }
     wxStyledTextCtrl* text = TextCtrl();
     if (!text)
         return false;
+    // NOTE: a large file is read, checked and shown by parts under a progress dialog that
+    // appears before the first byte is read, so the window keeps painting throughout;
+    // Cancel (not offered when reloading, where the old text is given up) ends the load.
+    std::optional<wxProgressDialog> progress;
+    if (reader.Size() >= kProgressFrom)
+    {
+        progress.emplace(
+            gTrWx(kTextOpening), gToWx(gFormat(gTranslateU(kTextReading), path)), 100, gDialogParent(),
+            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | (m_isReloading ? 0 : wxPD_CAN_ABORT));
+        progress->Update(0);
+    }
     text->ClearAll();
     // NOTE: the loaded text is no step to undo: not recording it saves a copy of the file.
     // Nor is it reported as a change: each report hands the inserted text to the toolkit
@@ -199,8 +157,41 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     text->SetUndoCollection(false);
     const int eventMask = text->GetModEventMask();
     text->SetModEventMask(0);
-    text->Allocate(static_cast<int>(bytes.size()) + 1);
-    const bool isLoaded = gLoadText(text, bytes, PathName(), !m_isReloading);
+    text->Allocate(static_cast<int>(reader.Size()) + 1);
+    bool isLoaded = false;
+    bool isFailed = false;
+    std::string part;
+    auto nextUpdate = std::chrono::steady_clock::now();
+    while (!isLoaded && !isFailed)
+    {
+        switch (reader.Read(part, kPartSize))
+        {
+        case TEditorFileReader::TStep::kPart:
+            text->AppendTextRaw(part.data(), static_cast<int>(part.size()));
+            break;
+        case TEditorFileReader::TStep::kRestart:
+            text->ClearAll();
+            break;
+        case TEditorFileReader::TStep::kEnd:
+            isLoaded = true;
+            break;
+        case TEditorFileReader::TStep::kFailed:
+        default:
+            isFailed = true;
+            gShowCannotRead(path);
+            break;
+        }
+        // NOTE: the dialog is updated (and the windows repainted) a few times a second, not
+        // after each part: a repaint costs about as much as reading a part.
+        if (progress && !isLoaded && !isFailed && std::chrono::steady_clock::now() >= nextUpdate)
+        {
+            nextUpdate = std::chrono::steady_clock::now() + kUpdateEvery;
+            if (!progress->Update(
+                    static_cast<int>(reader.Done() * 100 / std::max<std::int64_t>(reader.Size(), 1))))
+                isFailed = true;
+        }
+    }
+    progress.reset();
     text->SetModEventMask(eventMask);
     text->SetUndoCollection(true);
     text->EmptyUndoBuffer();
@@ -210,6 +201,9 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
         text->SetSavePoint();
         return false;
     }
+    m_stamp = stamp;
+    m_isAnsi = reader.IsAnsi();
+    m_hasBom = reader.HasBom();
     text->SetSavePoint();
     text->GotoPos(0);
     // The line-number margin is fitted to the text's line count.

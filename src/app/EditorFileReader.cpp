@@ -1,0 +1,187 @@
+// Reading a file for an editor by parts, with the UTF-8 check and the code-page fallback.
+#include "app/EditorFileReader.h"
+
+#include "platform/CodePage.h"
+#include "strings/CStringU.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// The length of the longest start of the bytes made of whole, well-formed UTF-8 characters.
+// `isMalformed` tells a byte that can never be UTF-8 there from a character merely cut off
+// at the end. (The 0x80 marker of CStringU never occurs in a file's text: a lone
+// continuation byte makes the file ANSI.)
+std::size_t gValidUtf8Prefix(const std::string& bytes, bool& isMalformed)
+{
+    isMalformed = false;
+    const std::size_t size = bytes.size();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    while (i < size)
+    {
+        // NOTE: netlists are mostly ASCII: eight such bytes are passed over at once.
+        if (i + 8 <= size)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = data[i];
+        std::size_t follow = 0;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            follow = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            follow = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            follow = 3;
+        else
+        {
+            isMalformed = true;
+            return i;
+        }
+        for (std::size_t k = 1; k <= follow; ++k)
+        {
+            if (i + k >= size)
+                return i; // cut off: the rest may come with the next part
+            if ((data[i + k] & 0xC0) != 0x80)
+            {
+                isMalformed = true;
+                return i;
+            }
+        }
+        i += follow + 1;
+    }
+    return i;
+}
+
+bool gHasNonAscii(const std::string& bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+std::string gAnsiToText(const std::string& bytes)
+{
+    CStringU text;
+    text.SetFromAnsi(bytes.data(), kCodePageWindows1252, bytes.size());
+    return text.GetRaw();
+}
+
+} // namespace
+
+TEditorFileReader::~TEditorFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TEditorFileReader::TOpenResult TEditorFileReader::Open(const std::string& path, std::int64_t limit)
+{
+    // NOTE: O_NONBLOCK so that a FIFO put in the file's place cannot hang the window; the
+    // check below turns down everything but a regular file.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        return TOpenResult::kCannotRead;
+    struct stat info
+    {
+    };
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return TOpenResult::kCannotRead;
+    m_size = static_cast<std::int64_t>(info.st_size);
+    m_limit = limit;
+    if (m_size > limit)
+        return TOpenResult::kTooLarge;
+    return TOpenResult::kOpened;
+}
+
+TEditorFileReader::TStep TEditorFileReader::Read(std::string& part, std::size_t partSize)
+{
+    part.clear();
+    if (m_fd < 0)
+        return TStep::kFailed;
+    std::string bytes;
+    bytes.swap(m_pending);
+    const std::size_t start = bytes.size();
+    bytes.resize(start + partSize);
+    std::size_t got = 0;
+    bool isEnd = false;
+    while (got < partSize)
+    {
+        const ssize_t n = ::read(m_fd, bytes.data() + start + got, partSize - got);
+        if (n == 0)
+        {
+            isEnd = true;
+            break;
+        }
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return TStep::kFailed;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(start + got);
+    m_done += static_cast<std::int64_t>(got);
+    // NOTE: the size check of Open saw the file as it was; a file that grows while it is
+    // read is cut off here rather than read without end.
+    if (m_done > m_limit)
+        return TStep::kFailed;
+    if (!m_isBomChecked && (bytes.size() >= 3 || isEnd))
+    {
+        m_isBomChecked = true;
+        m_hasBom = bytes.compare(0, 3, kUtf8Bom) == 0;
+        if (m_hasBom)
+            bytes.erase(0, 3);
+    }
+    if (bytes.empty() && isEnd)
+        return TStep::kEnd;
+    part.swap(bytes);
+    return Convert(part, isEnd);
+}
+
+TEditorFileReader::TStep TEditorFileReader::Convert(std::string& part, bool isLast)
+{
+    if (!m_isAnsi)
+    {
+        bool isMalformed = false;
+        const std::size_t valid = gValidUtf8Prefix(part, isMalformed);
+        if (!isMalformed && (valid == part.size() || !isLast))
+        {
+            m_pending.assign(part, valid, std::string::npos);
+            part.resize(valid);
+            m_hasGivenNonAscii = m_hasGivenNonAscii || gHasNonAscii(part);
+            return TStep::kPart;
+        }
+        // Not UTF-8: from here on the file is read in the code page.
+        m_isAnsi = true;
+        if (m_hasGivenNonAscii)
+        {
+            part.clear();
+            m_pending.clear();
+            m_done = 0;
+            m_isBomChecked = false;
+            if (::lseek(m_fd, 0, SEEK_SET) != 0)
+                return TStep::kFailed;
+            return TStep::kRestart;
+        }
+    }
+    part = gAnsiToText(part);
+    return TStep::kPart;
+}

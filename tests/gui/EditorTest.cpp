@@ -152,6 +152,38 @@ TEST_F(EditorTest, EachKindHasItsStyles)
     EXPECT_EQ(logCtrl->GetStyleAt(static_cast<int>(logText.find("12"))), kLogStyleText);
 }
 
+// File Open follows the application's own rule: ".out" opens in the log editor, ".log" and
+// other extensions in the plain one. A file dropped on the window (the templates' matching)
+// gives ".log" the log editor.
+TEST_F(EditorTest, OpenRulesPickTheEditor)
+{
+    const struct
+    {
+        const char* name;
+        bool isDropped;
+        TDocKind kind;
+    } cases[] = {
+        {"a.sp", false, kDocSpice}, {"a.out", false, kDocLog},  {"a.log", false, kDocText},
+        {"b.log", true, kDocLog},   {"a.txt", false, kDocText}, {"b.cir", true, kDocSpice},
+    };
+    for (const auto& c : cases)
+    {
+        const CStringU name(WriteFile(c.name, "Warning: x\n").string().c_str());
+        if (c.isDropped)
+            gApp().DocManager()->OpenByMatching(name);
+        else
+            EXPECT_TRUE(gApp().OpenFileByType(name)) << c.name;
+        gDrainEvents();
+        TZmcDocument* opened = nullptr;
+        for (wxDocument* doc : Documents())
+            if (auto* zmc = dynamic_cast<TZmcDocument*>(doc);
+                zmc && zmc->PathName() == gDocumentIdentity(name))
+                opened = zmc;
+        ASSERT_TRUE(opened) << c.name;
+        EXPECT_EQ(opened->Kind(), c.kind) << c.name;
+    }
+}
+
 // Settings stored (as the settings dialog stores them) reach every open editor at once.
 TEST_F(EditorTest, StoredSettingsReachTheOpenEditors)
 {

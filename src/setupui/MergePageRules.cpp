@@ -1,6 +1,8 @@
 // The Merge Devices page's rules over the page's values and the section.
 #include "setupui/MergePageRules.h"
 
+#include "strings/Translate.h"
+
 namespace
 {
 
@@ -47,10 +49,12 @@ TPageOutcome gToggleStored(int& flag, int& sectionFlag)
 
 } // namespace
 
-const std::vector<CStringU>& gMergeModeNames()
+std::vector<CStringU> gMergeModeNames()
 {
-    static const std::vector<CStringU> names = {CStringU("None"), CStringU("All"), CStringU("Model")};
-    return names;
+    // NOTE: translated at each call, so that a page made after a language switch shows the
+    // new language.
+    return {gTranslateU(u"__$$Translatable$$_None"), gTranslateU(u"__$$Translatable$$_All"),
+            gTranslateU(u"__$$Translatable$$_Model")};
 }
 
 void gLoadMergePage(const TSetupMergeDevices& section, TMergePageValues& values)

@@ -53,7 +53,7 @@ inline constexpr std::array<TMergeRow, kMergeClassCount> kMergeRows = {{
 }};
 
 // The items of every mode combo, in TMergeMode order: "None", "All", "Model".
-const std::vector<CStringU>& gMergeModeNames();
+std::vector<CStringU> gMergeModeNames();
 
 // What the page's controls show. Class values are indexed by TMergeClass.
 struct TMergePageValues

@@ -32,8 +32,14 @@ CZMCView::TAddToQueue& gAddToQueue()
 }
 
 // The tab captions, as the pages are named (blanks included).
-constexpr const char* kTabCaptions[kSetupTabCount] = {
-    " Input", "Output", "Device Parameters ", "Merge Devices", "Parasitics", "Options", "Performance",
+constexpr const char16_t* kTabCaptions[kSetupTabCount] = {
+    u"__$$Translatable$$_ Input",
+    u"__$$Translatable$$_Output",
+    u"__$$Translatable$$_Device Parameters ",
+    u"__$$Translatable$$_Merge Devices",
+    u"__$$Translatable$$_Parasitics",
+    u"__$$Translatable$$_Options",
+    u"__$$Translatable$$_Performance",
 };
 
 } // namespace
@@ -67,7 +73,7 @@ bool CZMCView::OnCreate(wxDocument* doc, long)
     m_pages[kTabOptions] = new CSetupOptionsPage(m_sheet, *this);
     m_pages[kTabPerformance] = new CSetupPerformancePage(m_sheet, *this);
     for (int tab = 0; tab < kSetupTabCount; ++tab)
-        m_sheet->AddPage(m_pages[tab], wxString::FromUTF8(kTabCaptions[tab]), tab == kTabInput);
+        m_sheet->AddPage(m_pages[tab], gTrWx(kTabCaptions[tab]), tab == kTabInput);
     // NOTE: the frame may go before the view (a main window destroyed with documents still
     // open); the view then has no pages to commit or show.
     m_sheet->Bind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);

@@ -13,26 +13,31 @@ namespace
 // A group box of check boxes and the column it stands in.
 struct TParameterGroup
 {
-    const char* label;
+    const char16_t* label;
     int column;
-    std::initializer_list<std::pair<int, const char*>> boxes;
+    std::initializer_list<std::pair<int, const char16_t*>> boxes;
 };
 
 const TParameterGroup kGroups[] = {
-    {"R, C and L Elements",
+    {u"__$$Translatable$$_R, C and L Elements",
      0,
-     {{kParamsElementValuesCheck, "&Resistance, capacitance and inductance values"}}},
-    {"MOSFET Elements",
+     {{kParamsElementValuesCheck, u"__$$Translatable$$_&Resistance, capacitance and inductance values"}}},
+    {u"__$$Translatable$$_MOSFET Elements",
      0,
-     {{kParamsLengthWidthCheck, "&Lengths and widths"},
-      {kParamsAreaPerimeterCheck, "Area and &perimeter of source and drain"},
-      {kParamsSquaresCheck, "Diffusion &squares of gate, bulk, source and drain"}}},
-    {"B, D, J, Q and Z Elements", 0, {{kParamsDeviceAreasCheck, "&Areas"}}},
-    {"T Elements",
+     {{kParamsLengthWidthCheck, u"__$$Translatable$$_&Lengths and widths"},
+      {kParamsAreaPerimeterCheck, u"__$$Translatable$$_Area and &perimeter of source and drain"},
+      {kParamsSquaresCheck, u"__$$Translatable$$_Diffusion &squares of gate, bulk, source and drain"}}},
+    {u"__$$Translatable$$_B, D, J, Q and Z Elements",
+     0,
+     {{kParamsDeviceAreasCheck, u"__$$Translatable$$_&Areas"}}},
+    {u"__$$Translatable$$_T Elements",
      1,
-     {{kParamsLineImpedanceCheck, "&Transmission line impedance"},
-      {kParamsLineDelayCheck, "Transmission &delay, line frequency and number of wavelengths"}}},
-    {"X Elements (Unflattened subcircuits)", 1, {{kParamsSubcircuitCheck, "&Parameters"}}},
+     {{kParamsLineImpedanceCheck, u"__$$Translatable$$_&Transmission line impedance"},
+      {kParamsLineDelayCheck,
+       u"__$$Translatable$$_Transmission &delay, line frequency and number of wavelengths"}}},
+    {u"__$$Translatable$$_X Elements (Unflattened subcircuits)",
+     1,
+     {{kParamsSubcircuitCheck, u"__$$Translatable$$_&Parameters"}}},
 };
 
 constexpr TToleranceGroup kToleranceGroups[] = {kValueTolerance, kGeometricTolerance};
@@ -44,7 +49,8 @@ TDeviceParamsPageLayout::TDeviceParamsPageLayout(wxWindow* parent, TSetupPageHos
 {
     const int gap = Gap();
     auto* page = new wxBoxSizer(wxVERTICAL);
-    page->Add(AddLabel(this, "Device parameters to match:"), 0, wxLEFT | wxRIGHT | wxTOP, GroupGap());
+    page->Add(AddLabel(this, u"__$$Translatable$$_Device parameters to match:"), 0, wxLEFT | wxRIGHT | wxTOP,
+              GroupGap());
     // Each column as wide as it needs, the room left shared between them.
     auto* columns = new wxFlexGridSizer(2, 0, GroupGap());
     wxBoxSizer* column[2] = {new wxBoxSizer(wxVERTICAL), new wxBoxSizer(wxVERTICAL)};
@@ -57,12 +63,12 @@ TDeviceParamsPageLayout::TDeviceParamsPageLayout(wxWindow* parent, TSetupPageHos
         column[group.column]->Add(sizer, 0, wxEXPAND | wxBOTTOM, GroupGap());
     }
 
-    wxStaticBoxSizer* deviations = AddGroup("Deviations (in %)", wxVERTICAL);
+    wxStaticBoxSizer* deviations = AddGroup(u"__$$Translatable$$_Deviations (in %)", wxVERTICAL);
     wxWindow* box = deviations->GetStaticBox();
     auto* rows = new wxFlexGridSizer(2, gap, gap);
-    const std::pair<const char*, int> tolerances[] = {
-        {"&Maximum element-value tolerance", kParamsValueToleranceEdit},
-        {"Maximum &geometric-value tolerance", kParamsGeometricToleranceEdit},
+    const std::pair<const char16_t*, int> tolerances[] = {
+        {u"__$$Translatable$$_&Maximum element-value tolerance", kParamsValueToleranceEdit},
+        {u"__$$Translatable$$_Maximum &geometric-value tolerance", kParamsGeometricToleranceEdit},
     };
     for (const auto& [label, id] : tolerances)
     {

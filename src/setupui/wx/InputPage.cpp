@@ -57,39 +57,41 @@ TInputPageLayout::TInputPageLayout(wxWindow* parent, TSetupPageHost& host) : TSe
     const int gap = Gap();
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticBoxSizer* netlists = AddGroup("Netlists", wxVERTICAL);
+    wxStaticBoxSizer* netlists = AddGroup(u"__$$Translatable$$_Netlists", wxVERTICAL);
     wxWindow* box = netlists->GetStaticBox();
     auto* grid = new wxGridBagSizer(gap, gap);
-    const auto addNetlist =
-        [&](int row, const char* label, const char* cellLabel, const TInputRowControls& c, const char* browse)
+    const auto addNetlist = [&](int row, const char16_t* label, const char16_t* cellLabel,
+                                const TInputRowControls& c, const char16_t* browse)
     {
         grid->Add(AddLabel(box, label), {row, 0}, {1, 1}, wxALIGN_CENTER_VERTICAL);
         grid->Add(AddChoice(box, c.combo, gNetlistFormatNames()), {row, 1}, {1, 1}, wxALIGN_CENTER_VERTICAL);
         grid->Add(AddEdit(box, c.edit), {row, 2}, {1, 1}, wxEXPAND | wxALIGN_CENTER_VERTICAL);
         grid->Add(AddButton(box, c.browse, browse), {row, 3}, {1, 1}, wxALIGN_CENTER_VERTICAL);
-        grid->Add(AddButton(box, c.editButton, "Edit"), {row, 4}, {1, 1}, wxALIGN_CENTER_VERTICAL);
+        grid->Add(AddButton(box, c.editButton, u"__$$Translatable$$_Edit"), {row, 4}, {1, 1},
+                  wxALIGN_CENTER_VERTICAL);
         grid->Add(AddLabel(box, cellLabel), {row + 1, 0}, {1, 1}, wxALIGN_CENTER_VERTICAL);
         grid->Add(AddEdit(box, c.cell), {row + 1, 1}, {1, 2}, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     };
-    addNetlist(0, "Layout netlist:", "Layout cell:", kRowControls[kInputLayoutNetlist], "&Browse...");
-    addNetlist(2, "Schematic netlist:", "Schematic cell:", kRowControls[kInputSchematicNetlist],
-               "B&rowse...");
+    addNetlist(0, u"__$$Translatable$$_Layout netlist:", u"__$$Translatable$$_Layout cell:",
+               kRowControls[kInputLayoutNetlist], u"__$$Translatable$$_&Browse...");
+    addNetlist(2, u"__$$Translatable$$_Schematic netlist:", u"__$$Translatable$$_Schematic cell:",
+               kRowControls[kInputSchematicNetlist], u"__$$Translatable$$_B&rowse...");
     grid->AddGrowableCol(2);
     netlists->Add(grid, 0, wxEXPAND | wxALL, gap);
     page->Add(netlists, 0, wxEXPAND | wxALL, GroupGap());
 
-    wxStaticBoxSizer* optional = AddGroup("Optional input files", wxVERTICAL);
+    wxStaticBoxSizer* optional = AddGroup(u"__$$Translatable$$_Optional input files", wxVERTICAL);
     box = optional->GetStaticBox();
     auto* rows = new wxFlexGridSizer(4, gap, gap);
-    const auto addOptional = [&](const char* label, const TInputRowControls& c)
+    const auto addOptional = [&](const char16_t* label, const TInputRowControls& c)
     {
         rows->Add(AddCheckBox(box, c.check, label), 0, wxALIGN_CENTER_VERTICAL);
         rows->Add(AddEdit(box, c.edit), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-        rows->Add(AddButton(box, c.browse, "Browse..."), 0, wxALIGN_CENTER_VERTICAL);
-        rows->Add(AddButton(box, c.editButton, "Edit"), 0, wxALIGN_CENTER_VERTICAL);
+        rows->Add(AddButton(box, c.browse, u"__$$Translatable$$_Browse..."), 0, wxALIGN_CENTER_VERTICAL);
+        rows->Add(AddButton(box, c.editButton, u"__$$Translatable$$_Edit"), 0, wxALIGN_CENTER_VERTICAL);
     };
-    addOptional("&Prematch file:", kRowControls[kInputPrematchFile]);
-    addOptional("Element &description file:", kRowControls[kInputElementDescFile]);
+    addOptional(u"__$$Translatable$$_&Prematch file:", kRowControls[kInputPrematchFile]);
+    addOptional(u"__$$Translatable$$_Element &description file:", kRowControls[kInputElementDescFile]);
     rows->AddGrowableCol(1);
     optional->Add(rows, 0, wxEXPAND | wxALL, gap);
     // The names of both groups start at one line: the optional files' boxes are as wide as

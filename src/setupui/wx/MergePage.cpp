@@ -24,9 +24,10 @@ TMergePageLayout::TMergePageLayout(wxWindow* parent, TSetupPageHost& host) : TSe
     const int gap = Gap();
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticBoxSizer* merge = AddGroup("Merge series and parallel R, L, C; parallel B, D, J, Q, Z ; parallel "
-                                       "M, and stacked M which share gates",
-                                       wxHORIZONTAL);
+    wxStaticBoxSizer* merge =
+        AddGroup(u"__$$Translatable$$_Merge series and parallel R, L, C; parallel B, D, J, Q, Z ; parallel "
+                 "M, and stacked M which share gates",
+                 wxHORIZONTAL);
     wxWindow* box = merge->GetStaticBox();
     for (int column = 0; column * kRowsPerColumn < kMergeClassCount; ++column)
     {
@@ -35,7 +36,9 @@ TMergePageLayout::TMergePageLayout(wxWindow* parent, TSetupPageHost& host) : TSe
              i < std::min((column + 1) * kRowsPerColumn, int(kMergeClassCount)); ++i)
         {
             const TMergeRow& row = kMergeRows[static_cast<std::size_t>(i)];
-            rows->Add(AddLabel(box, row.label), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
+            // The class letters are no words to translate.
+            rows->Add(new wxStaticText(box, wxID_ANY, wxString::FromUTF8(row.label)), 0,
+                      wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
             rows->Add(AddChoice(box, row.combo, gMergeModeNames()), 0, wxALIGN_CENTER_VERTICAL);
             rows->Add(AddEdit(box, row.edit), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
         }
@@ -43,33 +46,39 @@ TMergePageLayout::TMergePageLayout(wxWindow* parent, TSetupPageHost& host) : TSe
         merge->Add(rows, 1, wxEXPAND | wxALL, gap);
     }
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(AddButton(box, kMergeSetAllButton, "Set All"), 0, wxEXPAND | wxBOTTOM, gap);
-    buttons->Add(AddButton(box, kMergeSetNoneButton, "Set None"), 0, wxEXPAND);
+    buttons->Add(AddButton(box, kMergeSetAllButton, u"__$$Translatable$$_Set All"), 0, wxEXPAND | wxBOTTOM,
+                 gap);
+    buttons->Add(AddButton(box, kMergeSetNoneButton, u"__$$Translatable$$_Set None"), 0, wxEXPAND);
     merge->Add(buttons, 0, wxALL, gap);
     page->Add(merge, 0, wxEXPAND | wxALL, GroupGap());
 
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticBoxSizer* series =
-        AddGroup("Series MOSFET optimization (treat series MOSFETS as logically equivalent)", wxVERTICAL);
+    wxStaticBoxSizer* series = AddGroup(
+        u"__$$Translatable$$_Series MOSFET optimization (treat series MOSFETS as logically equivalent)",
+        wxVERTICAL);
     box = series->GetStaticBox();
     auto* seriesRow = new wxBoxSizer(wxHORIZONTAL);
-    seriesRow->Add(AddLabel(box, "Series MOSFETs"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    seriesRow->Add(AddLabel(box, u"__$$Translatable$$_Series MOSFETs"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                   gap);
     seriesRow->Add(AddChoice(box, kMergeSeriesCombo, gMergeModeNames()), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                    gap);
     seriesRow->Add(AddEdit(box, kMergeSeriesEdit), 1, wxALIGN_CENTER_VERTICAL);
     series->Add(seriesRow, 0, wxEXPAND | wxALL, gap);
-    series->Add(AddCheckBox(box, kMergeFindDifferingCheck,
-                            "Find series MOSFETs that differ in order or parameter values"),
+    series->Add(
+        AddCheckBox(box, kMergeFindDifferingCheck,
+                    u"__$$Translatable$$_Find series MOSFETs that differ in order or parameter values"),
+        0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
+    series->Add(AddCheckBox(box, kMergeSplitGateCheck, u"__$$Translatable$$_Merge split-gate series MOSFETs"),
                 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
-    series->Add(AddCheckBox(box, kMergeSplitGateCheck, "Merge split-gate series MOSFETs"), 0,
-                wxLEFT | wxRIGHT | wxBOTTOM, gap);
     lower->Add(series, 1, wxEXPAND | wxRIGHT, GroupGap());
 
-    wxStaticBoxSizer* remove = AddGroup("Remove devices", wxVERTICAL);
+    wxStaticBoxSizer* remove = AddGroup(u"__$$Translatable$$_Remove devices", wxVERTICAL);
     box = remove->GetStaticBox();
-    remove->Add(AddCheckBox(box, kMergeRemoveShortedCheck, "Remove shorted devices"), 0, wxALL, gap);
-    remove->Add(AddCheckBox(box, kMergeRemoveDisconnectedCheck, "Remove disconnected devices"), 0,
-                wxLEFT | wxRIGHT | wxBOTTOM, gap);
+    remove->Add(AddCheckBox(box, kMergeRemoveShortedCheck, u"__$$Translatable$$_Remove shorted devices"), 0,
+                wxALL, gap);
+    remove->Add(
+        AddCheckBox(box, kMergeRemoveDisconnectedCheck, u"__$$Translatable$$_Remove disconnected devices"), 0,
+        wxLEFT | wxRIGHT | wxBOTTOM, gap);
     lower->Add(remove, 0, wxEXPAND);
     page->Add(lower, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GroupGap());
     SetPageSizer(page);

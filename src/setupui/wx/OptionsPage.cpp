@@ -34,22 +34,22 @@ struct TOptionsList
     int edit;
     CStringW TSetupOptions::*list;
     int check;
-    const char* label;
+    const char16_t* label;
 };
 
 constexpr TOptionsList kLists[] = {
     {kOptionsFetExceptionsEdit, &TSetupOptions::fetExceptions, kOptionsFetSwappableCheck,
-     "FET S and D are swappable, except:"},
+     u"__$$Translatable$$_FET S and D are swappable, except:"},
     {kOptionsBjtExceptionsEdit, &TSetupOptions::bjtExceptions, kOptionsBjtSwappableCheck,
-     "BJT C and E are swappable, except:"},
+     u"__$$Translatable$$_BJT C and E are swappable, except:"},
     {kOptionsResistorExceptionsEdit, &TSetupOptions::resistorExceptions, kOptionsResistorsCheck,
-     "&Resistors are polarized, except:"},
+     u"__$$Translatable$$_&Resistors are polarized, except:"},
     {kOptionsCapacitorExceptionsEdit, &TSetupOptions::capacitorExceptions, kOptionsCapacitorsCheck,
-     "&Capacitors are polarized, except:"},
+     u"__$$Translatable$$_&Capacitors are polarized, except:"},
     {kOptionsInductorExceptionsEdit, &TSetupOptions::inductorExceptions, kOptionsInductorsCheck,
-     "I&nductors are polarized, except:"},
+     u"__$$Translatable$$_I&nductors are polarized, except:"},
     {kOptionsSoftConnectionsEdit, &TSetupOptions::softConnectionModels, kOptionsSoftConnectionsCheck,
-     "Find soft connections with models:"},
+     u"__$$Translatable$$_Find soft connections with models:"},
 };
 
 } // namespace
@@ -71,14 +71,15 @@ TOptionsPageLayout::TOptionsPageLayout(wxWindow* parent, TSetupPageHost& host) :
         group->Add(rows, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
     };
 
-    wxStaticBoxSizer* terminals = AddGroup("Device Terminals", wxVERTICAL);
-    terminals->Add(AddCheckBox(terminals->GetStaticBox(), kOptionsConsiderBulkCheck,
-                               "Consider M &bulk terminals and B, J, Q, Z substrate terminals"),
-                   0, wxALL, gap);
+    wxStaticBoxSizer* terminals = AddGroup(u"__$$Translatable$$_Device Terminals", wxVERTICAL);
+    terminals->Add(
+        AddCheckBox(terminals->GetStaticBox(), kOptionsConsiderBulkCheck,
+                    u"__$$Translatable$$_Consider M &bulk terminals and B, J, Q, Z substrate terminals"),
+        0, wxALL, gap);
     addRows(terminals, std::begin(kLists), std::end(kLists) - 1);
     page->Add(terminals, 0, wxEXPAND | wxALL, GroupGap());
 
-    wxStaticBoxSizer* soft = AddGroup("Soft Connections ", wxVERTICAL);
+    wxStaticBoxSizer* soft = AddGroup(u"__$$Translatable$$_Soft Connections ", wxVERTICAL);
     soft->AddSpacer(gap);
     addRows(soft, std::end(kLists) - 1, std::end(kLists));
     page->Add(soft, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GroupGap());

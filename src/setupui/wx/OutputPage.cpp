@@ -22,8 +22,8 @@ struct TOutputRowControls
     int edit;
     int browse;
     int editButton;
-    const char* label;
-    const char* browseLabel;
+    const char16_t* label;
+    const char16_t* browseLabel;
     int TOutputPageValues::*checked;
     CStringU TOutputPageValues::*text;
     CStringU TSetupFiles::*path;
@@ -31,20 +31,21 @@ struct TOutputRowControls
 
 constexpr TOutputRowControls kRowControls[] = {
     {kOutputFile, kOutputFileCheck, kOutputFileEdit, kOutputBrowseFileButton, kOutputEditFileButton,
-     "&Output file:", "Brow&se...", &TOutputPageValues::outputEnable, &TOutputPageValues::outputFile,
-     &TSetupFiles::outputFile},
+     u"__$$Translatable$$_&Output file:", u"__$$Translatable$$_Brow&se...", &TOutputPageValues::outputEnable,
+     &TOutputPageValues::outputFile, &TSetupFiles::outputFile},
     {kOutputNodeList, kOutputNodeListCheck, kOutputNodeListEdit, kOutputBrowseNodeListButton,
-     kOutputEditNodeListButton, "&Node and element list:", "Browse...",
-     &TOutputPageValues::nodeElementListEnable, &TOutputPageValues::nodeElementList,
-     &TSetupFiles::nodeElementList},
+     kOutputEditNodeListButton, u"__$$Translatable$$_&Node and element list:",
+     u"__$$Translatable$$_Browse...", &TOutputPageValues::nodeElementListEnable,
+     &TOutputPageValues::nodeElementList, &TSetupFiles::nodeElementList},
     {kOutputFlatLayout, kOutputFlatLayoutCheck, kOutputFlatLayoutEdit, kOutputBrowseFlatLayoutButton,
-     kOutputEditFlatLayoutButton, "Flattened layout netlist:", "Browse...",
-     &TOutputPageValues::flatLayoutEnable, &TOutputPageValues::flatLayoutNetlist,
-     &TSetupFiles::flatLayoutNetlist},
+     kOutputEditFlatLayoutButton, u"__$$Translatable$$_Flattened layout netlist:",
+     u"__$$Translatable$$_Browse...", &TOutputPageValues::flatLayoutEnable,
+     &TOutputPageValues::flatLayoutNetlist, &TSetupFiles::flatLayoutNetlist},
     {kOutputFlatSchematic, kOutputFlatSchematicCheck, kOutputFlatSchematicEdit,
      kOutputBrowseFlatSchematicButton, kOutputEditFlatSchematicButton,
-     "Flattened schematic netlist:", "Browse...", &TOutputPageValues::flatSchematicEnable,
-     &TOutputPageValues::flatSchematicNetlist, &TSetupFiles::flatSchematicNetlist},
+     u"__$$Translatable$$_Flattened schematic netlist:", u"__$$Translatable$$_Browse...",
+     &TOutputPageValues::flatSchematicEnable, &TOutputPageValues::flatSchematicNetlist,
+     &TSetupFiles::flatSchematicNetlist},
 };
 
 // One display option: the box of the output-file column, the box of the screen column with
@@ -53,21 +54,22 @@ struct TDisplayRow
 {
     int fileCheck;
     int screenCheck;
-    const char* caption;
+    const char16_t* caption;
     int TOutputPageValues::*fileFlag;
     int TOutputPageValues::*screenFlag;
 };
 
 constexpr TDisplayRow kDisplayRows[] = {
-    {kOutputFileFragmentedCheck, kOutputScreenFragmentedCheck, "Show f&ragmented classes",
+    {kOutputFileFragmentedCheck, kOutputScreenFragmentedCheck, u"__$$Translatable$$_Show f&ragmented classes",
      &TOutputPageValues::fileFragmented, &TOutputPageValues::screenFragmented},
-    {kOutputFileAutomorphCheck, kOutputScreenAutomorphCheck, "Show &automorph classes",
+    {kOutputFileAutomorphCheck, kOutputScreenAutomorphCheck, u"__$$Translatable$$_Show &automorph classes",
      &TOutputPageValues::fileAutomorph, &TOutputPageValues::screenAutomorph},
-    {kOutputFileSeriesCheck, kOutputScreenSeriesCheck, "Show seri&es MOSFETs that differ in order",
-     &TOutputPageValues::fileSeriesOrder, &TOutputPageValues::screenSeriesOrder},
+    {kOutputFileSeriesCheck, kOutputScreenSeriesCheck,
+     u"__$$Translatable$$_Show seri&es MOSFETs that differ in order", &TOutputPageValues::fileSeriesOrder,
+     &TOutputPageValues::screenSeriesOrder},
     {kOutputFileDetailsCheck, kOutputScreenDetailsCheck,
-     "Show &detailed processing information and merged devices", &TOutputPageValues::fileDetails,
-     &TOutputPageValues::screenDetails},
+     u"__$$Translatable$$_Show &detailed processing information and merged devices",
+     &TOutputPageValues::fileDetails, &TOutputPageValues::screenDetails},
 };
 
 } // namespace
@@ -77,7 +79,7 @@ TOutputPageLayout::TOutputPageLayout(wxWindow* parent, TSetupPageHost& host) : T
     const int gap = Gap();
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticBoxSizer* files = AddGroup("Output Files", wxVERTICAL);
+    wxStaticBoxSizer* files = AddGroup(u"__$$Translatable$$_Output Files", wxVERTICAL);
     wxWindow* box = files->GetStaticBox();
     auto* rows = new wxFlexGridSizer(4, gap, gap);
     for (const TOutputRowControls& c : kRowControls)
@@ -85,22 +87,23 @@ TOutputPageLayout::TOutputPageLayout(wxWindow* parent, TSetupPageHost& host) : T
         rows->Add(AddCheckBox(box, c.check, c.label), 0, wxALIGN_CENTER_VERTICAL);
         rows->Add(AddEdit(box, c.edit), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
         rows->Add(AddButton(box, c.browse, c.browseLabel), 0, wxALIGN_CENTER_VERTICAL);
-        rows->Add(AddButton(box, c.editButton, "Edit"), 0, wxALIGN_CENTER_VERTICAL);
+        rows->Add(AddButton(box, c.editButton, u"__$$Translatable$$_Edit"), 0, wxALIGN_CENTER_VERTICAL);
     }
     rows->AddGrowableCol(1);
     files->Add(rows, 0, wxEXPAND | wxALL, gap);
-    files->Add(AddCheckBox(box, kOutputOverwriteCheck, "Overwrite existing ou&tput files"), 0,
-               wxLEFT | wxRIGHT | wxBOTTOM, gap);
+    files->Add(
+        AddCheckBox(box, kOutputOverwriteCheck, u"__$$Translatable$$_Overwrite existing ou&tput files"), 0,
+        wxLEFT | wxRIGHT | wxBOTTOM, gap);
     page->Add(files, 0, wxEXPAND | wxALL, GroupGap());
 
-    wxStaticBoxSizer* display = AddGroup("Display Options", wxVERTICAL);
+    wxStaticBoxSizer* display = AddGroup(u"__$$Translatable$$_Display Options", wxVERTICAL);
     box = display->GetStaticBox();
     auto* grid = new wxFlexGridSizer(2, gap, 2 * gap);
-    grid->Add(AddLabel(box, "Output file"), 0, wxALIGN_CENTER_HORIZONTAL);
-    grid->Add(AddLabel(box, "Screen"), 0);
+    grid->Add(AddLabel(box, u"__$$Translatable$$_Output file"), 0, wxALIGN_CENTER_HORIZONTAL);
+    grid->Add(AddLabel(box, u"__$$Translatable$$_Screen"), 0);
     for (const TDisplayRow& row : kDisplayRows)
     {
-        grid->Add(AddCheckBox(box, row.fileCheck, ""), 0, wxALIGN_CENTER);
+        grid->Add(AddCheckBox(box, row.fileCheck, u""), 0, wxALIGN_CENTER);
         // NOTE: the captions stand beside the screen column's boxes; the sizer aligns them,
         // so they need no leading blanks to clear the output-file column.
         grid->Add(AddCheckBox(box, row.screenCheck, row.caption), 0, wxALIGN_CENTER_VERTICAL);

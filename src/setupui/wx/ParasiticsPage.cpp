@@ -16,16 +16,20 @@ struct TThresholdControls
     TParasiticThreshold row;
     int check;
     int TSetupParasitics::*enable;
-    const char* label;
-    const char* comparison;
+    const char16_t* label;
+    const char16_t* comparison;
 };
 
 // Top to bottom.
 constexpr TThresholdControls kThresholdRows[] = {
-    {kThresholdRmin, kParasiticsRminCheck, &TSetupParasitics::rminEnable, "Short out resistors", "<="},
-    {kThresholdRmax, kParasiticsRmaxCheck, &TSetupParasitics::rmaxEnable, "Remove resistors", ">="},
-    {kThresholdCmin, kParasiticsCminCheck, &TSetupParasitics::cminEnable, "Remove capacitors", "<="},
-    {kThresholdCmax, kParasiticsCmaxCheck, &TSetupParasitics::cmaxEnable, "Short out capacitors", ">="},
+    {kThresholdRmin, kParasiticsRminCheck, &TSetupParasitics::rminEnable,
+     u"__$$Translatable$$_Short out resistors", u"<="},
+    {kThresholdRmax, kParasiticsRmaxCheck, &TSetupParasitics::rmaxEnable,
+     u"__$$Translatable$$_Remove resistors", u">="},
+    {kThresholdCmin, kParasiticsCminCheck, &TSetupParasitics::cminEnable,
+     u"__$$Translatable$$_Remove capacitors", u"<="},
+    {kThresholdCmax, kParasiticsCmaxCheck, &TSetupParasitics::cmaxEnable,
+     u"__$$Translatable$$_Short out capacitors", u">="},
 };
 
 struct TListControls
@@ -33,14 +37,14 @@ struct TListControls
     TParasiticList row;
     int check;
     int TSetupParasitics::*enable;
-    const char* label;
+    const char16_t* label;
 };
 
 constexpr TListControls kListRows[] = {
     {kRemoveModelsList, kParasiticsRemoveModelsCheck, &TSetupParasitics::removeModelsEnable,
-     "Remove device models named:"},
+     u"__$$Translatable$$_Remove device models named:"},
     {kShortModelsList, kParasiticsShortModelsCheck, &TSetupParasitics::shortModelsEnable,
-     "Short out device models named:"},
+     u"__$$Translatable$$_Short out device models named:"},
 };
 
 } // namespace
@@ -50,7 +54,7 @@ TParasiticsPageLayout::TParasiticsPageLayout(wxWindow* parent, TSetupPageHost& h
 {
     const int gap = Gap();
     auto* page = new wxBoxSizer(wxVERTICAL);
-    wxStaticBoxSizer* group = AddGroup("", wxVERTICAL);
+    wxStaticBoxSizer* group = AddGroup(u"", wxVERTICAL);
     wxWindow* box = group->GetStaticBox();
     auto* grid = new wxGridBagSizer(gap, gap);
     int line = 0;

@@ -1,6 +1,8 @@
 // The Performance page's layout and behaviour.
 #include "setupui/wx/PerformancePage.h"
 
+#include "ui/wx/WxText.h"
+
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -12,26 +14,28 @@ TPerformancePageLayout::TPerformancePageLayout(wxWindow* parent, TSetupPageHost&
     const int gap = Gap();
     auto* page = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticBoxSizer* partitioning = AddGroup("First Partitioning", wxVERTICAL);
+    wxStaticBoxSizer* partitioning = AddGroup(u"__$$Translatable$$_First Partitioning", wxVERTICAL);
     wxWindow* box = partitioning->GetStaticBox();
-    partitioning->Add(new wxRadioButton(box, kPerformanceNormalRadio,
-                                        "&Normal iteration: consider fanout and element type",
-                                        wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-                      0, wxALL, gap);
+    partitioning->Add(
+        new wxRadioButton(box, kPerformanceNormalRadio,
+                          gTrWx(u"__$$Translatable$$_&Normal iteration: consider fanout and element type"),
+                          wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+        0, wxALL, gap);
     partitioning->Add(new wxRadioButton(box, kPerformanceFastRadio,
-                                        wxString::FromUTF8("F&ast iteration: consider fanout only")),
+                                        gTrWx(u"__$$Translatable$$_F&ast iteration: consider fanout only")),
                       0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     page->Add(partitioning, 0, wxEXPAND | wxALL, GroupGap());
 
-    wxStaticBoxSizer* interaction = AddGroup("User Interaction", wxVERTICAL);
+    wxStaticBoxSizer* interaction = AddGroup(u"__$$Translatable$$_User Interaction", wxVERTICAL);
     box = interaction->GetStaticBox();
-    interaction->Add(AddCheckBox(box, kPerformanceContinueCheck,
-                                 "&Continue processing when mismatch in node or element count found"),
-                     0, wxALL, gap);
     interaction->Add(
-        AddCheckBox(box, kPerformanceTrialMatchingCheck,
-                    "Automatically perform &detailed trial matching to resolve automorph classes"),
-        0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
+        AddCheckBox(box, kPerformanceContinueCheck,
+                    u"__$$Translatable$$_&Continue processing when mismatch in node or element count found"),
+        0, wxALL, gap);
+    interaction->Add(AddCheckBox(box, kPerformanceTrialMatchingCheck,
+                                 u"__$$Translatable$$_Automatically perform &detailed trial matching to "
+                                 u"resolve automorph classes"),
+                     0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     page->Add(interaction, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GroupGap());
     SetPageSizer(page);
 }

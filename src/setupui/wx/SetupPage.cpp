@@ -139,9 +139,9 @@ wxTextCtrl* TSetupPage::AddEdit(wxWindow* parent, int id)
     return new wxTextCtrl(parent, id);
 }
 
-wxCheckBox* TSetupPage::AddCheckBox(wxWindow* parent, int id, const char* label)
+wxCheckBox* TSetupPage::AddCheckBox(wxWindow* parent, int id, const char16_t* label)
 {
-    return new wxCheckBox(parent, id, wxString::FromUTF8(label));
+    return new wxCheckBox(parent, id, gTrWx(label));
 }
 
 wxChoice* TSetupPage::AddChoice(wxWindow* parent, int id, const std::vector<CStringU>& items)
@@ -152,14 +152,14 @@ wxChoice* TSetupPage::AddChoice(wxWindow* parent, int id, const std::vector<CStr
     return choice;
 }
 
-wxButton* TSetupPage::AddButton(wxWindow* parent, int id, const char* label)
+wxButton* TSetupPage::AddButton(wxWindow* parent, int id, const char16_t* label)
 {
-    return new wxButton(parent, id, wxString::FromUTF8(label));
+    return new wxButton(parent, id, gTrWx(label));
 }
 
-wxStaticText* TSetupPage::AddLabel(wxWindow* parent, const char* label)
+wxStaticText* TSetupPage::AddLabel(wxWindow* parent, const char16_t* label)
 {
-    return new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label));
+    return new wxStaticText(parent, wxID_ANY, gTrWx(label));
 }
 
 void TSetupPage::AlignWidths(const std::vector<wxWindow*>& windows)
@@ -179,7 +179,7 @@ void TSetupPage::SetPageSizer(wxSizer* sizer)
     FitInside();
 }
 
-wxStaticBoxSizer* TSetupPage::AddGroup(const char* label, int orientation)
+wxStaticBoxSizer* TSetupPage::AddGroup(const char16_t* label, int orientation)
 {
-    return new wxStaticBoxSizer(orientation, this, wxString::FromUTF8(label));
+    return new wxStaticBoxSizer(orientation, this, gTrWx(label));
 }

@@ -94,10 +94,10 @@ protected:
     int Gap() const;
     int GroupGap() const;
     static wxTextCtrl* AddEdit(wxWindow* parent, int id);
-    static wxCheckBox* AddCheckBox(wxWindow* parent, int id, const char* label);
+    static wxCheckBox* AddCheckBox(wxWindow* parent, int id, const char16_t* label);
     static wxChoice* AddChoice(wxWindow* parent, int id, const std::vector<CStringU>& items);
-    static class wxButton* AddButton(wxWindow* parent, int id, const char* label);
-    static class wxStaticText* AddLabel(wxWindow* parent, const char* label);
+    static class wxButton* AddButton(wxWindow* parent, int id, const char16_t* label);
+    static class wxStaticText* AddLabel(wxWindow* parent, const char16_t* label);
     // Gives the windows the width of the widest of them, so that columns of different
     // groups line up.
     static void AlignWidths(const std::vector<wxWindow*>& windows);
@@ -105,7 +105,7 @@ protected:
     void SetPageSizer(wxSizer* sizer);
     // A group box on the page around a sizer of the given orientation; its controls are made
     // with the group's box (GetStaticBox()) as their parent.
-    wxStaticBoxSizer* AddGroup(const char* label, int orientation);
+    wxStaticBoxSizer* AddGroup(const char16_t* label, int orientation);
 
 private:
     TSetupPageHost* m_host; // the view showing the page; null once it is gone

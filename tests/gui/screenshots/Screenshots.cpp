@@ -256,7 +256,7 @@ protected:
 
 private:
     void TakeAll();
-    void ShootSetupPages(CMainFrame* frame);
+    void ShootSetupPages(CMainFrame* frame, const std::string& prefix = "16-setup-page-");
     void ShootMenu(CMainFrame* frame, int index, const std::string& name);
     void ShootVerificationWindow(CMainFrame* frame);
     void ShootQueue(CMainFrame* frame);
@@ -556,11 +556,19 @@ void TScreenshotApp::ShootSettingsAndLanguage(CMainFrame* frame)
     gRunSetupApplication();
     gPhotographer.nextName = "45-examples-dialog-german";
     gSetupExamplesDialog(true);
+    // The setup pages take their texts when they are made: the setup opens anew in German.
+    if (wxDocument* setup = FindOpenDocument(CStringU((gWork / "chip.vdb").string().c_str())))
+    {
+        setup->Modify(false);
+        DocManager()->CloseDocument(setup, true);
+        gPump(50);
+    }
+    ShootSetupPages(frame, "47-setup-page-german-");
     gApplyUiLanguage(CStringU("English"));
 }
 
 // The setup view on each of its seven pages, with a setup that uses every page.
-void TScreenshotApp::ShootSetupPages(CMainFrame* frame)
+void TScreenshotApp::ShootSetupPages(CMainFrame* frame, const std::string& prefix)
 {
     TSetup setup;
     TSetupFiles& files = *setup.files;
@@ -613,7 +621,7 @@ void TScreenshotApp::ShootSetupPages(CMainFrame* frame)
     for (int tab = 0; tab < kSetupTabCount; ++tab)
     {
         view->Sheet()->SetSelection(tab);
-        gShootWindow(frame, "16-setup-page-" + std::to_string(tab + 1) + "-" + names[tab]);
+        gShootWindow(frame, prefix + std::to_string(tab + 1) + "-" + names[tab]);
     }
 }
 

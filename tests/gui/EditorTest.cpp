@@ -257,9 +257,10 @@ TEST_F(EditorTest, SearchKeysAndReplaceAll)
     ASSERT_TRUE(doc);
     wxStyledTextCtrl* text = doc->TextCtrl();
     Focus(text);
-    text->GotoPos(1);
+    text->GotoPos(0);
     wxUIActionSimulator input;
     input.Char(WXK_F3, wxMOD_CONTROL);
+    // The search starts beyond the word at the caret (also with the caret at its start).
     // Case is ignored, whole words are not required: "Alpha" on the third line.
     ASSERT_TRUE(gWaitFor([&] { return text->GetSelectionStart() == 22; }));
     EXPECT_EQ(text->GetSelectedText(), "Alpha");

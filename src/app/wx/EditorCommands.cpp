@@ -171,7 +171,14 @@ void gFindSelected(wxStyledTextCtrl* text, bool forward)
     if (what.empty() || what.find_first_of("\r\n") != wxString::npos)
     {
         const int caret = text->GetCurrentPos();
-        what = text->GetTextRange(text->WordStartPosition(caret, true), text->WordEndPosition(caret, true));
+        const int start = text->WordStartPosition(caret, true);
+        const int end = text->WordEndPosition(caret, true);
+        what = text->GetTextRange(start, end);
+        if (what.empty())
+            return;
+        // NOTE: the word is selected first, so that the search starts beyond it: with the
+        // caret at the word's start it would find the word itself.
+        text->SetSelection(start, end);
     }
     if (what.empty())
         return;

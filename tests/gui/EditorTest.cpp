@@ -14,6 +14,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/fdrepdlg.h>
+#include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/progdlg.h>
 #include <wx/spinctrl.h>
@@ -182,6 +183,29 @@ TEST_F(EditorTest, OpenRulesPickTheEditor)
         ASSERT_TRUE(opened) << c.name;
         EXPECT_EQ(opened->Kind(), c.kind) << c.name;
     }
+}
+
+// An editor's menus show the main window's bars as they are: the check marks of View >
+// Toolbar and Status Bar follow the bars.
+TEST_F(EditorTest, ViewMenuChecksTheBarsInAnEditor)
+{
+    TTextDocument* doc = Open(WriteFile("x.txt", "text\n"));
+    ASSERT_TRUE(doc);
+    auto* child = dynamic_cast<wxFrame*>(doc->GetFirstView()->GetFrame());
+    ASSERT_TRUE(child && child->GetMenuBar());
+    wxMenuBar* bar = child->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleToolbar));
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleStatusBar));
+    gSendCommand(gApp().MainFrame(), kCmdToggleToolbar);
+    gDrainEvents();
+    bar->UpdateMenus();
+    EXPECT_FALSE(bar->IsChecked(kCmdToggleToolbar));
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleStatusBar));
+    gSendCommand(gApp().MainFrame(), kCmdToggleToolbar);
+    gDrainEvents();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleToolbar));
 }
 
 // Settings stored (as the settings dialog stores them) reach every open editor at once.

@@ -38,6 +38,10 @@ public:
     void ChooseButtonSize(int commandId);
     // True when the toolbar is shown.
     bool IsToolbarShown() const;
+    // The update of the commands this frame rules itself: the check marks of the bars and
+    // of the button size, and the commands no open document serves. The document frames'
+    // menus ask it for the check marks.
+    void OnUpdateCommand(class wxUpdateUIEvent& event);
 
     // The stored placement applied to the (hidden) frame; false when none is stored.
     bool ApplyStoredPlacement();
@@ -57,7 +61,6 @@ private:
     void LoadToolbarImages();
     void OnClose(class wxCloseEvent& event);
     void OnStop(class wxCommandEvent& event);
-    void OnUpdateCommand(class wxUpdateUIEvent& event);
     void OnHelpDocument(class wxCommandEvent& event);
     void OnAbout(class wxCommandEvent& event);
     void OnIdleIndicators(class wxIdleEvent& event);

@@ -9,6 +9,7 @@
 #include "ui/wx/WxText.h"
 
 #include <wx/docview.h>
+#include <wx/settings.h>
 #include <wx/stc/stc.h>
 
 #include <algorithm>
@@ -108,6 +109,10 @@ void gApplyEditorStyle(wxStyledTextCtrl* text, TDocKind kind)
     text->StyleSetBackground(wxSTC_STYLE_DEFAULT, gColour(style.backColor));
     text->StyleClearAll();
     text->SetCaretForeground(gColour(style.textColor));
+    // The selection in the desktop's own colours, so that a found word stands out as it
+    // does in every other window (the control's own light grey is hard to see).
+    text->SetSelBackground(true, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    text->SetSelForeground(true, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
 
     switch (kind)
     {

@@ -33,8 +33,9 @@ namespace
 {
 
 // Watches a long load: counts the turns of the event loop (its Notify is called by the
-// toolkit's timer source, also while a progress dialog lets only window events through)
-// and, when asked, presses Cancel of the progress dialog as soon as it shows.
+// toolkit's timer source, also while a progress dialog lets only window events through),
+// looks for texts changed on disk while the progress dialog shows, and, when asked, presses
+// its Cancel.
 class TLoadWatch : public wxTimer
 {
 public:
@@ -47,6 +48,9 @@ public:
                 progress && progress->IsShown())
             {
                 isProgressShown = true;
+                // A view activated meanwhile looks for texts changed on disk: the one being
+                // read is no such text.
+                gApp().ReloadModifiedTextFiles();
                 if (m_isCancelling)
                 {
                     wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);

@@ -114,8 +114,7 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
 {
     const CStringU path = gFromWx(file);
     // NOTE: the stamp is taken before the read, so a change made while the file is read
-    // is still seen as a change; it is the document's from here on, so that the events
-    // handled while a long text loads never offer to reload it.
+    // is still seen as a change.
     const TFileStamp stamp = gFileStamp(path);
     TEditorFileReader reader;
     // NOTE: only a regular file is read: a folder, a device or a pipe may never end. The
@@ -139,6 +138,9 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     wxStyledTextCtrl* text = TextCtrl();
     if (!text)
         return false;
+    // NOTE: the stamp is the document's from here on, so that the events handled while a
+    // long text loads never offer to reload it.
+    m_stamp = stamp;
     // NOTE: a large file is read, checked and shown by parts under a progress dialog that
     // appears before the first byte is read, so the window keeps painting throughout;
     // Cancel (not offered when reloading, where the old text is given up) ends the load.
@@ -201,7 +203,6 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
         text->SetSavePoint();
         return false;
     }
-    m_stamp = stamp;
     m_isAnsi = reader.IsAnsi();
     m_hasBom = reader.HasBom();
     text->SetSavePoint();

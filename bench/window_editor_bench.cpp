@@ -7,6 +7,7 @@
 // not repaint or answer).
 //
 //   xvfb-run -a bench/window_editor_bench FILE [--pages N]
+#include "WindowBench.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
@@ -35,31 +36,12 @@ using TClock = std::chrono::steady_clock;
 
 std::string gFile;
 int gPages = 2000;
-int gStatus = 0;
-
-double gCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 long gPeakMegabytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
-}
-
-void gPump(int rounds)
-{
-    for (int i = 0; i < rounds; ++i)
-    {
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->YieldFor(wxEVT_CATEGORY_ALL);
-        wxTheApp->ProcessIdle();
-    }
 }
 
 // The longest time between two turns of the event loop, watched by a timer. (Notify is
@@ -92,55 +74,10 @@ private:
     double m_longest = 0;
 };
 
-// No box may wait for a person: each is printed and answered with its default.
-class TUnattendedPrompts : public TPromptService, public TFileChooser
+class TBenchApp : public TWindowBenchApp
 {
-public:
-    int MessageBox(const CStringU& text, const CStringU&, unsigned style) override
-    {
-        std::fprintf(stderr, "box: %s\n", text.GetUtf8());
-        return (style & kBoxButtonMask) == kBoxYesNo ? kAnswerYes : kAnswerOk;
-    }
-    int ChooseButton(const CStringU& text, const CStringU&, unsigned, const std::vector<CStringU>&) override
-    {
-        std::fprintf(stderr, "box: %s\n", text.GetUtf8());
-        return 0;
-    }
-    bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override { return false; }
-    bool ChooseSaveFile(TFileDialogRequest&, CStringU&) override { return false; }
-};
-
-TUnattendedPrompts gUnattended;
-
-class TBenchApp : public CZMCApp
-{
-public:
-    int OnRun() override
-    {
-        CallAfter(
-            [this]
-            {
-                Measure();
-                ExitMainLoop();
-            });
-        wxApp::OnRun();
-        return gStatus;
-    }
-
-protected:
-    void InstallServices() override
-    {
-        gSetPrompts(&gUnattended);
-        gSetFileChooser(&gUnattended);
-    }
-    void RemoveServices() override
-    {
-        gSetPrompts(nullptr);
-        gSetFileChooser(nullptr);
-    }
-
 private:
-    void Measure()
+    void Measure() override
     {
         HideSplash();
         CMainFrame* frame = MainFrame();
@@ -161,7 +98,7 @@ private:
         if (!isOpened)
         {
             std::fprintf(stderr, "the file did not open\n");
-            gStatus = 1;
+            gBenchStatus = 1;
             frame->Destroy();
             return;
         }
@@ -224,17 +161,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FILE [--pages N]\n", argv[0]);
         return 2;
     }
-    auto* app = new TBenchApp;
-    app->SetExitOnFrameDelete(false);
-    wxApp::SetInstance(app);
-    char* programOnly[] = {argv[0], nullptr};
-    int programCount = 1;
-    if (!wxEntryStart(programCount, programOnly))
-        return 1;
-    int result = 1;
-    if (app->CallOnInit())
-        result = app->OnRun();
-    app->OnExit();
-    wxEntryCleanup();
-    return result;
+    return gRunWindowBench(new TBenchApp, argv[0]);
 }

@@ -13,6 +13,7 @@
 //   xvfb-run -a bench/window_run_bench --once LAYOUT SCHEMATIC CELL   (one window run: for
 //                                          farm-bench against the same zmc64 command line)
 //   xvfb-run -a bench/window_run_bench --lines 1000000
+#include "WindowBench.h"
 #include "app/CommandLineStart.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
@@ -52,20 +53,10 @@ struct TOptions
 };
 
 TOptions gOptions;
-int gStatus = 0;
 
 double gSeconds(TClock::time_point start)
 {
     return std::chrono::duration<double>(TClock::now() - start).count();
-}
-
-// The processor time of the process so far (user and system), in seconds.
-double gCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double gMedian(std::vector<double> values)
@@ -74,63 +65,8 @@ double gMedian(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-void gPump(int rounds)
+class TBenchApp : public TWindowBenchApp
 {
-    for (int i = 0; i < rounds; ++i)
-    {
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->YieldFor(wxEVT_CATEGORY_ALL);
-        wxTheApp->ProcessIdle();
-    }
-}
-
-// No box may wait for a person: each is printed and answered with its default.
-class TUnattendedPrompts : public TPromptService, public TFileChooser
-{
-public:
-    int MessageBox(const CStringU& text, const CStringU&, unsigned style) override
-    {
-        std::fprintf(stderr, "box: %s\n", text.GetUtf8());
-        return (style & kBoxButtonMask) == kBoxYesNo ? kAnswerYes : kAnswerOk;
-    }
-    int ChooseButton(const CStringU& text, const CStringU&, unsigned, const std::vector<CStringU>&) override
-    {
-        std::fprintf(stderr, "box: %s\n", text.GetUtf8());
-        return 0;
-    }
-    bool ChooseOpenFile(const TFileDialogRequest&, CStringU&) override { return false; }
-    bool ChooseSaveFile(TFileDialogRequest&, CStringU&) override { return false; }
-};
-
-TUnattendedPrompts gUnattended;
-
-class TBenchApp : public CZMCApp
-{
-public:
-    int OnRun() override
-    {
-        CallAfter(
-            [this]
-            {
-                Measure();
-                ExitMainLoop();
-            });
-        wxApp::OnRun();
-        return gStatus;
-    }
-
-protected:
-    void InstallServices() override
-    {
-        gSetPrompts(&gUnattended);
-        gSetFileChooser(&gUnattended);
-    }
-    void RemoveServices() override
-    {
-        gSetPrompts(nullptr);
-        gSetFileChooser(nullptr);
-    }
-
 private:
     CVerificationWnd* OpenWindow()
     {
@@ -146,13 +82,13 @@ private:
         return window;
     }
 
-    void Measure()
+    void Measure() override
     {
         CVerificationWnd* window = OpenWindow();
         if (!window)
         {
             std::fprintf(stderr, "no verification window\n");
-            gStatus = 1;
+            gBenchStatus = 1;
             return;
         }
         if (gOptions.lines > 0)
@@ -182,7 +118,7 @@ private:
         if (!setup.BuildCommandArgs(argv))
         {
             std::fprintf(stderr, "no argument vector\n");
-            gStatus = 1;
+            gBenchStatus = 1;
             return;
         }
         for (std::size_t i = 3; i < args.size(); ++i)
@@ -347,17 +283,5 @@ int main(int argc, char** argv)
                      argv[0], argv[0]);
         return 2;
     }
-    auto* app = new TBenchApp;
-    app->SetExitOnFrameDelete(false);
-    wxApp::SetInstance(app);
-    char* programOnly[] = {argv[0], nullptr};
-    int programCount = 1;
-    if (!wxEntryStart(programCount, programOnly))
-        return 1;
-    int result = 1;
-    if (app->CallOnInit())
-        result = app->OnRun();
-    app->OnExit();
-    wxEntryCleanup();
-    return result;
+    return gRunWindowBench(new TBenchApp, argv[0]);
 }

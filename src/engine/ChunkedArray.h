@@ -8,10 +8,13 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 template <typename T, std::size_t kChunkBits = 14> class TChunkedArray
 {
+    static_assert(std::is_trivially_destructible_v<T>, "entries are never destroyed one by one");
+
 public:
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
@@ -21,12 +24,12 @@ public:
     T& operator[](std::size_t i)
     {
         assert(i < m_size);
-        return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)];
+        return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)].value;
     }
     const T& operator[](std::size_t i) const
     {
         assert(i < m_size);
-        return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)];
+        return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)].value;
     }
 
     // Room in the chunk table for count entries (the chunks themselves come when used).
@@ -35,11 +38,10 @@ public:
     T& emplace_back()
     {
         if ((m_size & (kChunkSize - 1)) == 0 && (m_size >> kChunkBits) == m_chunks.size())
-            m_chunks.push_back(std::make_unique<T[]>(kChunkSize));
-        T& entry = m_chunks[m_size >> kChunkBits][m_size & (kChunkSize - 1)];
-        entry = T{};
+            m_chunks.push_back(std::make_unique<TCell[]>(kChunkSize));
+        T* const entry = std::construct_at(&m_chunks[m_size >> kChunkBits][m_size & (kChunkSize - 1)].value);
         ++m_size;
-        return entry;
+        return *entry;
     }
     void push_back(const T& value) { emplace_back() = value; }
 
@@ -50,6 +52,15 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> m_chunks;
+    // NOTE: a chunk's cells are left as the allocator gives them; an entry is made when it is
+    // appended. A chunk filled with default entries up front wrote all of it, and a small
+    // circuit, whose few classes sit in the first pages, paid for the whole chunk each run.
+    union TCell
+    {
+        TCell() {}
+        T value;
+    };
+
+    std::vector<std::unique_ptr<TCell[]>> m_chunks;
     std::size_t m_size = 0;
 };

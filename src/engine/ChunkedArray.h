@@ -2,7 +2,9 @@
 // there, never holds the old and the new block at once, and leaves at most one chunk unused.
 // The refinement session keeps its class slots and groups in such arrays; they grow while
 // trial matching makes new classes, and a doubling vector of millions of slots would at that
-// moment hold three times what it needs.
+// moment hold three times what it needs. A chunk holds 1024 entries: small enough that the
+// session of a small circuit allocates little (each comparison opens one), and the table of
+// chunks stays small at millions of entries.
 #pragma once
 
 #include <cassert>
@@ -11,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-template <typename T, std::size_t kChunkBits = 14> class TChunkedArray
+template <typename T, std::size_t kChunkBits = 10> class TChunkedArray
 {
     static_assert(std::is_trivially_destructible_v<T>, "entries are never destroyed one by one");
 

@@ -278,8 +278,8 @@ TEST_F(Memory, PoolStringCopiesAndUncalledAllocators)
 
 TEST_F(Memory, CallocWhoseProductWrapsEndsTheRunInsteadOfAllocatingTooLittle)
 {
-    const std::size_t half = (std::size_t{1} << 63) + 1;
-    EXPECT_EQ(FatalLine(output, [half] { gMemCalloc(2, half); }),
+    constexpr std::size_t half = (std::size_t{1} << 63) + 1;
+    EXPECT_EQ(FatalLine(output, [] { gMemCalloc(2, half); }),
               "Error: Out of memory in malloc. Requested size: -1 ");
     EXPECT_EQ(gLog.allocated, 0);
 }

@@ -90,7 +90,6 @@ private:
     int m_savedWarningCount;
     int m_savedErrorCount;
     int m_savedMessageLimit;
-    int m_devices = 0;
 };
 
 // Definitions MN and MP ("D G S B", drain and source interchangeable), R ("A B", both ends

@@ -14,7 +14,9 @@ namespace
 {
 
 // Small blocks freed after the tuning go straight back to the heap: none waits on a fast
-// list (a tuning that compiled to nothing left them all there).
+// list (a tuning that compiled to nothing left them all there). Counted against the blocks
+// already waiting, which earlier tests of the same process may have left in other threads'
+// heaps.
 TEST(HeapTuning, SmallFreedBlocksDoNotWaitOnFastLists)
 {
 #if !defined(__GLIBC__) || defined(ZMC_ADDRESS_SANITIZER)
@@ -24,9 +26,10 @@ TEST(HeapTuning, SmallFreedBlocksDoNotWaitOnFastLists)
     std::vector<void*> blocks;
     for (int i = 0; i < 400; ++i)
         blocks.push_back(std::malloc(24 + i % 3 * 16));
+    const std::size_t waiting = mallinfo2().smblks;
     for (std::size_t i = 0; i < blocks.size(); i += 2)
         std::free(blocks[i]);
-    EXPECT_EQ(mallinfo2().smblks, 0u);
+    EXPECT_EQ(mallinfo2().smblks, waiting);
     for (std::size_t i = 1; i < blocks.size(); i += 2)
         std::free(blocks[i]);
 #endif

@@ -89,7 +89,7 @@ void gDrawList(wxGraphicsContext& gc)
     gc.SetBrush(wxBrush(kPaper));
     gc.SetPen(wxPen(kInk, 1));
     gc.DrawRoundedRectangle(3.5, 2.5, 15, 19, 1.5);
-    gc.SetPen(wxPen(kInk, 1.6));
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(kInk).Width(1.6)));
     for (double y : {7.0, 11.0, 15.0})
         gc.StrokeLine(6.5, y, 15.5, y);
 }

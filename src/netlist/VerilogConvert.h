@@ -5,12 +5,30 @@
 
 #include "netlist/SpiceRecords.h"
 #include "platform/VerilogParser.h"
+#include "strings/CStringU.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// The pins the modules and instances of one Verilog file may have in all, and those counted
+// so far (see kHdlMostPins).
+class THdlPinBudget
+{
+public:
+    explicit THdlPinBudget(const CStringU& file);
+    // Counts pins of a line of the module; beyond the bound, the run ends with a parse error
+    // at the line.
+    void Count(std::int64_t pins, const VerilogDesign::Module& module, int line);
+
+private:
+    CStringU m_file;
+    std::int64_t m_most;
+    std::int64_t m_used = 0;
+};
 
 // Converts the instances and assigns of modules into lines of the current subcircuit, in
 // statement pass 1. One converter serves one .HDL statement: it remembers the gate names
@@ -18,8 +36,9 @@
 class THdlConverter
 {
 public:
-    // file: the Verilog file's path, a reader-pool copy that the records keep.
-    THdlConverter(const VerilogDesign::Design& design, const char* file);
+    // file: the Verilog file's path, a reader-pool copy that the records keep; pins: the
+    // file's budget, which the instances' pins are counted against.
+    THdlConverter(const VerilogDesign::Design& design, const char* file, THdlPinBudget& pins);
     ~THdlConverter();
     THdlConverter(const THdlConverter&) = delete;
     THdlConverter& operator=(const THdlConverter&) = delete;

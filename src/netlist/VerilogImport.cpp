@@ -141,9 +141,10 @@ void gReadHdlDesign(const CStringU& path, const CStringU& moduleOperand, const C
     const std::string subcktName = subcktOperand.GetRaw();
     const char* file = gSpcStrDup(path.GetRaw().c_str());
     const TReaderStateGuard guard;
+    THdlPinBudget pins(path);
     std::optional<THdlConverter> converter;
     if (pass == 1)
-        converter.emplace(*design, file);
+        converter.emplace(*design, file, pins);
     for (const Module& module : design->modules)
     {
         if (!onlyModule.empty() && module.name != onlyModule)
@@ -155,6 +156,7 @@ void gReadHdlDesign(const CStringU& path, const CStringU& moduleOperand, const C
             gSpiceCurrentInput->line = module.line + 1;
         }
         gRequireHdlLineName(name, module, file, module.line);
+        pins.Count(gVerilogModulePinCount(module), module, module.line);
         gSkipSubcktBody = false;
         gCurrentSubckt = gSpiceParseSubckt(name, gModuleHeader(module, name, file), file, module.line);
         // A module whose subcircuit was defined before (its body read) is a duplicate

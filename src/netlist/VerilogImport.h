@@ -45,6 +45,12 @@
 // assign wide buses ("assign b = a;" of 2^20 bits) are refused instead of taking minutes and
 // gigabytes, while a file that writes its assigns out is never limited by its own length.
 inline constexpr std::int64_t kHdlMostAssignBits = std::int64_t{1} << 18;
+// Likewise the pins of the modules and instances of one Verilog file in all (each is a pin of
+// a netlist line: "module m(a); input [1048575:0] a;" or "cell u1(a);" lists a million),
+// unless the file is larger: then 16 for each of its bytes, room for hierarchical instances
+// that connect whole buses by name.
+inline constexpr std::int64_t kHdlMostPins = std::int64_t{1} << 18;
+inline constexpr std::int64_t kHdlPinsPerByte = 16;
 
 // ---- messages ----
 inline constexpr const char16_t* kTextReadingHdlFile = u"__$$Translatable$$_Reading HDL file %s...";
@@ -62,6 +68,9 @@ inline constexpr const char16_t* kTextHdlAssignWidth =
 inline constexpr const char16_t* kTextHdlTooManyAssignBits =
     u"__$$Translatable$$_Module %s: the assigns of the file join more than %s bits, the most a file of its "
     u"size may join";
+inline constexpr const char16_t* kTextHdlTooManyPins =
+    u"__$$Translatable$$_Module %s: the modules and instances of the file have more than %s pins, the most a "
+    u"file of its size may have";
 inline constexpr const char16_t* kTextHdlOneTerminalGate =
     u"__$$Translatable$$_Module %s, instance %s: the %s gate has a single terminal";
 inline constexpr const char16_t* kTextHdlNameNotUsable =

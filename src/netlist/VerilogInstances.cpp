@@ -78,7 +78,8 @@ struct TCell
     SubcktRec* subckt = nullptr; // null until the first call defines it, or when pinless
     TFormals formals;            // the subcircuit's formal pins
     const Module* cellModule = nullptr;
-    bool isResolved = false; // subckt and formals are known
+    std::int64_t modulePins = 0; // the pins of the module of the file
+    bool isResolved = false;     // subckt and formals are known
     bool isPinlessWarned = false;
 };
 
@@ -126,6 +127,7 @@ struct THdlConverter::TState
     // The bits the file's assigns may join, and those joined so far.
     std::int64_t mostAssignBits = kHdlMostAssignBits;
     std::int64_t assignBits = 0;
+    THdlPinBudget& pinBudget;
     // The module being converted and its counters.
     const Module* module = nullptr;
     int noConnCounter = 1;
@@ -138,7 +140,8 @@ struct THdlConverter::TState
     std::string lineText;
     TSpiceElementScratch scratch;
 
-    TState(const Design& d, const char* f) : design(d), file(f), fileText(f)
+    TState(const Design& d, const char* f, THdlPinBudget& pins)
+        : design(d), file(f), fileText(f), pinBudget(pins)
     {
         mostAssignBits = std::max(kHdlMostAssignBits, gGetFileSize(fileText));
     }
@@ -153,10 +156,29 @@ struct THdlConverter::TState
 
     std::string ModuleName() const { return std::string(module->name); }
 
+    // The assigns of the module, counted against the file's bound before any bit is listed
+    // (and before the module's instances, which may cost far more than a refused assign).
+    void CountAssignBits()
+    {
+        for (const Assign& assign : module->assigns)
+        {
+            assignBits += std::min(gVerilogExpressionWidth(*assign.lhs, *module),
+                                   gVerilogExpressionWidth(*assign.rhs, *module));
+            if (assignBits > mostAssignBits)
+            {
+                SetLine(assign.line);
+                gMessage(kMsgParseError,
+                         gFormat(gTranslateU(kTextHdlTooManyAssignBits), ModuleName(),
+                                 std::to_string(mostAssignBits)),
+                         fileText, assign.line);
+            }
+        }
+    }
+
     // ---- cells ----
 
-    // The pins a gate instance connects: one per net, an empty terminal one pin.
-    std::size_t GatePinCount(const Instance& instance)
+    // The pins an instance connects: one per net, an empty terminal one pin.
+    std::size_t ConnectedPinCount(const Instance& instance)
     {
         std::size_t count = 0;
         for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
@@ -191,11 +213,12 @@ struct THdlConverter::TState
         return base.append("_").append(std::to_string(pinCount));
     }
 
-    TCell& CellOf(const Instance& instance)
+    // The cell of the instance, which connects the pins given.
+    TCell& CellOf(const Instance& instance, std::size_t connectedPins)
     {
         if (instance.gate != kGateNone)
         {
-            std::string name = GateCellName(instance.gate, GatePinCount(instance));
+            std::string name = GateCellName(instance.gate, connectedPins);
             const auto [entry, isNew] = gateCells.try_emplace(name, nullptr);
             if (isNew)
             {
@@ -210,6 +233,8 @@ struct THdlConverter::TState
             entry->second = &cellStore.emplace_back();
             entry->second->name = std::string(instance.moduleName);
             entry->second->cellModule = design.FindModule(instance.moduleName);
+            if (entry->second->cellModule != nullptr)
+                entry->second->modulePins = gVerilogModulePinCount(*entry->second->cellModule);
         }
         return *entry->second;
     }
@@ -428,17 +453,24 @@ struct THdlConverter::TState
             return;
         // NOTE: every gate but a pull has an output and at least one input; one terminal is
         // kept as it stands (a one-pin gate), but not silently.
+        const std::size_t connected = ConnectedPinCount(instance);
         if (instance.gate != kGateNone && instance.gate != kGatePullup && instance.gate != kGatePulldown &&
-            instance.connectionCount == 1 && GatePinCount(instance) == 1 &&
-            !instance.connections[0].IsEmpty())
+            instance.connectionCount == 1 && connected == 1 && !instance.connections[0].IsEmpty())
             Warn(gFormat(gTranslateU(kTextHdlOneTerminalGate), ModuleName(), std::string(instance.name),
                          std::string(gGateKeyword(instance.gate))),
                  instance.line);
-        TCell& cell = CellOf(instance);
+        TCell& cell = CellOf(instance, connected);
         gRequireHdlLineName(instance.name, *module, file, instance.line);
         gRequireHdlLineName(cell.name, *module, file, instance.line);
+        // NOTE: the line has a pin for each formal pin of the cell. Those of a module of the
+        // file and those a first call of an undefined cell takes from its connections are
+        // counted before they are listed; a subcircuit of the netlist has its pins listed.
+        const std::int64_t pins = std::max(static_cast<std::int64_t>(connected), cell.modulePins);
+        pinBudget.Count(pins, *module, instance.line);
         if (!Resolve(cell, instance))
             return;
+        if (const auto formalPins = static_cast<std::int64_t>(cell.formals.names.size()); formalPins > pins)
+            pinBudget.Count(formalPins - pins, *module, instance.line);
         ExpandHdlInstance(instance, cell);
         lineText.assign(1, 'X').append(instance.name);
         for (std::size_t i = 0; i < cell.formals.names.size(); ++i)
@@ -459,14 +491,6 @@ struct THdlConverter::TState
     void ConvertAssign(const Assign& assign)
     {
         SetLine(assign.line);
-        // NOTE: counted from the widths before any bit is listed.
-        assignBits += std::min(gVerilogExpressionWidth(*assign.lhs, *module),
-                               gVerilogExpressionWidth(*assign.rhs, *module));
-        if (assignBits > mostAssignBits)
-            gMessage(
-                kMsgParseError,
-                gFormat(gTranslateU(kTextHdlTooManyAssignBits), ModuleName(), std::to_string(mostAssignBits)),
-                fileText, assign.line);
         std::vector<std::string> left;
         std::vector<std::string> right;
         gExpandVerilogNets(*assign.lhs, *module, left);
@@ -491,8 +515,28 @@ struct THdlConverter::TState
     }
 };
 
-THdlConverter::THdlConverter(const Design& design, const char* file)
-    : m_state(std::make_unique<TState>(design, file))
+THdlPinBudget::THdlPinBudget(const CStringU& file) : m_file(file), m_most(kHdlMostPins)
+{
+    if (const std::int64_t size = gGetFileSize(file); size > 0)
+        m_most = std::max(m_most, std::min(size, INT64_MAX / kHdlPinsPerByte) * kHdlPinsPerByte);
+}
+
+void THdlPinBudget::Count(std::int64_t pins, const Module& module, int line)
+{
+    if (pins <= m_most - m_used)
+    {
+        m_used += pins;
+        return;
+    }
+    if (gSpiceCurrentInput != nullptr)
+        gSpiceCurrentInput->line = line + 1;
+    gMessage(kMsgParseError,
+             gFormat(gTranslateU(kTextHdlTooManyPins), std::string(module.name), std::to_string(m_most)),
+             m_file, line);
+}
+
+THdlConverter::THdlConverter(const Design& design, const char* file, THdlPinBudget& pins)
+    : m_state(std::make_unique<TState>(design, file, pins))
 {
 }
 
@@ -505,6 +549,7 @@ void THdlConverter::ConvertModule(const Module& module)
     state.noConnCounter = 1;
     state.assignCounter = 0;
     gWarnHdlCaseOnlyNames(module, state.file);
+    state.CountAssignBits();
     for (const Instance& instance : module.instances)
         state.ConvertInstance(instance);
     for (const Assign& assign : module.assigns)

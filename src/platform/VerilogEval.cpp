@@ -293,6 +293,10 @@ std::int64_t gConstant(const Expression& expression, const Module& module)
 void gAppendRange(std::string_view name, std::int64_t from, std::int64_t to, std::vector<std::string>& nets)
 {
     const std::int64_t step = from <= to ? 1 : -1;
+    // NOTE: grown at least twofold, so that many small ranges appended in turn stay linear.
+    const auto span = static_cast<std::size_t>(gSpan(from, to));
+    if (nets.capacity() - nets.size() < span)
+        nets.reserve(std::max(nets.size() + span, 2 * nets.capacity()));
     for (std::int64_t bit = from;; bit += step)
     {
         nets.push_back(gBitName(name, bit));
@@ -619,4 +623,16 @@ void gExpandVerilogPins(const PortConnection& connection, const Module* instanti
         pins.emplace_back(port);
     else if (width > 1)
         gAppendRange(port, width - 1, 0, pins);
+}
+
+std::int64_t gVerilogModulePinCount(const Module& module)
+{
+    std::int64_t count = 0;
+    for (std::string_view port : module.ports)
+    {
+        std::int64_t msb = 0;
+        std::int64_t lsb = 0;
+        count += gVectorBounds(module.FindRange(port), msb, lsb) ? gSpan(msb, lsb) : 1;
+    }
+    return count;
 }

@@ -282,3 +282,6 @@ std::int64_t gVerilogConnectionWidth(const VerilogDesign::PortConnection& connec
 void gExpandVerilogPins(const VerilogDesign::PortConnection& connection,
                         const VerilogDesign::Module* instantiated, const VerilogDesign::Module& containing,
                         std::vector<std::string>& pins);
+// The number of pin names the module's ports expand into, as above: what the pin names cost
+// to list, known without listing them.
+std::int64_t gVerilogModulePinCount(const VerilogDesign::Module& module);

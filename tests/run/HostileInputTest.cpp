@@ -264,6 +264,22 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "-vvSPICE v.v v.v -1 top -2 top",
          "Parse Error: v.v(3)  Module top: the assigns of the file join more than 262144 bits, "
          "the most a file of its size may join"},
+        // One instance of an undefined cell on a 2^20-bit bus, in 58 bytes, took 23 s: a
+        // device of a million pins. A module's ports and the pins of its instances count.
+        {"instance on a wide bus",
+         {{"v.v", "module top;\nwire [1048575:0] a;\nwirle u1(a, y);\nendmodule\n"}},
+         "-vvSPICE v.v v.v -1 top -2 top",
+         "Parse Error: v.v(3)  Module top: the modules and instances of the file have more than 262144 pins, "
+         "the most a file of its size may have"},
+        {"module of a wide port",
+         {{"v.v", "module top(a);\ninput [1048575:0] a;\nendmodule\n"}},
+         "-vvSPICE v.v v.v -1 top -2 top",
+         "Parse Error: v.v(1)  Module top: the modules and instances of the file have more than 262144 pins"},
+        // The assigns are refused before the module's instances are converted.
+        {"assigns of wide buses after a wide instance",
+         {{"v.v", "module top;\nwire [1048575:0] a, b;\ncell u1(a);\nassign b = a;\nendmodule\n"}},
+         "-vvSPICE v.v v.v -1 top -2 top",
+         "Parse Error: v.v(4)  Module top: the assigns of the file join more than 262144 bits"},
         {"negative value tolerance",
          {},
          "ok.sp ok.sp -dv -50%",

@@ -17,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    gRestartWithHugePageHeap(argv);
     gTuneHeapForLargeModels();
     TFlattenBenchOptions options;
     bool keep = false;

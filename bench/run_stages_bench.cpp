@@ -327,6 +327,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    gRestartWithHugePageHeap(argv);
     gTuneHeapForLargeModels();
     TBenchOptions options;
     bool keep = false;

@@ -119,6 +119,7 @@ std::string gWrapGiven(const fs::path& folder, const std::string& verilog, const
 
 int main(int argc, char** argv)
 {
+    gRestartWithHugePageHeap(argv);
     gTuneHeapForLargeModels();
     double instances = 1e6;
     unsigned seed = 1;

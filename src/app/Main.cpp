@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    gRestartWithHugePageHeap(argv);
     gTuneHeapForLargeModels();
     TArgumentVector arguments;
     for (int i = 0; i < argc; ++i)

@@ -1,14 +1,84 @@
 // The C library heap's settings. See HeapTuning.h.
 #include "platform/HeapTuning.h"
 
+#include "platform/AddressSanitizer.h"
+
 // NOTE: <cstdlib> brings in the C library's own feature header, which defines __GLIBC__;
 // without a system header before the test below, the test is always false and the tuning
 // silently does nothing.
 #include <cstdlib>
 
+#include <cstdio>
+#include <cstring>
+
 #if defined(__GLIBC__)
+#include <gnu/libc-version.h>
 #include <malloc.h>
+#include <unistd.h>
 #endif
+
+namespace
+{
+
+constexpr const char* kHugePageTunable = "glibc.malloc.hugetlb";
+
+// The text of a small system file, or empty.
+std::string gReadSystemFile(const char* path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path, "r"))
+    {
+        char buffer[256];
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
+        text.assign(buffer, count);
+        std::fclose(file);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string gHugePageTunables(const char* current, std::string_view systemMode)
+{
+    if (systemMode.find("[madvise]") == std::string_view::npos)
+        return {};
+    const std::string given = current != nullptr ? current : "";
+    if (given.find(kHugePageTunable) != std::string::npos)
+        return {};
+    std::string tunables = given;
+    if (!tunables.empty())
+        tunables += ':';
+    return tunables.append(kHugePageTunable).append("=1");
+}
+
+void gRestartWithHugePageHeap(char** argv)
+{
+#if defined(__GLIBC__) && !defined(ZMC_ADDRESS_SANITIZER)
+    // NOTE: the setting came with version 2.35; an older library would start again for
+    // nothing.
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(gnu_get_libc_version(), "%d.%d", &major, &minor) != 2 || major * 1000 + minor < 2035)
+        return;
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    const std::string tunables =
+        gHugePageTunables(current, gReadSystemFile("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (tunables.empty())
+        return;
+    const std::string previous = current != nullptr ? current : "";
+    const bool hadPrevious = current != nullptr;
+    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // The program goes on as it started, and leaves the environment as it found it.
+    if (hadPrevious)
+        setenv("GLIBC_TUNABLES", previous.c_str(), 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+#else
+    (void)argv;
+#endif
+}
 
 void gTuneHeapForLargeModels()
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,6 +34,34 @@ TEST(HeapTuning, SmallFreedBlocksDoNotWaitOnFastLists)
     for (std::size_t i = 1; i < blocks.size(); i += 2)
         std::free(blocks[i]);
 #endif
+}
+
+// The heap goes on huge pages only where the system gives them on request, and a setting the
+// user made (either way) or other tunables are kept.
+TEST(HeapTuning, HugePageTunablesKeepWhatIsSet)
+{
+    const std::string onRequest = "always [madvise] never\n";
+    struct TCase
+    {
+        const char* current;
+        std::string mode;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {nullptr, onRequest, "glibc.malloc.hugetlb=1"},
+        {"", onRequest, "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.arena_max=2", onRequest, "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", onRequest, ""},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2", onRequest, ""},
+        {nullptr, "[always] madvise never\n", ""},
+        {nullptr, "always madvise [never]\n", ""},
+        {nullptr, "", ""},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.current != nullptr ? c.current : "(unset)") + " / " + c.mode);
+        EXPECT_EQ(gHugePageTunables(c.current, c.mode), c.expected);
+    }
 }
 
 } // namespace

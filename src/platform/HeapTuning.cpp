@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include <cstdio>
-#include <cstring>
 
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <cstdio>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
@@ -58,6 +59,11 @@ void gRestartWithHugePageHeap(char** argv)
     int major = 0;
     int minor = 0;
     if (std::sscanf(gnu_get_libc_version(), "%d.%d", &major, &minor) != 2 || major * 1000 + minor < 2035)
+        return;
+    // NOTE: under Valgrind (whose preload the environment names) the program started again
+    // would run outside the tool: a profile or a memory check would see only the restart.
+    if (const char* preload = std::getenv("LD_PRELOAD");
+        preload != nullptr && std::strstr(preload, "vgpreload"))
         return;
     const char* current = std::getenv("GLIBC_TUNABLES");
     const std::string tunables =

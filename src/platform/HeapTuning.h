@@ -18,7 +18,8 @@ void gTuneHeapForLargeModels();
 // a run of a million devices takes about a third less time. The C library reads this
 // setting only when a program starts, from the environment. Returns when there is nothing
 // to do (the system's mode, the tunables already given, a C library without the setting,
-// a run under Valgrind) and when the start fails. Call first thing in main, before any thread exists.
+// a run under Valgrind) and when the start fails. Call first thing in main, before any
+// thread exists.
 void gRestartWithHugePageHeap(char** argv);
 
 // The C library tunables for a heap on huge pages, from those already set (null when none)

@@ -73,12 +73,10 @@ void gClassifyClass(int kind, ClassRec* cls)
     gQueueNeighbourClasses(kind, cls);
 }
 
-void gClassifyKnownClass(int kind, ClassRec* cls, const TKnownMembers& known)
+bool gJudgeKnownClass(int kind, ClassRec* cls, const TKnownMembers& known)
 {
     assert(gRefinementSession() == nullptr && known.count == static_cast<std::size_t>(cls->memberCount));
-    if (!gJudgeClass(kind, cls, &known))
-        return;
-    gQueueNeighboursOfMembers(kind, known.members, known.count);
+    return gJudgeClass(kind, cls, &known);
 }
 
 void gClassifyClassList(int kind, ClassListRec* list)

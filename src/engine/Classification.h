@@ -32,8 +32,9 @@ struct TKnownMembers
     std::size_t count;    // the class's member count
 };
 // gClassifyClass for a class the record walk's split has just made, from what the split knows
-// of its members instead of their records; no refinement session may be open.
-void gClassifyKnownClass(int kind, ClassRec* cls, const TKnownMembers& known);
+// of its members instead of their records, without queueing the neighbours: true when they
+// are to be queued (the class is not empty). No refinement session may be open.
+bool gJudgeKnownClass(int kind, ClassRec* cls, const TKnownMembers& known);
 // gClassifyClass on every class of the list, in list order (nothing for a null list).
 void gClassifyClassList(int kind, ClassListRec* list);
 // Classifies every node class, then every element class, in list order; then frees the node

@@ -36,6 +36,88 @@ std::int64_t gStepChanged = 0;
 // read (a power of two, at least 4).
 constexpr std::size_t kPrefetchDistance = 16;
 
+// The sums behind gComputeMagicNumber and gComputeNodeSignature; note hears of each class
+// summed, in connection order.
+template <class TNote> std::int32_t gSumElementMagic(ElementRec* e, const TNote& note)
+{
+    TRefinementSession* session = gRefinementSession();
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < e->terminalCount; ++i)
+    {
+        const TerminalRec& terminal = e->terminals[i];
+        if (terminal.node == nullptr)
+        {
+            gFormatMessage(kMsgErrorNoFile, gTranslateU(kIllegalNodeText),
+                           gRunFileOfSide(gElementSide(e)).path, static_cast<int>(i), e->name);
+            continue; // not reached: the message is a fatal error
+        }
+        ClassRec* cls = terminal.node->cls;
+        if (cls == nullptr || gIsClassBad(cls))
+            continue;
+        note(cls);
+        const std::int32_t magic = session ? session->ClassMagic(cls, kNodeClasses) : cls->magic;
+        sum += static_cast<std::uint32_t>(terminal.code ^ magic);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+template <class TNote> std::int32_t gSumNodeSignature(NodeRec* n, const TNote& note)
+{
+    TRefinementSession* session = gRefinementSession();
+    std::uint32_t sum = 0;
+    const PinRec* pins = n->pins;
+    const std::int32_t slots = n->pinCount + n->pinHoles;
+    for (std::int32_t i = 0; i < slots; ++i)
+    {
+        const ElementRec* element = pins[i].element;
+        if (element == nullptr)
+            continue; // a hole left by a removed pin
+        ClassRec* cls = element->cls;
+        if (cls == nullptr || gIsClassBad(cls))
+            continue;
+        note(cls);
+        const std::int32_t magic = session ? session->ClassMagic(cls, kElementClasses) : cls->magic;
+        sum += static_cast<std::uint32_t>(element->terminals[pins[i].terminal].code ^ magic);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+// The classes of the other kind that each member of a split leads to and that were neither
+// HOT nor BAD when its signature was summed, in connection order (a class repeated within a
+// member is kept once). Queueing the neighbours of the split's members then needs only these:
+// during a step the other kind's classes only become HOT, so a class left out here would be
+// skipped by gQueueClass anyway, and the classes kept come in the order of the members'
+// connections, which is the order the queue would take them in.
+struct TUnqueuedNeighbours
+{
+    std::vector<ClassRec*> classes;
+    std::vector<std::size_t> start; // where each member's classes begin; one more at the end
+
+    void Clear()
+    {
+        classes.clear();
+        start.clear();
+    }
+    void BeginMember() { start.push_back(classes.size()); }
+    void Note(ClassRec* cls)
+    {
+        if (gIsClassHot(cls))
+            return;
+        // NOTE: only the member's last few are compared: a rail node's pins lead mostly to
+        // a handful of classes met again and again, and a repeat kept costs only its entry.
+        constexpr std::size_t kRecentCompared = 4;
+        const std::size_t first =
+            std::max(start.back(), classes.size() - std::min(classes.size(), kRecentCompared));
+        for (std::size_t i = classes.size(); i-- > first;)
+        {
+            if (classes[i] == cls)
+                return;
+        }
+        classes.push_back(cls);
+    }
+    void End() { start.push_back(classes.size()); }
+};
+
 // The working vectors of one record-walk split, and of the classification of the classes it
 // made, each lent for the length of one split (engine/ScratchLease.h).
 struct TSplitScratch
@@ -43,10 +125,12 @@ struct TSplitScratch
     std::vector<void*> members;
     std::vector<std::int32_t> signatures;
     std::vector<std::int32_t> partOf; // the new class of each member, by its number in made
+    TUnqueuedNeighbours unqueued;
 };
 struct TMadeClassScratch
 {
     std::vector<void*> ordered;
+    std::vector<std::size_t> orderedAt; // the number of each member of ordered in the split
     std::vector<std::size_t> begin;
 };
 // The members of a class whose neighbours are queued.
@@ -124,17 +208,23 @@ void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, s
 
 // The signature of each member, in member order; computed before any member moves, so that
 // an error leaves the class as it was.
-void gMemberSignatures(int kind, const std::vector<void*>& members, std::vector<std::int32_t>& signatures)
+void gMemberSignatures(int kind, const std::vector<void*>& members, std::vector<std::int32_t>& signatures,
+                       TUnqueuedNeighbours& unqueued)
 {
     signatures.clear();
     signatures.reserve(members.size());
+    unqueued.Clear();
+    unqueued.start.reserve(members.size() + 1);
+    const auto note = [&unqueued](ClassRec* cls) { unqueued.Note(cls); };
     for (std::size_t i = 0; i < members.size(); ++i)
     {
         gPrefetchNeighbourhood(kind, members.data(), members.size(), i);
+        unqueued.BeginMember();
         signatures.push_back(kind == kElementClasses
-                                 ? gComputeMagicNumber(static_cast<ElementRec*>(members[i]))
-                                 : gComputeNodeSignature(static_cast<NodeRec*>(members[i])));
+                                 ? gSumElementMagic(static_cast<ElementRec*>(members[i]), note)
+                                 : gSumNodeSignature(static_cast<NodeRec*>(members[i]), note));
     }
+    unqueued.End();
 }
 
 std::int32_t gMemberSignature(int kind, void* member)
@@ -177,10 +267,11 @@ private:
 };
 
 // Classifies the classes a split made, in order, from what the split knows of them: each
-// class's members in its order (the reverse of the order in which they arrived), so that the
-// classification need not walk the members' records again.
+// class's members in its order (the reverse of the order in which they arrived) and the
+// classes their signatures met unqueued, so that neither the classification nor the queueing
+// of the neighbours walks the members' records again.
 void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const std::vector<void*>& members,
-                          const std::vector<std::int32_t>& partOf)
+                          const std::vector<std::int32_t>& partOf, const TUnqueuedNeighbours& unqueued)
 {
     // NOTE: scratch of its own: the split's is still in use.
     TScratchLease<TMadeClassScratch> scratch;
@@ -192,14 +283,28 @@ void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const st
     for (std::size_t p = 0; p < made.size(); ++p)
         begin[p + 1] += begin[p];
     ordered.resize(members.size());
+    std::vector<std::size_t>& orderedAt = scratch->orderedAt;
+    orderedAt.resize(members.size());
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
     for (std::size_t n = members.size(); n-- > 0;)
-        ordered[next[static_cast<std::size_t>(partOf[n])]++] = members[n];
+    {
+        const std::size_t at = next[static_cast<std::size_t>(partOf[n])]++;
+        ordered[at] = members[n];
+        orderedAt[at] = n;
+    }
+    const int other = kind == kNodeClasses ? kElementClasses : kNodeClasses;
     for (std::size_t p = 0; p < made.size(); ++p)
     {
         assert(static_cast<std::size_t>(made[p]->memberCount) == begin[p + 1] - begin[p]);
         const TKnownMembers known{ordered.data() + begin[p], begin[p + 1] - begin[p]};
-        gClassifyKnownClass(kind, made[p], known);
+        if (!gJudgeKnownClass(kind, made[p], known))
+            continue;
+        for (std::size_t at = begin[p]; at < begin[p + 1]; ++at)
+        {
+            const std::size_t n = orderedAt[at];
+            for (std::size_t i = unqueued.start[n]; i < unqueued.start[n + 1]; ++i)
+                gQueueClass(other, unqueued.classes[i]);
+        }
     }
 }
 
@@ -222,7 +327,7 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     std::vector<std::int32_t>& signatures = scratch->signatures;
     std::vector<std::int32_t>& partOf = scratch->partOf;
     gCollectMembers(cls, kind, members);
-    gMemberSignatures(kind, members, signatures);
+    gMemberSignatures(kind, members, signatures, scratch->unqueued);
     partOf.resize(members.size());
     ClassListRec* temporary = gNewClassList();
     std::vector<ClassRec*> made;               // the new classes in order of first appearance
@@ -267,7 +372,36 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     if (made.size() >= 2)
     {
         changed = true;
-        gClassifyMadeClasses(kind, made, members, partOf);
+        gClassifyMadeClasses(kind, made, members, partOf, scratch->unqueued);
+    }
+}
+
+// Queues the neighbour classes of members at hand, in their order (gQueueNeighbourClasses).
+void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count)
+{
+    for (std::size_t m = 0; m < count; ++m)
+    {
+        gPrefetchNeighbourhood(kind, members, count, m);
+        if (kind == kNodeClasses)
+        {
+            const auto* n = static_cast<const NodeRec*>(members[m]);
+            const std::int32_t slots = n->pinCount + n->pinHoles;
+            for (std::int32_t i = 0; i < slots; ++i)
+            {
+                if (n->pins[i].element != nullptr && n->pins[i].element->cls != nullptr)
+                    gQueueClass(kElementClasses, n->pins[i].element->cls);
+            }
+        }
+        else
+        {
+            const auto* e = static_cast<const ElementRec*>(members[m]);
+            for (std::uint32_t i = 0; i < e->terminalCount; ++i)
+            {
+                NodeRec* node = e->terminals[i].node;
+                if (node != nullptr && node->cls != nullptr)
+                    gQueueClass(kNodeClasses, node->cls);
+            }
+        }
     }
 }
 
@@ -301,44 +435,12 @@ std::int32_t gComputeMagicNumber(ElementRec* e)
 {
     if (e == nullptr)
         return gRandomMagic();
-    TRefinementSession* session = gRefinementSession();
-    std::uint32_t sum = 0;
-    for (std::uint32_t i = 0; i < e->terminalCount; ++i)
-    {
-        const TerminalRec& terminal = e->terminals[i];
-        if (terminal.node == nullptr)
-        {
-            gFormatMessage(kMsgErrorNoFile, gTranslateU(kIllegalNodeText),
-                           gRunFileOfSide(gElementSide(e)).path, static_cast<int>(i), e->name);
-            continue; // not reached: the message is a fatal error
-        }
-        ClassRec* cls = terminal.node->cls;
-        if (cls == nullptr || gIsClassBad(cls))
-            continue;
-        const std::int32_t magic = session ? session->ClassMagic(cls, kNodeClasses) : cls->magic;
-        sum += static_cast<std::uint32_t>(terminal.code ^ magic);
-    }
-    return static_cast<std::int32_t>(sum);
+    return gSumElementMagic(e, [](ClassRec*) {});
 }
 
 std::int32_t gComputeNodeSignature(NodeRec* n)
 {
-    TRefinementSession* session = gRefinementSession();
-    std::uint32_t sum = 0;
-    const PinRec* pins = n->pins;
-    const std::int32_t slots = n->pinCount + n->pinHoles;
-    for (std::int32_t i = 0; i < slots; ++i)
-    {
-        const ElementRec* element = pins[i].element;
-        if (element == nullptr)
-            continue; // a hole left by a removed pin
-        ClassRec* cls = element->cls;
-        if (cls == nullptr || gIsClassBad(cls))
-            continue;
-        const std::int32_t magic = session ? session->ClassMagic(cls, kElementClasses) : cls->magic;
-        sum += static_cast<std::uint32_t>(element->terminals[pins[i].terminal].code ^ magic);
-    }
-    return static_cast<std::int32_t>(sum);
+    return gSumNodeSignature(n, [](ClassRec*) {});
 }
 
 void gSplitClass(ClassRec* cls, int kind, bool& changed)
@@ -420,34 +522,6 @@ void gQueueNeighbourClasses(int kind, ClassRec* cls)
     TScratchLease<TNeighbourScratch> scratch;
     gCollectMembers(cls, kind, scratch->members);
     gQueueNeighboursOfMembers(kind, scratch->members.data(), scratch->members.size());
-}
-
-void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count)
-{
-    for (std::size_t m = 0; m < count; ++m)
-    {
-        gPrefetchNeighbourhood(kind, members, count, m);
-        if (kind == kNodeClasses)
-        {
-            const auto* n = static_cast<const NodeRec*>(members[m]);
-            const std::int32_t slots = n->pinCount + n->pinHoles;
-            for (std::int32_t i = 0; i < slots; ++i)
-            {
-                if (n->pins[i].element != nullptr && n->pins[i].element->cls != nullptr)
-                    gQueueClass(kElementClasses, n->pins[i].element->cls);
-            }
-        }
-        else
-        {
-            const auto* e = static_cast<const ElementRec*>(members[m]);
-            for (std::uint32_t i = 0; i < e->terminalCount; ++i)
-            {
-                NodeRec* node = e->terminals[i].node;
-                if (node != nullptr && node->cls != nullptr)
-                    gQueueClass(kNodeClasses, node->cls);
-            }
-        }
-    }
 }
 
 bool gQueueAllNodeClasses()

@@ -57,8 +57,6 @@ void gRefineStep(bool& changed);
 // list (gQueueClass: HOT and BAD classes are skipped), members in order, pins or terminals in
 // order.
 void gQueueNeighbourClasses(int kind, ClassRec* cls);
-// The same over members at hand, in their order, on the record walk (no session open).
-void gQueueNeighboursOfMembers(int kind, void* const* members, std::size_t count);
 // Queues every node class in list order (HOT and BAD ones skipped); false when no node class
 // list exists.
 bool gQueueAllNodeClasses();

@@ -35,6 +35,9 @@ std::int64_t gStepChanged = 0;
 // How many members ahead the signature and queueing walks ask for the records they will
 // read (a power of two, at least 4).
 constexpr std::size_t kPrefetchDistance = 16;
+// How many of a member's connections are asked for with it: a rail node's signature asks for
+// the rest in its own walk, where a burst of a million would come too early to be of use.
+constexpr std::int32_t kConnectionsAhead = 4 * static_cast<std::int32_t>(kPrefetchDistance);
 
 // The sums behind gComputeMagicNumber and gComputeNodeSignature; note hears of each class
 // summed, in connection order.
@@ -67,8 +70,21 @@ template <class TNote> std::int32_t gSumNodeSignature(NodeRec* n, const TNote& n
     std::uint32_t sum = 0;
     const PinRec* pins = n->pins;
     const std::int32_t slots = n->pinCount + n->pinHoles;
+    // NOTE: a node of many pins (a rail) asks for the elements of the pins a little ahead and
+    // then for their classes, as the walks over many members do: its pins lead to elements
+    // scattered over the whole design.
+    const std::int32_t ahead = slots > kConnectionsAhead ? static_cast<std::int32_t>(kPrefetchDistance) : 0;
     for (std::int32_t i = 0; i < slots; ++i)
     {
+        if (ahead != 0 && i + ahead < slots)
+        {
+            const PinRec& far = pins[i + ahead];
+            if (far.element != nullptr)
+                ZMC_PREFETCH(&far.element->terminals[far.terminal]);
+            ZMC_PREFETCH(far.element);
+            if (const ElementRec* near = pins[i + ahead / 2].element)
+                ZMC_PREFETCH(near->cls);
+        }
         const ElementRec* element = pins[i].element;
         if (element == nullptr)
             continue; // a hole left by a removed pin
@@ -189,14 +205,14 @@ void gPrefetchNeighbourhood(int kind, void* const* members, std::size_t count, s
         if (i + kPrefetchDistance / 2 < count)
         {
             const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 2]);
-            const std::int32_t slots = n->pinCount + n->pinHoles;
+            const std::int32_t slots = std::min(n->pinCount + n->pinHoles, kConnectionsAhead);
             for (std::int32_t p = 0; p < slots; ++p)
                 ZMC_PREFETCH(n->pins[p].element);
         }
         if (i + kPrefetchDistance / 4 < count)
         {
             const auto* n = static_cast<const NodeRec*>(members[i + kPrefetchDistance / 4]);
-            const std::int32_t slots = n->pinCount + n->pinHoles;
+            const std::int32_t slots = std::min(n->pinCount + n->pinHoles, kConnectionsAhead);
             for (std::int32_t p = 0; p < slots; ++p)
             {
                 if (const ElementRec* e = n->pins[p].element)

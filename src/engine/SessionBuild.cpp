@@ -10,6 +10,7 @@
 // then does the work (and reports what is wrong).
 #include "engine/SessionState.h"
 
+#include "engine/KeySort.h"
 #include "platform/Prefetch.h"
 #include "util/HashMix.h"
 
@@ -20,6 +21,8 @@ namespace
 
 // How many classes or nodes ahead the building of the index asks for the records it will read.
 constexpr std::size_t kBuildAhead = 16;
+// How many pins of a node are asked for with it; the node's own walk asks for the rest.
+constexpr std::int32_t kPinsAskedForAhead = 32;
 
 } // namespace
 
@@ -196,7 +199,7 @@ bool TRefinementSession::TState::IndexNeighbours(std::int64_t terminals)
         if (here + kBuildAhead / 2 < nodes.record.size())
         {
             const auto* ahead = static_cast<NodeRec*>(nodes.record[here + kBuildAhead / 2]);
-            const std::int32_t aheadEntries = ahead->pinCount + ahead->pinHoles;
+            const std::int32_t aheadEntries = std::min(ahead->pinCount + ahead->pinHoles, kPinsAskedForAhead);
             for (std::int32_t i = 0; i < aheadEntries; ++i)
                 ZMC_PREFETCH(ahead->pins[i].element);
         }
@@ -222,6 +225,10 @@ bool TRefinementSession::TState::IndexPinsOfNode(std::int32_t n)
     const std::int32_t entries = node->pinCount + node->pinHoles;
     for (std::int32_t i = 0; i < entries; ++i)
     {
+        // NOTE: past the pins asked for with the node, the elements of the pins a little
+        // ahead are asked for here: a rail node's pins lead all over the design.
+        if (i + kPinsAskedForAhead / 2 < entries)
+            ZMC_PREFETCH(node->pins[i + kPinsAskedForAhead / 2].element);
         const PinRec& pin = node->pins[i];
         const ElementRec* e = pin.element;
         if (e == nullptr)
@@ -254,6 +261,7 @@ struct TGroupKeys
     std::vector<std::size_t> keyStart; // where each member's neighbourhood begins in keys
     std::vector<std::pair<std::uint64_t, std::int32_t>> order; // (hash, index in the class)
     std::vector<std::int32_t> classMembers;
+    std::vector<std::uint64_t> sortRoom; // working room of gSortKeys
 
     auto Begin(std::int32_t a) const { return keys.begin() + static_cast<std::ptrdiff_t>(keyStart[a]); }
     auto End(std::int32_t a) const { return keys.begin() + static_cast<std::ptrdiff_t>(keyStart[a + 1]); }
@@ -296,7 +304,7 @@ void TRefinementSession::TState::BuildGroupsOfClass(int kind, std::int32_t s, TG
         for (std::int64_t a = t.adjacencyStart[m]; a < t.adjacencyStart[m + 1]; ++a)
             keys.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(CodeAt(t, a))) << 32) |
                            static_cast<std::uint32_t>(other.slot[t.neighbour[a]]));
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.end());
+        gSortKeys(keys.data() + begin, keys.data() + keys.size(), scratch.sortRoom);
         std::uint64_t hash = gHashCombine(kHashSeed, keys.size() - begin);
         for (std::size_t i = begin; i < keys.size(); ++i)
             hash = gHashCombine(hash, keys[i]);

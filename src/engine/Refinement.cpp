@@ -19,6 +19,7 @@
 #include "strings/Translate.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <vector>
 
@@ -172,6 +173,75 @@ void gCollectMembers(ClassRec* cls, int kind, std::vector<void*>& members)
     }
 }
 
+// Walks the member lists of the next classes on a step's work list side by side. Each list is
+// a chain of scattered records, which a walk waits for one by one; walking several chains at
+// once overlaps the waits. A class ahead does not change before its turn: a split moves only
+// the members of its own class, and classification flags only the classes the split made.
+class TMemberLists
+{
+public:
+    TMemberLists(int kind, WorkListRec* first) : m_kind(kind), m_next(first) {}
+
+    // Walks on until the list of entry's class, the step's current entry, is whole.
+    void Complete(const WorkListRec* entry)
+    {
+        Refill();
+        assert(m_count > 0 && m_lanes[m_front].entry == entry);
+        (void)entry;
+        while (m_lanes[m_front].cursor != nullptr)
+        {
+            for (std::size_t i = 0; i < m_count; ++i)
+            {
+                TLane& lane = m_lanes[(m_front + i) % kLanes];
+                if (lane.cursor == nullptr)
+                    continue;
+                lane.members.push_back(lane.cursor);
+                lane.cursor = gNextMember(m_kind, lane.cursor);
+            }
+            Refill();
+        }
+    }
+    // Hands the current class's members, in list order, to the split (swapping vectors).
+    void TakeCurrent(std::vector<void*>& members) { members.swap(m_lanes[m_front].members); }
+    // Done with the current class.
+    void PopCurrent()
+    {
+        m_front = (m_front + 1) % kLanes;
+        --m_count;
+    }
+
+private:
+    // NOTE: a walk's lanes are its next classes; a lane whose list is whole keeps its members
+    // until their turn and holds its place, so a long list at the front limits how far ahead
+    // the others go.
+    static constexpr std::size_t kLanes = 16;
+    struct TLane
+    {
+        const WorkListRec* entry = nullptr;
+        void* cursor = nullptr; // the next member to take; null once the list is whole
+        std::vector<void*> members;
+    };
+
+    // Gives the free lanes the next classes of the work list.
+    void Refill()
+    {
+        for (; m_count < kLanes && m_next != nullptr; m_next = m_next->next)
+        {
+            TLane& lane = m_lanes[(m_front + m_count) % kLanes];
+            lane.entry = m_next;
+            lane.cursor = m_next->cls->members;
+            lane.members.clear();
+            ++m_count;
+        }
+    }
+
+    int m_kind;
+    const WorkListRec* m_next; // the first entry without a lane
+    std::array<TLane, kLanes> m_lanes;
+    std::size_t m_front = 0; // the current entry's lane
+    std::size_t m_count = 0; // lanes in use, from the front
+};
+
 // Asks for the records that the signature or the neighbour walk of members[i] reads, a few
 // members before it is reached: the member, then the records its terminals or pins lead to,
 // then their classes. The records are scattered, so without this each member waits for
@@ -324,8 +394,9 @@ void gClassifyMadeClasses(int kind, const std::vector<ClassRec*>& made, const st
     }
 }
 
-// The record walk of gSplitClass.
-void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
+// The record walk of gSplitClass; with lists, the class is a step's current entry, whose
+// members the lists have walked.
+void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed, TMemberLists* lists = nullptr)
 {
     if (gIsClassDone(cls))
     {
@@ -342,7 +413,10 @@ void gSplitClassByRecords(ClassRec* cls, int kind, bool& changed)
     std::vector<void*>& members = scratch->members;
     std::vector<std::int32_t>& signatures = scratch->signatures;
     std::vector<std::int32_t>& partOf = scratch->partOf;
-    gCollectMembers(cls, kind, members);
+    if (lists != nullptr)
+        lists->TakeCurrent(members);
+    else
+        gCollectMembers(cls, kind, members);
     gMemberSignatures(kind, members, signatures, scratch->unqueued);
     partOf.resize(members.size());
     ClassListRec* temporary = gNewClassList();
@@ -486,31 +560,22 @@ void gRefineStep(bool& changed)
     gGiveRandomMagics(1 - kind);
     // Classification during the splits queues classes of the other kind only, so the list
     // being walked does not change under the walk.
-    // NOTE: on the record walk the first members of the classes a few entries ahead, and the
-    // members after them a little nearer, are asked for before their turn: most classes are
-    // small and their members scattered, and a class at a time would wait for each in turn.
-    WorkListRec* ahead = gWorkList(kind);
-    WorkListRec* nearer = gWorkList(kind);
-    for (std::size_t i = 0; isRecordWalk && i < kPrefetchDistance && ahead != nullptr; ++i)
+    if (!isRecordWalk)
     {
-        ahead = ahead->next;
-        if (i < kPrefetchDistance / 2)
-            nearer = nearer->next;
+        for (WorkListRec* entry = gWorkList(kind); entry != nullptr; entry = entry->next)
+            gSplitClass(entry->cls, kind, changed);
     }
-    for (WorkListRec* entry = gWorkList(kind); entry != nullptr; entry = entry->next)
+    else
     {
-        if (isRecordWalk && ahead != nullptr)
+        // NOTE: most classes are small and their members scattered: the member lists of the
+        // classes ahead are walked side by side with the current one's.
+        TMemberLists lists(kind, gWorkList(kind));
+        for (WorkListRec* entry = gWorkList(kind); entry != nullptr; entry = entry->next)
         {
-            ZMC_PREFETCH(ahead->cls->members);
-            ahead = ahead->next;
+            lists.Complete(entry);
+            gSplitClassByRecords(entry->cls, kind, changed, &lists);
+            lists.PopCurrent();
         }
-        if (isRecordWalk && nearer != nullptr)
-        {
-            if (nearer->cls->members != nullptr)
-                ZMC_PREFETCH(gNextMember(kind, nearer->cls->members));
-            nearer = nearer->next;
-        }
-        gSplitClass(entry->cls, kind, changed);
     }
     gFreeWorkList(kind);
     gSweepClasses(kind);

@@ -196,6 +196,7 @@ public:
                 if (lane.cursor == nullptr)
                     continue;
                 lane.members.push_back(lane.cursor);
+                AskForConnections(lane.cursor);
                 lane.cursor = gNextMember(m_kind, lane.cursor);
             }
             Refill();
@@ -222,6 +223,20 @@ private:
         std::vector<void*> members;
     };
 
+    // Asks for what a member's signature reads first: an element's nodes, a node's pins. The
+    // member's record is at hand; a small class ahead then finds them waiting on its turn.
+    void AskForConnections(const void* member) const
+    {
+        if (m_kind == kNodeClasses)
+        {
+            ZMC_PREFETCH(static_cast<const NodeRec*>(member)->pins);
+            return;
+        }
+        const auto* e = static_cast<const ElementRec*>(member);
+        const std::uint32_t count = std::min(e->terminalCount, static_cast<std::uint32_t>(kConnectionsAhead));
+        for (std::uint32_t t = 0; t < count; ++t)
+            ZMC_PREFETCH(e->terminals[t].node);
+    }
     // Gives the free lanes the next classes of the work list.
     void Refill()
     {

@@ -30,7 +30,7 @@ bool TRefinementSession::TState::Build()
 {
     if (gElementClasses == nullptr || gNodeClasses == nullptr)
         return false;
-    std::vector<ClassRec*> listed[2]; // each kind's classes in list order
+    std::vector<TListedClass> listed[2]; // each kind's classes in list order
     ReserveIndex(listed);
     // NOTE: the elements take their numbers (and their terminal counts are added up) in the
     // walk over the members that numbers them anyway: their records are scattered, and every
@@ -40,7 +40,7 @@ bool TRefinementSession::TState::Build()
     {
         if (!IndexMembers(kind, listed[kind], terminals))
             return false;
-        std::vector<ClassRec*>().swap(listed[kind]); // not needed further: give its room back now
+        std::vector<TListedClass>().swap(listed[kind]); // not needed further: give its room back now
     }
     // NOTE: neighbours are counted in 32 bits; a design of more terminals than that is left to
     // the record walk.
@@ -58,7 +58,7 @@ bool TRefinementSession::TState::Build()
 }
 
 // Lists each kind's classes and makes room for all their members.
-void TRefinementSession::TState::ReserveIndex(std::vector<ClassRec*> (&listed)[2])
+void TRefinementSession::TState::ReserveIndex(std::vector<TListedClass> (&listed)[2])
 {
     slots.reserve(static_cast<std::size_t>(gElementClasses->count) + gNodeClasses->count);
     for (int kind : {kElementClasses, kNodeClasses})
@@ -67,7 +67,7 @@ void TRefinementSession::TState::ReserveIndex(std::vector<ClassRec*> (&listed)[2
         for (ClassRec* cls = gClassList(kind)->first; cls != nullptr; cls = cls->next)
         {
             count += static_cast<std::size_t>(std::max(cls->memberCount, 0));
-            listed[kind].push_back(cls);
+            listed[kind].push_back({cls, cls->members});
         }
         TSessionMembers& t = members[kind];
         for (auto* column :
@@ -82,23 +82,27 @@ void TRefinementSession::TState::ReserveIndex(std::vector<ClassRec*> (&listed)[2
 }
 
 // A slot for every class of the kind, in list order, and the members of each.
-bool TRefinementSession::TState::IndexMembers(int kind, const std::vector<ClassRec*>& classes,
+bool TRefinementSession::TState::IndexMembers(int kind, const std::vector<TListedClass>& classes,
                                               std::int64_t& terminals)
 {
     TSessionMagics& steps = magic[kind];
     for (std::size_t c = 0; c < classes.size(); ++c)
     {
-        // NOTE: the records of the classes a few places ahead are asked for now (the first two
-        // members, the class's place in the map); most classes are small, and their scattered
-        // members would otherwise be waited for one after another.
+        // NOTE: the records of the classes a few places ahead are asked for now (the class
+        // and its first member, both known from the list without reading the class, then
+        // its second member); most classes are small, and their scattered records would
+        // otherwise be waited for one after another.
         if (c + kBuildAhead < classes.size())
-            ZMC_PREFETCH(classes[c + kBuildAhead]->members);
+        {
+            ZMC_PREFETCH(classes[c + kBuildAhead].cls);
+            ZMC_PREFETCH(classes[c + kBuildAhead].first);
+        }
         if (c + kBuildAhead / 2 < classes.size())
         {
-            if (void* first = classes[c + kBuildAhead / 2]->members)
+            if (void* first = classes[c + kBuildAhead / 2].first)
                 ZMC_PREFETCH(gNextMember(kind, first));
         }
-        ClassRec* cls = classes[c];
+        ClassRec* cls = classes[c].cls;
         const std::int32_t s = NewSlot(kind, cls);
         builtSlots[kind].push_back(s);
         TSessionClass& slot = slots[s];
@@ -192,8 +196,11 @@ bool TRefinementSession::TState::IndexNeighbours(std::int64_t terminals)
     nodes.code.reserve(static_cast<std::size_t>(terminals));
     for (std::int32_t n = 0; n < nodes.Count(); ++n)
     {
-        // The node a few places ahead, its pins, and the elements of the pins a little nearer.
+        // The node further ahead, the pins of one a few places ahead, and the elements of the
+        // pins a little nearer.
         const std::size_t here = static_cast<std::size_t>(n);
+        if (here + 2 * kBuildAhead < nodes.record.size())
+            ZMC_PREFETCH(nodes.record[here + 2 * kBuildAhead]);
         if (here + kBuildAhead < nodes.record.size())
             ZMC_PREFETCH(static_cast<NodeRec*>(nodes.record[here + kBuildAhead])->pins);
         if (here + kBuildAhead / 2 < nodes.record.size())

@@ -260,8 +260,15 @@ struct TRefinementSession::TState
 
     // The index of the current class lists; false when the records do not allow one.
     bool Build();
-    void ReserveIndex(std::vector<ClassRec*> (&listed)[2]);
-    bool IndexMembers(int kind, const std::vector<ClassRec*>& classes, std::int64_t& terminals);
+    // A class on its list while the index is built, with its first member as the list walk
+    // read it.
+    struct TListedClass
+    {
+        ClassRec* cls;
+        void* first;
+    };
+    void ReserveIndex(std::vector<TListedClass> (&listed)[2]);
+    bool IndexMembers(int kind, const std::vector<TListedClass>& classes, std::int64_t& terminals);
     bool IndexClassMembers(int kind, std::int32_t s, std::int64_t& terminals);
     bool IndexNeighbours(std::int64_t terminals);
     bool IndexPinsOfNode(std::int32_t n);

@@ -434,6 +434,7 @@ void gReleaseIdleRecords()
     for (TCellPool& pool : gElementPools)
         pool.ReleaseIfIdle();
     gNodePool.ReleaseIfIdle();
+    gReleaseIdleParameterRecords();
 }
 
 void gUnregisterAndFreeElement(ElementRec* e)

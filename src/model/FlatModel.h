@@ -6,9 +6,9 @@
 // Element and node records come from pools (model/RecordPool.h; an element of many
 // terminals from the heap) and go back to them, the element records that gMoveElementRecord
 // copied into its area (flagged kElementMoved) to that area; the pools go back to the heap
-// together once no record of theirs is in use (gReleaseIdleRecords). Names, pin arrays and
-// parameter lists are plain gMemAlloc blocks released with std::free; names are gStrDup
-// copies owned by their record. Ownership: the class lists own their classes
+// together once no record of theirs is in use (gReleaseIdleRecords), as do the pools of the
+// parameter lists (model/ParamList.h) and of the names. Pin arrays are plain gMemAlloc
+// blocks released with std::free. Ownership: the class lists own their classes
 // (model/ClassList.h), a class owns its members, an element owns its name, its parameter
 // lists and, for a chain element, its member elements; a node owns its name and its pin
 // array. The name tables own only their slot arrays and borrow the records' names.
@@ -260,8 +260,8 @@ ElementRec* gMoveElementRecord(ElementRec* e);
 // Releases the record e was copied from by gMoveElementRecord: the record only, not what it
 // points to (the copy holds that now).
 void gFreeMovedRecord(ElementRec* e);
-// Gives the element and node pools and the moved-record area back to the heap, each once no
-// record of it is in use.
+// Gives the element, node and parameter pools, the name pool and the moved-record area back
+// to the heap, each once no record of it is in use.
 void gReleaseIdleRecords();
 // Removes e's name from its side's element name table, then gFreeElement.
 void gUnregisterAndFreeElement(ElementRec* e);

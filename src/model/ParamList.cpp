@@ -6,6 +6,7 @@
 #include "context/Memory.h"
 #include "context/Output.h"
 #include "context/RunState.h"
+#include "model/RecordPool.h"
 #include "strings/Utf8Iter.h"
 #include "util/EngineeringFormat.h"
 #include "util/EngineeringFormatSettings.h"
@@ -20,6 +21,11 @@
 
 namespace
 {
+
+// The records of the parameter lists: an element of a netlist has a few, and a large design
+// has tens of millions, which die with the elements at the end of a run.
+TRecordPool<ParamRec> gParamPool;
+TRecordPool<ParamListRec> gParamListPool;
 
 // Upper-cased name (ASCII letters) -> interned text, owned.
 std::unordered_map<std::string, char*> gParameterNames;
@@ -66,7 +72,7 @@ ParamRec* gCopyList(const ParamRec* source)
     ParamRec** tail = &head;
     for (const ParamRec* p = source; p != nullptr; p = p->next)
     {
-        auto* copy = static_cast<ParamRec*>(gMemAlloc(sizeof(ParamRec)));
+        ParamRec* copy = gParamPool.Take();
         *copy = ParamRec{nullptr, gInternParameterName(p->name), p->value};
         *tail = copy;
         tail = &copy->next;
@@ -79,7 +85,7 @@ void gFreeList(ParamRec* p)
     while (p != nullptr)
     {
         ParamRec* following = p->next;
-        std::free(p);
+        gParamPool.Give(p);
         p = following;
     }
 }
@@ -120,10 +126,10 @@ void gAddParameter(ParamListRec** list, int kind, const char* name, double value
 {
     if (*list == nullptr)
     {
-        *list = static_cast<ParamListRec*>(gMemAlloc(sizeof(ParamListRec)));
+        *list = gParamListPool.Take();
         **list = ParamListRec{nullptr, nullptr};
     }
-    auto* record = static_cast<ParamRec*>(gMemAlloc(sizeof(ParamRec)));
+    ParamRec* record = gParamPool.Take();
     *record = ParamRec{nullptr, gInternParameterName(name), value};
     ParamRec** link = &gListHead(*list, kind);
     while (*link != nullptr)
@@ -145,7 +151,7 @@ ParamListRec* gCopyParameterLists(const ParamListRec* list)
 {
     if (list == nullptr || (list->geometric == nullptr && list->values == nullptr))
         return nullptr;
-    auto* copy = static_cast<ParamListRec*>(gMemAlloc(sizeof(ParamListRec)));
+    ParamListRec* copy = gParamListPool.Take();
     *copy = ParamListRec{gCopyList(list->geometric), gCopyList(list->values)};
     return copy;
 }
@@ -156,7 +162,13 @@ void gFreeParameterList(ParamListRec* list)
         return;
     gFreeList(list->geometric);
     gFreeList(list->values);
-    std::free(list);
+    gParamListPool.Give(list);
+}
+
+void gReleaseIdleParameterRecords()
+{
+    gParamPool.ReleaseIfIdle();
+    gParamListPool.ReleaseIfIdle();
 }
 
 void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind)
@@ -168,7 +180,7 @@ void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind)
         if (*link == record)
         {
             *link = record->next;
-            std::free(record);
+            gParamPool.Give(record);
             return;
         }
     }

@@ -64,6 +64,9 @@ ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name);
 ParamListRec* gCopyParameterLists(const ParamListRec* list);
 // Frees every ParamRec and the ParamListRec; null is ignored.
 void gFreeParameterList(ParamListRec* list);
+// Gives the pools of the parameter records back to the heap, each once no record of it is in
+// use.
+void gReleaseIdleParameterRecords();
 // Unlinks the record from the list of that kind and frees it; null list or record ignored.
 void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind);
 // The interned text of a name (its spelling met first), interning it when new.

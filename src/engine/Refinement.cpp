@@ -673,6 +673,13 @@ void gAppendClassToList(int kind, ClassRec* cls)
         gAppendClass(kind, cls);
 }
 
+void gReleaseRefinementScratch()
+{
+    TScratchLease<TSplitScratch>::Release();
+    TScratchLease<TMadeClassScratch>::Release();
+    TScratchLease<TNeighbourScratch>::Release();
+}
+
 int gProgressPercent(double n, double count)
 {
     if (!(count > 0))

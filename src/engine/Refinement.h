@@ -52,6 +52,9 @@ void gSplitClass(ClassRec* cls, int kind, bool& changed);
 // then frees the processed list and sweeps the emptied classes. changed tells whether a class
 // fell into two or more. With both lists empty it only frees them.
 void gRefineStep(bool& changed);
+// Gives back the memory the record walk's splits keep from split to split: on a large design
+// tens of megabytes, which the stages after refinement have better use for.
+void gReleaseRefinementScratch();
 
 // Pushes the classes of the other kind that the class's members touch on that kind's work
 // list (gQueueClass: HOT and BAD classes are skipped), members in order, pins or terminals in

@@ -3,6 +3,7 @@
 // session when there is one.
 #include "engine/RefinementSession.h"
 
+#include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 
@@ -78,6 +79,8 @@ TRefinementScope::TRefinementScope(TWhen when) : m_isOutermost(gScopeDepth == 0)
 TRefinementScope::~TRefinementScope()
 {
     --gScopeDepth;
+    if (m_isOutermost)
+        gReleaseRefinementScratch();
     if (!m_isOutermost || !gOwnedSession)
         return;
     std::unique_ptr<TRefinementSession> session = std::move(gOwnedSession);

@@ -25,6 +25,12 @@ public:
 
     // Whether a lease of this scratch is live.
     static bool IsLent() { return s_isLent; }
+    // Gives the storage's memory back; no lease may be live.
+    static void Release()
+    {
+        assert(!s_isLent && "scratch released while a lease of it is live");
+        s_scratch = TScratch{};
+    }
 
 private:
     static inline TScratch s_scratch{};

@@ -141,7 +141,9 @@ ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name)
 {
     for (ParamRec* p = gListFirst(list, kind); p != nullptr; p = p->next)
     {
-        if (gStricmp(p->name, name) == 0)
+        // NOTE: names are interned, so the name of another list's parameter is most often
+        // this very text; comparing the letters is left for the others.
+        if (p->name == name || gStricmp(p->name, name) == 0)
             return p;
     }
     return nullptr;
@@ -208,6 +210,11 @@ int gCompareParameter(const ParamRec* a, const ParamRec* b, int kind)
 
 bool gIsSourceDrainParameter(const char* name)
 {
+    // NOTE: every name of the group begins with A, P or N; W and L, compared for every matched
+    // pair of MOSFETs, are told apart by their first letter.
+    const int first = name != nullptr ? (static_cast<unsigned char>(name[0]) | 0x20) : 0;
+    if (first != 'a' && first != 'p' && first != 'n')
+        return false;
     return std::any_of(kSourceDrainNames.begin(), kSourceDrainNames.end(),
                        [name](const char* member) { return gStricmp(name, member) == 0; });
 }

@@ -79,10 +79,11 @@ template <class TNote> std::int32_t gSumNodeSignature(NodeRec* n, const TNote& n
     {
         if (ahead != 0 && i + ahead < slots)
         {
-            const PinRec& far = pins[i + ahead];
-            if (far.element != nullptr)
+            if (const PinRec& far = pins[i + ahead]; far.element != nullptr)
+            {
+                ZMC_PREFETCH(far.element);
                 ZMC_PREFETCH(&far.element->terminals[far.terminal]);
-            ZMC_PREFETCH(far.element);
+            }
             if (const ElementRec* near = pins[i + ahead / 2].element)
                 ZMC_PREFETCH(near->cls);
         }

@@ -533,11 +533,16 @@ bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, double
         double size = 0;
         for (ElementListRec* list = frame.subckt->elementLists; list != nullptr; list = list->next)
         {
+            // NOTE: a device line counts one; a flat netlist's millions of lines are counted
+            // by their list, not walked.
+            if (list->letter != 'X')
+            {
+                size = std::min(size + static_cast<double>(list->count), kMostFlatCount);
+                continue;
+            }
             for (SpiceElementRec* element = list->head; element != nullptr; element = element->next)
             {
-                if (list->letter != 'X')
-                    size += 1;
-                else if (SubcktRec* called = gExpandedSubckt(static_cast<SpiceCallRec*>(element)))
+                if (SubcktRec* called = gExpandedSubckt(static_cast<SpiceCallRec*>(element)))
                 {
                     const double copies = gLeastCopies(static_cast<SpiceCallRec*>(element));
                     size += copies + copies * sizes[called];

@@ -301,6 +301,7 @@ struct ElementListRec
     char letter;           // the statement letter, upper case (V for zero-volt sources)
     SpiceElementRec* head; // the elements in statement order
     SpiceElementRec* tail;
+    std::int64_t count; // the elements in the list
 };
 
 // ======================================================================================

@@ -401,10 +401,12 @@ void gSpiceDispatchElement(const std::string& statement, TSpiceElementScratch& s
         list = gSpiceRecordNew<ElementListRec>();
         list->letter = letter;
         list->head = list->tail = element;
+        list->count = 1;
         list->next = subckt->elementLists;
         subckt->elementLists = list;
         return;
     }
     list->tail->next = element;
     list->tail = element;
+    ++list->count;
 }

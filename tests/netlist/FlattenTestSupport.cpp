@@ -143,6 +143,7 @@ T* TReaderBuilder::NewElement(SubcktRec* subckt, char listLetter, char letter, c
     else
         list->tail->next = element;
     list->tail = element;
+    ++list->count;
     return element;
 }
 

@@ -75,11 +75,6 @@ bool gConsidered(int considerParam)
     return gEngineOptions.considerParams[static_cast<std::size_t>(considerParam)];
 }
 
-ParamRec* gParam(const ElementRec* e, int kind, const char* name)
-{
-    return gFindParameter(gElementParamLists(e), kind, name);
-}
-
 double gCombine(TCombine combine, double x, double y)
 {
     if (combine == kSum)
@@ -117,8 +112,8 @@ bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::s
     for (std::size_t i = 0; i < count; ++i)
     {
         const TParamRule& rule = rules[i];
-        if (gConsidered(rule.considerParam) &&
-            gExactlyOnePresent(gParam(a, rule.kind, rule.name), gParam(b, rule.kind, rule.name)))
+        if (gConsidered(rule.considerParam) && gExactlyOnePresent(gElementParam(a, rule.kind, rule.name),
+                                                                  gElementParam(b, rule.kind, rule.name)))
         {
             gWarnRefusedMerge(CStringU(rule.refusal), a, b);
             return false;
@@ -130,8 +125,8 @@ bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::s
         const TParamRule& rule = rules[i];
         if (!gConsidered(rule.considerParam))
             continue;
-        ParamRec* x = gParam(a, rule.kind, rule.name);
-        const ParamRec* y = gParam(b, rule.kind, rule.name);
+        ParamRec* x = gOwnElementParam(a, rule.kind, rule.name);
+        const ParamRec* y = gElementParam(b, rule.kind, rule.name);
         if (x != nullptr && y != nullptr)
             merged.Set(x, gCombine(rule.combine, x->value, y->value));
     }
@@ -149,13 +144,13 @@ bool gMergeMesfets(ElementRec* a, ElementRec* b)
 {
     if (!gConsidered(kParamMesfetArea))
         return true;
-    const ParamRec* aL = gParam(a, kParamGeometric, "L");
-    const ParamRec* bL = gParam(b, kParamGeometric, "L");
+    const ParamRec* aL = gElementParam(a, kParamGeometric, "L");
+    const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
     if (gExactlyOnePresent(aL, bL))
         return gRefuseMesfet(kTextMesfetLength, a, b);
     if (aL != nullptr && gCompareWithTolerance(aL->value, bL->value, gEngineOptions.geometricTolerance) != 0)
         return gRefuseMesfet(kTextMesfetLengths, a, b);
-    if (gExactlyOnePresent(gParam(a, kParamGeometric, "W"), gParam(b, kParamGeometric, "W")))
+    if (gExactlyOnePresent(gElementParam(a, kParamGeometric, "W"), gElementParam(b, kParamGeometric, "W")))
         return gRefuseMesfet(kTextMesfetWidth, a, b);
     static const TParamRule kSummed[] = {{kParamMesfetArea, kParamGeometric, "AREA", kTextMesfetArea, kSum},
                                          {kParamMesfetArea, kParamGeometric, "W", kTextMesfetArea, kSum}};
@@ -181,19 +176,21 @@ const TSourceDrainRule kAreas = {"AD", "AS", kTextMosAD, kTextMosAS};
 const TSourceDrainRule kPerimeters = {"PD", "PS", kTextMosPD, kTextMosPS};
 
 // b's parameter that meets a's drain (or source) one: the other one when b is flipped.
-ParamRec* gPartnerParam(const ElementRec* b, const TSourceDrainRule& rule, bool isDrain, bool isFlipped)
+const ParamRec* gPartnerParam(const ElementRec* b, const TSourceDrainRule& rule, bool isDrain, bool isFlipped)
 {
-    return gParam(b, kParamGeometric, isDrain != isFlipped ? rule.drain : rule.source);
+    return gElementParam(b, kParamGeometric, isDrain != isFlipped ? rule.drain : rule.source);
 }
 
 bool gCheckSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped)
 {
-    if (gExactlyOnePresent(gParam(a, kParamGeometric, rule.drain), gPartnerParam(b, rule, true, isFlipped)))
+    if (gExactlyOnePresent(gElementParam(a, kParamGeometric, rule.drain),
+                           gPartnerParam(b, rule, true, isFlipped)))
     {
         gWarnRefusedMerge(CStringU(rule.drainRefusal), a, b);
         return false;
     }
-    if (gExactlyOnePresent(gParam(a, kParamGeometric, rule.source), gPartnerParam(b, rule, false, isFlipped)))
+    if (gExactlyOnePresent(gElementParam(a, kParamGeometric, rule.source),
+                           gPartnerParam(b, rule, false, isFlipped)))
     {
         gWarnRefusedMerge(CStringU(rule.sourceRefusal), a, b);
         return false;
@@ -201,12 +198,12 @@ bool gCheckSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDr
     return true;
 }
 
-void gAddSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped,
+void gAddSourceDrain(ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped,
                      TMergedValues& merged)
 {
     for (bool isDrain : {true, false})
     {
-        ParamRec* x = gParam(a, kParamGeometric, isDrain ? rule.drain : rule.source);
+        ParamRec* x = gOwnElementParam(a, kParamGeometric, isDrain ? rule.drain : rule.source);
         const ParamRec* y = gPartnerParam(b, rule, isDrain, isFlipped);
         if (x != nullptr && y != nullptr)
             merged.Set(x, x->value + y->value);
@@ -215,15 +212,16 @@ void gAddSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrai
 
 bool gCheckGate(const ElementRec* a, const ElementRec* b)
 {
-    const ParamRec* aL = gParam(a, kParamGeometric, "L");
-    const ParamRec* bL = gParam(b, kParamGeometric, "L");
+    const ParamRec* aL = gElementParam(a, kParamGeometric, "L");
+    const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
     const char* refusal = nullptr;
     if (gExactlyOnePresent(aL, bL))
         refusal = kTextMosLength;
     else if (aL != nullptr &&
              gCompareWithTolerance(aL->value, bL->value, gEngineOptions.geometricTolerance) != 0)
         refusal = kTextMosLengths;
-    else if (gExactlyOnePresent(gParam(a, kParamGeometric, "W"), gParam(b, kParamGeometric, "W")))
+    else if (gExactlyOnePresent(gElementParam(a, kParamGeometric, "W"),
+                                gElementParam(b, kParamGeometric, "W")))
         refusal = kTextMosWidth;
     if (refusal == nullptr)
         return true;
@@ -246,8 +244,8 @@ bool gMergeMosfets(ElementRec* a, ElementRec* b)
     TMergedValues merged;
     if (gate)
     {
-        ParamRec* aW = gParam(a, kParamGeometric, "W");
-        const ParamRec* bW = gParam(b, kParamGeometric, "W");
+        ParamRec* aW = gOwnElementParam(a, kParamGeometric, "W");
+        const ParamRec* bW = gElementParam(b, kParamGeometric, "W");
         if (aW != nullptr && bW != nullptr)
             merged.Set(aW, aW->value + bW->value);
     }
@@ -264,8 +262,8 @@ bool gChainLengthsAgree(const ElementRec* a, const ElementRec* b)
     for (const ElementRec *p = a->members, *q = b->members; p != nullptr && q != nullptr;
          p = p->next, q = q->next)
     {
-        const ParamRec* pL = gParam(p, kParamGeometric, "L");
-        const ParamRec* qL = gParam(q, kParamGeometric, "L");
+        const ParamRec* pL = gElementParam(p, kParamGeometric, "L");
+        const ParamRec* qL = gElementParam(q, kParamGeometric, "L");
         if (gExactlyOnePresent(pL, qL) ||
             (pL != nullptr &&
              gCompareWithTolerance(pL->value, qL->value, gEngineOptions.geometricTolerance) != 0))
@@ -288,8 +286,8 @@ bool gMergeChains(ElementRec* a, ElementRec* b)
     for (ElementRec *p = a->members, *q = b->members;
          gConsidered(kParamMosWidth) && p != nullptr && q != nullptr; p = p->next, q = q->next)
     {
-        ParamRec* pW = gParam(p, kParamGeometric, "W");
-        const ParamRec* qW = gParam(q, kParamGeometric, "W");
+        ParamRec* pW = gOwnElementParam(p, kParamGeometric, "W");
+        const ParamRec* qW = gElementParam(q, kParamGeometric, "W");
         if (pW != nullptr && qW != nullptr)
             merged.Set(pW, pW->value + qW->value);
     }

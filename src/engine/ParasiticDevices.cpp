@@ -20,7 +20,7 @@ constexpr double kLimitMargin = 2.220446049250313e-10;
 // The value of the element's value list, when it has it.
 bool gFindValue(const ElementRec* e, const char* name, double& value)
 {
-    const ParamRec* found = gFindParameter(gElementParamLists(e), kParamValue, name);
+    const ParamRec* found = gElementParam(e, kParamValue, name);
     if (found == nullptr)
         return false;
     value = found->value;

@@ -51,11 +51,6 @@ bool gIsPolarized(const ElementRec* e, TEnds ends)
     return e->terminals[ends.first].code != e->terminals[ends.second].code;
 }
 
-ParamRec* gParam(const ElementRec* e, int kind, const char* name)
-{
-    return gFindParameter(gElementParamLists(e), kind, name);
-}
-
 bool gConsidered(int considerParam)
 {
     return gEngineOptions.considerParams[static_cast<std::size_t>(considerParam)];
@@ -146,8 +141,8 @@ bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, char letter, const NodeRe
     TValueRule rule{};
     if (!gValueRuleOf(letter, rule) || !gConsidered(rule.considerParam))
         return true;
-    ParamRec* x = gParam(a, kParamValue, rule.name);
-    const ParamRec* y = gParam(b, kParamValue, rule.name);
+    ParamRec* x = gOwnElementParam(a, kParamValue, rule.name);
+    const ParamRec* y = gElementParam(b, kParamValue, rule.name);
     if (gExactlyOnePresent(x, y))
     {
         gWarnRefusedMerge(CStringU(rule.refusal), b, a);
@@ -164,7 +159,8 @@ bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, char letter, const NodeRe
 bool gRefusesPair(const ElementRec* a, const char* aName, const ElementRec* b, const char* bName,
                   const char* refusal)
 {
-    if (!gExactlyOnePresent(gParam(a, kParamGeometric, aName), gParam(b, kParamGeometric, bName)))
+    if (!gExactlyOnePresent(gElementParam(a, kParamGeometric, aName),
+                            gElementParam(b, kParamGeometric, bName)))
         return false;
     gWarnRefusedMerge(CStringU(refusal), b, a);
     return true;
@@ -175,8 +171,8 @@ bool gCheckMosfetPair(const ElementRec* a, const ElementRec* b, bool isLikeJoine
 {
     if (gConsidered(kParamMosLength) || gConsidered(kParamMosWidth))
     {
-        const ParamRec* aW = gParam(a, kParamGeometric, "W");
-        const ParamRec* bW = gParam(b, kParamGeometric, "W");
+        const ParamRec* aW = gElementParam(a, kParamGeometric, "W");
+        const ParamRec* bW = gElementParam(b, kParamGeometric, "W");
         if (gRefusesPair(a, "W", b, "W", kTextMissingWidth))
             return false;
         if (aW != nullptr && aW->value != bW->value)
@@ -204,7 +200,7 @@ bool gCheckMosfetPair(const ElementRec* a, const ElementRec* b, bool isLikeJoine
 
 double gValueOrZero(const ElementRec* e, const char* name)
 {
-    const ParamRec* found = gParam(e, kParamGeometric, name);
+    const ParamRec* found = gElementParam(e, kParamGeometric, name);
     return found != nullptr ? found->value : 0;
 }
 
@@ -221,8 +217,8 @@ void gSplitSourceDrain(ElementRec* a, const ElementRec* b, const char* sourceNam
     const double outerOfB = isDrainOfB ? bS : bD;
     const double newSource = isDrainOfA ? aS + inner : outerOfB + inner;
     const double newDrain = isDrainOfA ? outerOfB + inner : aD + inner;
-    merged.Set(gParam(a, kParamGeometric, sourceName), newSource);
-    merged.Set(gParam(a, kParamGeometric, drainName), newDrain);
+    merged.Set(gOwnElementParam(a, kParamGeometric, sourceName), newSource);
+    merged.Set(gOwnElementParam(a, kParamGeometric, drainName), newDrain);
 }
 
 // The checks and the combination of a MOSFET pair.
@@ -241,8 +237,8 @@ bool gCombineMosfets(ElementRec* a, const ElementRec* b, const NodeRec* shared)
     TMergedValues merged;
     if (gConsidered(kParamMosLength) || gConsidered(kParamMosWidth))
     {
-        ParamRec* aL = gParam(a, kParamGeometric, "L");
-        const ParamRec* bL = gParam(b, kParamGeometric, "L");
+        ParamRec* aL = gOwnElementParam(a, kParamGeometric, "L");
+        const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
         if (aL != nullptr && bL != nullptr)
             merged.Set(aL, aL->value + bL->value);
     }

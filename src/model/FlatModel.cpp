@@ -405,6 +405,25 @@ void gSetElementParam(int which, ElementRec* e, const char* name, double value)
     gAddParameter(&e->params, which, name, value);
 }
 
+const ParamRec* gElementParam(const ElementRec* e, int which, const char* name)
+{
+    return gFindParameter(gElementParamLists(e), which, name);
+}
+
+ParamRec* gOwnElementParam(ElementRec* e, int which, const char* name)
+{
+    if (e->flags & kElementChain)
+        return nullptr;
+    gOwnParameterLists(&e->params);
+    return gFindParameter(e->params, which, name);
+}
+
+void gShareElementParams(ElementRec* e)
+{
+    if (!(e->flags & kElementChain))
+        gShareParameterLists(&e->params);
+}
+
 void gFreeElement(ElementRec* e)
 {
     assert(e != nullptr);

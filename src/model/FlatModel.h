@@ -246,6 +246,15 @@ TerminalRec* gBindTerminal(const ElementDefRec* def, std::uint32_t i, ElementRec
 // gAddParameter on e's list of kind which (kParamGeometric or kParamValue); a chain element
 // takes none (its params slot holds its members).
 void gSetElementParam(int which, ElementRec* e, const char* name, double value);
+// The parameter of that name in e's list of kind which (gFindParameter), for reading; null
+// when absent or for a chain element.
+const ParamRec* gElementParam(const ElementRec* e, int which, const char* name);
+// The parameter of that name in e's list of kind which, made e's own first (gOwnParameterLists)
+// so that it can be changed; null when absent or for a chain element.
+ParamRec* gOwnElementParam(ElementRec* e, int which, const char* name);
+// Offers e's finished parameter lists for sharing (gShareParameterLists); nothing for a chain
+// element.
+void gShareElementParams(ElementRec* e);
 // Releases e (not null) and lowers gElementCount by one: its name, its parameter lists, and
 // for a chain element its member elements (which do not count). The caller unlinks e from
 // its class and its name table first.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,77 @@ int gSourceDrainKind(const char* name)
     return (gStricmp(name, "NRS") == 0 || gStricmp(name, "NRD") == 0) ? kParamValue : kParamGeometric;
 }
 
+// The lists offered for sharing, each in the slot of its hash; a later list of the same hash
+// takes the slot. A list stays offered until it dies, is changed or loses its slot.
+// NOTE: a table of fixed size, not a map of every list: a design of a few sizes shares them
+// all, and one whose every device differs (extracted areas and perimeters) costs nothing more.
+constexpr std::size_t kOfferedSlots = std::size_t{1} << 14;
+std::array<ParamListRec*, kOfferedSlots> gOfferedLists{};
+// Lists longer than this are not shared: their check of names is quadratic.
+constexpr int kLongestSharedList = 16;
+
+std::uint64_t gMixed(std::uint64_t hash, std::uint64_t word)
+{
+    return (hash ^ word) * 0x9E3779B97F4A7C15ull;
+}
+
+std::uint64_t gValueBits(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::size_t gOfferedSlot(const ParamListRec* list)
+{
+    std::uint64_t hash = 0;
+    for (const ParamRec* first : {list->geometric, list->values})
+    {
+        for (const ParamRec* p = first; p != nullptr; p = p->next)
+            hash = gMixed(gMixed(hash, reinterpret_cast<std::uintptr_t>(p->name)), gValueBits(p->value));
+        hash = gMixed(hash, 1);
+    }
+    return static_cast<std::size_t>(hash >> 50) & (kOfferedSlots - 1);
+}
+
+// Whether the list compares equal to itself: finite values, and each name found as itself.
+bool gIsShareable(const ParamListRec* list)
+{
+    int length = 0;
+    for (const int kind : {kParamGeometric, kParamValue})
+    {
+        for (const ParamRec* p = kind == kParamGeometric ? list->geometric : list->values; p != nullptr;
+             p = p->next)
+        {
+            if (++length > kLongestSharedList || !std::isfinite(p->value) ||
+                gFindParameter(list, kind, p->name) != p)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The same names and the same values, bit for bit, in the same order.
+bool gSameList(const ParamRec* a, const ParamRec* b)
+{
+    for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    {
+        if (a->name != b->name || gValueBits(a->value) != gValueBits(b->value))
+            return false;
+    }
+    return a == b;
+}
+
+void gWithdrawOffer(ParamListRec* list)
+{
+    if (!list->isOffered)
+        return;
+    list->isOffered = false;
+    ParamListRec*& slot = gOfferedLists[gOfferedSlot(list)];
+    if (slot == list)
+        slot = nullptr;
+}
+
 ParamRec* gCopyList(const ParamRec* source)
 {
     ParamRec* head = nullptr;
@@ -88,6 +160,13 @@ void gFreeList(ParamRec* p)
         gParamPool.Give(p);
         p = following;
     }
+}
+
+ParamListRec* gNewList(ParamRec* geometric, ParamRec* values)
+{
+    ParamListRec* list = gParamListPool.Take();
+    *list = ParamListRec{geometric, values, 1, false};
+    return list;
 }
 
 double gGroupValue(const ParamRec* p)
@@ -120,15 +199,15 @@ void gFreeParameterNames()
     for (auto& [key, text] : gParameterNames)
         std::free(text);
     gParameterNames.clear();
+    gOfferedLists.fill(nullptr);
 }
 
 void gAddParameter(ParamListRec** list, int kind, const char* name, double value)
 {
     if (*list == nullptr)
-    {
-        *list = gParamListPool.Take();
-        **list = ParamListRec{nullptr, nullptr};
-    }
+        *list = gNewList(nullptr, nullptr);
+    else
+        gOwnParameterLists(list);
     ParamRec* record = gParamPool.Take();
     *record = ParamRec{nullptr, gInternParameterName(name), value};
     ParamRec** link = &gListHead(*list, kind);
@@ -153,18 +232,53 @@ ParamListRec* gCopyParameterLists(const ParamListRec* list)
 {
     if (list == nullptr || (list->geometric == nullptr && list->values == nullptr))
         return nullptr;
-    ParamListRec* copy = gParamListPool.Take();
-    *copy = ParamListRec{gCopyList(list->geometric), gCopyList(list->values)};
-    return copy;
+    return gNewList(gCopyList(list->geometric), gCopyList(list->values));
 }
 
 void gFreeParameterList(ParamListRec* list)
 {
-    if (list == nullptr)
+    if (list == nullptr || --list->holders > 0)
         return;
+    gWithdrawOffer(list);
     gFreeList(list->geometric);
     gFreeList(list->values);
     gParamListPool.Give(list);
+}
+
+void gShareParameterLists(ParamListRec** list)
+{
+    ParamListRec* own = *list;
+    if (own == nullptr || own->holders != 1 || own->isOffered || !gIsShareable(own))
+        return;
+    ParamListRec*& offered = gOfferedLists[gOfferedSlot(own)];
+    if (offered != nullptr && gSameList(offered->geometric, own->geometric) &&
+        gSameList(offered->values, own->values))
+    {
+        ++offered->holders;
+        gFreeParameterList(own);
+        *list = offered;
+        return;
+    }
+    // NOTE: the list that loses its slot stays shared by its holders; only later lists no
+    // longer find it.
+    if (offered != nullptr)
+        offered->isOffered = false;
+    own->isOffered = true;
+    offered = own;
+}
+
+void gOwnParameterLists(ParamListRec** list)
+{
+    ParamListRec* shared = *list;
+    if (shared == nullptr)
+        return;
+    if (shared->holders > 1)
+    {
+        --shared->holders;
+        *list = gNewList(gCopyList(shared->geometric), gCopyList(shared->values));
+        return;
+    }
+    gWithdrawOffer(shared);
 }
 
 void gReleaseIdleParameterRecords()
@@ -177,6 +291,7 @@ void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind)
 {
     if (list == nullptr || record == nullptr)
         return;
+    assert(list->holders == 1 && !list->isOffered);
     for (ParamRec** link = &gListHead(list, kind); *link != nullptr; link = &(*link)->next)
     {
         if (*link == record)

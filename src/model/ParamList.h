@@ -12,6 +12,12 @@
 //
 // Lists are short and scanned linearly; interned names make a ParamRec two words and a
 // double.
+//
+// Shared lists. The devices of a design repeat a few sizes: a finished list equal to one seen
+// shortly before is given up for that one (gShareParameterLists), so that a million
+// transistors of a few sizes hold a few lists, and a matched pair holding one list compares
+// equal at once. Only a list that compares equal to itself is shared: finite values, and no
+// name twice in one kind. A list is changed only after gOwnParameterLists.
 #pragma once
 
 #include "model/ModelFwd.h"
@@ -30,8 +36,10 @@ struct ParamRec
 // An element's two parameter lists.
 struct ParamListRec
 {
-    ParamRec* geometric; // geometric parameters, owned; null when empty
-    ParamRec* values;    // element values, owned; null when empty
+    ParamRec* geometric;   // geometric parameters, owned; null when empty
+    ParamRec* values;      // element values, owned; null when empty
+    std::uint32_t holders; // the elements (or other owners) holding the list
+    bool isOffered;        // held by the table of lists offered for sharing
 };
 
 // The six parameters of a MOSFET's source and drain group, each null when absent.
@@ -56,14 +64,21 @@ inline constexpr std::size_t kDifferingParamsSize = 500;
 
 // ---- lists ----
 // Creates *list (both lists empty) when missing, interns the name and appends {name, value}
-// at the end of the list of that kind.
+// at the end of the list of that kind (after gOwnParameterLists).
 void gAddParameter(ParamListRec** list, int kind, const char* name, double value);
 // The first parameter of that list whose name equals name ignoring ASCII case, or null.
 ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name);
 // A copy of both lists in order with interned names; null for null or two empty lists.
 ParamListRec* gCopyParameterLists(const ParamListRec* list);
-// Frees every ParamRec and the ParamListRec; null is ignored.
+// Lets go of the list: frees every ParamRec and the ParamListRec once its last holder lets go;
+// null is ignored.
 void gFreeParameterList(ParamListRec* list);
+// Replaces the finished list *list by an equal one offered before, when there is one and the
+// list may be shared, or offers it for later lists; null is ignored.
+void gShareParameterLists(ParamListRec** list);
+// Makes *list a list of the caller's alone, copying a shared one, before it is changed; null is
+// ignored.
+void gOwnParameterLists(ParamListRec** list);
 // Gives the pools of the parameter records back to the heap, each once no record of it is in
 // use.
 void gReleaseIdleParameterRecords();

@@ -738,6 +738,7 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
             if (desc.rule != kRuleNone)
                 gAddTwoTerminalValue(context, desc.twoTerminal, desc.model,
                                      desc.rule == kRuleCapacitor ? kCapacitorRule : kResistorRule);
+            gShareElementParams(made);
         }
         if (single || static_cast<double>(copy) >= m - 1)
             break;

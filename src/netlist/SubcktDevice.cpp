@@ -75,6 +75,7 @@ void gAddCallParameters(const SpiceCallRec* call, ElementRec* element, const std
                        gTranslateU(kTextIllegalSubcktParameter));
         gSetElementParam(kParamValue, element, gUpperAscii(param->name).c_str(), value);
     }
+    gShareElementParams(element);
 }
 
 } // namespace

@@ -106,9 +106,57 @@ TEST_F(ParamListTest, CopiesKeepBothListsInOrder)
     EXPECT_EQ(gFindParameter(copy, G, "l")->value, 3);
     gFreeParameterList(copy);
 
-    ParamListRec empty{nullptr, nullptr};
+    ParamListRec empty{nullptr, nullptr, 1, false};
     EXPECT_EQ(gCopyParameterLists(&empty), nullptr);
     EXPECT_EQ(gCopyParameterLists(nullptr), nullptr);
+}
+
+// Equal finished lists become one list held by both; a change makes a holder's own copy
+// first; a list that would not compare equal to itself is never shared.
+TEST_F(ParamListTest, EqualListsAreSharedUntilOneChanges)
+{
+    TParams a{{G, "W", 1e-6}, {G, "L", 2e-7}};
+    TParams b{{G, "w", 1e-6}, {G, "l", 2e-7}};
+    TParams longer{{G, "W", 1e-6}, {G, "L", 2e-7}, {V, "M", 1}};
+    gShareParameterLists(&a.list);
+    gShareParameterLists(&b.list);
+    gShareParameterLists(&longer.list);
+    ASSERT_EQ(a.list, b.list);
+    EXPECT_EQ(a.list->holders, 2u);
+    EXPECT_NE(longer.list, a.list);
+
+    // A change to b leaves a as it was.
+    gOwnParameterLists(&b.list);
+    ASSERT_NE(a.list, b.list);
+    gAddParameter(&b.list, V, "NRS", 1);
+    EXPECT_EQ(gFindParameter(a.list, V, "NRS"), nullptr);
+    EXPECT_EQ(gFindParameter(b.list, G, "W")->value, 1e-6);
+    EXPECT_EQ(a.list->holders, 1u);
+
+    // A list changed while offered is no longer found by later lists.
+    gOwnParameterLists(&a.list);
+    gFindParameter(a.list, G, "W")->value = 3e-6;
+    TParams c{{G, "W", 3e-6}, {G, "L", 2e-7}};
+    TParams d{{G, "W", 1e-6}, {G, "L", 2e-7}};
+    gShareParameterLists(&c.list);
+    gShareParameterLists(&d.list);
+    EXPECT_NE(c.list, a.list);
+    EXPECT_NE(d.list, a.list);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double odd : {nan, std::numeric_limits<double>::infinity()})
+    {
+        TParams x{{V, "R", odd}};
+        TParams y{{V, "R", odd}};
+        gShareParameterLists(&x.list);
+        gShareParameterLists(&y.list);
+        EXPECT_NE(x.list, y.list) << odd;
+    }
+    TParams twice{{G, "L", 1}, {G, "L", 3}};
+    TParams twiceToo{{G, "L", 1}, {G, "L", 3}};
+    gShareParameterLists(&twice.list);
+    gShareParameterLists(&twiceToo.list);
+    EXPECT_NE(twice.list, twiceToo.list);
 }
 
 TEST_F(ParamListTest, SourceDrainGroupStraightAndSwapped)

@@ -30,6 +30,8 @@ TRecordPool<ParamListRec> gParamListPool;
 
 // Upper-cased name (ASCII letters) -> interned text, owned.
 std::unordered_map<std::string, char*> gParameterNames;
+// The texts gInternParameterName returned last, the latest first.
+std::array<const char*, 4> gRecentNames{};
 
 constexpr std::array<const char*, 6> kSourceDrainNames = {"AS", "AD", "PS", "PD", "NRS", "NRD"};
 
@@ -188,9 +190,21 @@ bool gGroupEqual(const ParamRec* a, const ParamRec* b, double tol)
 
 const char* gInternParameterName(const char* name)
 {
+    // NOTE: a netlist's devices give the same few names (W and L) millions of times; a name
+    // equal to one interned last, ASCII case ignored, has that one's key in the table.
+    if (name != nullptr)
+    {
+        for (const char* recent : gRecentNames)
+        {
+            if (recent != nullptr && gStricmp(name, recent) == 0)
+                return recent;
+        }
+    }
     auto [entry, isNew] = gParameterNames.try_emplace(gUpperKey(name), nullptr);
     if (isNew)
         entry->second = gStrDup(name);
+    std::copy_backward(gRecentNames.begin(), gRecentNames.end() - 1, gRecentNames.end());
+    gRecentNames.front() = entry->second;
     return entry->second;
 }
 
@@ -199,6 +213,7 @@ void gFreeParameterNames()
     for (auto& [key, text] : gParameterNames)
         std::free(text);
     gParameterNames.clear();
+    gRecentNames.fill(nullptr);
     gOfferedLists.fill(nullptr);
 }
 

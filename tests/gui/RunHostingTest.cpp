@@ -3,6 +3,7 @@
 #include "app/RunHosting.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/WxEngineUi.h"
 #include "app/wx/ZmcApp.h"
 #include "context/EngineUi.h"
 #include "context/RunState.h"
@@ -144,6 +145,31 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
     ASSERT_TRUE(gApp().StartVerification(&m_setup));
     EXPECT_FALSE(gRunCanceled);
     EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
+}
+
+// A paint-only yield leaves commands waiting and must not hold back the full pump that
+// follows it at once: otherwise a short run whose first yield paints ends before its Stop.
+TEST_F(RunHostingTest, APaintYieldNeverHoldsBackTheNextFullPump)
+{
+    struct TIdleHost : TEngineUiHost
+    {
+        void OnEngineIdle(int) override {}
+    } host;
+    TWxEngineUi ui(host);
+    bool isHandled = false;
+    wxTheApp->CallAfter([&isHandled] { isHandled = true; });
+    ui.DispatchPaintMessages();
+    EXPECT_FALSE(isHandled);
+    ui.PumpMessages();
+    EXPECT_TRUE(isHandled);
+
+    // Within the interval, a second full pump is skipped as before.
+    isHandled = false;
+    wxTheApp->CallAfter([&isHandled] { isHandled = true; });
+    ui.PumpMessages();
+    EXPECT_FALSE(isHandled);
+    gDrainEvents();
+    EXPECT_TRUE(isHandled);
 }
 
 // Closing the main window during a run asks once; Yes ends the run as canceled and the

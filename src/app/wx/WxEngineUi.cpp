@@ -16,11 +16,16 @@ void TWxEngineUi::Yield(long eventMask)
         return;
     // NOTE: the engine reports progress far more often than a screen can show it; a yield
     // costs the toolkit a full pass over its event sources, so yields closer together than
-    // the interval are skipped. A Stop waits at most one interval.
+    // the interval are skipped. A paint-only yield never holds back a full one: it leaves
+    // commands such as Stop waiting, so a run whose paint yields came first each time would
+    // end before its Stop was seen. A Stop waits at most one interval.
+    const bool isFull = eventMask == wxEVT_CATEGORY_ALL;
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastYield < kYieldInterval)
+    if (now - (isFull ? m_lastFullYield : m_lastYield) < kYieldInterval)
         return;
     m_lastYield = now;
+    if (isFull)
+        m_lastFullYield = now;
     m_isPumping = true;
     // NOTE: the flag is reset on every exit; an exception cannot come through the yield
     // (handlers never throw), but a guard costs nothing.

@@ -48,6 +48,7 @@ private:
     void Yield(long eventMask);
 
     TEngineUiHost& m_host;
-    bool m_isPumping = false;                          // a pump is dispatching events
-    std::chrono::steady_clock::time_point m_lastYield; // when the last yield began
+    bool m_isPumping = false;                              // a pump is dispatching events
+    std::chrono::steady_clock::time_point m_lastYield;     // when the last yield began
+    std::chrono::steady_clock::time_point m_lastFullYield; // when the last full yield began
 };

@@ -412,10 +412,7 @@ const ParamRec* gElementParam(const ElementRec* e, int which, const char* name)
 
 ParamRec* gOwnElementParam(ElementRec* e, int which, const char* name)
 {
-    if (e->flags & kElementChain)
-        return nullptr;
-    gOwnParameterLists(&e->params);
-    return gFindParameter(e->params, which, name);
+    return (e->flags & kElementChain) ? nullptr : gOwnParameter(&e->params, which, name);
 }
 
 void gShareElementParams(ElementRec* e)

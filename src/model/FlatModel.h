@@ -9,9 +9,10 @@
 // together once no record of theirs is in use (gReleaseIdleRecords), as do the pools of the
 // parameter lists (model/ParamList.h) and of the names. Pin arrays are plain gMemAlloc
 // blocks released with std::free. Ownership: the class lists own their classes
-// (model/ClassList.h), a class owns its members, an element owns its name, its parameter
-// lists and, for a chain element, its member elements; a node owns its name and its pin
-// array. The name tables own only their slot arrays and borrow the records' names.
+// (model/ClassList.h), a class owns its members, an element owns its name and, for a chain
+// element, its member elements, and holds its parameter lists (a shared list counts its
+// holders, model/ParamList.h); a node owns its name and its pin array. The name tables own
+// only their slot arrays and borrow the records' names.
 //
 // Pin arrays are exact-size arrays filled in the flattener's second pass. Removing a pin
 // through gRemoveElementPin leaves a hole in the array instead of shifting it (see NodeRec),
@@ -249,8 +250,8 @@ void gSetElementParam(int which, ElementRec* e, const char* name, double value);
 // The parameter of that name in e's list of kind which (gFindParameter), for reading; null
 // when absent or for a chain element.
 const ParamRec* gElementParam(const ElementRec* e, int which, const char* name);
-// The parameter of that name in e's list of kind which, made e's own first (gOwnParameterLists)
-// so that it can be changed; null when absent or for a chain element.
+// The parameter of that name in e's list of kind which, made e's own first (gOwnParameter) so
+// that it can be changed; null when absent or for a chain element.
 ParamRec* gOwnElementParam(ElementRec* e, int which, const char* name);
 // Offers e's finished parameter lists for sharing (gShareParameterLists); nothing for a chain
 // element.

@@ -186,6 +186,19 @@ bool gGroupEqual(const ParamRec* a, const ParamRec* b, double tol)
     return gCompareWithTolerance(gGroupValue(a), gGroupValue(b), tol) == 0;
 }
 
+// The record gFindParameter finds; only a list of the caller's own may be changed through it.
+ParamRec* gFindRecord(const ParamListRec* list, int kind, const char* name)
+{
+    for (ParamRec* p = gListFirst(list, kind); p != nullptr; p = p->next)
+    {
+        // NOTE: names are interned, so the name of another list's parameter is most often
+        // this very text; comparing the letters is left for the others.
+        if (p->name == name || gStricmp(p->name, name) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const char* gInternParameterName(const char* name)
@@ -231,16 +244,9 @@ void gAddParameter(ParamListRec** list, int kind, const char* name, double value
     *link = record;
 }
 
-ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name)
+const ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name)
 {
-    for (ParamRec* p = gListFirst(list, kind); p != nullptr; p = p->next)
-    {
-        // NOTE: names are interned, so the name of another list's parameter is most often
-        // this very text; comparing the letters is left for the others.
-        if (p->name == name || gStricmp(p->name, name) == 0)
-            return p;
-    }
-    return nullptr;
+    return gFindRecord(list, kind, name);
 }
 
 ParamListRec* gCopyParameterLists(const ParamListRec* list)
@@ -296,13 +302,19 @@ void gOwnParameterLists(ParamListRec** list)
     gWithdrawOffer(shared);
 }
 
+ParamRec* gOwnParameter(ParamListRec** list, int kind, const char* name)
+{
+    gOwnParameterLists(list);
+    return gFindRecord(*list, kind, name);
+}
+
 void gReleaseIdleParameterRecords()
 {
     gParamPool.ReleaseIfIdle();
     gParamListPool.ReleaseIfIdle();
 }
 
-void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind)
+void gRemoveParameter(ParamListRec* list, const ParamRec* record, int kind)
 {
     if (list == nullptr || record == nullptr)
         return;
@@ -311,8 +323,9 @@ void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind)
     {
         if (*link == record)
         {
-            *link = record->next;
-            gParamPool.Give(record);
+            ParamRec* found = *link;
+            *link = found->next;
+            gParamPool.Give(found);
             return;
         }
     }
@@ -492,7 +505,7 @@ void gFormatDifferingParameters(const ParamListRec* a, char* bufferA, const Para
         for (ParamRec* r = gListFirst(p, kParamValue); r != nullptr;)
         {
             ParamRec* following = r->next;
-            ParamRec* counterpart =
+            const ParamRec* counterpart =
                 gIsSourceDrainParameter(r->name) ? nullptr : gFindParameter(q, kParamValue, r->name);
             if (counterpart != nullptr &&
                 gCompareWithTolerance(r->value, counterpart->value, gEngineOptions.valueTolerance) == 0)
@@ -514,7 +527,7 @@ void gFormatDifferingParameters(const ParamListRec* a, char* bufferA, const Para
         for (ParamRec* h = gListFirst(p, kParamGeometric); h != nullptr;)
         {
             ParamRec* following = h->next;
-            ParamRec* counterpart =
+            const ParamRec* counterpart =
                 gIsSourceDrainParameter(h->name) ? nullptr : gFindParameter(q, kParamGeometric, h->name);
             if (counterpart != nullptr &&
                 gCompareWithTolerance(h->value, counterpart->value, gEngineOptions.geometricTolerance) == 0)

@@ -67,7 +67,10 @@ inline constexpr std::size_t kDifferingParamsSize = 500;
 // at the end of the list of that kind (after gOwnParameterLists).
 void gAddParameter(ParamListRec** list, int kind, const char* name, double value);
 // The first parameter of that list whose name equals name ignoring ASCII case, or null.
-ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name);
+const ParamRec* gFindParameter(const ParamListRec* list, int kind, const char* name);
+// The same parameter of *list, made the caller's own first (gOwnParameterLists) so that it
+// can be changed; null when absent.
+ParamRec* gOwnParameter(ParamListRec** list, int kind, const char* name);
 // A copy of both lists in order with interned names; null for null or two empty lists.
 ParamListRec* gCopyParameterLists(const ParamListRec* list);
 // Lets go of the list: frees every ParamRec and the ParamListRec once its last holder lets go;
@@ -83,7 +86,7 @@ void gOwnParameterLists(ParamListRec** list);
 // use.
 void gReleaseIdleParameterRecords();
 // Unlinks the record from the list of that kind and frees it; null list or record ignored.
-void gRemoveParameter(ParamListRec* list, ParamRec* record, int kind);
+void gRemoveParameter(ParamListRec* list, const ParamRec* record, int kind);
 // The interned text of a name (its spelling met first), interning it when new.
 const char* gInternParameterName(const char* name);
 // Frees every interned name.

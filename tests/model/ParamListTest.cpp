@@ -134,8 +134,7 @@ TEST_F(ParamListTest, EqualListsAreSharedUntilOneChanges)
     EXPECT_EQ(a.list->holders, 1u);
 
     // A list changed while offered is no longer found by later lists.
-    gOwnParameterLists(&a.list);
-    gFindParameter(a.list, G, "W")->value = 3e-6;
+    gOwnParameter(&a.list, G, "W")->value = 3e-6;
     TParams c{{G, "W", 3e-6}, {G, "L", 2e-7}};
     TParams d{{G, "W", 1e-6}, {G, "L", 2e-7}};
     gShareParameterLists(&c.list);

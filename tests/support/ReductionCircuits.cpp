@@ -44,7 +44,7 @@ std::string gMemberNames(const ClassRec* cls)
 double gParamOf(NetlistSide side, const char* element, int kind, const char* name)
 {
     const ElementRec* e = gFindElementByName(element, side);
-    const ParamRec* found = e != nullptr ? gFindParameter(gElementParamLists(e), kind, name) : nullptr;
+    const ParamRec* found = e != nullptr ? gElementParam(e, kind, name) : nullptr;
     return found != nullptr ? found->value : -1;
 }
 

@@ -38,6 +38,7 @@
 #include <wx/dcscreen.h>
 #include <wx/log.h>
 #include <wx/settings.h>
+#include <wx/toolbar.h>
 
 #include <chrono>
 #include <cstdio>
@@ -616,7 +617,14 @@ bool CZMCApp::StartVerification(TSetup* setup)
 {
     const bool started = gStartVerification(setup, *this, m_exitCode);
     if (m_mainFrame)
+    {
         m_mainFrame->UpdateCommandStates();
+        // NOTE: a tool whose state a run's pump showed changed (Stop enabled) and that
+        // changes back once the run has ended is not always drawn again by the toolkit: after
+        // a short run Stop stayed red. The toolbar is drawn again whole, once per run.
+        if (wxToolBar* bar = m_mainFrame->GetToolBar())
+            bar->Refresh();
+    }
     if (m_closeAfterRun && !gRunInProgress)
     {
         m_closeAfterRun = false;

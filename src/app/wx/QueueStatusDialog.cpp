@@ -185,6 +185,22 @@ void CQueueStatusDlg::Relayout()
     Layout();
 }
 
+bool CQueueStatusDlg::Layout()
+{
+    // NOTE: the X server applies a resize later than Fit asks for it, so the window system can
+    // still report the size the window had before the last Fit (the one without the Done
+    // button, say). Laid out at that size, the lines would be squeezed below the height their
+    // scroll bar needs; the window is laid out at least at its sizer's minimum instead, and
+    // the size the server confirms next lays it out again.
+    wxSizer* sizer = GetSizer();
+    if (!sizer)
+        return wxDialog::Layout();
+    wxSize size = GetClientSize();
+    size.IncTo(sizer->GetMinSize());
+    sizer->SetDimension(GetClientAreaOrigin(), size);
+    return true;
+}
+
 void CQueueStatusDlg::OnClose(wxCloseEvent& event)
 {
     // NOTE: the window is kept for the next queue run; while a queue runs it is only hidden,

@@ -44,6 +44,10 @@ public:
     bool IsRunning() const { return m_isRunning; }
     wxButton* DoneButton() const { return m_done; }
 
+    // Lays the window out at its size, but never below what its sizer needs: see the note in
+    // the body.
+    bool Layout() override;
+
 private:
     // Shows the texts and sizes the two columns and the window to them.
     void Relayout();

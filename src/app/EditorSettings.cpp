@@ -1,6 +1,8 @@
 // The editors' stored settings.
 #include "app/EditorSettings.h"
 
+#include "app/TextStyles.h"
+#include "app/UiLanguage.h"
 #include "util/Registry.h"
 
 namespace
@@ -27,13 +29,18 @@ std::uint32_t gReadColor(const char16_t* key, const char16_t* name, std::uint32_
     return value;
 }
 
-// The key of a document type's style.
-std::u16string gStyleKey(int docType)
+// The text style of a document type, as the settings dialog names it.
+const char* gStyleName(int docType)
 {
-    const char16_t* name = docType == kEditorTypeLog     ? u"Log"
-                           : docType == kEditorTypeSpice ? u"Spice"
-                                                         : u"Plain Text";
-    return std::u16string(kEditorKey) + u"\\Styles\\" + name;
+    switch (docType)
+    {
+    case kEditorTypeLog:
+        return "Log";
+    case kEditorTypeSpice:
+        return "SPICE";
+    default:
+        return "Text";
+    }
 }
 
 // A style's colour values by name, as stored.
@@ -88,18 +95,19 @@ bool gSetEditorOptions(const TEditorOptions& options)
 TTextStyle gDefaultTextStyle(int)
 {
     TTextStyle style;
-    style.faceName = CStringU("Courier New");
+    style.faceName = gGetDefaultFontName();
+    style.pointSize = kDefaultFontSize;
     return style;
 }
 
 TTextStyle gGetTextStyle(int docType)
 {
-    const std::u16string key = gStyleKey(docType);
+    const char* name = gStyleName(docType);
+    const CStringW key = gTextStyleKey(name);
     TTextStyle style = gDefaultTextStyle(docType);
-    CStringW face;
-    if (gRegReadString(kRegCurrentUser, key.c_str(), u"FaceName", &face) && !face.empty())
-        style.faceName = CStringU(face);
-    style.pointSize = gReadNumber(key.c_str(), u"PointSize", 6, 72, style.pointSize);
+    const TStyleFont font = gReadStyleFont(name);
+    style.faceName = font.face;
+    style.pointSize = font.size;
     for (const TColorField& color : kColorFields)
         style.*color.field = gReadColor(key.c_str(), color.name, style.*color.field);
     return style;
@@ -107,11 +115,9 @@ TTextStyle gGetTextStyle(int docType)
 
 bool gSetTextStyle(int docType, const TTextStyle& style)
 {
-    const std::u16string key = gStyleKey(docType);
-    bool ok = gRegWriteString(kRegCurrentUser, key.c_str(), u"FaceName", style.faceName.ToWide().c_str());
-    ok = gRegWriteDword(kRegCurrentUser, key.c_str(), u"PointSize",
-                        static_cast<std::uint32_t>(style.pointSize)) &&
-         ok;
+    const char* name = gStyleName(docType);
+    const CStringW key = gTextStyleKey(name);
+    bool ok = gWriteStyleFont(name, {style.faceName, style.pointSize});
     for (const TColorField& color : kColorFields)
         ok = gRegWriteDword(kRegCurrentUser, key.c_str(), color.name, style.*color.field) && ok;
     return ok;

@@ -1,9 +1,10 @@
 // The text editors' settings: what happens to a text file that changed on disk while it is
 // open, the options every editor view follows (tab width, line numbers, white space, long
-// lines) and the text style of each kind of editor (font and colours). Kept in the user's
-// settings under "Software\Quenby EDA\ZMC\Editor"; the application settings dialog edits
-// them, and the editor views take them up when they are created and when the views are
-// told to re-apply them.
+// lines) and the text style of each kind of editor (font and colours). The options are kept
+// in the user's settings under "Software\Quenby EDA\ZMC\Editor"; a kind's style under the
+// key of its text style (app/TextStyles.h: "SPICE", "Text" or "Log"), whose face and size
+// are those the settings dialog's Text Styles page writes. The editor views take them up
+// when they are created and when the views are told to re-apply them.
 //
 // Colours are 0xRRGGBB numbers. Font faces are kept by name as the user chose them ("Courier
 // New"); the window layer resolves a name to an installed face.
@@ -64,7 +65,8 @@ TEditorOptions gGetEditorOptions();
 // Stores the options; false when one could not be written.
 bool gSetEditorOptions(const TEditorOptions& options);
 
-// The default style of a document type: "Courier New" 10 points, black on white.
+// The default style of a document type: the language's default face ("Courier New") at 10
+// points, black on white.
 TTextStyle gDefaultTextStyle(int docType);
 // The stored style of a document type; the default for values not stored or out of range.
 TTextStyle gGetTextStyle(int docType);

@@ -36,17 +36,17 @@ private:
     FcConfig* m_config;
 };
 
-CStringW gStyleKey(const char* style)
+} // namespace
+
+CStringW gTextStyleKey(const char* style)
 {
     return CStringW(u"Software\\Quenby EDA\\Internal Editor\\") + CStringU(style).ToWide();
 }
 
-} // namespace
-
 CStringU gReadStoredStyleFace(const char* style)
 {
     CStringW face;
-    if (!gRegReadString(kRegCurrentUser, gStyleKey(style).c_str(), u"FontName", &face))
+    if (!gRegReadString(kRegCurrentUser, gTextStyleKey(style).c_str(), u"FontName", &face))
         return CStringU();
     return CStringU(face);
 }
@@ -58,7 +58,7 @@ TStyleFont gReadStyleFont(const char* style)
     if (font.face.IsEmpty())
         font.face = gGetDefaultFontName();
     std::uint32_t size = 0;
-    if (gRegReadDwordOrQword(kRegCurrentUser, gStyleKey(style).c_str(), u"FontSize", size) &&
+    if (gRegReadDwordOrQword(kRegCurrentUser, gTextStyleKey(style).c_str(), u"FontSize", size) &&
         size >= kSmallestFontSize && size <= kLargestFontSize)
         font.size = static_cast<int>(size);
     return font;
@@ -66,7 +66,7 @@ TStyleFont gReadStyleFont(const char* style)
 
 bool gWriteStyleFont(const char* style, const TStyleFont& font)
 {
-    const CStringW key = gStyleKey(style);
+    const CStringW key = gTextStyleKey(style);
     return gRegWriteString(kRegCurrentUser, key.c_str(), u"FontName", font.face.ToWide().c_str()) &&
            gRegWriteDword(kRegCurrentUser, key.c_str(), u"FontSize", static_cast<std::uint32_t>(font.size));
 }
@@ -108,4 +108,11 @@ CStringU gGetVerificationFontName()
     if (gIsVerificationFontChosen())
         return gReadStoredStyleFace(kVerifyReportStyle);
     return gGetDefaultFontName();
+}
+
+TStyleFont gGetVerificationFont()
+{
+    TStyleFont font = gReadStyleFont(kVerifyReportStyle);
+    font.face = gGetVerificationFontName();
+    return font;
 }

@@ -1,10 +1,12 @@
 // The fonts of the text styles the settings dialog edits: the results list ("Verify Report")
-// and the editor documents (SPICE, text, log). Each style keeps its face by name and its
-// size in the user's settings under "Software\Quenby EDA\Internal Editor\<style>", values
-// "FontName" and "FontSize"; a style with no stored face uses the language's default face
-// ("Courier New", "MS Gothic" for Japanese). A face name is kept as the user or the default
-// gives it and is resolved to an installed face through fontconfig only when it is shown or
-// drawn, so that a setting written on one machine means the same face on another.
+// and the editor documents (SPICE, text, log). Each style keeps everything of it under one
+// key of the user's settings, "Software\Quenby EDA\Internal Editor\<style>": its face by
+// name and its size (values "FontName" and "FontSize", read and written here only) and, for
+// the editors, its colours (app/EditorSettings.h). The settings dialog writes them, and the
+// editor views and the results list read them. A style with no stored face uses the
+// language's default face ("Courier New", "MS Gothic" for Japanese). A face name is kept as the user or the
+// default gives it and is resolved to an installed face through fontconfig only when it is shown or drawn, so
+// that a setting written on one machine means the same face on another.
 #pragma once
 
 #include "strings/CStringU.h"
@@ -17,6 +19,9 @@ inline constexpr const char* kTextStyleNames[] = {"Verify Report", "SPICE", "Tex
 inline constexpr char kVerifyReportStyle[] = "Verify Report";
 // The size of a style with none stored, in points.
 inline constexpr int kDefaultFontSize = 10;
+
+// The key of the user's settings that holds everything of a style.
+CStringW gTextStyleKey(const char* style);
 
 struct TStyleFont
 {
@@ -42,3 +47,5 @@ void gSetVerificationFontChosen(bool isChosen);
 // The face of the results list: the stored face when the user chose one (empty when none
 // is stored), else the language's default face.
 CStringU gGetVerificationFontName();
+// The font of the results list: that face, at the stored size of the "Verify Report" style.
+TStyleFont gGetVerificationFont();

@@ -1,13 +1,18 @@
 // Window tests of the application settings dialog (View > Application...) and the examples
 // dialog: switching the interface language, Cancel after a switch, the page the dialog
-// reopens at, the styles' fonts, and copying and opening the examples.
+// reopens at, the styles' fonts and the windows that follow them, and copying and opening
+// the examples.
 #include "app/wx/SettingsDialog.h"
 
 #include "app/ExampleSetups.h"
+#include "app/wx/DocManager.h"
 #include "app/wx/ExamplesDialog.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
 #include "gui/GuiTestSupport.h"
+#include "results/wx/ListWindow.h"
+#include "results/wx/VerificationWnd.h"
 #include "ui/CommandRules.h"
 #include "util/Registry.h"
 
@@ -19,7 +24,9 @@
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -45,6 +52,22 @@ std::string gStoredLanguage()
     if (!gRegReadString(kRegCurrentUser, kLanguageKey, u"UserInterfaceLanguageZMC", &name))
         return "(none)";
     return CStringU(name).GetRaw();
+}
+
+// Gives the control the keyboard focus.
+void gFocus(wxWindow* window)
+{
+    window->SetFocus();
+    EXPECT_TRUE(gWaitFor([window] { return wxWindow::FindFocus() == window; })) << "no focus";
+}
+
+// Types the text into the focused field from the keyboard, replacing what it held.
+void gRetype(const char* text)
+{
+    wxUIActionSimulator input;
+    input.Char('a', wxMOD_CONTROL);
+    input.Text(text);
+    gDrainEvents(50);
 }
 
 class SettingsDialogTest : public TGuiTest
@@ -136,8 +159,6 @@ TEST_F(SettingsDialogTest, CancelAfterAChangeKeepsTheChange)
 // A style's face and size chosen on the style page are stored by name.
 TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
 {
-    int applied = 0;
-    gSetEditorSettingsApplier([&applied] { ++applied; });
     RunSheet(
         [](TSetupApplicationDlg& sheet)
         {
@@ -153,8 +174,6 @@ TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
             gPressButton(sheet, wxID_OK);
             EXPECT_FALSE(sheet.GetFontChanged());
         });
-    gSetEditorSettingsApplier(nullptr);
-    EXPECT_EQ(applied, 1);
     EXPECT_EQ(gReadStyleFont("SPICE").face, CStringU("DejaVu Sans Mono"));
     EXPECT_EQ(gReadStyleFont("SPICE").size, 13);
     EXPECT_EQ(gReadStyleFont(kVerifyReportStyle).face, CStringU("Courier New"));
@@ -174,6 +193,52 @@ TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
             gPressButton(sheet, wxID_OK);
         });
     EXPECT_EQ(TSetupApplicationDlg::LastActivePage(), 2);
+}
+
+// A face and size typed for the SPICE style, and a size for the results list's style, reach
+// at OK the open SPICE editor and the result list, and the editors opened afterwards.
+TEST_F(SettingsDialogTest, ChosenFontsReachTheOpenEditorsAndTheResultList)
+{
+    const auto openNetlist = [this](const char* name)
+    {
+        return dynamic_cast<TTextDocument*>(
+            gApp().DocManager()->OpenWithTemplate(kDocSpice, CStringU(WriteFile(name, "* x\n").string())));
+    };
+    TTextDocument* open = openNetlist("open.sp");
+    ASSERT_TRUE(open);
+    ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
+    auto* results = dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow());
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->List()->GetFont().GetPointSize(), 10);
+
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            sheet.GetBookCtrl()->SetSelection(1);
+            TTextStylePage* page = sheet.StylePage();
+            // "Verify Report" is shown first: its size; then, a line down, "SPICE".
+            gFocus(page->Size());
+            gRetype("14");
+            gFocus(page->Styles());
+            wxUIActionSimulator().Char(WXK_DOWN);
+            EXPECT_TRUE(gWaitFor([page] { return page->Styles()->GetSelection() == 1; }));
+            gFocus(page->Face());
+            gRetype("DejaVu Sans Mono");
+            gFocus(page->Size());
+            gRetype("24");
+            EXPECT_EQ(page->Face()->GetValue(), "DejaVu Sans Mono");
+            gPressButton(sheet, wxID_OK);
+        });
+    gDrainEvents();
+    EXPECT_EQ(open->TextCtrl()->StyleGetSize(wxSTC_STYLE_DEFAULT), 24);
+    EXPECT_EQ(open->TextCtrl()->StyleGetFaceName(wxSTC_STYLE_DEFAULT), "DejaVu Sans Mono");
+    EXPECT_EQ(results->List()->GetFont().GetPointSize(), 14);
+    TTextDocument* later = openNetlist("later.sp");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->TextCtrl()->StyleGetSize(wxSTC_STYLE_DEFAULT), 24);
+
+    results->Frame()->Close();
+    gDrainEvents();
 }
 
 // The examples offered at start copy into the chosen folder and open the setup; once the

@@ -2,6 +2,7 @@
 #include "app/wx/SettingsDialog.h"
 
 #include "app/EditorSettings.h"
+#include "app/wx/EditorStyles.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
 #include "results/wx/VerificationWnd.h"
@@ -27,12 +28,6 @@
 namespace
 {
 
-std::function<void()>& gEditorSettingsApplier()
-{
-    static std::function<void()> applier;
-    return applier;
-}
-
 constexpr int kPageBorder = 12;
 
 } // namespace
@@ -49,11 +44,6 @@ bool gApplyUiLanguage(const CStringU& name)
         return false;
     gApp().ReloadMenus();
     return true;
-}
-
-void gSetEditorSettingsApplier(std::function<void()> applier)
-{
-    gEditorSettingsApplier() = std::move(applier);
 }
 
 // ---- the text-editor page ----
@@ -170,8 +160,8 @@ bool TTextStylePage::ApplyChanges()
             m_stored[i] = m_fonts[i];
             isChanged = true;
         }
-    if (isChanged && gEditorSettingsApplier())
-        gEditorSettingsApplier()();
+    if (isChanged)
+        gApplyEditorSettingsToAllViews();
     return isChanged;
 }
 
@@ -247,7 +237,7 @@ void TSetupApplicationDlg::OnOK(wxCommandEvent&)
     if (active && (!active->Validate() || !active->TransferDataFromWindow()))
         return;
     m_editorPage->SaveSettings();
-    m_stylePage->ApplyChanges();
+    m_areStylesChanged = m_stylePage->ApplyChanges();
     m_isLanguageChanged = m_languagePage->IsLanguageChanged();
     // NOTE: the stored faces are compared, so that a default face that follows a new
     // language does not count as the user's choice.
@@ -261,24 +251,27 @@ void gRunSetupApplication()
 {
     TSetupApplicationDlg dialog(gDialogParent(), gTrWx(u"__$$Translatable$$_Setup Application"));
     const int result = gRunModal(dialog);
-    auto* results = dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow());
     if (dialog.GetFontChanged())
     {
         if (result == wxID_OK)
             gSetVerificationFontChosen(true);
-        if (results)
-            results->SetListFont(gReadStyleFont(kVerifyReportStyle).face);
-        return;
     }
-    if (!dialog.GetLanguageChanged())
+    else if (dialog.GetLanguageChanged())
+    {
+        gSetVerificationFontChosen(false);
+        const CStringU face = gGetDefaultFontName();
+        TStyleFont font = gReadStyleFont(kVerifyReportStyle);
+        if (!(face == font.face))
+        {
+            font.face = face;
+            gWriteStyleFont(kVerifyReportStyle, font);
+        }
+    }
+    if (!dialog.GetFontChanged() && !dialog.GetLanguageChanged() && !dialog.AreStylesChanged())
         return;
-    gSetVerificationFontChosen(false);
-    const CStringU face = gGetDefaultFontName();
-    if (face == gReadStyleFont(kVerifyReportStyle).face)
-        return;
-    TStyleFont font = gReadStyleFont(kVerifyReportStyle);
-    font.face = face;
-    gWriteStyleFont(kVerifyReportStyle, font);
-    if (results)
-        results->SetListFont(face);
+    if (auto* results = dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow()))
+    {
+        const TStyleFont font = gGetVerificationFont();
+        results->SetListFont(font.face, font.size);
+    }
 }

@@ -15,7 +15,6 @@
 #include <wx/propdlg.h>
 
 #include <array>
-#include <functional>
 
 class wxChoice;
 class wxComboBox;
@@ -28,10 +27,6 @@ class wxStaticText;
 // the current one (true); false when the translator refuses it (nothing changes) or there is
 // no main frame to re-label; else the menus of every window are rebuilt in it.
 bool gApplyUiLanguage(const CStringU& name);
-
-// Who re-applies the editor settings and styles to the open editor views after OK; null:
-// nobody (the views take them when they open).
-void gSetEditorSettingsApplier(std::function<void()> applier);
 
 // The text-editor settings: what happens to open texts whose files changed on disk.
 class TTextEditorPage : public wxPanel
@@ -51,7 +46,8 @@ class TTextStylePage : public wxPanel
 {
 public:
     explicit TTextStylePage(wxWindow* parent);
-    // Stores the styles that changed and has the open views take them; true when one did.
+    // Stores the styles that changed and has the open editor views take them; true when one
+    // did.
     bool ApplyChanges();
     wxListBox* Styles() const { return m_styles; }
     wxComboBox* Face() const { return m_face; }
@@ -100,6 +96,8 @@ public:
     bool GetLanguageChanged() const { return m_isLanguageChanged; }
     // Set by OK: the results face differs from the one at the start.
     bool GetFontChanged() const { return m_isFontChanged; }
+    // Set by OK: a style's face or size was stored.
+    bool AreStylesChanged() const { return m_areStylesChanged; }
 
     TTextEditorPage* EditorPage() const { return m_editorPage; }
     TTextStylePage* StylePage() const { return m_stylePage; }
@@ -116,12 +114,14 @@ private:
     CSetupLanguagePage* m_languagePage = nullptr;
     bool m_isLanguageChanged = false;
     bool m_isFontChanged = false;
+    bool m_areStylesChanged = false;
     CStringU m_initialFace; // the results style's face when the sheet opened
 
     static int s_lastActivePage;
 };
 
 // The "Setup Application" command: runs the sheet, then, when the results face was chosen
-// (OK), marks it chosen and gives it to the results list; when only the language changed
-// (OK or Cancel), makes the results face follow the language again.
+// (OK), marks it chosen; when only the language changed, makes the results face follow the
+// language again. The results list then takes the font of its style (face and size) when
+// it changed.
 void gRunSetupApplication();

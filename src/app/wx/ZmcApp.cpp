@@ -639,9 +639,13 @@ TVerificationWindow* CZMCApp::ShowVerificationWindow()
     if (!m_verificationWnd && m_makeVerificationWindow)
     {
         SetVerificationWindow(m_makeVerificationWindow());
-        // The results list draws with the face the user chose, else the language's default.
+        // The results list draws with the face the user chose, else the language's default, at
+        // the size of its style.
         if (auto* window = dynamic_cast<CVerificationWnd*>(m_verificationWnd))
-            window->SetListFont(gGetVerificationFontName());
+        {
+            const TStyleFont font = gGetVerificationFont();
+            window->SetListFont(font.face, font.size);
+        }
     }
     if (m_verificationWnd)
         m_verificationWnd->BringToFront();

@@ -508,9 +508,9 @@ void CVerificationWnd::ShowContextMenu(std::size_t line, const wxPoint& point)
         JumpFromLine(line);
 }
 
-void CVerificationWnd::SetListFont(const CStringU& faceName)
+void CVerificationWnd::SetListFont(const CStringU& faceName, int pointSize)
 {
-    m_list->SetListFont(wxFont(wxFontInfo(10).FaceName(gToWx(faceName))));
+    m_list->SetListFont(wxFont(wxFontInfo(pointSize).FaceName(gToWx(faceName))));
 }
 
 void CVerificationWnd::SetClipboard(IClipboard* clipboard)

@@ -61,8 +61,8 @@ public:
     void JumpFromLine(std::size_t index);
     // The jump of a layout or schematic line: a probe to its tool.
     void JumpToTool(std::size_t index);
-    // Draws the list in a 10-point font of the face.
-    void SetListFont(const CStringU& faceName);
+    // Draws the list in the face at the size in points.
+    void SetListFont(const CStringU& faceName, int pointSize);
     // The clipboard the edit commands use: the system's unless a test gives its own (null:
     // the system's again).
     void SetClipboard(IClipboard* clipboard);

@@ -14,6 +14,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
@@ -349,6 +350,12 @@ TEST_F(QueueTest, ManagerButtonsFollowTheirRulesAndStoreEachEdit)
         {
             EXPECT_EQ(ListedPaths(manager), (std::vector<std::string>{"/q/a.vdb", "/q/b.vdb", "/q/c.vdb"}));
             EXPECT_EQ(manager.List()->GetItemText(2, 0), "3");
+            // The list's label, punctuated as English is.
+            std::vector<std::string> labels;
+            for (wxWindow* child : manager.GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child))
+                    labels.push_back(label->GetLabel().ToStdString());
+            EXPECT_NE(std::find(labels.begin(), labels.end(), "Setup names:"), labels.end());
             EXPECT_EQ(SelectedRow(manager), 0);
             EXPECT_EQ(ButtonStates(manager), (std::vector<bool>{true, false, true}));
             SelectRow(manager, 1);

@@ -36,7 +36,7 @@ enum TManagerControl : int
 };
 
 constexpr char16_t kTextCaption[] = u"__$$Translatable$$_Verification Queue";
-constexpr char16_t kTextSetupNames[] = u"__$$Translatable$$_Setup names :";
+constexpr char16_t kTextSetupNames[] = u"__$$Translatable$$_Setup names:";
 constexpr char16_t kTextFileColumn[] = u"__$$Translatable$$_Verification file";
 constexpr char16_t kTextRun[] = u"__$$Translatable$$_&Run";
 constexpr char16_t kTextLoad[] = u"__$$Translatable$$_Load...";

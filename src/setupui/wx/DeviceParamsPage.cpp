@@ -140,3 +140,15 @@ bool CSetupAdvParamPage::TransferDataFromWindow()
                                         Text(kParamsValueToleranceEdit),
                                         Text(kParamsGeometricToleranceEdit)));
 }
+
+bool CSetupAdvParamPage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    CStringU valueText = Text(kParamsValueToleranceEdit);
+    CStringU geometricText = Text(kParamsGeometricToleranceEdit);
+    return LeaveQuietly(
+        {{kParamsValueToleranceEdit, &valueText}, {kParamsGeometricToleranceEdit, &geometricText}},
+        [&] {
+            return gLeaveDeviceParamsPage(values.deviceParams, setup.deviceParams.get(), valueText,
+                                          geometricText);
+        });
+}

@@ -24,6 +24,8 @@ public:
     // The boxes and the tolerances in use into the section; a tolerance in use that is not a
     // plain decimal from 0 to 100 keeps the page.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupDeviceParams& Values();

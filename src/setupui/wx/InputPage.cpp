@@ -145,9 +145,8 @@ TInputPageValues& CSetupInputFilePage::Values()
     return Host().PageValues().input;
 }
 
-void CSetupInputFilePage::ReadControls()
+void CSetupInputFilePage::ReadControls(TInputPageValues& values) const
 {
-    TInputPageValues& values = Values();
     values.prematchEnable = IsChecked(kInputPrematchCheck) ? 1 : 0;
     values.elementDescEnable = IsChecked(kInputElementDescCheck) ? 1 : 0;
     values.layoutNetlist = Text(kInputLayoutNetlistEdit);
@@ -200,16 +199,22 @@ bool CSetupInputFilePage::TransferDataToWindow()
 
 bool CSetupInputFilePage::TransferDataFromWindow()
 {
-    ReadControls();
+    ReadControls(Values());
     const bool isAccepted = Apply(gLeaveInputPage(Files(), Values(), Host().PageDocumentPath()));
     // The layout entry shows the stored form.
     SetText(kInputLayoutNetlistEdit, Values().layoutNetlist);
     return isAccepted;
 }
 
+bool CSetupInputFilePage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    ReadControls(values.input);
+    return gLeaveInputPage(*setup.files, values.input, Host().PageDocumentPath()).isModified;
+}
+
 void CSetupInputFilePage::StoreRow(TInputFile row)
 {
-    ReadControls();
+    ReadControls(Values());
     const TInputRowControls& c = gControlsOf(row);
     const TStoredName stored = gStoreInputName(Files(), Values(), row, Host().PageDocumentPath());
     if (stored.isModified)
@@ -224,7 +229,7 @@ void CSetupInputFilePage::StoreRow(TInputFile row)
 
 void CSetupInputFilePage::OnNetlistTyped(TInputFile row)
 {
-    ReadControls();
+    ReadControls(Values());
     const TInputRowControls& c = gControlsOf(row);
     const bool isNamed = !Text(c.edit).IsEmpty();
     EnableControl(c.editButton, isNamed);
@@ -235,7 +240,7 @@ void CSetupInputFilePage::OnNetlistTyped(TInputFile row)
 
 void CSetupInputFilePage::OnTextTyped(int edit)
 {
-    ReadControls();
+    ReadControls(Values());
     if (edit == kInputPrematchEdit)
         EnableControl(kInputEditPrematchButton, !Text(edit).IsEmpty());
     else if (edit == kInputElementDescEdit)
@@ -245,7 +250,7 @@ void CSetupInputFilePage::OnTextTyped(int edit)
 
 void CSetupInputFilePage::OnOptionalClicked(TInputFile row)
 {
-    ReadControls();
+    ReadControls(Values());
     const TInputRowControls& c = gControlsOf(row);
     const bool isOn = IsChecked(c.check);
     EnableControl(c.edit, isOn);

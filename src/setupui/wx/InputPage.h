@@ -37,12 +37,14 @@ public:
     bool TransferDataToWindow() override;
     // The four names stored, then the two cells; never refused.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupFiles& Files();
     TInputPageValues& Values();
     // The controls into the page's values.
-    void ReadControls();
+    void ReadControls(TInputPageValues& values) const;
     // The page's values into the controls, and the enabled states that follow them.
     void WriteControls();
     void StoreRow(TInputFile row);

@@ -146,9 +146,8 @@ TMergePageValues& CSetupMergeDevicesPage::Values()
     return Host().PageValues().merge;
 }
 
-void CSetupMergeDevicesPage::ReadControls()
+void CSetupMergeDevicesPage::ReadControls(TMergePageValues& values) const
 {
-    TMergePageValues& values = Values();
     for (const TMergeRow& row : kMergeRows)
     {
         values.mode[row.mergeClass] = Selection(row.combo);
@@ -193,8 +192,14 @@ bool CSetupMergeDevicesPage::TransferDataToWindow()
 
 bool CSetupMergeDevicesPage::TransferDataFromWindow()
 {
-    ReadControls();
+    ReadControls(Values());
     return Apply(gLeaveMergePage(Section(), Values()));
+}
+
+bool CSetupMergeDevicesPage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    ReadControls(values.merge);
+    return gLeaveMergePage(*setup.mergeDevices, values.merge).isModified;
 }
 
 void CSetupMergeDevicesPage::OnModeChosen(const TMergeRow& row)

@@ -24,11 +24,13 @@ public:
     bool TransferDataToWindow() override;
     // The modes, lists and flags shown into the section; never refused.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupMergeDevices& Section();
     TMergePageValues& Values();
-    void ReadControls();
+    void ReadControls(TMergePageValues& values) const;
     void UpdateEnables();
     void OnModeChosen(const TMergeRow& row);
     void OnSeriesModeChosen();

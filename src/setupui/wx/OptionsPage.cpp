@@ -113,12 +113,12 @@ TSetupOptions& CSetupOptionsPage::Values()
     return Host().PageValues().options;
 }
 
-void CSetupOptionsPage::ReadControls()
+void CSetupOptionsPage::ReadControls(TSetupOptions& values) const
 {
     for (const TOptionsCheck& check : kChecks)
-        Values().*check.flag = IsChecked(check.id) ? 1 : 0;
+        values.*check.flag = IsChecked(check.id) ? 1 : 0;
     for (const TOptionsList& list : kLists)
-        Values().*list.list = Text(list.edit).ToWide();
+        values.*list.list = Text(list.edit).ToWide();
 }
 
 void CSetupOptionsPage::UpdateToolTips()
@@ -144,6 +144,12 @@ bool CSetupOptionsPage::TransferDataToWindow()
 
 bool CSetupOptionsPage::TransferDataFromWindow()
 {
-    ReadControls();
+    ReadControls(Values());
     return Apply(gLeaveOptionsPage(Values(), Host().PageSetup().options.get()));
+}
+
+bool CSetupOptionsPage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    ReadControls(values.options);
+    return gLeaveOptionsPage(values.options, setup.options.get()).isModified;
 }

@@ -22,10 +22,12 @@ public:
     bool TransferDataToWindow() override;
     // The controls into the page's values and the section.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupOptions& Values();
-    void ReadControls();
+    void ReadControls(TSetupOptions& values) const;
     // Each exception list's tool tip follows the state of its check box.
     void UpdateToolTips();
 };

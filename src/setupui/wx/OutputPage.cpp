@@ -133,7 +133,7 @@ CSetupOutputFilesPage::CSetupOutputFilesPage(wxWindow* parent, TSetupPageHost& h
                               [this](wxCommandEvent&)
                               {
                                   // The options reach the record when the page is left.
-                                  ReadControls();
+                                  ReadControls(Values());
                                   Host().MarkPageModified();
                               });
 }
@@ -148,9 +148,8 @@ TOutputPageValues& CSetupOutputFilesPage::Values()
     return Host().PageValues().output;
 }
 
-void CSetupOutputFilesPage::ReadControls()
+void CSetupOutputFilesPage::ReadControls(TOutputPageValues& values) const
 {
-    TOutputPageValues& values = Values();
     for (const TOutputRowControls& c : kRowControls)
     {
         values.*c.checked = IsChecked(c.check) ? 1 : 0;
@@ -205,7 +204,7 @@ bool CSetupOutputFilesPage::TransferDataToWindow()
 
 bool CSetupOutputFilesPage::TransferDataFromWindow()
 {
-    ReadControls();
+    ReadControls(Values());
     const TPageOutcome outcome = gLeaveOutputPage(Files(), Values(), Host().PageDocumentPath());
     for (const TOutputRowControls& c : kRowControls)
         SetText(c.edit, Values().*c.text);
@@ -213,9 +212,15 @@ bool CSetupOutputFilesPage::TransferDataFromWindow()
     return Apply(outcome);
 }
 
+bool CSetupOutputFilesPage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    ReadControls(values.output);
+    return gLeaveOutputPage(*setup.files, values.output, Host().PageDocumentPath()).isModified;
+}
+
 void CSetupOutputFilesPage::StoreRow(TOutputFile row)
 {
-    ReadControls();
+    ReadControls(Values());
     const TOutputRowControls& c = kRowControls[row];
     const TStoredName stored = gStoreOutputName(Files(), Values(), row, Host().PageDocumentPath());
     if (stored.isModified)
@@ -227,7 +232,7 @@ void CSetupOutputFilesPage::StoreRow(TOutputFile row)
 
 void CSetupOutputFilesPage::OnTyped(TOutputFile row)
 {
-    ReadControls();
+    ReadControls(Values());
     const TOutputRowControls& c = kRowControls[row];
     EnableControl(c.editButton, !Text(c.edit).IsEmpty());
     Apply(gOnOutputTextTyped(Files(), row, Text(c.edit)));
@@ -235,7 +240,7 @@ void CSetupOutputFilesPage::OnTyped(TOutputFile row)
 
 void CSetupOutputFilesPage::OnFileClicked(TOutputFile row)
 {
-    ReadControls();
+    ReadControls(Values());
     const TOutputRowControls& c = kRowControls[row];
     const TPageOutcome outcome =
         gOnOutputFileClicked(Files(), Values(), row, IsChecked(c.check), Host().PageDocumentPath());

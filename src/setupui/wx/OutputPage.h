@@ -48,11 +48,13 @@ public:
     bool TransferDataToWindow() override;
     // The names stored and checked; a file that is on without a name keeps the page.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupFiles& Files();
     TOutputPageValues& Values();
-    void ReadControls();
+    void ReadControls(TOutputPageValues& values) const;
     void WriteControls();
     void UpdateEnables();
     void StoreRow(TOutputFile row);

@@ -142,12 +142,27 @@ bool CSetupParasiticsPage::TransferDataToWindow()
     return true;
 }
 
-bool CSetupParasiticsPage::TransferDataFromWindow()
+TParasiticsTexts CSetupParasiticsPage::ShownTexts() const
 {
     TParasiticsTexts texts;
     for (const TThresholdControls& c : kThresholdRows)
         texts.thresholds[c.row] = Text(gThresholdEdit(c.row));
     for (const TListControls& c : kListRows)
         texts.lists[c.row] = Text(gParasiticListEdit(c.row));
-    return Apply(gLeaveParasiticsPage(Values(), Host().PageSetup().parasitics.get(), texts));
+    return texts;
+}
+
+bool CSetupParasiticsPage::TransferDataFromWindow()
+{
+    return Apply(gLeaveParasiticsPage(Values(), Host().PageSetup().parasitics.get(), ShownTexts()));
+}
+
+bool CSetupParasiticsPage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    TParasiticsTexts texts = ShownTexts();
+    std::vector<std::pair<int, CStringU*>> edits;
+    for (const TThresholdControls& c : kThresholdRows)
+        edits.emplace_back(gThresholdEdit(c.row), &texts.thresholds[c.row]);
+    return LeaveQuietly(edits, [&]
+                        { return gLeaveParasiticsPage(values.parasitics, setup.parasitics.get(), texts); });
 }

@@ -35,7 +35,11 @@ public:
     // The enables, lists and thresholds into the section; an enabled threshold that is empty
     // or negative keeps the page.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupParasitics& Values();
+    // The texts of the thresholds' and lists' edits.
+    TParasiticsTexts ShownTexts() const;
 };

@@ -76,10 +76,21 @@ bool CSetupPerformancePage::TransferDataToWindow()
     return true;
 }
 
+void CSetupPerformancePage::ReadControls(TSetupPerformance& values) const
+{
+    values.iterationMode = IsChecked(kPerformanceFastRadio) ? 1 : 0;
+    values.continueOnMismatch = IsChecked(kPerformanceContinueCheck) ? 1 : 0;
+    values.detailedTrialMatching = IsChecked(kPerformanceTrialMatchingCheck) ? 1 : 0;
+}
+
 bool CSetupPerformancePage::TransferDataFromWindow()
 {
-    Values().iterationMode = IsChecked(kPerformanceFastRadio) ? 1 : 0;
-    Values().continueOnMismatch = IsChecked(kPerformanceContinueCheck) ? 1 : 0;
-    Values().detailedTrialMatching = IsChecked(kPerformanceTrialMatchingCheck) ? 1 : 0;
+    ReadControls(Values());
     return Apply(gLeavePerformancePage(Values(), Host().PageSetup().performance.get()));
+}
+
+bool CSetupPerformancePage::CollectShownValues(TSetup& setup, TSetupPageValues& values)
+{
+    ReadControls(values.performance);
+    return gLeavePerformancePage(values.performance, setup.performance.get()).isModified;
 }

@@ -31,7 +31,10 @@ public:
     bool TransferDataToWindow() override;
     // The iteration mode read, and the three values into the section.
     bool TransferDataFromWindow() override;
+    // What leaving the page would store, into the copies (crash recovery).
+    bool CollectShownValues(TSetup& setup, TSetupPageValues& values) override;
 
 private:
     TSetupPerformance& Values();
+    void ReadControls(TSetupPerformance& values) const;
 };

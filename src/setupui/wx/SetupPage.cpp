@@ -37,6 +37,28 @@ bool TSetupPage::Apply(const TPageOutcome& outcome, int textControl)
     return outcome.isAccepted;
 }
 
+bool TSetupPage::LeaveQuietly(const std::vector<std::pair<int, CStringU*>>& texts,
+                              const std::function<TPageOutcome()>& leave)
+{
+    bool isModified = false;
+    // NOTE: each text is put back at most once, so the rule runs at most once more than
+    // there are texts.
+    for (std::size_t round = 0; round <= texts.size(); ++round)
+    {
+        const TPageOutcome outcome = leave();
+        isModified = isModified || outcome.isModified;
+        if (outcome.isAccepted || !outcome.setsControlText)
+            break;
+        const auto refused =
+            std::find_if(texts.begin(), texts.end(),
+                         [&outcome](const auto& text) { return text.first == outcome.focusControl; });
+        if (refused == texts.end() || *refused->second == outcome.controlText)
+            break;
+        *refused->second = outcome.controlText;
+    }
+    return isModified;
+}
+
 wxWindow* TSetupPage::Control(int id) const
 {
     return FindWindow(id);

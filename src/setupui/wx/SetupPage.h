@@ -54,6 +54,11 @@ public:
     // The page is left: its values are read, checked and stored. False keeps the page; the
     // user has been told why and the focus is on the control at fault.
     bool OnKillActive() { return TransferDataFromWindow(); }
+    // What leaving the page now would store, read into copies of the record and of the view's
+    // values: nothing is shown, no focus moves and the document is not marked; a value the
+    // page would refuse stays as it was last stored. True when leaving would mark the
+    // document modified. Crash recovery saves what the user sees this way.
+    virtual bool CollectShownValues(TSetup& setup, TSetupPageValues& values) = 0;
 
     // The host is gone (the view goes before its frame and pages): nothing the page still
     // receives reaches it.
@@ -64,6 +69,12 @@ protected:
     // then do nothing.
     bool IsHosted() const { return m_host != nullptr; }
     TSetupPageHost& Host() { return *m_host; }
+
+    // Runs a leave rule on the texts shown in edits (each the text of its control id) until
+    // it accepts: each text it refuses is replaced by the one it would put back, the last
+    // accepted value. True when a run of the rule would mark the document modified.
+    static bool LeaveQuietly(const std::vector<std::pair<int, CStringU*>>& texts,
+                             const std::function<TPageOutcome()>& leave);
 
     // Applies a rule's outcome: the document marked modified, the text put into a control
     // (textControl, or the control to focus when it is 0), the message shown with its icon,

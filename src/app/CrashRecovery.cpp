@@ -1,6 +1,7 @@
 // Crash recovery: staging of modified setups, the async-signal-safe writer, the fatal-signal
 // handlers, and reading back what a crash left. Costs: staging writes and reads one small
-// setup file per modified document; the writer makes one folder and one file per document.
+// setup file per modified setup; the writer makes one folder, its index and one file per
+// document.
 #include "app/CrashRecovery.h"
 
 #include "setup/Setup.h"
@@ -42,6 +43,9 @@ struct TRecoverySnapshot
 };
 
 std::atomic<TRecoverySnapshot*> gSnapshot{nullptr};
+// NOTE: a replaced snapshot is freed only when the next one replaces it, so that a writer
+// that took it just before it was replaced still reads a live one.
+std::unique_ptr<TRecoverySnapshot> gRetiredSnapshot;
 std::mutex gSnapshotMutex;       // serialises the replacing threads, never taken by the writer
 std::string gStagingFolder;      // empty while none was made
 bool gHandlersInstalled = false; // the signal handlers and their stack are in place
@@ -69,7 +73,7 @@ void gPublish(std::vector<TRecoveryDocument> documents, const std::string* tempF
     fresh->utcOffset = gLocalUtcOffset();
     fresh->documents = std::move(documents);
     gSnapshot.store(fresh.release());
-    delete old;
+    gRetiredSnapshot.reset(old);
 }
 
 // ---- async-signal-safe helpers: no allocation, no locks, no stdio ----
@@ -136,41 +140,50 @@ bool gIsOwned(int fd, bool isFolder)
 }
 
 // Creates name (or name_1, name_2 ... before its extension when taken) in the folder and
-// writes the bytes into it. A file that could not be written whole is removed again.
-void gWriteDocument(int folderFd, const TRecoveryDocument& document)
+// writes the bytes into it; the name taken is left in taken. False, with the file removed
+// again, when it could not be written whole.
+bool gWriteDocument(int folderFd, const TRecoveryDocument& document, char* taken, std::size_t takenSize)
 {
     const char* name = document.fileName.c_str();
     const char* dot = std::strrchr(name, '.');
     const std::size_t stemLength = dot ? static_cast<std::size_t>(dot - name) : std::strlen(name);
-    char candidate[1024];
     for (int n = 0; n <= kMaxNameSuffix; ++n)
     {
         std::size_t length = 0;
-        candidate[0] = '\0';
+        taken[0] = '\0';
         if (n == 0)
         {
-            if (!gAppendText(candidate, sizeof candidate, length, name))
-                return;
+            if (!gAppendText(taken, takenSize, length, name))
+                return false;
         }
-        else if (!gAppend(candidate, sizeof candidate, length, name, stemLength) ||
-                 !gAppendText(candidate, sizeof candidate, length, "_") ||
-                 !gAppendNumber(candidate, sizeof candidate, length, n, 1) ||
-                 (dot && !gAppendText(candidate, sizeof candidate, length, dot)))
-            return;
-        const int fd =
-            ::openat(folderFd, candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        else if (!gAppend(taken, takenSize, length, name, stemLength) ||
+                 !gAppendText(taken, takenSize, length, "_") ||
+                 !gAppendNumber(taken, takenSize, length, n, 1) ||
+                 (dot && !gAppendText(taken, takenSize, length, dot)))
+            return false;
+        const int fd = ::openat(folderFd, taken, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
         {
             if (errno == EEXIST)
                 continue;
-            return;
+            return false;
         }
-        const bool written = gWriteAll(fd, document.bytes.data(), document.bytes.size());
+        const bool written = gWriteAll(fd, document.bytes->data(), document.bytes->size());
         ::close(fd);
         if (!written)
-            ::unlinkat(folderFd, candidate, 0);
-        return;
+            ::unlinkat(folderFd, taken, 0);
+        return written;
     }
+    return false;
+}
+
+// Appends the index record of a document written under the name taken.
+void gWriteIndexRecord(int indexFd, const TRecoveryDocument& document, const char* taken)
+{
+    const char kind[2] = {static_cast<char>('0' + document.kind), '\0'};
+    gWriteAll(indexFd, taken, std::strlen(taken) + 1);
+    gWriteAll(indexFd, kind, sizeof kind);
+    gWriteAll(indexFd, document.originalPath.c_str(), document.originalPath.size() + 1);
 }
 
 // Opens the list file for writing from its start: created when missing, an existing one of
@@ -234,12 +247,17 @@ std::size_t gFormatRecoveryFolderName(char* out, long long localSeconds)
     return length;
 }
 
-CStringU gRecoveryDocumentName(const CStringU& title)
+CStringU gRecoveryDocumentName(const CStringU& title, TDocKind kind)
 {
     std::string name = title.IsEmpty() ? std::string("Untitled") : title.GetRaw();
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
-    return gEnsureFileExtension(CStringU::FromRaw(name), CStringU("vdb"));
+    // NOTE: a name the folder holds already ("." and "..") or the index's own name would be
+    // taken by something else; it gets a prefix instead.
+    if (name == "." || name == ".." || name == kRecoveryIndexName)
+        name = "_" + name;
+    const CStringU fileName = CStringU::FromRaw(name);
+    return kind == kDocSetup ? gEnsureFileExtension(fileName, CStringU("vdb")) : fileName;
 }
 
 namespace
@@ -347,6 +365,17 @@ std::string gStageSetupForRecovery(TSetup& setup)
     return bytes;
 }
 
+void gCopySetup(const TSetup& from, TSetup& to)
+{
+    to.path = from.path;
+    *to.files = *from.files;
+    *to.options = *from.options;
+    *to.deviceParams = *from.deviceParams;
+    *to.mergeDevices = *from.mergeDevices;
+    *to.parasitics = *from.parasitics;
+    *to.performance = *from.performance;
+}
+
 void gSetRecoveryDocuments(std::vector<TRecoveryDocument> documents)
 {
     gPublish(std::move(documents), nullptr);
@@ -391,9 +420,25 @@ bool gWriteRecovery(std::time_t now)
         ::close(folderFd);
         return false;
     }
+    // NOTE: an index of another process that crashed in the same second is added to, not
+    // replaced.
+    const int indexFd =
+        ::openat(folderFd, kRecoveryIndexName, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (indexFd >= 0 && !gIsOwned(indexFd, false))
+    {
+        ::close(folderFd);
+        ::close(indexFd);
+        return false;
+    }
     for (const TRecoveryDocument& document : snapshot->documents)
-        if (!document.bytes.empty())
-            gWriteDocument(folderFd, document);
+    {
+        char taken[1024];
+        // NOTE: an empty text is written too: emptying a text is a change to keep.
+        if (document.bytes && gWriteDocument(folderFd, document, taken, sizeof taken) && indexFd >= 0)
+            gWriteIndexRecord(indexFd, document, taken);
+    }
+    if (indexFd >= 0)
+        ::close(indexFd);
     ::close(folderFd);
     return true;
 }
@@ -405,7 +450,78 @@ void gRecoverOnce()
     gWriteRecovery(std::time(nullptr));
 }
 
-std::optional<TRecoveredSetups> gTakeRecoveredSetups()
+namespace
+{
+
+// The recovery folder's path, when the text names one of the temporary folder as the writer
+// makes them.
+bool gIsRecoveryFolder(const std::string& folder, const std::string& tempFolder)
+{
+    const std::string expected = tempFolder + kFolderPrefix;
+    return folder.size() > expected.size() && folder.compare(0, expected.size(), expected) == 0 &&
+           folder.find('/', expected.size()) == std::string::npos;
+}
+
+// A name the index gives for a file of the folder: a plain name, not the index's own.
+bool gIsDocumentName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name != kRecoveryIndexName &&
+           name.find('/') == std::string::npos;
+}
+
+bool gIsRegularFileIn(int folderFd, const std::string& name)
+{
+    struct stat info;
+    return ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
+// The documents of the index's complete records whose files the folder holds.
+std::vector<TRecoveredDocument> gReadIndex(int folderFd, const std::string& folder, const std::string& index)
+{
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < index.size();)
+    {
+        const std::size_t end = index.find('\0', at);
+        if (end == std::string::npos)
+            break; // a record the crash did not finish
+        fields.push_back(index.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<TRecoveredDocument> documents;
+    for (std::size_t i = 0; i + 3 <= fields.size(); i += 3)
+    {
+        const std::string& name = fields[i];
+        const std::string& kind = fields[i + 1];
+        if (!gIsDocumentName(name) || kind.size() != 1 || kind[0] < '0' || kind[0] >= '0' + kDocKindCount ||
+            !gIsRegularFileIn(folderFd, name))
+            continue;
+        documents.push_back({CStringU::FromRaw(folder + "/" + name), static_cast<TDocKind>(kind[0] - '0'),
+                             CStringU::FromRaw(fields[i + 2])});
+    }
+    return documents;
+}
+
+// The setup files of a folder written before there was an index, in name order, untitled.
+std::vector<TRecoveredDocument> gListSetupFiles(DIR* entries, int folderFd, const std::string& folder)
+{
+    std::vector<TRecoveredDocument> documents;
+    while (const dirent* entry = ::readdir(entries))
+    {
+        const std::string name = entry->d_name;
+        if (gGetFileExtension(CStringU::FromRaw(name)).CompareNoCase(CStringU("vdb")) == 0 &&
+            gIsRegularFileIn(folderFd, name))
+            documents.push_back({CStringU::FromRaw(folder + "/" + name), kDocSetup, CStringU()});
+    }
+    std::sort(documents.begin(), documents.end(),
+              [](const TRecoveredDocument& a, const TRecoveredDocument& b)
+              { return a.file.GetRaw() < b.file.GetRaw(); });
+    return documents;
+}
+
+} // namespace
+
+std::optional<TRecoveredDocuments> gTakeRecoveredDocuments()
 {
     const CStringU temp = gGetTempFolder();
     if (temp.IsEmpty())
@@ -425,9 +541,7 @@ std::optional<TRecoveredSetups> gTakeRecoveredSetups()
         return std::nullopt;
     const std::string folder = text.substr(0, text.find_first_of("\r\n"));
     // Only a recovery folder of the temporary folder, as the writer makes them, is taken.
-    const std::string expected = temp.GetRaw() + kFolderPrefix;
-    if (folder.compare(0, expected.size(), expected) != 0 ||
-        folder.find('/', expected.size()) != std::string::npos)
+    if (!gIsRecoveryFolder(folder, temp.GetRaw()))
         return std::nullopt;
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folderFd < 0)
@@ -438,26 +552,34 @@ std::optional<TRecoveredSetups> gTakeRecoveredSetups()
         ::close(folderFd);
         return std::nullopt;
     }
-    TRecoveredSetups found;
+    TRecoveredDocuments found;
     found.folder = CStringU::FromRaw(folder);
     if (gIsOwned(folderFd, true))
     {
-        while (const dirent* entry = ::readdir(entries))
-        {
-            const CStringU name = CStringU::FromRaw(entry->d_name);
-            struct stat info;
-            if (gGetFileExtension(name).CompareNoCase(CStringU("vdb")) == 0 &&
-                ::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-                found.files.push_back(CStringU::FromRaw(folder + "/" + entry->d_name));
-        }
+        std::string index;
+        if (gIsRegularFileIn(folderFd, kRecoveryIndexName) &&
+            gReadWholeFile(folder + "/" + kRecoveryIndexName, index) == TReadResult::kRead)
+            found.documents = gReadIndex(folderFd, folder, index);
+        else
+            found.documents = gListSetupFiles(entries, folderFd, folder);
     }
     ::closedir(entries);
-    if (found.files.empty())
+    if (found.documents.empty())
     {
-        ::rmdir(folder.c_str()); // only when empty
+        gRemoveRecoveryFolder(found.folder);
         return std::nullopt;
     }
-    std::sort(found.files.begin(), found.files.end(),
-              [](const CStringU& a, const CStringU& b) { return a.GetRaw() < b.GetRaw(); });
     return found;
+}
+
+void gRemoveRecoveryFolder(const CStringU& folder)
+{
+    const CStringU temp = gGetTempFolder();
+    if (temp.IsEmpty() || !gIsRecoveryFolder(folder.GetRaw(), temp.GetRaw()))
+        return;
+    struct stat info;
+    if (::lstat(folder.GetRaw().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return;
+    std::error_code error;
+    std::filesystem::remove_all(folder.GetRaw(), error);
 }

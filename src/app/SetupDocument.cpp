@@ -73,6 +73,25 @@ bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view)
     return true;
 }
 
+bool TSetupDocument::OpenRecovered(const CStringU& file, const CStringU& originalPath, TSetupViewLink* view)
+{
+    if (!view)
+        return false;
+    m_isModified = true;
+    if (!gVdbTransfer(file, &m_setup, false, kVdbProgramVersion))
+        return false;
+    // NOTE: the recovered file holds the names relative to its recovery folder; the
+    // document's own folder is what the pages and the next save resolve them against.
+    m_setup.files->setupFolder = gGetFileDirectory(file).ToWide();
+    const CStringU fullPath = originalPath.IsEmpty() ? originalPath : gDocumentPath(originalPath);
+    *m_setup.files =
+        gRebasedFiles(*m_setup.files, fullPath.IsEmpty() ? fullPath : gGetFileDirectory(fullPath));
+    m_pathName = fullPath;
+    m_setup.path = fullPath;
+    gLoadPagesFromSetup(m_setup, view->PageValues());
+    return true;
+}
+
 bool TSetupDocument::Save(const CStringU& path, double version, TSetupViewLink* view)
 {
     if (!view)
@@ -141,6 +160,36 @@ double gVersionOfSaveFilter(int filterIndex)
     }
 }
 
+namespace
+{
+
+// What the questions before a chosen file is written decided.
+enum class TReplaceAnswer
+{
+    kWrite,         // the file does not exist, or may be replaced
+    kChooseAnother, // show the Save As dialog again
+    kGiveUp,        // save nothing
+};
+
+// The questions Save As asks about a chosen file that exists: replace it, and, when it may
+// not be written, whether to choose another name.
+TReplaceAnswer gAskBeforeReplacing(const CStringU& path)
+{
+    if (!gFileExists(path))
+        return TReplaceAnswer::kWrite;
+    if (gMessageBox(path + gTranslateU(kExistsText), kBoxYesNo) != kAnswerYes)
+        return TReplaceAnswer::kChooseAnother;
+    if (gMayWrite(path))
+        return TReplaceAnswer::kWrite;
+    const CStringU denied = gFormat(gTranslateU(kAccessDeniedText), path);
+    if (gMessageBox(gFormat(CStringU("%s\n%s"), denied, gTranslateU(kAnotherNameText)),
+                    kBoxYesNo | kBoxIconError) != kAnswerYes)
+        return TReplaceAnswer::kGiveUp;
+    return TReplaceAnswer::kChooseAnother;
+}
+
+} // namespace
+
 std::optional<TSaveAsTarget> gChooseSaveAsTarget(const CStringU& proposed)
 {
     TFileDialogRequest request;
@@ -165,17 +214,28 @@ std::optional<TSaveAsTarget> gChooseSaveAsTarget(const CStringU& proposed)
             return std::nullopt;
         }
         const CStringU path = gEnsureFileExtension(chosen, CStringU("vdb"));
-        const TSaveAsTarget target{path, gVersionOfSaveFilter(request.filterIndex)};
-        if (!gFileExists(path))
-            return target;
         shown = path;
-        if (gMessageBox(path + gTranslateU(kExistsText), kBoxYesNo) != kAnswerYes)
+        switch (gAskBeforeReplacing(path))
+        {
+        case TReplaceAnswer::kWrite:
+            return TSaveAsTarget{path, gVersionOfSaveFilter(request.filterIndex)};
+        case TReplaceAnswer::kChooseAnother:
             continue;
-        if (gMayWrite(path))
-            return target;
-        const CStringU denied = gFormat(gTranslateU(kAccessDeniedText), path);
-        if (gMessageBox(gFormat(CStringU("%s\n%s"), denied, gTranslateU(kAnotherNameText)),
-                        kBoxYesNo | kBoxIconError) != kAnswerYes)
+        default:
             return std::nullopt;
+        }
+    }
+}
+
+std::optional<TSaveAsTarget> gChooseRecoveredSaveTarget(const CStringU& path)
+{
+    switch (gAskBeforeReplacing(path))
+    {
+    case TReplaceAnswer::kWrite:
+        return TSaveAsTarget{path, kVdbProgramVersion};
+    case TReplaceAnswer::kChooseAnother:
+        return gChooseSaveAsTarget(path);
+    default:
+        return std::nullopt;
     }
 }

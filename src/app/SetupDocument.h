@@ -50,6 +50,12 @@ public:
     // the database reports its own failures. False when nothing was loaded: the document is
     // then to be discarded (it stays marked modified).
     bool Open(const CStringU& path, TSetupViewLink* view);
+    // Loads a setup that crash recovery saved at file into the record, with its file names
+    // re-based from file's folder onto that of originalPath (made absolute when originalPath
+    // is empty, as in an untitled setup), and shows it on the pages. The document takes
+    // originalPath and is modified. False when nothing was loaded (the database has reported
+    // why).
+    bool OpenRecovered(const CStringU& file, const CStringU& originalPath, TSetupViewLink* view);
 
     // Leaves the active page (a refusal stops the save), copies the pages into the record and
     // writes it to path with the version. On success the document takes the path, is no
@@ -89,3 +95,8 @@ double gVersionOfSaveFilter(int filterIndex);
 // written offers to choose another name. proposed is the path the dialog shows first.
 // Nothing when the user cancelled or the name was refused.
 std::optional<TSaveAsTarget> gChooseSaveAsTarget(const CStringU& proposed);
+// The file a recovered setup is saved to: its own file at path, after the questions Save As
+// asks about a chosen file (an existing file is replaced only after a Yes, one that may not
+// be written offers another name); on No, the Save As dialog proposing path. Nothing when the
+// user gave up.
+std::optional<TSaveAsTarget> gChooseRecoveredSaveTarget(const CStringU& path);

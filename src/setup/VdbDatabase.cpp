@@ -190,9 +190,8 @@ constexpr CStringU TSetupFiles::*kStoredPaths[] = {
     &TSetupFiles::flatLayoutNetlist, &TSetupFiles::flatSchematicNetlist,
 };
 
-// The files section with every path resolved against the old folder and made relative to
-// the new one. An empty path stays empty; a path that cannot be made absolute (a relative
-// path without an old folder) stays relative, only cleaned.
+} // namespace
+
 TSetupFiles gRebasedFiles(const TSetupFiles& files, const CStringU& newFolder)
 {
     TSetupFiles rebased = files;
@@ -210,8 +209,6 @@ TSetupFiles gRebasedFiles(const TSetupFiles& files, const CStringU& newFolder)
     rebased.setupFolder = base.ToWide();
     return rebased;
 }
-
-} // namespace
 
 bool gVdbTransfer(const CStringU& path, TSetup* setup, bool save, double version)
 {

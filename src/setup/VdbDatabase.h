@@ -72,6 +72,12 @@ extern TVdbSections gVdbSections; // the sections of the record being transferre
 // a failed save changes nothing and a saved setup names the same files as before.
 bool gVdbTransfer(const CStringU& path, TSetup* setup, bool save, double version);
 
+// The files section with every path resolved against its setup folder and made relative to
+// newFolder, which becomes its setup folder: what saving into newFolder writes. An empty
+// path stays empty; a path that cannot be made absolute (a relative path without a setup
+// folder) stays relative, only cleaned; with an empty newFolder the paths become absolute.
+TSetupFiles gRebasedFiles(const TSetupFiles& files, const CStringU& newFolder);
+
 // The file level of one transfer (called by gVdbTransfer once the sections are in place).
 bool gVdbTransferFile(const CStringU& path);
 

@@ -1,6 +1,6 @@
 // Crash recovery: the recovery folder's and documents' names, what the writer makes (list,
-// folder, clashing names, files it must not touch), setups staged with their file names
-// re-based, what the next start reads back, and a process killed by each fatal signal.
+// folder, index, clashing names, files it must not touch), setups staged with their file
+// names re-based, what the next start reads back, and a process killed by each fatal signal.
 #include "app/CrashRecovery.h"
 
 #include "setup/Setup.h"
@@ -51,6 +51,13 @@ protected:
     TRecordingUiScope m_ui;
 };
 
+// A document as the stager hands it to the writer.
+TRecoveryDocument gDocument(const char* name, const char* bytes, TDocKind kind = kDocSetup,
+                            const char* original = "")
+{
+    return {name, kind, original, std::make_shared<const std::string>(bytes)};
+}
+
 std::vector<std::string> gFileNames(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -82,44 +89,75 @@ TEST(CrashRecoveryNames, FolderNameIsTheLocalTimeInEightAndSixDigits)
     }
 }
 
-TEST(CrashRecoveryNames, DocumentNameEndsInVdbAndStaysInTheFolder)
+TEST(CrashRecoveryNames, SetupNamesEndInVdbAndEveryNameStaysInTheFolder)
 {
     const struct
     {
         const char* title;
+        TDocKind kind;
         const char* name;
     } cases[] = {
-        {"", "Untitled.vdb"},         {"design", "design.vdb"},       {"design.vdb", "design.vdb"},
-        {"design.VDB", "design.VDB"}, {"design.sp", "design.sp.vdb"}, {"../a/b\\c", ".._a_b_c.vdb"},
+        {"", kDocSetup, "Untitled.vdb"},
+        {"design", kDocSetup, "design.vdb"},
+        {"design.vdb", kDocSetup, "design.vdb"},
+        {"design.VDB", kDocSetup, "design.VDB"},
+        {"design.sp", kDocSetup, "design.sp.vdb"},
+        {"../a/b\\c", kDocSetup, ".._a_b_c.vdb"},
+        {"inv.sp", kDocSpice, "inv.sp"},
+        {"", kDocText, "Untitled"},
+        {"..", kDocLog, "_.."},
+        {"ZMC.recovery.index", kDocText, "_ZMC.recovery.index"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gRecoveryDocumentName(CStringU(c.title)).GetRaw(), c.name) << c.title;
+        EXPECT_EQ(gRecoveryDocumentName(CStringU(c.title), c.kind).GetRaw(), c.name) << c.title;
 }
 
-// Two untitled setups and a titled one: Untitled.vdb, Untitled_1.vdb and design.vdb in a new
-// private folder; the list names the folder; the next start finds them, once.
-TEST_F(CrashRecoveryTest, WritesEachSetupAndTheListThatTheNextStartTakes)
+// An untitled setup, two setups of one name from two folders and an editor text (empty):
+// each under its own name in a new private folder, the index telling what each is and
+// where it came from; the list names the folder; the next start finds them, once.
+TEST_F(CrashRecoveryTest, WritesEachDocumentAndTheListThatTheNextStartTakes)
 {
-    gSetRecoveryDocuments({{"Untitled.vdb", "first"}, {"Untitled.vdb", "second"}, {"design.vdb", "third"}});
+    gSetRecoveryDocuments({gDocument("Setup1.vdb", "first"),
+                           gDocument("chip.vdb", "second", kDocSetup, "/a/chip.vdb"),
+                           gDocument("chip.vdb", "third", kDocSetup, "/b/chip.vdb"),
+                           gDocument("inv.sp", "", kDocSpice, "/a/inv.sp")});
     ASSERT_TRUE(gWriteRecovery(kCrashTime));
 
     EXPECT_EQ(ListText(), CrashFolder().string() + "\n");
-    EXPECT_EQ(gFileNames(CrashFolder()),
-              (std::vector<std::string>{"Untitled.vdb", "Untitled_1.vdb", "design.vdb"}));
-    EXPECT_EQ(gReadFile(CrashFolder() / "Untitled.vdb"), "first");
-    EXPECT_EQ(gReadFile(CrashFolder() / "Untitled_1.vdb"), "second");
-    EXPECT_EQ(gReadFile(CrashFolder() / "design.vdb"), "third");
+    EXPECT_EQ(gFileNames(CrashFolder()), (std::vector<std::string>{"Setup1.vdb", "ZMC.recovery.index",
+                                                                   "chip.vdb", "chip_1.vdb", "inv.sp"}));
+    EXPECT_EQ(gReadFile(CrashFolder() / "Setup1.vdb"), "first");
+    EXPECT_EQ(gReadFile(CrashFolder() / "chip.vdb"), "second");
+    EXPECT_EQ(gReadFile(CrashFolder() / "chip_1.vdb"), "third");
+    EXPECT_EQ(gReadFile(CrashFolder() / "inv.sp"), "");
     struct stat info;
     ASSERT_EQ(::stat(CrashFolder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    const std::optional<TRecoveredSetups> found = gTakeRecoveredSetups();
+    const std::optional<TRecoveredDocuments> found = gTakeRecoveredDocuments();
     ASSERT_TRUE(found);
     EXPECT_EQ(found->folder.GetRaw(), CrashFolder().string());
-    ASSERT_EQ(found->files.size(), 3u);
-    EXPECT_EQ(found->files[0].GetRaw(), (CrashFolder() / "Untitled.vdb").string());
+    const struct
+    {
+        const char* name;
+        TDocKind kind;
+        const char* original;
+    } expected[] = {{"Setup1.vdb", kDocSetup, ""},
+                    {"chip.vdb", kDocSetup, "/a/chip.vdb"},
+                    {"chip_1.vdb", kDocSetup, "/b/chip.vdb"},
+                    {"inv.sp", kDocSpice, "/a/inv.sp"}};
+    ASSERT_EQ(found->documents.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_EQ(found->documents[i].file.GetRaw(), (CrashFolder() / expected[i].name).string());
+        EXPECT_EQ(found->documents[i].kind, expected[i].kind);
+        EXPECT_EQ(found->documents[i].originalPath.GetRaw(), expected[i].original);
+    }
     EXPECT_FALSE(fs::exists(Temp() / kRecoveryListName));
-    EXPECT_FALSE(gTakeRecoveredSetups());
+    EXPECT_FALSE(gTakeRecoveredDocuments());
+
+    gRemoveRecoveryFolder(found->folder);
+    EXPECT_FALSE(fs::exists(CrashFolder()));
 }
 
 // Nothing of the user's is overwritten or followed: a list that is a symbolic link leaves
@@ -131,7 +169,7 @@ TEST_F(CrashRecoveryTest, NeverWritesThroughALinkOrOverAnExistingFile)
     fs::create_symlink(Temp() / "victim", Temp() / kRecoveryListName);
     fs::create_directory(CrashFolder());
     std::ofstream(CrashFolder() / "design.vdb") << "user's own";
-    gSetRecoveryDocuments({{"design.vdb", "recovered"}});
+    gSetRecoveryDocuments({gDocument("design.vdb", "recovered")});
 
     ASSERT_TRUE(gWriteRecovery(kCrashTime));
     EXPECT_EQ(gReadFile(Temp() / "victim"), "keep");
@@ -139,21 +177,56 @@ TEST_F(CrashRecoveryTest, NeverWritesThroughALinkOrOverAnExistingFile)
     EXPECT_EQ(gReadFile(CrashFolder() / "design_1.vdb"), "recovered");
 }
 
-// What the next start refuses: a list naming a folder outside the temporary folder, and a
-// folder without a setup (removed, as is the list).
-TEST_F(CrashRecoveryTest, TakesOnlyARecoveryFolderWithSetups)
+// What the next start refuses: a list naming a folder outside the temporary folder (which
+// is never removed), a folder without a document (removed, as is the list), and index
+// records that name no file of the folder or were cut by the crash. A folder without an
+// index gives its setups, untitled.
+TEST_F(CrashRecoveryTest, TakesOnlyTheDocumentsOfARecoveryFolder)
 {
     fs::create_directory(Temp() / "elsewhere");
     std::ofstream(Temp() / "elsewhere" / "a.vdb") << "x";
     std::ofstream(Temp() / kRecoveryListName) << (Temp() / "elsewhere").string() << "\r\n";
-    EXPECT_FALSE(gTakeRecoveredSetups());
+    EXPECT_FALSE(gTakeRecoveredDocuments());
     EXPECT_FALSE(fs::exists(Temp() / kRecoveryListName));
+    gRemoveRecoveryFolder(CStringU((Temp() / "elsewhere").string()));
+    EXPECT_TRUE(fs::exists(Temp() / "elsewhere" / "a.vdb"));
 
     gSetRecoveryDocuments({});
     ASSERT_TRUE(gWriteRecovery(kCrashTime));
     EXPECT_TRUE(fs::is_directory(CrashFolder()));
-    EXPECT_FALSE(gTakeRecoveredSetups());
+    EXPECT_FALSE(gTakeRecoveredDocuments());
     EXPECT_FALSE(fs::exists(CrashFolder()));
+
+    gSetRecoveryDocuments({gDocument("a.sp", "text", kDocSpice, "/p/a.sp")});
+    ASSERT_TRUE(gWriteRecovery(kCrashTime));
+    // Records naming a file outside the folder, a file that is not there, a kind that is not
+    // one, and a record the crash cut short.
+    const char bad[] = "../x.vdb\0"
+                       "0\0\0"
+                       "gone.vdb\0"
+                       "0\0\0"
+                       "a.sp\0"
+                       "9\0\0"
+                       "a.sp\0"
+                       "2";
+    std::ofstream(CrashFolder() / kRecoveryIndexName, std::ios::app) << std::string(bad, sizeof bad - 1);
+    const std::optional<TRecoveredDocuments> found = gTakeRecoveredDocuments();
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->documents.size(), 1u);
+    EXPECT_EQ(found->documents[0].kind, kDocSpice);
+    gRemoveRecoveryFolder(found->folder);
+
+    fs::create_directory(CrashFolder());
+    std::ofstream(CrashFolder() / "b.vdb") << "x";
+    std::ofstream(CrashFolder() / "a.VDB") << "x";
+    std::ofstream(CrashFolder() / "notes.txt") << "x";
+    std::ofstream(Temp() / kRecoveryListName) << CrashFolder().string() << "\n";
+    const std::optional<TRecoveredDocuments> older = gTakeRecoveredDocuments();
+    ASSERT_TRUE(older);
+    ASSERT_EQ(older->documents.size(), 2u);
+    EXPECT_EQ(older->documents[0].file.GetRaw(), (CrashFolder() / "a.VDB").string());
+    EXPECT_EQ(older->documents[1].kind, kDocSetup);
+    EXPECT_TRUE(older->documents[1].originalPath.IsEmpty());
 }
 
 // A crash leaves its staging folder behind; the next start removes those of processes that
@@ -190,7 +263,8 @@ TEST_F(CrashRecoveryTest, RecoveredSetupStillNamesTheSameFiles)
     EXPECT_EQ(CStringU(setup.files->setupFolder).GetRaw(), project.string());
     EXPECT_EQ(setup.path.GetRaw(), (project / "chip.vdb").string());
 
-    gSetRecoveryDocuments({{"chip.vdb", std::move(bytes)}});
+    gSetRecoveryDocuments(
+        {{"chip.vdb", kDocSetup, "", std::make_shared<const std::string>(std::move(bytes))}});
     ASSERT_TRUE(gWriteRecovery(kCrashTime));
     TSetup recovered;
     const CStringU recoveredPath((CrashFolder() / "chip.vdb").string());
@@ -221,7 +295,7 @@ TEST_F(CrashRecoveryTest, EachFatalSignalSavesTheSetupsAndStillKills)
             gRemoveCrashRecovery();
             if (!gInstallCrashRecovery())
                 ::_exit(3);
-            gSetRecoveryDocuments({{"design.vdb", "bytes"}});
+            gSetRecoveryDocuments({gDocument("design.vdb", "bytes")});
             ::raise(signalNumber);
             ::_exit(4);
         }

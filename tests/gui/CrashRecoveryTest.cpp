@@ -1,16 +1,19 @@
-// Crash recovery of the window application: a second instance of this test program opens a
-// setup, changes it and is killed with SIGSEGV; its recovery folder then holds the changed
-// setup, naming the same netlists, and the list; the next start offers it and opens it.
+// Crash recovery of the window application: a second instance of this test program opens
+// setups and texts, types into them as a user does and dies (killed with SIGSEGV, or of an
+// exception nobody catches); its recovery folder then holds every modified document with
+// what its windows showed, and the next start offers them, opens them as the documents
+// they were and removes the folder.
 #include "app/CrashRecovery.h"
 #include "app/wx/CrashRecoveryGlue.h"
-#include "app/wx/DocManager.h"
-#include "app/wx/SetupDocument.h"
-#include "app/wx/ZmcApp.h"
-#include "gui/GuiTestSupport.h"
-#include "setup/VdbDatabase.h"
+#include "app/wx/TextDocument.h"
+#include "gui/SetupViewTestSupport.h"
+#include "setupui/wx/InputPage.h"
+#include "setupui/wx/OptionsPage.h"
 #include "support/EnvVar.h"
 #include "support/ProgramRun.h"
 #include "util/Path.h"
+
+#include <wx/stc/stc.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +28,9 @@ namespace
 
 namespace fs = std::filesystem;
 
-constexpr char kSetupVariable[] = "ZMC_CRASH_TEST_SETUP";
+constexpr char kProjectsVariable[] = "ZMC_CRASH_TEST_PROJECTS";
+constexpr char kHowVariable[] = "ZMC_CRASH_TEST_HOW";
+constexpr char kNetlistText[] = "* inverter\n.subckt inv a y\n.ends\n";
 
 std::string gQuoted(const std::string& text)
 {
@@ -35,37 +40,11 @@ std::string gQuoted(const std::string& text)
     return quoted + "'";
 }
 
-constexpr char kHowVariable[] = "ZMC_CRASH_TEST_HOW";
-
-class CrashRecoveryWindowTest : public TGuiTest
-{
-protected:
-    // Starts the crashing instance below with the setup, in its own temporary, home,
-    // settings and runtime folders (it never meets this instance); its wait status.
-    int RunCrashingInstance(const fs::path& setup, const char* how)
-    {
-        for (const char* name : {"tmp", "home", "config", "runtime"})
-            fs::create_directories(Folder() / name);
-        fs::permissions(Folder() / "runtime", fs::perms::owner_all);
-        const std::string command = "ulimit -c 0; exec env TMPDIR=" + gQuoted(Tmp().string()) +
-                                    " HOME=" + gQuoted((Folder() / "home").string()) +
-                                    " XDG_CONFIG_HOME=" + gQuoted((Folder() / "config").string()) +
-                                    " XDG_RUNTIME_DIR=" + gQuoted((Folder() / "runtime").string()) + " " +
-                                    kSetupVariable + "=" + gQuoted(setup.string()) + " " + kHowVariable +
-                                    "=" + how + " " + gQuoted(fs::read_symlink("/proc/self/exe").string()) +
-                                    " --gtest_also_run_disabled_tests --gtest_catch_exceptions=0" +
-                                    " --gtest_filter=CrashRecoveryWindowTest.DISABLED_CrashingInstance" +
-                                    " >" + gQuoted((Folder() / "instance.log").string()) + " 2>&1";
-        return std::system(command.c_str());
-    }
-    fs::path Tmp() const { return Folder() / "tmp"; }
-    std::string Log() const { return gReadFile(Folder() / "instance.log"); }
-};
-
-// A setup in a project folder naming its netlist relative to that folder.
+// A setup in the folder naming its netlist relative to the folder, and the netlist.
 fs::path gWriteProjectSetup(const fs::path& project)
 {
     fs::create_directories(project / "cells");
+    std::ofstream(project / "cells" / "inv.sp") << kNetlistText;
     TSetup setup;
     const fs::path path = project / "chip.vdb";
     setup.files->setupFolder = CStringU(project.string()).ToWide();
@@ -75,23 +54,101 @@ fs::path gWriteProjectSetup(const fs::path& project)
     return path;
 }
 
+std::string gText(TTextDocument* doc)
+{
+    return gFromWx(doc->TextCtrl()->GetText()).GetRaw();
+}
+
+class CrashRecoveryWindowTest : public TSetupViewTest
+{
+protected:
+    // Starts the crashing instance below on the projects' folder, in its own temporary,
+    // home, settings and runtime folders (it never meets this instance); its wait status.
+    int RunCrashingInstance(const char* how)
+    {
+        for (const char* name : {"tmp", "home", "config", "runtime"})
+            fs::create_directories(Folder() / name);
+        fs::permissions(Folder() / "runtime", fs::perms::owner_all);
+        const std::string command = "ulimit -c 0; exec env TMPDIR=" + gQuoted(Tmp().string()) +
+                                    " HOME=" + gQuoted((Folder() / "home").string()) +
+                                    " XDG_CONFIG_HOME=" + gQuoted((Folder() / "config").string()) +
+                                    " XDG_RUNTIME_DIR=" + gQuoted((Folder() / "runtime").string()) + " " +
+                                    kProjectsVariable + "=" + gQuoted(Projects().string()) + " " +
+                                    kHowVariable + "=" + how + " " +
+                                    gQuoted(fs::read_symlink("/proc/self/exe").string()) +
+                                    " --gtest_also_run_disabled_tests --gtest_catch_exceptions=0" +
+                                    " --gtest_filter=CrashRecoveryWindowTest.DISABLED_CrashingInstance" +
+                                    " >" + gQuoted((Folder() / "instance.log").string()) + " 2>&1";
+        return std::system(command.c_str());
+    }
+    fs::path Tmp() const { return Folder() / "tmp"; }
+    fs::path Projects() const { return Folder() / "projects"; }
+    std::string Log() const { return gReadFile(Folder() / "instance.log"); }
+    // The crashing instance's checks passed and the toolkit did not complain.
+    void ExpectCleanLog() const
+    {
+        const std::string log = Log();
+        for (const char* fault : {"Failure", "-CRITICAL", "-WARNING"})
+            EXPECT_EQ(log.find(fault), std::string::npos) << log;
+    }
+    // The recovery folder the list names.
+    fs::path RecoveryFolder() const
+    {
+        std::ifstream listFile(Tmp() / kRecoveryListName);
+        std::string folder;
+        std::getline(listFile, folder);
+        return folder;
+    }
+
+    // Types into an editor's text at its start.
+    static void TypeInto(TTextDocument* doc, const std::string& text)
+    {
+        wxStyledTextCtrl* control = doc->TextCtrl();
+        Focus(control);
+        control->GotoPos(0);
+        wxUIActionSimulator().Text(text.c_str());
+        EXPECT_TRUE(gWaitFor([&] { return gText(doc).rfind(text, 0) == 0; })) << gText(doc);
+    }
+};
+
 } // namespace
 
-// Run only as the crashing instance that the test below starts: opens the setup it is
-// given, changes it without saving, lets the application stage it, and dies: of SIGSEGV, or
-// of an exception that an event handler throws and nothing catches.
+// Run only as the crashing instance that the tests below start. It types, as a user does and
+// without leaving the page, into the Input page of one project's setup and into the Options
+// page of a setup of the same name in another project, and into a new setup; it types into
+// a netlist opened in the editor and into a new text. It waits until the application has
+// staged what it typed and dies: of SIGSEGV, or of an exception that an event handler throws
+// and nothing catches.
 TEST_F(CrashRecoveryWindowTest, DISABLED_CrashingInstance)
 {
-    const char* path = std::getenv(kSetupVariable);
-    ASSERT_TRUE(path);
-    auto* document =
-        dynamic_cast<CZMCDoc*>(gApp().DocManager()->OpenWithTemplate(kDocSetup, CStringU(std::string(path))));
-    ASSERT_TRUE(document);
-    document->Setup().files->layoutCell = "after";
-    document->Modify(true);
+    const char* projects = std::getenv(kProjectsVariable);
+    const char* how = std::getenv(kHowVariable);
+    ASSERT_TRUE(projects && how);
+    CZMCDoc* first = OpenSetup(fs::path(projects) / "one" / "chip.vdb");
+    ASSERT_TRUE(first);
+    Type(Edit(View(first), kTabInput, kInputLayoutCellEdit), "after");
+    if (std::string(how) == "signal")
+    {
+        CZMCDoc* second = OpenSetup(fs::path(projects) / "two" / "chip.vdb");
+        ASSERT_TRUE(second);
+        ASSERT_TRUE(ShowTab(View(second), kTabOptions));
+        Click(Control<wxCheckBox>(View(second), kTabOptions, kOptionsFetSwappableCheck));
+        Type(Edit(View(second), kTabOptions, kOptionsFetExceptionsEdit), "nch_ldd");
+        CZMCDoc* untitled = NewSetup();
+        ASSERT_TRUE(untitled);
+        Type(Edit(View(untitled), kTabInput, kInputLayoutNetlistEdit), "/abs/top.sp");
+
+        auto* netlist = dynamic_cast<TTextDocument*>(gApp().DocManager()->OpenWithTemplate(
+            kDocSpice, CStringU((fs::path(projects) / "one" / "cells" / "inv.sp").string())));
+        ASSERT_TRUE(netlist);
+        TypeInto(netlist, "* typed ");
+        auto* notes = dynamic_cast<TTextDocument*>(gApp().DocManager()->NewDocument(kDocText));
+        ASSERT_TRUE(notes);
+        TypeInto(notes, "notes");
+    }
     ASSERT_TRUE(gApp().RecoveryStager());
-    gApp().RecoveryStager()->StageNow();
-    if (std::string(std::getenv(kHowVariable)) == "exception")
+    ASSERT_TRUE(gWaitFor([] { return !gApp().RecoveryStager()->IsStagingPending(); }));
+    if (std::string(how) == "exception")
     {
         gApp().CallAfter([] { throw std::runtime_error("nobody catches this"); });
         gDrainEvents();
@@ -101,56 +158,102 @@ TEST_F(CrashRecoveryWindowTest, DISABLED_CrashingInstance)
     FAIL() << "still alive";
 }
 
-TEST_F(CrashRecoveryWindowTest, KilledWithAModifiedSetupTheNextStartOffersIt)
+TEST_F(CrashRecoveryWindowTest, EverythingTypedIsRecoveredAndTheNextStartReopensIt)
 {
-    const fs::path project = Folder() / "work" / "project";
-    const fs::path setup = gWriteProjectSetup(project);
-    const fs::path tmp = Tmp();
-    const int status = RunCrashingInstance(setup, "signal");
+    const fs::path first = gWriteProjectSetup(Projects() / "one");
+    const fs::path second = gWriteProjectSetup(Projects() / "two");
+    const int status = RunCrashingInstance("signal");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status << "\n" << Log();
+    ExpectCleanLog();
 
-    // The list names the recovery folder, which holds the changed setup; its netlist is still
-    // the project's.
-    std::ifstream listFile(tmp / kRecoveryListName);
-    std::string folder;
-    ASSERT_TRUE(std::getline(listFile, folder)) << Log();
-    EXPECT_EQ(fs::path(folder).parent_path(), tmp);
-    EXPECT_EQ(fs::path(folder).filename().string().rfind("ZMC.recovery-", 0), 0u);
-    const fs::path recovered = fs::path(folder) / "chip.vdb";
+    // The list names a recovery folder of the temporary folder, which holds the five
+    // documents; the setups, each under its own name, hold what the pages showed.
+    const fs::path folder = RecoveryFolder();
+    ASSERT_FALSE(folder.empty()) << Log();
+    EXPECT_EQ(folder.parent_path(), Tmp());
+    EXPECT_EQ(folder.filename().string().rfind("ZMC.recovery-", 0), 0u);
     TSetup saved;
-    ASSERT_TRUE(gVdbTransfer(CStringU(recovered.string()), &saved, false, kVdbProgramVersion));
+    ASSERT_TRUE(gVdbTransfer(CStringU((folder / "chip.vdb").string()), &saved, false, kVdbProgramVersion));
     EXPECT_EQ(saved.files->layoutCell.GetRaw(), "after");
-    EXPECT_EQ(gResolvePath(CStringU(folder), saved.files->layoutNetlist).GetRaw(),
-              (project / "cells" / "inv.sp").string());
-    EXPECT_EQ(gReadFile(setup).find("after"), std::string::npos) << "the user's own file was changed";
+    EXPECT_EQ(gResolvePath(CStringU(folder.string()), saved.files->layoutNetlist).GetRaw(),
+              (Projects() / "one" / "cells" / "inv.sp").string());
+    ASSERT_TRUE(gVdbTransfer(CStringU((folder / "chip_1.vdb").string()), &saved, false, kVdbProgramVersion));
+    EXPECT_EQ(saved.options->fetSwappable, 0);
+    EXPECT_EQ(CStringU(saved.options->fetExceptions).GetRaw(), "nch_ldd");
+    EXPECT_EQ(gReadFile(folder / "inv.sp"), std::string("* typed ") + kNetlistText);
+    EXPECT_EQ(gReadFile(first).find("after"), std::string::npos) << "the user's own file was changed";
 
-    // The next start asks, naming the folder, and opens the setup on Yes; it asks only once.
-    TEnvVar tmpdir("TMPDIR", tmp.c_str());
+    // The next start asks, naming the folder, and on Yes opens every document as the one it
+    // was, modified; the folder is gone, and the offer is not made again.
+    TEnvVar tmpdir("TMPDIR", Tmp().c_str());
     gTestPrompts().boxAnswers.push_back(kAnswerYes);
-    gOfferRecoveredSetups(gApp().DocManager());
-    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
-    EXPECT_NE(gTestPrompts().boxes[0].text.find(folder), std::string::npos) << gTestPrompts().boxes[0].text;
-    const std::vector<wxDocument*> documents = Documents();
-    ASSERT_EQ(documents.size(), 1u);
-    auto* document = dynamic_cast<CZMCDoc*>(documents[0]);
-    ASSERT_TRUE(document);
-    EXPECT_EQ(document->PathName().GetRaw(), recovered.string());
-    EXPECT_EQ(document->Setup().files->layoutCell.GetRaw(), "after");
-    gOfferRecoveredSetups(gApp().DocManager());
-    EXPECT_EQ(gTestPrompts().boxes.size(), 1u);
+    gOfferRecoveredDocuments(gApp().DocManager());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find(folder.string()), std::string::npos) << Boxes()[0].text;
+    EXPECT_FALSE(fs::exists(folder));
+    gOfferRecoveredDocuments(gApp().DocManager());
+    EXPECT_EQ(Boxes().size(), 1u);
+
+    std::vector<CZMCDoc*> setups;
+    std::vector<TTextDocument*> texts;
+    for (wxDocument* doc : Documents())
+    {
+        EXPECT_TRUE(doc->IsModified()) << doc->GetTitle();
+        if (auto* setup = dynamic_cast<CZMCDoc*>(doc))
+            setups.push_back(setup);
+        else if (auto* text = dynamic_cast<TTextDocument*>(doc))
+            texts.push_back(text);
+    }
+    ASSERT_EQ(setups.size(), 3u);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(setups[0]->PathName().GetRaw(), first.string());
+    EXPECT_EQ(Text(View(setups[0]), kTabInput, kInputLayoutCellEdit), "after");
+    // The names are relative to the setup's own folder again.
+    EXPECT_EQ(setups[0]->Setup().files->layoutNetlist.GetRaw(), "cells/inv.sp");
+    EXPECT_EQ(setups[1]->PathName().GetRaw(), second.string());
+    EXPECT_EQ(CStringU(setups[1]->Setup().options->fetExceptions).GetRaw(), "nch_ldd");
+    EXPECT_TRUE(setups[2]->PathName().IsEmpty());
+    EXPECT_EQ(setups[2]->Setup().files->layoutNetlist.GetRaw(), "/abs/top.sp");
+    // The netlist is its own file with the typed text as a change that Undo takes back.
+    EXPECT_EQ(texts[0]->PathName().GetRaw(), (Projects() / "one" / "cells" / "inv.sp").string());
+    EXPECT_EQ(gText(texts[0]), std::string("* typed ") + kNetlistText);
+    texts[0]->TextCtrl()->Undo();
+    gDrainEvents();
+    EXPECT_EQ(gText(texts[0]), kNetlistText);
+    EXPECT_FALSE(texts[0]->IsModified());
+    EXPECT_TRUE(texts[1]->PathName().IsEmpty());
+    EXPECT_EQ(gText(texts[1]), "notes");
+
+    // Save puts the first setup into its own file, after asking as Save As does.
+    gTestPrompts().boxAnswers.push_back(kAnswerYes);
+    setups[0]->Activate();
+    gSendCommand(gApp().MainFrame(), wxID_SAVE);
+    gDrainEvents();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].text, first.string() + "\n\nFile already exists. Overwrite?");
+    EXPECT_FALSE(setups[0]->IsModified());
+    ASSERT_TRUE(gVdbTransfer(CStringU(first.string()), &saved, false, kVdbProgramVersion));
+    EXPECT_EQ(saved.files->layoutCell.GetRaw(), "after");
+    EXPECT_EQ(saved.files->layoutNetlist.GetRaw(), "cells/inv.sp");
 }
 
-// An exception that nothing catches ends the process through abort, and the setup is saved.
-TEST_F(CrashRecoveryWindowTest, AnExceptionNobodyCaughtSavesTheSetupToo)
+// An exception that nothing catches ends the process through abort, and what was typed is
+// saved too. Declining the offer removes the folder.
+TEST_F(CrashRecoveryWindowTest, AnExceptionNobodyCaughtSavesTheTypedValueToo)
 {
-    const fs::path setup = gWriteProjectSetup(Folder() / "project");
-    const int status = RunCrashingInstance(setup, "exception");
+    gWriteProjectSetup(Projects() / "one");
+    const int status = RunCrashingInstance("exception");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status << "\n" << Log();
-    std::ifstream listFile(Tmp() / kRecoveryListName);
-    std::string folder;
-    ASSERT_TRUE(std::getline(listFile, folder)) << Log();
+    ExpectCleanLog();
+    const fs::path folder = RecoveryFolder();
     TSetup saved;
-    ASSERT_TRUE(
-        gVdbTransfer(CStringU((fs::path(folder) / "chip.vdb").string()), &saved, false, kVdbProgramVersion));
+    ASSERT_TRUE(gVdbTransfer(CStringU((folder / "chip.vdb").string()), &saved, false, kVdbProgramVersion))
+        << Log();
     EXPECT_EQ(saved.files->layoutCell.GetRaw(), "after");
+
+    TEnvVar tmpdir("TMPDIR", Tmp().c_str());
+    gTestPrompts().boxAnswers.push_back(kAnswerNo);
+    gOfferRecoveredDocuments(gApp().DocManager());
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(fs::exists(folder));
 }

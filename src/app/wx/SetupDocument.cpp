@@ -55,6 +55,7 @@ bool CZMCDoc::SaveSetup(const CStringU& path, double version)
         Modify(m_setup.IsModified());
         return false;
     }
+    m_isRecovered = false;
     const CStringU saved = m_setup.PathName();
     SetTitle(gToWx(gGetFileName(saved)));
     SetFilename(gToWx(saved), true);
@@ -75,6 +76,35 @@ bool CZMCDoc::SaveAs()
         return false;
     wxBusyCursor wait;
     return SaveSetup(gDocumentIdentity(target->path), target->version);
+}
+
+bool CZMCDoc::Save()
+{
+    if (!m_isRecovered || PathName().IsEmpty() || !GetDocumentSaved())
+        return TZmcDocument::Save();
+    const std::optional<TSaveAsTarget> target = gChooseRecoveredSaveTarget(PathName());
+    if (!target)
+        return false;
+    wxBusyCursor wait;
+    return SaveSetup(gDocumentIdentity(target->path), target->version);
+}
+
+bool CZMCDoc::OpenRecovered(const CStringU& file, const CStringU& originalPath)
+{
+    CZMCView* view = SetupView();
+    if (!m_setup.OpenRecovered(file, originalPath, view))
+        return false;
+    const CStringU path = m_setup.PathName();
+    if (!path.IsEmpty())
+    {
+        SetTitle(gToWx(gGetFileName(path)));
+        SetFilename(gToWx(path), true);
+        SetDocumentSaved(true);
+    }
+    m_isRecovered = true;
+    Modify(true);
+    view->ShowActivePage();
+    return true;
 }
 
 bool CZMCDoc::OnSaveModified()

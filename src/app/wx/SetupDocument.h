@@ -31,6 +31,9 @@ public:
     bool OnSaveDocument(const wxString& file) override;
     // The Save As dialog and its checks, then the save with the version chosen.
     bool SaveAs() override;
+    // Saves under the document's name; a recovered setup asks first as Save As asks about a
+    // chosen file (see OpenRecovered).
+    bool Save() override;
     // Before the document closes: refused while its setup runs (after asking whether to stop
     // the run); the active page's pending edit committed; then the usual question when the
     // document is modified.
@@ -44,6 +47,15 @@ public:
     // the document takes the path and is no longer modified. False when a page refused or
     // the file could not be written (the user has been told).
     bool SaveSetup(const CStringU& path, double version);
+
+    // Takes a setup that crash recovery saved at file: the document shows its values, is
+    // modified and is named by originalPath, the setup's own file (untitled when empty).
+    // Until it is saved, Save asks about that file as Save As asks about a chosen one, so
+    // that a file changed since the crash is not replaced unasked. False when the file could
+    // not be loaded (the user has been told).
+    bool OpenRecovered(const CStringU& file, const CStringU& originalPath);
+    // True from OpenRecovered until the document is saved.
+    bool IsRecovered() const { return m_isRecovered; }
 
     // The setup view showing this document, or null.
     CZMCView* SetupView() const;
@@ -59,7 +71,8 @@ protected:
 
 private:
     TSetupDocument m_setup;
-    bool m_isClosed = false; // OnCloseDocument ran: the document is on its way out
+    bool m_isClosed = false;    // OnCloseDocument ran: the document is on its way out
+    bool m_isRecovered = false; // taken from crash recovery and not saved since
 
     wxDECLARE_DYNAMIC_CLASS(CZMCDoc);
 };

@@ -375,11 +375,11 @@ void CZMCApp::HideSplash()
     m_splash = nullptr;
     if (m_mainFrame)
         m_mainFrame->Update();
-    // The setups a previous crash left are offered once the main window is up.
+    // The documents a previous crash left are offered once the main window is up.
     if (!m_recoveryOffered)
     {
         m_recoveryOffered = true;
-        gOfferRecoveredSetups(m_docManager);
+        gOfferRecoveredDocuments(m_docManager);
     }
 }
 

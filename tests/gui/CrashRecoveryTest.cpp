@@ -183,8 +183,10 @@ TEST_F(CrashRecoveryWindowTest, EverythingTypedIsRecoveredAndTheNextStartReopens
     EXPECT_EQ(gReadFile(folder / "inv.sp"), std::string("* typed ") + kNetlistText);
     EXPECT_EQ(gReadFile(first).find("after"), std::string::npos) << "the user's own file was changed";
 
-    // The next start asks, naming the folder, and on Yes opens every document as the one it
-    // was, modified; the folder is gone, and the offer is not made again.
+    // The next start, which opened the first setup from its command line, asks, naming the
+    // folder, and on Yes opens every document as the one it was, modified (the setup opened
+    // unchanged gives way); the folder is gone, and the offer is not made again.
+    ASSERT_TRUE(OpenSetup(first));
     TEnvVar tmpdir("TMPDIR", Tmp().c_str());
     gTestPrompts().boxAnswers.push_back(kAnswerYes);
     gOfferRecoveredDocuments(gApp().DocManager());

@@ -60,13 +60,23 @@ void gCollectSetup(CZMCDoc& document, TSetup& copy, bool& wouldModify)
 }
 
 // Opens a recovered setup: a new setup document that takes the recovered values and the
-// setup's own file.
+// setup's own file. That file opened already (from the command line) gives way to the
+// recovered setup, which is newer; when it was changed since, both stay and the recovered
+// one is untitled, so that no two documents save into one file.
 bool gOpenRecoveredSetup(TZmcDocManager& manager, const TRecoveredDocument& recovered)
 {
+    CStringU original = recovered.originalPath;
+    if (wxDocument* open = original.IsEmpty() ? nullptr : manager.FindOpenDocument(kDocSetup, original))
+    {
+        if (open->IsModified())
+            original = CStringU();
+        else
+            manager.CloseDocument(open, true);
+    }
     auto* document = dynamic_cast<CZMCDoc*>(manager.NewDocument(kDocSetup));
     if (!document)
         return false;
-    if (document->OpenRecovered(recovered.file, recovered.originalPath))
+    if (document->OpenRecovered(recovered.file, original))
         return true;
     document->Modify(false);
     document->DeleteAllViews();

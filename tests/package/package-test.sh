@@ -65,6 +65,8 @@ desktop-file-validate "$share/applications/zmc64.desktop" || fail "desktop-file-
 appstreamcli validate --no-net "$share/metainfo/com.quenbyeda.zmc64.metainfo.xml" || fail "appstreamcli validate"
 manual=$(MANWIDTH=100 man -l "$share/man/man1/zmc64.1.gz" 2>&1) || fail "man -l: $manual"
 grep -q "compare a layout netlist with its schematic netlist" <<<"$manual" || fail "man -l shows no NAME line: $manual"
+# man finds it by name where the package puts it.
+MANPATH="$share/man" man -w zmc64 | grep -q "^$share/man/man1/zmc64.1.gz$" || fail "man zmc64 does not find the page"
 # The release the changelog names is the package's.
 zcat "$share/doc/zmc64/changelog.gz" | head -n 1 | grep -q "^zmc64 ($(dpkg-deb -f "$deb" Version)) " ||
   fail "changelog's first entry is not the package's version"

@@ -17,9 +17,12 @@ packages=(
   gettext libfontconfig-dev fonts-liberation fonts-dejavu-core
   # the format check of CI (scripts/check-format.sh)
   clang-format
-  # the package test: dpkg-shlibdeps for the package's dependencies, the desktop entry's
-  # check, the MIME database and the desktop's MIME look-up (xdg-mime through gio)
-  dpkg-dev desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
+  # the help documents, made from Markdown at build time, and the manual page's viewer
+  python3-markdown man-db
+  # the package test: dpkg-shlibdeps for the package's dependencies, lintian, the desktop
+  # entry's and the software-centre data's checks, the MIME database and the desktop's MIME
+  # look-up (xdg-mime through gio)
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 )
 
 missing=()

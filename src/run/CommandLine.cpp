@@ -781,29 +781,13 @@ const TOption kOptions[] = {
 
 void gWriteHelp(TParse&)
 {
-    std::vector<const TOption*> listed;
-    for (const TOption& option : kOptions)
-    {
-        if (option.help != nullptr)
-            listed.push_back(&option);
-    }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const TOption* a, const TOption* b) {
-                         return a->helpGroup != b->helpGroup ? a->helpGroup < b->helpGroup
-                                                             : a->helpOrder < b->helpOrder;
-                     });
-
     gOutputMessage(kMaskRunLog, true, CStringU());
-    gFormatOutput(kMaskRunLog, true, gTranslateU(kTextUsage), kProgramName);
-    THelpGroup group = THelpGroup::kNone;
-    for (const TOption* option : listed)
+    for (const TCommandLineHelpLine& line : gCommandLineHelp())
     {
-        if (option->helpGroup != group)
-        {
-            group = option->helpGroup;
-            gOutputMessage(kMaskRunLog, true, gTranslateU(kHelpHeadings[static_cast<int>(group)]));
-        }
-        gOutputMessage(kMaskRunLog, true, gTranslateU(option->help));
+        if (line.kind == TCommandLineHelpLine::kUsage)
+            gFormatOutput(kMaskRunLog, true, gTranslateU(line.text), kProgramName);
+        else
+            gOutputMessage(kMaskRunLog, true, gTranslateU(line.text));
     }
 }
 
@@ -1004,4 +988,32 @@ void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup)
             CStringW().swap(argument);
     }
     gOutputMessage(kMaskRunLog, true, CStringU());
+}
+
+std::vector<TCommandLineHelpLine> gCommandLineHelp()
+{
+    std::vector<const TOption*> listed;
+    for (const TOption& option : kOptions)
+    {
+        if (option.help != nullptr)
+            listed.push_back(&option);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const TOption* a, const TOption* b) {
+                         return a->helpGroup != b->helpGroup ? a->helpGroup < b->helpGroup
+                                                             : a->helpOrder < b->helpOrder;
+                     });
+
+    std::vector<TCommandLineHelpLine> lines{{TCommandLineHelpLine::kUsage, kTextUsage}};
+    THelpGroup group = THelpGroup::kNone;
+    for (const TOption* option : listed)
+    {
+        if (option->helpGroup != group)
+        {
+            group = option->helpGroup;
+            lines.push_back({TCommandLineHelpLine::kHeading, kHelpHeadings[static_cast<int>(group)]});
+        }
+        lines.push_back({TCommandLineHelpLine::kOption, option->help});
+    }
+    return lines;
 }

@@ -65,3 +65,20 @@ std::vector<const char16_t*> gCommandLineOptionNames();
 // with value and index as its match leaves them (see gMatchOption); null when no option
 // does, for a netlist path or an unrecognised option. Changes no option.
 const char16_t* gFindCommandLineOption(const TArgumentVector& argv, std::size_t& index, CStringU& value);
+
+// One line of the help text of -?, as written before translation.
+struct TCommandLineHelpLine
+{
+    enum TKind
+    {
+        kUsage,   // the usage line; %s stands for the program name
+        kHeading, // the heading of a group of options
+        kOption,  // an option, its value and what it does, after a TAB
+    };
+    TKind kind;
+    const char16_t* text; // translatable text (gTranslateU gives what is shown)
+};
+
+// The help text of -? (after its first, empty line) in its order: the usage line, then each
+// group's heading followed by its options. The manual page is made from the same lines.
+std::vector<TCommandLineHelpLine> gCommandLineHelp();

@@ -9,6 +9,7 @@
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "gui/GuiTestSupport.h"
+#include "support/RecordingViewer.h"
 #include "ui/CommandRules.h"
 #include "ui/ToolbarSizes.h"
 #include "ui/wx/Menus.h"
@@ -162,6 +163,33 @@ TEST_F(MainFrameTest, CommandStatesFollowTheRules)
     EXPECT_TRUE(toolbar->GetToolEnabled(wxID_NEW));
     EXPECT_TRUE(toolbar->GetToolEnabled(wxID_OPEN));
     EXPECT_TRUE(toolbar->GetToolEnabled(kCmdUsersGuide));
+}
+
+// Each Help command, chosen from the Help menu, shows its document with the desktop's
+// viewer: the user guide, the release notes and their highlights made beside the program,
+// and the folder that holds them. None ends in a message box.
+TEST_F(MainFrameTest, HelpCommandsShowTheirDocuments)
+{
+    TRecordingViewer viewer;
+    const std::pair<int, std::string> commands[] = {{kCmdUsersGuide, "user-guide.html"},
+                                                    {kCmdReleaseNotes, "release-notes.html"},
+                                                    {kCmdReleaseHighlights, "release-highlights.html"},
+                                                    {kCmdHelpManuals, "docs"}};
+    for (const auto& [command, name] : commands)
+    {
+        wxMenuBar* bar = Frame()->GetMenuBar();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(bar->FindItem(command)) << command;
+        gSendCommand(Frame(), command);
+        gDrainEvents();
+        ASSERT_FALSE(viewer.opened.empty()) << name;
+        const std::filesystem::path shown(viewer.opened.back());
+        EXPECT_EQ(shown.filename().string(), name);
+        EXPECT_TRUE(std::filesystem::exists(shown)) << shown;
+    }
+    EXPECT_EQ(viewer.opened.size(), std::size(commands));
+    for (const TAskedBox& box : gTestPrompts().boxes)
+        ADD_FAILURE() << "message box: " << box.text;
 }
 
 // Ctrl+N, typed, opens the New File dialog.

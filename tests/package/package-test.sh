@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the build folder given, unpacks it into a temporary root
-# (dpkg -x) and checks what a user gets: the files in their places, a desktop entry that
-# desktop-file-validate accepts, a setup file type that the desktop's MIME look-up finds by
-# name and by content, maintainer scripts that refresh the desktop's caches, runtime
-# dependencies on Debian's packages, and an installed zmc64 that compares the bundled
-# example.
+# Builds the Debian package of the build folder given, checks it with lintian (no error, no
+# warning), unpacks it into a temporary root (dpkg -x) and checks what a user gets: the files
+# in their places, each once, a desktop entry that desktop-file-validate accepts, software-
+# centre data that appstreamcli validates, a manual page that man shows, the help documents,
+# a setup file type that the desktop's MIME look-up finds by name and by content, maintainer
+# scripts that refresh the desktop's caches, runtime dependencies on Debian's packages, and
+# an installed zmc64 that compares the bundled examples.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zmc-package.XXXXXX")
@@ -24,10 +25,21 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 share="$root/usr/share"
 
+# lintian: no error and no warning; the informational tags are shown.
+if ! lintian --fail-on error,warning --info --display-info "$deb" >"$scratch/lintian.log" 2>&1; then
+  fail "lintian:"
+  cat "$scratch/lintian.log" >&2
+fi
+grep '^[EWIP]:' "$scratch/lintian.log" || true
+
 for file in usr/bin/zmc64 usr/share/applications/zmc64.desktop usr/share/mime/packages/zmc64.xml \
   usr/share/icons/hicolor/scalable/apps/zmc64.svg usr/share/doc/zmc64/README.md \
-  usr/share/doc/zmc64/examples/inverter_layout.sp usr/share/doc/zmc64/examples/inverter_schematic.sp \
-  usr/share/doc/zmc64/examples/inverter.vdb; do
+  usr/share/doc/zmc64/copyright usr/share/doc/zmc64/changelog.gz usr/share/man/man1/zmc64.1.gz \
+  usr/share/metainfo/com.quenbyeda.zmc64.metainfo.xml usr/share/zmc64/lang/German.mo \
+  usr/share/zmc64/docs/user-guide.html usr/share/zmc64/docs/release-notes.html \
+  usr/share/zmc64/docs/release-highlights.html usr/share/zmc64/docs/window.png \
+  usr/share/zmc64/examples/inverter_layout.sp usr/share/zmc64/examples/inverter_schematic.sp \
+  usr/share/zmc64/examples/miswired_layout.sp usr/share/zmc64/examples/inverter.vdb; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -45,15 +57,27 @@ for tool in update-desktop-database update-mime-database gtk-update-icon-cache; 
   grep -q "$tool" "$scratch/control/postinst" || fail "postinst does not run $tool"
 done
 
+# Every file once: no two installed files hold the same bytes.
+duplicates=$(cd "$root" && find . -type f -exec md5sum {} + | sort | uniq -w32 -D)
+[ -z "$duplicates" ] || fail "files installed twice: $duplicates"
+
 desktop-file-validate "$share/applications/zmc64.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$share/metainfo/com.quenbyeda.zmc64.metainfo.xml" || fail "appstreamcli validate"
+manual=$(MANWIDTH=100 man -l "$share/man/man1/zmc64.1.gz" 2>&1) || fail "man -l: $manual"
+grep -q "compare a layout netlist with its schematic netlist" <<<"$manual" || fail "man -l shows no NAME line: $manual"
+# man finds it by name where the package puts it.
+MANPATH="$share/man" man -w zmc64 | grep -q "^$share/man/man1/zmc64.1.gz$" || fail "man zmc64 does not find the page"
+# The release the changelog names is the package's.
+zcat "$share/doc/zmc64/changelog.gz" | head -n 1 | grep -q "^zmc64 ($(dpkg-deb -f "$deb" Version)) " ||
+  fail "changelog's first entry is not the package's version"
 grep -q '^MimeType=application/x-zmc-setup;$' "$share/applications/zmc64.desktop" || fail "desktop entry MimeType"
 
 # The MIME database of the temporary root alone: a setup is known by its name and, renamed,
 # by its KRF header.
 XDG_DATA_DIRS="$share" update-mime-database "$share/mime"
-cp "$share/doc/zmc64/examples/inverter.vdb" "$scratch/saved.vdb"
-cp "$share/doc/zmc64/examples/inverter.vdb" "$scratch/saved-without-extension"
-cp "$share/doc/zmc64/examples/inverter.vdb" "$scratch/saved.VDO"
+cp "$share/zmc64/examples/inverter.vdb" "$scratch/saved.vdb"
+cp "$share/zmc64/examples/inverter.vdb" "$scratch/saved-without-extension"
+cp "$share/zmc64/examples/inverter.vdb" "$scratch/saved.VDO"
 mkdir -p "$scratch/data-home"
 for file in saved.vdb saved-without-extension saved.VDO; do
   type=$(XDG_DATA_DIRS="$share" XDG_DATA_HOME="$scratch/data-home" XDG_CURRENT_DESKTOP=GNOME \
@@ -61,15 +85,26 @@ for file in saved.vdb saved-without-extension saved.VDO; do
   [ "$type" = "application/x-zmc-setup" ] || fail "xdg-mime names $file '$type'"
 done
 
-# The installed program compares the bundled example.
-examples="$share/doc/zmc64/examples"
-set +e
-output=$(cd "$scratch" && "$root/usr/bin/zmc64" "$examples/inverter_layout.sp" "$examples/inverter_schematic.sp" \
-  -1 buf -2 buf -n f -o "$scratch/run.out" 2>&1)
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "installed zmc64 exited with $status"
-grep -q "Circuits are equal." <<<"$output" || fail "installed zmc64 did not find the example equal: $output"
+# The installed program compares the bundled examples as the user guide says: the buffer is
+# equal with source/drain swapping and not equal without it, and the miswired layout's
+# fragmented nets are listed in the output file.
+examples="$share/zmc64/examples"
+compare() {
+  local layout=$1 expected=$2 output status
+  shift 2
+  set +e
+  output=$(cd "$scratch" && "$root/usr/bin/zmc64" "$examples/$layout" "$examples/inverter_schematic.sp" \
+    -1 buf -2 buf "$@" 2>&1)
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || fail "installed zmc64 on $layout $* exited with $status"
+  grep -qF "$expected" <<<"$output" || fail "installed zmc64 on $layout $* did not say '$expected': $output"
+}
+compare inverter_layout.sp "Circuits are equal." -n f -o "$scratch/run.out"
+compare inverter_layout.sp "Circuits are not equal."
+compare miswired_layout.sp "Circuits are not equal." -n f -o "$scratch/miswired.out" -f F
+grep -q "miswired_layout.sp IN .*connected to *2 M_nmos_G" "$scratch/miswired.out" ||
+  fail "the miswired example's output lists no fragmented IN: $(cat "$scratch/miswired.out")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; package contents:" >&2

@@ -1,6 +1,7 @@
 // The main frame: bars, placement, the frame's own commands, closing.
 #include "app/wx/MainFrame.h"
 
+#include "app/HelpDocuments.h"
 #include "app/RunHosting.h"
 #include "app/wx/ApplicationCommands.h"
 #include "app/wx/ChildFrame.h"
@@ -35,8 +36,6 @@ const char16_t* const kTextLinePane = u"__$$Translatable$$_Ln 99999, Col 999";
 const char16_t* const kTextCaps = u"__$$Translatable$$_CAP";
 const char16_t* const kTextNum = u"__$$Translatable$$_NUM";
 const char16_t* const kTextScroll = u"__$$Translatable$$_SCRL";
-const char16_t* const kTextErrorOpeningDocument = u"__$$Translatable$$_Error opening document";
-const char16_t* const kTextErrorOpeningDocklet = u"__$$Translatable$$_Error opening Docklet";
 const char16_t* const kTextAbout = u"__$$Translatable$$_ZMC netlist comparison\nVersion %s";
 
 // Status bar panes.
@@ -50,19 +49,8 @@ enum TStatusPane : int
     kPaneCount = 5,
 };
 
-// The help documents beside the program, by command.
-struct THelpDocument
-{
-    int commandId;
-    const char* fileName; // empty: the documentation folder itself
-};
-
-const THelpDocument kHelpDocuments[] = {
-    {kCmdUsersGuide, "plexa_user.pdf"},
-    {kCmdReleaseNotes, "quenby_rn.pdf"},
-    {kCmdReleaseHighlights, "quenby_rh.pdf"},
-    {kCmdHelpManuals, ""},
-};
+// The Help commands, each showing its document (app/HelpDocuments.h).
+const int kHelpCommands[] = {kCmdUsersGuide, kCmdReleaseNotes, kCmdReleaseHighlights, kCmdHelpManuals};
 
 // Files dropped on the main window open as the templates place them.
 class TFileDropTarget : public wxFileDropTarget
@@ -155,8 +143,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& event) { ChooseButtonSize(event.GetId()); }, kCmdButtonSizeAuto,
         kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
-    for (const THelpDocument& help : kHelpDocuments)
-        Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, help.commandId);
+    for (int command : kHelpCommands)
+        Bind(wxEVT_MENU, &CMainFrame::OnHelpDocument, this, command);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
     gInstallQueueCommands(*this);
     gBindApplicationSettingsCommands(this);
@@ -331,23 +319,18 @@ void CMainFrame::OnStop(wxCommandEvent&)
 
 void CMainFrame::OnHelpDocument(wxCommandEvent& event)
 {
-    const CStringU docs = gMakeAbsolutePath(gGetExecutableFolder(), CStringU("docs"));
-    for (const THelpDocument& help : kHelpDocuments)
-    {
-        if (help.commandId != event.GetId())
-            continue;
-        const bool isFolder = help.fileName[0] == '\0';
-        const CStringU target = isFolder ? docs : gMakeAbsolutePath(docs, CStringU(help.fileName));
-        const bool exists = isFolder ? gFolderExists(target) : gFileExists(target);
-        if (exists && wxLaunchDefaultApplication(gToWx(target)))
-            return;
-        if (isFolder)
-            gMessageBox(gTranslateU(kTextErrorOpeningDocklet), kBoxOk | kBoxIconError);
-        else
-            gMessageBox(gTranslateU(kTextErrorOpeningDocument) + CStringU(" ") + CStringU(help.fileName),
-                        kBoxOk);
-        return;
-    }
+    const CStringU path = gHelpDocumentPath(event.GetId(), gHelpDocumentsFolder());
+    // NOTE: a viewer that fails does so after this handler returned, on the thread that
+    // waited for it; its message is shown from the event loop.
+    gOpenHelpDocument(path,
+                      [path](int status)
+                      {
+                          if (status == 0 || !wxTheApp)
+                              return;
+                          wxTheApp->CallAfter(
+                              [path, status]
+                              { gMessageBox(gViewerFailedText(path, status), kBoxOk | kBoxIconError); });
+                      });
 }
 
 void CMainFrame::OnAbout(wxCommandEvent&)

@@ -111,11 +111,13 @@ TEST_F(RunFileChecks, AnUnreadableInputStopsTheRunWithAMessageOnlyInInteractiveR
     {
         TFakePrompts asked;
         gRunMode = mode;
-        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents)) << mode;
+        CStringU reason;
+        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason)) << mode;
         EXPECT_EQ(asked.messages.size(), mode == kRunModeInteractive ? 1u : 0u) << mode;
+        EXPECT_EQ(reason.GetRaw(), PathOf("missing.sp") + "\n\nNo such file or directory") << mode;
         if (!asked.messages.empty())
         {
-            EXPECT_EQ(asked.messages[0], PathOf("missing.sp") + "\n\nNo such file or directory");
+            EXPECT_EQ(asked.messages[0], reason.GetRaw());
         }
     }
     // A folder is no input either.
@@ -182,7 +184,9 @@ TEST_F(RunFileChecks, ARefusedOverwriteStartsNothingAndEmptiesNothing)
     Write("run.out", "old log\n");
     Write("flat_schematic.sp", "old flat\n");
     prompts.answers = {true, false};
-    EXPECT_FALSE(Check());
+    CStringU reason("unchanged");
+    EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason));
+    EXPECT_TRUE(reason.IsEmpty()) << "the user declined: no error";
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(Read("run.out"), "old log\n");
     EXPECT_EQ(Read("flat_schematic.sp"), "old flat\n");

@@ -57,6 +57,8 @@ public:
     }
     bool IsAutoUpdate() const override { return true; }
     void StartRun(const TSetupFiles&) override {}
+    void RefuseRun(const CStringU&) override {}
+    void EndRun(TRunEnd) override {}
     void BringToFront() override { ++raised; }
     void Hide() override {}
 

@@ -106,6 +106,11 @@ public:
         gApp().ShowVerificationWindow();
     }
 
+    void ShowRefusedRun(TSetup& setup, const CStringU& reason) override
+    {
+        gShowRefusedRun(gApp(), *setup.files, reason);
+    }
+
     void StartVerification(TSetup& setup) override { gApp().StartVerification(&setup); }
 
     void RefreshOutputEditors(const std::vector<CStringU>& paths) override

@@ -5,7 +5,7 @@
 // overwritten, and offers to close an editor that holds an unwritable output open. It
 // changes no file: the run creates or empties its outputs itself when it opens them, so a
 // check that fails, or a question the user declines, leaves every file as it was. An output
-// that is the same file as an input or another output (gIsSameFile of
+// that is the same file as the setup file, an input or another output (gIsSameFile of
 // context/RunFiles.h: the same canonical path, a link or a second hard link to it) stops the
 // run in every run mode, since writing it would destroy the other file.
 //

@@ -757,4 +757,30 @@ TEST_F(VerificationWndRunEnd, AfterAQueueTheWindowShowsItsLastRunOnly)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A setup whose output file is the setup file itself is refused by F5 and by the queue; the
+// setup file keeps its bytes.
+TEST_F(VerificationWndRunEnd, ASetupIsNeverItsOwnOutput)
+{
+    const std::filesystem::path path = WriteBufferSetup(
+        "self.vdb", "buf", [](TSetup& setup) { setup.files->outputFile = CStringU("self.vdb"); });
+    const std::string stored = gReadFile(path);
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    PressRun(OpenSetup(path));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.rfind(
+                  "The output file\n\n" + path.string() + "\n\nis the same file as\n\n" + path.string(), 0),
+              0u)
+        << Boxes()[0].text;
+    EXPECT_EQ(gReadFile(path), stored);
+    EXPECT_EQ(Field(kFieldResult).rfind("Error: The output file " + path.string(), 0), 0u)
+        << Field(kFieldResult);
+
+    ASSERT_TRUE(gAppendToQueue(CStringU(path.string()).ToWide()));
+    gSendCommand(gApp().MainFrame(), kCmdRunQueue);
+    ASSERT_TRUE(gWaitFor([] { return gQueueStatusDlg() && gQueueStatusDlg()->DoneButton()->IsShown(); }));
+    EXPECT_EQ(gQueueStatusDlg()->Texts().Results().GetRaw(), "Fatal Error.\n");
+    EXPECT_EQ(gReadFile(path), stored);
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
 } // namespace

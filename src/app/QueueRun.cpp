@@ -42,16 +42,21 @@ private:
 // set when the run was canceled.
 int gRunQueueEntry(const TQueueItem& entry, std::uint32_t i, const TQueueRunParts& parts, bool& canceled)
 {
+    const CStringU unreadable = gFormat(gTranslateU(kTextUnreadableEntry), i + 1);
     if (!entry.isEntryReadable || entry.path.empty())
     {
-        gShowMessage(gFormat(gTranslateU(kTextUnreadableEntry), i + 1));
+        gShowMessage(unreadable);
+        parts.runner->RefuseEntry(unreadable);
         return kStatusSetupUnreadable;
     }
     TSetup setup;
     // NOTE: a setup that cannot be loaded is status 7 whatever the loader left in
     // gRunStatus, so that it never reads as pending after the queue has run.
     if (!parts.loader->LoadSetup(entry.path, setup))
+    {
+        parts.runner->RefuseEntry(unreadable);
         return kStatusSetupUnreadable;
+    }
     if (!parts.runner->RunSetup(setup))
         gRunStatus = kStatusFatalError;
     canceled = gRunCanceled;

@@ -46,6 +46,9 @@ public:
     // Runs the setup; false when the run was refused before it started (its files cannot
     // be read or written). The outcome is left in gRunStatus and gRunCanceled.
     virtual bool RunSetup(TSetup& setup) = 0;
+    // An entry that is not run because its setup cannot be read: the verification window
+    // shows it as a run that did not start, for the reason.
+    virtual void RefuseEntry(const CStringU& reason) {}
 };
 
 // The "Queue Status" window and what a queue run shows around it.

@@ -51,11 +51,13 @@ struct TCheckRun
     IEditorDocuments& documents;
     bool isInteractive;                // run mode 0: messages and the overwrite question
     bool overwrite;                    // existing outputs are overwritten without a question
-    std::vector<TCheckedFile> checked; // the used files of the kinds before this one
+    std::vector<TCheckedFile> checked; // the setup file and the used files of the kinds before
+    CStringU reason;                   // why the run does not start
 
-    // Shows the message in an interactive run only.
-    void Tell(const CStringU& text) const
+    // Shows the message in an interactive run only; it is the reason in every mode.
+    void Tell(const CStringU& text)
     {
+        reason = text;
         if (isInteractive)
             gMessageBox(text, kBoxOk | kBoxIconWarning);
     }
@@ -184,14 +186,21 @@ bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
     }
 }
 
-bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents)
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents, CStringU* reason)
 {
     if (setup == nullptr || !setup->files)
         return false;
     const TSetupFiles& section = *setup->files;
     const bool isInteractive = gRunMode == kRunModeInteractive;
-    TCheckRun run{files, documents, isInteractive, !isInteractive || section.overwrite != 0, {}};
+    TCheckRun run{files, documents, isInteractive, !isInteractive || section.overwrite != 0, {}, {}};
     const CStringU folder(section.setupFolder);
+    // NOTE: the setup file is no input of the run, but an output in its place would replace
+    // the setup by the run's log.
+    if (!setup->path.IsEmpty())
+    {
+        const CStringU setupPath = gMakeAbsolutePath(folder, setup->path);
+        run.checked.push_back({gFileIdentity(setupPath), setupPath, false});
+    }
     for (int kind = 0; kind < kSetupFileKindCount; ++kind)
     {
         if (!gIsSetupFileKindUsed(kind, section))
@@ -200,7 +209,11 @@ bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments
         const bool isPassed =
             kind < kSetupFileOutput ? gCheckInput(run, path) : gCheckOutput(run, kind, path);
         if (!isPassed)
+        {
+            if (reason)
+                *reason = run.reason;
             return false;
+        }
     }
     return true;
 }

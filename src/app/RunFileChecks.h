@@ -5,14 +5,15 @@
 // overwritten, and offers to close an editor that holds an unwritable output open. It
 // changes no file: the run creates or empties its outputs itself when it opens them, so a
 // check that fails, or a question the user declines, leaves every file as it was. An output
-// that is the same file as an input or as another output (the same canonical path, a link
-// or a second hard link to it; gIsSameFile, which the run applies again when it opens its
-// outputs) stops the run in every run mode, since writing it would destroy the other file.
+// that is the same file as the setup file, an input or another output (gIsSameFile of
+// context/RunFiles.h: the same canonical path, a link or a second hard link to it) stops the
+// run in every run mode, since writing it would destroy the other file.
 //
 // Run modes: only an interactive run (mode 0) shows messages and asks about existing
 // outputs; queue and command-line runs overwrite existing outputs and fail silently. The
 // question about an output open in an editor is asked in every mode. Messages and questions
-// go through the program's prompt service.
+// go through the program's prompt service; the reason a run does not start is also given
+// to the caller, in every mode, for the verification window.
 #pragma once
 
 #include "setup/Setup.h"
@@ -76,5 +77,8 @@ public:
 
 // Checks the files of the setup for a run in the current run mode (gRunMode). True when the
 // run may start; false when it must not (a message has then been shown where the run mode
-// allows it). A null setup or one without a files section gives false without a message.
-bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents);
+// allows it). reason (may be null) then receives the message's text, also where none was
+// shown, and stays empty when the user declined a question. A null setup or one without a
+// files section gives false without a message or reason.
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents,
+                    CStringU* reason = nullptr);

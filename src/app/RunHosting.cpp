@@ -34,18 +34,25 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
         return false;
     exitCode = 0;
     TRunFileAccess files;
-    if (!gCheckRunFiles(setup, files, windows.EditorDocuments()))
-        return false;
+    CStringU refusal;
+    const bool isChecked = gCheckRunFiles(setup, files, windows.EditorDocuments(), &refusal);
 
-    TVerificationWindow* window = windows.VerificationWindow();
+    // NOTE: the window that follows runs shows this run from its start, whatever ends it:
+    // a refusal or an error never leaves an earlier run's verdict and lines in view.
+    TVerificationWindow* window = gRunFollowingWindow(windows);
+    if (window)
+        window->StartRun(*setup->files);
     if (gRunMode == kRunModeInteractive && windows.IsOwnWindowActive())
     {
         windows.ShowMainWindow();
-        if (window && window->IsAutoUpdate())
-        {
-            window->StartRun(*setup->files);
+        if (window)
             window->BringToFront();
-        }
+    }
+    if (!isChecked)
+    {
+        if (window)
+            window->RefuseRun(refusal);
+        return false;
     }
 
     TArgumentVector argv;
@@ -53,12 +60,32 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
     {
         TCommandLineSetup runSetup = gRunDriverSetup(*setup);
         exitCode = gRunVerification(argv, &runSetup);
+        // NOTE: the window may have been closed during the run; the one registered now, if
+        // any, is the one the run wrote into.
+        if (TVerificationWindow* shown = windows.VerificationWindow(); shown && shown == window)
+            shown->EndRun(gVerdictWritten ? kRunEndVerdict : gRunCanceled ? kRunEndCanceled : kRunEndFailed);
     }
-    else if (window && window->IsAutoUpdate())
+    else if (window)
     {
+        window->RefuseRun(CStringU());
         window->Hide();
     }
     return true;
+}
+
+TVerificationWindow* gRunFollowingWindow(TRunWindows& windows)
+{
+    TVerificationWindow* window = gRunMode == kRunModeCommandLine ? nullptr : windows.VerificationWindow();
+    return window && window->IsAutoUpdate() ? window : nullptr;
+}
+
+void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const CStringU& reason)
+{
+    if (TVerificationWindow* window = gRunFollowingWindow(windows))
+    {
+        window->StartRun(files);
+        window->RefuseRun(reason);
+    }
 }
 
 TCloseDuringRun gDecideCloseDuringRun(bool runInProgress, bool runCanceled)

@@ -35,12 +35,24 @@ public:
 // the setup has no files section, when a run is already in progress (a run never starts
 // inside another), or when the check of its files refuses it (gCheckRunFiles, in every run
 // mode, the one check of a run's files before it starts; exitCode 0 then). exitCode is
-// set to 0 at the start of the run and to the run driver's result after it. In an
-// interactive run started while one of the application's own windows is active, the main
-// window is shown and the verification window, when it follows runs, is prepared and
-// brought forward. When the argument vector cannot be built there is no run (the
-// verification window that follows runs is hidden) and the result is still true.
+// set to 0 at the start of the run and to the run driver's result after it.
+//
+// The verification window, when it follows runs, shows this run in interactive and queue
+// runs alike: it is prepared for it once its files are checked, shows the reason when the
+// check refuses the run, and shows how the run ended (kRunEndFailed: the error that stopped
+// it). In an interactive run started while one of the application's own windows is
+// active, the main window is shown and the verification window brought forward. When the
+// argument vector cannot be built there is no run (the verification window that follows
+// runs shows that it did not start and is hidden) and the result is still true.
 bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode);
+
+// The verification window that follows runs: the one registered, when its automatic update
+// is on and the run is not a command-line run; null otherwise.
+TVerificationWindow* gRunFollowingWindow(TRunWindows& windows);
+
+// Shows in the verification window that follows runs a run of the files section that did
+// not start, for the reason (empty: none to give, as when the user declined to go on).
+void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const CStringU& reason);
 
 // What closing the main window does while a run may be in progress.
 enum TCloseDuringRun : int

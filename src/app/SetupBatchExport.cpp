@@ -56,12 +56,12 @@ CStringU gRemarkPath(const CStringU& path)
 
 std::vector<TFileFilter> gBatchExportFilters()
 {
-    return {gFileFilter(kBatchFilesText, "*.bat"), gFileFilter(kShellScriptsText, "*.sh")};
+    return {gFileFilter(kShellScriptsText, "*.sh"), gFileFilter(kBatchFilesText, "*.bat")};
 }
 
 CStringU gProposedBatchName(const CStringU& pathName, const CStringU& title)
 {
-    return gSetFileExtension(pathName.IsEmpty() ? gUntitledSetupName(title) : pathName, CStringU("bat"));
+    return gSetFileExtension(pathName.IsEmpty() ? gUntitledSetupName(title) : pathName, CStringU("sh"));
 }
 
 TBatchTarget gBatchExportTarget(const CStringU& chosen, int filterIndex)
@@ -72,8 +72,8 @@ TBatchTarget gBatchExportTarget(const CStringU& chosen, int filterIndex)
     if (extension.CompareNoCase(CStringU("bat")) == 0)
         return {chosen, kBatchFileForm};
     if (filterIndex == 2)
-        return {gSetFileExtension(chosen, CStringU("sh")), kShellScriptForm};
-    return {gSetFileExtension(chosen, CStringU("bat")), kBatchFileForm};
+        return {gSetFileExtension(chosen, CStringU("bat")), kBatchFileForm};
+    return {gSetFileExtension(chosen, CStringU("sh")), kShellScriptForm};
 }
 
 CStringU gShellArgument(const CStringW& entry)

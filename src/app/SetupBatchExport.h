@@ -1,13 +1,14 @@
 // The Export Batch File command of a setup view: the setup's engine command line written into
 // a file from which it runs later without the window.
 //
-// A name ending in ".bat" (or any other name, which gets ".bat") receives the batch lines of
-// the setup with CR LF line ends: the "REM" line with the setup's path, the "chcp" line and
-// the "start /w" command line. A batch file runs on Windows only; so a name ending in ".sh"
-// (or any name when the shell-script filter is chosen) receives the same engine command line
-// as a POSIX shell script instead: a "#!/bin/sh" line, the remark as a comment, and the
-// command line with every argument quoted for sh, with LF line ends, and the file is made
-// executable. An existing file may be overwritten or appended to, or the export cancelled.
+// What is offered is a POSIX shell script, the form this system runs: a name ending in ".sh"
+// (or any name with the shell-script filter, which comes first) receives a "#!/bin/sh"
+// line, the setup's path as a comment, and the engine command line with every argument
+// quoted for sh, with LF line ends, and the file is made executable. For a setup that runs
+// on Windows, a name ending in ".bat" (or any name with the batch-file filter) receives the
+// batch lines with CR LF line ends instead: the "REM" line with the setup's path, the
+// "chcp" line and the "start /w" command line. An existing file may be overwritten or
+// appended to, or the export cancelled.
 //
 // Both forms are written in UTF-8 (the batch file's "chcp" line says 65001), so that no
 // character of a path is lost; appending to a file that announces another encoding by its
@@ -44,14 +45,15 @@ enum TBatchExportResult : int
     kBatchExportFailed = 3,    // the file could not be opened or written (the user was told)
 };
 
-// The filters of the export dialog: batch files, then shell scripts.
+// The filters of the export dialog: shell scripts, then batch files.
 std::vector<TFileFilter> gBatchExportFilters();
 // The name the export dialog proposes: the setup's path, or for an untitled setup its cut
-// title, with the extension "bat".
+// title, with the extension "sh".
 CStringU gProposedBatchName(const CStringU& pathName, const CStringU& title);
 // The file written for the name chosen with the filter (from 1): a name ending in "sh" is a
 // shell script and one ending in "bat" a batch file, whatever the filter; any other name
-// takes the extension of the filter's form.
+// takes the extension of the filter's form (the first filter, or none chosen: a shell
+// script).
 TBatchTarget gBatchExportTarget(const CStringU& chosen, int filterIndex);
 
 // An argument as the shell reads it back unchanged: between single quotes, each single quote

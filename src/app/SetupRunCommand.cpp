@@ -3,6 +3,7 @@
 
 #include "context/EngineUi.h"
 #include "context/RunState.h"
+#include "setup/SetupValidation.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
@@ -125,8 +126,13 @@ std::vector<CStringU> gRunInputPaths(const TSetupFiles& files)
 
 TRunCommandResult gRunSetupCommand(TSetup& setup, const CStringU& setupPath, TRunCommandHost& host)
 {
-    if (!setup.HasSections() || !host.CheckPagesBeforeRun(setup) || !setup.Validate(true))
+    if (!setup.HasSections() || !host.CheckPagesBeforeRun(setup))
         return kRunCommandRefused;
+    if (!setup.Validate(true))
+    {
+        host.ShowRefusedRun(setup, gSetupProblemText(setup.CheckFiles(true)));
+        return kRunCommandRefused;
+    }
     std::optional<TSetupFileLock> lock;
     lock.emplace(setupPath, host);
     host.CloseOutputFiles(gRunOutputPaths(*setup.files));

@@ -174,6 +174,17 @@ bool TProbeClient::Send(const TProbe& probe, const CStringU* document, std::stri
     const std::uint64_t number = gWriteProbeFile(m_settings.folder, probe, m_settings.probeFileAge);
     if (number == 0)
         return false;
+    // NOTE: a probe no instance took is never read: its file goes at once instead of
+    // waiting for the next sender to reclaim it.
+    if (Deliver(probe, document, cachedWindow, number))
+        return true;
+    gDeleteProbeFile(m_settings.folder, number);
+    return false;
+}
+
+bool TProbeClient::Deliver(const TProbe& probe, const CStringU* document, std::string* cachedWindow,
+                           std::uint64_t number)
+{
     if (cachedWindow && !cachedWindow->empty())
     {
         if (document ? HandshakeAndPost(*cachedWindow, number) : Post(*cachedWindow, number))

@@ -93,7 +93,7 @@ public:
     // is the instance last used for the target; it is tried first and replaced by the one a
     // search finds. With a document (may be null) an instance is used only when it has that
     // document open. False when the probe file cannot be written (nothing is sent then) or
-    // no instance took it.
+    // no instance took it (the probe file is then removed again).
     bool Send(const TProbe& probe, const CStringU* document, std::string* cachedWindow);
 
     // The instance for the probe: the only running one, the one chosen among several, or a
@@ -107,6 +107,10 @@ public:
     std::string LaunchTarget(const TProbe& probe, const CStringU& titleName, const CStringU* document);
 
 private:
+    // Announces probe file N: to the cached instance, to the one a search finds, or to every
+    // instance; true when one took it.
+    bool Deliver(const TProbe& probe, const CStringU* document, std::string* cachedWindow,
+                 std::uint64_t number);
     bool Post(const std::string& window, std::uint64_t number) const;
     bool HandshakeAndPost(const std::string& window, std::uint64_t number) const;
     bool Broadcast(std::uint64_t number) const;

@@ -4,6 +4,7 @@
 #include "results/LayoutLocate.h"
 
 #include <string_view>
+#include <unistd.h>
 
 void gSplitInstancePath(TProbe& probe)
 {
@@ -25,8 +26,9 @@ bool gJumpToTool(CVerifListItemData& item, const CStringU& layoutNetlist, TProbe
     TProbe& probe = item.probe;
     if (probe.target == ProbeTargetFile)
         return false;
-    if (probe.target == ProbeTargetLayout && !layoutNetlist.IsEmpty())
-        gLocateInLayoutNetlist(probe, layoutNetlist, client.Settings().folder);
+    const TProbe before = probe;
+    const bool hasScript = probe.target == ProbeTargetLayout && !layoutNetlist.IsEmpty() &&
+                           gLocateInLayoutNetlist(probe, layoutNetlist, client.Settings().folder);
     gSplitInstancePath(probe);
     std::string window;
     if (const auto known = targetWindows.find(probe.target); known != targetWindows.end())
@@ -34,5 +36,13 @@ bool gJumpToTool(CVerifListItemData& item, const CStringU& layoutNetlist, TProbe
     const bool isSent = client.Send(probe, nullptr, &window);
     if (!window.empty())
         targetWindows[probe.target] = window;
+    if (!isSent)
+    {
+        // NOTE: no tool reads the script of a probe nobody took; the line stays as it was,
+        // so that the next jump from it does the same again.
+        if (hasScript)
+            unlink(probe.payload.GetRaw().c_str());
+        probe = before;
+    }
     return isSent;
 }

@@ -23,6 +23,7 @@ void gSplitInstancePath(TProbe& probe);
 // Jumps from an item of the layout or schematic target: locates a layout element in the
 // layout netlist (an absolute path; empty: none) when there is one, splits the name, sends
 // the probe and remembers the instance that took it. False for a file item and when the
-// probe reached no instance.
+// probe reached no instance: the viewer script written for it is removed again and the
+// item keeps its probe as it was.
 bool gJumpToTool(CVerifListItemData& item, const CStringU& layoutNetlist, TProbeClient& client,
                  TProbeTargetWindows& targetWindows);

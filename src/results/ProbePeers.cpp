@@ -117,6 +117,26 @@ std::vector<std::string> gListProbePeers(const CStringU& folder, const std::stri
     return names;
 }
 
+void gRemoveDeadProbePeers(const CStringU& folder, const std::string& ownSocket)
+{
+    for (const std::string& name : gListProbePeers(folder, ownSocket))
+    {
+        const std::string path = gJoin(folder, name);
+        sockaddr_un address{};
+        if (!gFillUnixAddress(path, address))
+            continue;
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return;
+        // NOTE: a live process sees a connection that ends without a request, and answers
+        // nothing.
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+            errno == ECONNREFUSED)
+            gRemoveDeadSocket(path);
+        close(fd);
+    }
+}
+
 std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::string& socketName,
                                          const std::string& request, milliseconds timeout)
 {
@@ -189,6 +209,9 @@ std::unique_ptr<TProbeEndpoint> TProbeEndpoint::Open(const CStringU& folder, TPr
         unlink(endpoint->m_socketPath.c_str());
         return nullptr;
     }
+    // NOTE: the sockets of processes that ended without removing theirs (a crash, a kill)
+    // would otherwise stay until some search happened to meet them.
+    gRemoveDeadProbePeers(folder, endpoint->m_socketName);
     return endpoint;
 }
 

@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxPeerAnswerBytes = 4096;
 // ordered by their process number.
 std::vector<std::string> gListProbePeers(const CStringU& folder, const std::string& ownSocket);
 
+// Removes the sockets of the folder, other than ownSocket, that nobody listens on any more.
+void gRemoveDeadProbePeers(const CStringU& folder, const std::string& ownSocket);
+
 // Sends one request line to the peer and returns its answer line; none when the peer does
 // not answer in time. A socket that nobody listens on is removed.
 std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::string& socketName,
@@ -62,7 +65,8 @@ class TProbeEndpoint
 {
 public:
     // Listens on "<pid>.sock" in the folder (a socket left there by a dead process of the
-    // same number is replaced); null when that cannot be done.
+    // same number is replaced) and removes the sockets of other ended processes; null when
+    // that cannot be done.
     static std::unique_ptr<TProbeEndpoint> Open(const CStringU& folder, TProbeEndpointHandler& handler);
     ~TProbeEndpoint();
     TProbeEndpoint(const TProbeEndpoint&) = delete;

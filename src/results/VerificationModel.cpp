@@ -1,11 +1,17 @@
-// The verification window's fields, bars and run start. Fields are found through a fixed
-// table of control ids; every operation is constant time except StartRun, which empties the
-// list.
+// The verification window's fields, bars, run start and run end. Fields are found through a
+// fixed table of control ids; every operation is constant time except StartRun, which
+// empties the list.
 #include "results/VerificationModel.h"
 
+#include "context/Output.h"
+#include "context/OutputServices.h"
+#include "netlist/NetlistLoader.h"
+#include "strings/Translate.h"
 #include "util/Path.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -41,6 +47,12 @@ constexpr char16_t kNoFileText[] = u"-";
 constexpr char16_t kReadyText[] = u"Ready";
 // Shown untranslated in every language.
 constexpr char16_t kRunningText[] = u"Process Running";
+const char16_t* const kTextStopped = u"__$$Translatable$$_Stopped";
+const char16_t* const kTextNotStarted = u"__$$Translatable$$_The run did not start.";
+
+// The statuses a file row shows while the file is being read; a run that ended there
+// leaves them standing.
+constexpr const char16_t* kReadingStatuses[] = {kTextProcessing, kTextParsing, kTextFlattening};
 
 // The slot of the control id; kFieldCount for none.
 std::size_t gFieldSlot(int controlId)
@@ -55,6 +67,37 @@ std::size_t gFieldSlot(int controlId)
 CStringW gOptionalRow(int isEnabled, const CStringU& path)
 {
     return isEnabled ? path.ToWide() : CStringW(kNoFileText);
+}
+
+bool gIsReadingStatus(const CStringW& status)
+{
+    return std::any_of(std::begin(kReadingStatuses), std::end(kReadingStatuses),
+                       [&status](const char16_t* text) { return gTranslateU(text).ToWide() == status; });
+}
+
+// The lines of a text that are not empty (a CR or LF ends a line).
+std::vector<CStringU> gTextLines(const CStringU& text)
+{
+    std::vector<CStringU> lines;
+    const std::string_view bytes(text.GetUtf8(), static_cast<std::size_t>(text.GetByteLength()));
+    std::size_t start = 0;
+    while (start < bytes.size())
+    {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        if (end > start)
+            lines.push_back(text.MidBytes(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TListItemPtr gRedItem()
+{
+    auto item = std::make_unique<CVerifListItemData>();
+    item->colour = kListColourRed;
+    return item;
 }
 
 } // namespace
@@ -111,8 +154,51 @@ void TVerificationModel::StartRun(const TSetupFiles* files)
     m_fields[gFieldSlot(kFieldMatchingResultsRow)] =
         gOptionalRow(files->nodeElementListEnable, files->nodeElementList);
     m_list.Clear();
+    m_runError.clear();
     m_overallPosition = 0;
     m_currentPosition = 0;
+}
+
+std::size_t TVerificationModel::AddRunLine(const CStringW& text, TListItemPtr item)
+{
+    if (m_runError.empty() && item && item->colour == kListColourRed)
+        m_runError = text;
+    return m_list.AddItem(text, std::move(item));
+}
+
+void TVerificationModel::RefuseRun(const CStringU& reason)
+{
+    const std::vector<CStringU> lines = gTextLines(reason);
+    if (lines.empty())
+    {
+        const CStringW text = gTranslateU(kTextNotStarted).ToWide();
+        m_fields[gFieldSlot(kFieldResult)] = text;
+        m_list.AddItem(text, nullptr);
+        return;
+    }
+    const CStringU prefix = gErrorKindPrefix(kErrorPlain);
+    CStringU summary = prefix;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        AddRunLine((i == 0 ? prefix + lines[i] : lines[i]).ToWide(), gRedItem());
+        if (i > 0)
+            summary += " ";
+        summary += lines[i];
+    }
+    m_fields[gFieldSlot(kFieldResult)] = summary.ToWide();
+}
+
+void TVerificationModel::EndRun(TRunEnd end)
+{
+    if (end == kRunEndVerdict)
+        return;
+    if (end == kRunEndFailed && !m_runError.empty())
+        m_fields[gFieldSlot(kFieldResult)] = gFieldFirstLine(m_runError);
+    for (std::size_t i = kFirstStatusSlot; i < kFirstStatusSlot + kStatusSlotCount; ++i)
+    {
+        if (gIsReadingStatus(m_fields[i]))
+            m_fields[i] = gTranslateU(kTextStopped).ToWide();
+    }
 }
 
 void TVerificationModel::SetRunSetupFiles(const TSetupFiles& files)

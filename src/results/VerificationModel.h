@@ -11,6 +11,7 @@
 #include "context/EngineUi.h"
 #include "results/ResultList.h"
 #include "setup/Setup.h"
+#include "ui/VerificationWindow.h"
 
 #include <array>
 #include <memory>
@@ -71,9 +72,23 @@ public:
     // otherwise), the list is emptied (with every item) and both bars go to 0. Without one,
     // the rows, the list, the bars and the copy of the last run's files stay.
     void StartRun(const TSetupFiles* files);
-    // Takes a copy of the files section of a run that writes into this window without
-    // resetting it (a queue run), so that its lines jump with its own files; StartRun does
-    // the same for the runs it starts.
+    // Appends a line of the run to the list (TResultList::AddItem) and returns its index;
+    // the first red line since the run started is kept as the run's error.
+    std::size_t AddRunLine(const CStringW& text, TListItemPtr item);
+    // The run just started does not start: the reason's lines are appended in red, the
+    // first one after the prefix "Error: ", and Result shows that prefix and the reason on
+    // one line. Without a reason (the user declined a question) Result and one line say
+    // that the run did not start.
+    void RefuseRun(const CStringU& reason);
+    // The run has ended. One that an error stopped shows its first red line (the error that
+    // stopped it, with its text) in Result; in one stopped by an error or a cancel, a file
+    // status that still says a file is being read ("Parsing...", "Flattening...") says
+    // "Stopped".
+    void EndRun(TRunEnd end);
+    // The run's error: its first red line; empty when it wrote none.
+    const CStringW& GetRunError() const { return m_runError; }
+    // Takes a copy of the files section of the run shown, so that its lines jump with its own
+    // files; StartRun does it.
     void SetRunSetupFiles(const TSetupFiles& files);
     // The window's copy of the files section of the last run; null before the first.
     const TSetupFiles* GetRunSetupFiles() const { return m_runFiles.get(); }
@@ -99,5 +114,6 @@ private:
     int m_overallPosition = 0;                  // overall-process bar
     int m_currentPosition = 0;                  // current-process bar
     TResultList m_list;                         // the message list
+    CStringW m_runError;                        // the first red line of the run shown
     std::unique_ptr<TSetupFiles> m_runFiles;    // copy of the last run's files section
 };

@@ -61,7 +61,7 @@ int TVerificationWindowLogic::AddListLine(const CStringW& text, TListItemPtr ite
 {
     if (m_isClosed)
         return -1;
-    const std::size_t index = m_model.GetList().AddItem(text, std::move(item));
+    const std::size_t index = m_model.AddRunLine(text, std::move(item));
     m_view.ShowAppendedLine(index);
     return static_cast<int>(index);
 }
@@ -74,6 +74,24 @@ void TVerificationWindowLogic::StartRun(const TSetupFiles& files)
     m_view.ShowListEmptied();
     m_view.ShowOverallBar(m_model.GetOverallPosition());
     m_view.ShowCurrentBar(m_model.GetCurrentPosition());
+    m_view.RefreshControls();
+}
+
+void TVerificationWindowLogic::RefuseRun(const CStringU& reason)
+{
+    if (m_isClosed)
+        return;
+    m_model.RefuseRun(reason);
+    if (!m_model.GetList().IsEmpty())
+        m_view.ShowAppendedLine(m_model.GetList().GetCount() - 1);
+    m_view.RefreshControls();
+}
+
+void TVerificationWindowLogic::EndRun(TRunEnd end)
+{
+    if (m_isClosed)
+        return;
+    m_model.EndRun(end);
     m_view.RefreshControls();
 }
 

@@ -56,6 +56,9 @@ public:
     bool IsAutoUpdate() const override { return m_model.isAutoUpdate; }
     // The model's run start with the files section, then every control shown again.
     void StartRun(const TSetupFiles& files) override;
+    // The model's refusal and end of the run, then every control shown again.
+    void RefuseRun(const CStringU& reason) override;
+    void EndRun(TRunEnd end) override;
 
     // ---- the close ----
     // The window closes: a run in progress is canceled (it ends with status 8 at the

@@ -26,6 +26,7 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
+#include <cassert>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
@@ -109,7 +110,7 @@ void gCloseAtEnd(RunFileRec& runFile)
     runFile.path.clear();
 }
 
-// Calls the stage when this build has it: an absent stage does nothing.
+// Calls the stage when it is given: an absent stage does nothing.
 template <class TStage, class... TArgs> void gCallStage(const TStage& stage, TArgs&&... args)
 {
     if (stage)
@@ -146,8 +147,7 @@ struct TReductionOutcome
 TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& stages)
 {
     gBetweenStages();
-    if (!stages.loadNetlists)
-        gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextNoNetlistReader));
+    assert(stages.loadNetlists);
     stages.loadNetlists(setup);
     gCommitRunLog();
 

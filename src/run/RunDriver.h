@@ -5,9 +5,8 @@
 // stopped on a fatal error or a mismatch, or was canceled.
 //
 // The stages that belong to the reader, the reduction passes, the iteration and the
-// reports are reached through TRunStages, so that tests can run the driver with fakes and
-// so that a stage not yet present in this build is simply absent. gDefaultRunStages holds
-// the stages of this build.
+// reports are reached through TRunStages, so that tests can run the driver with fakes that
+// leave out the stages they do not need. gDefaultRunStages holds the engine's stages.
 #pragma once
 
 #include "context/RunState.h"
@@ -16,7 +15,7 @@
 #include <functional>
 
 // The stages of a run that live in other parts of the engine, in the order the driver calls
-// them. An empty stage is skipped, except loadNetlists: without a reader a run cannot go on.
+// them. An empty stage is skipped, except loadNetlists, which every run needs.
 struct TRunStages
 {
     std::function<void(const TCommandLineSetup*)> loadNetlists;   // read and flatten both netlists
@@ -44,12 +43,8 @@ struct TRunStages
     std::function<void()> freeEngineData;     // classes, definitions, names
 };
 
-// The stages of this build.
+// The engine's stages.
 TRunStages& gDefaultRunStages();
-
-// The text of the fatal error that stops a run when this build has no netlist reader.
-inline constexpr char16_t kTextNoNetlistReader[] =
-    u"__$$Translatable$$_This build of zmc64 cannot read netlists yet.";
 
 // Runs one comparison with the default stages. setup may be null. Returns 0 in every case:
 // the outcome is in the log, the window, gRunStatus and gVerdictWritten.

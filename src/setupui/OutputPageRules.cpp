@@ -1,6 +1,7 @@
 // The Output page's rules over the files section and the page's values.
 #include "setupui/OutputPageRules.h"
 
+#include "context/RunFiles.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
@@ -57,12 +58,13 @@ bool gIsFlat(TOutputFile row)
     return row == kOutputFlatLayout || row == kOutputFlatSchematic;
 }
 
-// True when two names stand for the same file of the setup: both resolved against the setup
-// folder. An empty name is no file.
-bool gIsSameFile(const CStringU& setupFolder, const CStringU& a, const CStringU& b)
+// True when two names stand for the same file of the setup (gIsSameFile), both resolved
+// against the setup folder. An empty name is no file.
+bool gNamesSameFile(const CStringU& setupFolder, const CStringU& a, const CStringU& b)
 {
     return !a.IsEmpty() && !b.IsEmpty() &&
-           gSameText(gResolvePath(setupFolder, a), gResolvePath(setupFolder, b));
+           gIsSameFile(gFileIdentity(gResolvePath(setupFolder, a)),
+                       gFileIdentity(gResolvePath(setupFolder, b)));
 }
 
 // The flattened netlist proposed beside its netlist, or from the setup's name without one.
@@ -96,7 +98,7 @@ CStringU gProposeFlatName(const CStringU& netlist, const CStringU& otherFlat, co
     }
     // NOTE: both names are compared as the files they name; the entry usually holds a name
     // relative to the setup folder while the proposal is built from the netlist's path.
-    if (gIsSameFile(setupFolder, proposal, otherFlat))
+    if (gNamesSameFile(setupFolder, proposal, otherFlat))
         proposal = gEnsureFileExtension(
             gMakeAbsolutePath(gGetFileDirectory(proposal), gGetFileTitle(proposal) + "(2)"), extension);
     return proposal;

@@ -65,12 +65,10 @@ enum TCommandId : int
 // What the rules look at.
 struct TCommandState
 {
-    bool runInProgress = false;     // a comparison runs
-    bool hasSetupView = false;      // the active view is a setup view that serves its commands
-    bool hasEditorView = false;     // the active view is a text editor's
-    bool hasInvokingSetup = false;  // the verification window is active, and the setup view
-                                    // whose Run started its last run is still open
-    bool hasQueue = false;          // this build has the verification queue
-    bool queueHasItems = false;     // the queue list or the stored queue holds an item
-    bool hasSettingsDialog = false; // this build has the application settings dialog
+    bool runInProgress = false;    // a comparison runs
+    bool hasSetupView = false;     // the active view is a setup view that serves its commands
+    bool hasEditorView = false;    // the active view is a text editor's
+    bool hasInvokingSetup = false; // the verification window is active, and the setup view
+                                   // whose Run started its last run is still open
+    bool queueHasItems = false;    // the queue list or the stored queue holds an item
 };

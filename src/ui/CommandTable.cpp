@@ -43,7 +43,7 @@ const TCommandRow kCommandRows[] = {
     {kCmdToggleToolbar, nullptr, nullptr, kAlways},
     {kCmdToggleStatusBar, nullptr, nullptr, kAlways},
     {kCmdButtonSizeAuto, nullptr, nullptr, kAlways},
-    {kCmdSetupApplication, nullptr, nullptr, kSettingsDialog},
+    {kCmdSetupApplication, nullptr, nullptr, kAlways},
     // Verification
     {kCmdRun, "F5", u"__$$Translatable$$_Start the Verification\nRun Verification", kRun},
     {kCmdStop, "F6", u"__$$Translatable$$_Abort the Verification\nStop Verification", kWhileRunning},
@@ -99,17 +99,15 @@ std::optional<bool> gCommandEnabled(int commandId, const TCommandState& state)
     case kSetupView:
         return state.hasSetupView;
     case kAddToQueue:
-        return idle && state.hasSetupView && state.hasQueue;
+        return idle && state.hasSetupView;
     case kQueueManager:
-        return idle && state.hasQueue;
+        return idle;
     case kRunQueue:
-        return idle && state.hasQueue && state.queueHasItems;
+        return idle && state.queueHasItems;
     case kEditorView:
         // NOTE: an editor's views share one text; a second set of setup pages would edit
         // the record beside the first one's uncommitted values.
         return state.hasEditorView;
-    case kSettingsDialog:
-        return state.hasSettingsDialog;
     }
     return std::nullopt;
 }

@@ -14,17 +14,16 @@
 // When a command is enabled.
 enum class TCommandRule : unsigned char
 {
-    kOwner,          // the document, view or window that handles it decides
-    kAlways,         // always
-    kWhileRunning,   // while a comparison runs (Stop)
-    kRun,            // a setup to run (the active setup view's, or the verification
-                     // window's invoking one) and no run in progress
-    kSetupView,      // the active view is a setup view
-    kAddToQueue,     // a setup view, a queue, and no run in progress
-    kQueueManager,   // a queue and no run in progress
-    kRunQueue,       // a queue that holds items and no run in progress
-    kEditorView,     // the active view is an editor's
-    kSettingsDialog, // this build has the application settings dialog
+    kOwner,        // the document, view or window that handles it decides
+    kAlways,       // always
+    kWhileRunning, // while a comparison runs (Stop)
+    kRun,          // a setup to run (the active setup view's, or the verification
+                   // window's invoking one) and no run in progress
+    kSetupView,    // the active view is a setup view
+    kAddToQueue,   // a setup view and no run in progress
+    kQueueManager, // no run in progress
+    kRunQueue,     // a queue that holds items and no run in progress
+    kEditorView,   // the active view is an editor's
 };
 
 struct TCommandRow

@@ -8,6 +8,14 @@
 #include "context/EngineUi.h"
 #include "setup/Setup.h"
 
+// How a run shown in the window ended.
+enum TRunEnd : int
+{
+    kRunEndVerdict = 0,  // the run wrote its verdict
+    kRunEndCanceled = 1, // the user stopped it
+    kRunEndFailed = 2,   // an error stopped it before its verdict
+};
+
 // The verification window as run hosting and the engine see it. Every call comes from the UI
 // thread.
 class TVerificationWindow : public TRunView
@@ -16,8 +24,13 @@ public:
     // ---- what a run start does with it ----
     // True when the window follows a run as it goes (its automatic update is on).
     virtual bool IsAutoUpdate() const = 0;
-    // Prepares the window for a run of the files section.
+    // Prepares the window for a run of the files section: the window shows this run only.
     virtual void StartRun(const TSetupFiles& files) = 0;
+    // The run just prepared does not start: the reason (the text of the check that refused
+    // it; empty when the user declined a question) becomes the run's error.
+    virtual void RefuseRun(const CStringU& reason) = 0;
+    // The run has ended: one that ended without its verdict shows why.
+    virtual void EndRun(TRunEnd end) = 0;
     // Brings the window to the front and shows it.
     virtual void BringToFront() = 0;
     // Hides the window.

@@ -47,8 +47,10 @@ public:
         gRunCanceled = status == kStatusCanceled;
         return true;
     }
+    void RefuseEntry(const CStringU& reason) override { refused.push_back(reason.GetRaw()); }
     std::map<std::string, int> outcome; // -1: the run start refuses the setup
     std::vector<std::string> ran;
+    std::vector<std::string> refused; // the reasons of the entries not run
     std::vector<int> modes;
 };
 
@@ -117,6 +119,9 @@ TEST_F(QueueRun, EntriesRunInOrderInQueueModeAndAnUnloadableSetupIsUnreadable)
 
     EXPECT_EQ(Run(), kQueueRunCompleted);
     EXPECT_EQ(runner.ran, (std::vector<std::string>{"/equal.vdb", "/unequal.vdb"}));
+    EXPECT_EQ(runner.refused,
+              (std::vector<std::string>{"Entry 2 of the verification queue names no setup file "
+                                        "that can be read; it is skipped."}));
     EXPECT_EQ(runner.modes, (std::vector<int>{kRunModeQueue, kRunModeQueue}));
     EXPECT_EQ(view.updates.front(), (std::vector<int>{2, 1, 1}));
     EXPECT_EQ(view.updates.back(), (std::vector<int>{3, 7, 6}));
@@ -160,6 +165,7 @@ TEST_F(QueueRun, UnreadableStoredEntryIsReportedInTheRunOutputAndSkipped)
     const std::vector<std::string> lines = output.Texts(TDelivery::kOutput);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Entry 1 of the verification queue"), std::string::npos);
+    EXPECT_EQ(runner.refused, std::vector<std::string>{lines[0]});
 }
 
 TEST_F(QueueRun, EmptyQueueIsToldAndNothingRuns)

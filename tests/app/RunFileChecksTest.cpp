@@ -111,11 +111,13 @@ TEST_F(RunFileChecks, AnUnreadableInputStopsTheRunWithAMessageOnlyInInteractiveR
     {
         TFakePrompts asked;
         gRunMode = mode;
-        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents)) << mode;
+        CStringU reason;
+        EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason)) << mode;
         EXPECT_EQ(asked.messages.size(), mode == kRunModeInteractive ? 1u : 0u) << mode;
+        EXPECT_EQ(reason.GetRaw(), PathOf("missing.sp") + "\n\nNo such file or directory") << mode;
         if (!asked.messages.empty())
         {
-            EXPECT_EQ(asked.messages[0], PathOf("missing.sp") + "\n\nNo such file or directory");
+            EXPECT_EQ(asked.messages[0], reason.GetRaw());
         }
     }
     // A folder is no input either.
@@ -182,7 +184,9 @@ TEST_F(RunFileChecks, ARefusedOverwriteStartsNothingAndEmptiesNothing)
     Write("run.out", "old log\n");
     Write("flat_schematic.sp", "old flat\n");
     prompts.answers = {true, false};
-    EXPECT_FALSE(Check());
+    CStringU reason("unchanged");
+    EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason));
+    EXPECT_TRUE(reason.IsEmpty()) << "the user declined: no error";
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(Read("run.out"), "old log\n");
     EXPECT_EQ(Read("flat_schematic.sp"), "old flat\n");
@@ -214,8 +218,10 @@ TEST_F(RunFileChecks, NeverEmptyAnOutputBeforeTheRunCanStart)
     EXPECT_FALSE(fs::exists(folder.Path() / "flat_layout.sp"));
 }
 
-TEST_F(RunFileChecks, NeverEmptyAnOutputWhoseCanonicalPathIsAnInputOrAnotherOutput)
+TEST_F(RunFileChecks, NeverEmptyAnOutputWhoseCanonicalPathIsTheSetupAnInputOrAnotherOutput)
 {
+    Write("run.vdb", "setup\n");
+    setup.path = CStringU(PathOf("run.vdb"));
     fs::create_symlink(folder.Path() / "layout.sp", folder.Path() / "link_to_layout.sp");
     fs::create_hard_link(folder.Path() / "schematic.sp", folder.Path() / "hard_link.sp");
     fs::create_directory(folder.Path() / "sub");
@@ -229,6 +235,8 @@ TEST_F(RunFileChecks, NeverEmptyAnOutputWhoseCanonicalPathIsAnInputOrAnotherOutp
         const char* flatSchematic;
     };
     const Case cases[] = {
+        {"output is the setup file", "run.vdb", "a.lst", "b.sp", "c.sp"},
+        {"flat schematic is the setup file", "a.out", "a.lst", "b.sp", "sub/../run.vdb"},
         {"output is a link to the layout netlist", "link_to_layout.sp", "a.lst", "b.sp", "c.sp"},
         {"node list is a hard link to the schematic", "a.out", "hard_link.sp", "b.sp", "c.sp"},
         {"flat layout is the prematch file", "a.out", "a.lst", "sub/../pre.txt", "c.sp"},
@@ -255,6 +263,7 @@ TEST_F(RunFileChecks, NeverEmptyAnOutputWhoseCanonicalPathIsAnInputOrAnotherOutp
     EXPECT_EQ(Read("layout.sp"), "* layout\n");
     EXPECT_EQ(Read("schematic.sp"), "* schematic\n");
     EXPECT_EQ(Read("pre.txt"), "prematch\n");
+    EXPECT_EQ(Read("run.vdb"), "setup\n");
     // Two outputs on a device are fine: nothing is lost there.
     EnableOutputs("/dev/null", "/dev/null", "b.sp", "c.sp");
     EXPECT_TRUE(Check());

@@ -25,11 +25,18 @@ public:
     int AddListLine(const CStringW&, TListItemPtr) override { return 0; }
     bool IsAutoUpdate() const override { return autoUpdate; }
     void StartRun(const TSetupFiles&) override { calls += "start "; }
+    void RefuseRun(const CStringU& reason) override
+    {
+        calls += "refuse ";
+        refusal = reason.GetRaw();
+    }
+    void EndRun(TRunEnd end) override { calls += "end" + std::to_string(end) + " "; }
     void BringToFront() override { calls += "front "; }
     void Hide() override { calls += "hide "; }
 
     bool autoUpdate = true;
     std::string calls;
+    std::string refusal;
 };
 
 class TFakeRunWindows : public TRunWindows
@@ -87,7 +94,8 @@ protected:
 };
 
 // The windows a run start touches, by run mode, the active window and the verification
-// window's automatic update; the run starts in every case.
+// window's automatic update; the run starts in every case, and a window that follows runs
+// shows it from its start to its end (its verdict) whichever window is active.
 TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
 {
     const struct
@@ -98,10 +106,11 @@ TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
         int mainShown;
         const char* calls;
     } cases[] = {
-        {kRunModeInteractive, true, true, 1, "start front "},
+        {kRunModeInteractive, true, true, 1, "start front end0 "},
         {kRunModeInteractive, true, false, 1, ""},
-        {kRunModeInteractive, false, true, 0, ""},
-        {kRunModeQueue, true, true, 0, ""},
+        {kRunModeInteractive, false, true, 0, "start end0 "},
+        {kRunModeQueue, true, true, 0, "start end0 "},
+        {kRunModeCommandLine, true, true, 0, ""},
     };
     for (const auto& c : cases)
     {
@@ -132,12 +141,15 @@ TEST_F(RunHostingRules, RefusalsStartNoRun)
     EXPECT_EQ(exitCode, 7);
 
     // Files the check refuses (a layout netlist that does not exist): no run, the exit
-    // code 0.
+    // code 0, and the window shows this run refused for the check's reason.
     const CStringU layout = m_setup.files->layoutNetlist;
     m_setup.files->layoutNetlist = CStringU("no_such_layout.sp");
     EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(RunLog().empty());
+    EXPECT_EQ(m_window.calls, "start refuse ");
+    EXPECT_NE(m_window.refusal.find("no_such_layout.sp\n\nNo such file or directory"), std::string::npos)
+        << m_window.refusal;
     m_setup.files->layoutNetlist = layout;
 
     // A run in progress: no second run inside it.
@@ -150,7 +162,7 @@ TEST_F(RunHostingRules, RefusalsStartNoRun)
 }
 
 // An argument vector that cannot be built (a section other than the files is missing): no
-// run, the window that follows runs hidden, and still true.
+// run, the window that follows runs shows it did not start and is hidden, and still true.
 TEST_F(RunHostingRules, AnArgumentVectorThatCannotBeBuiltHidesTheWindow)
 {
     gRunMode = kRunModeQueue;
@@ -158,7 +170,7 @@ TEST_F(RunHostingRules, AnArgumentVectorThatCannotBeBuiltHidesTheWindow)
     int exitCode = 5;
     EXPECT_TRUE(gStartVerification(&m_setup, m_windows, exitCode));
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(m_window.calls, "hide ");
+    EXPECT_EQ(m_window.calls, "start refuse hide ");
     EXPECT_TRUE(RunLog().empty());
 }
 

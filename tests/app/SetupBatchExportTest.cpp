@@ -1,6 +1,6 @@
-// Export Batch File: the batch lines with CR LF, "Overwrite" / "Append To" / "Cancel" for an
-// existing file, and the same engine command line as an executable POSIX shell script that
-// the shell reads back into exactly the engine's arguments.
+// Export Batch File: an executable POSIX shell script offered first, which the shell reads
+// back into exactly the engine's arguments; the batch lines with CR LF on request;
+// "Overwrite" / "Append To" / "Cancel" for an existing file.
 #include "app/SetupBatchExport.h"
 
 #include "setup/SetupBuilders.h"
@@ -59,10 +59,10 @@ const std::string kBatchLines = "REM /work/top.vdb\r\n"
 
 TEST_F(SetupBatchExportTest, BatchFileOverwrittenAppendedOrLeftAlone)
 {
-    ASSERT_EQ(Export("run"), kBatchExportWritten);
+    ASSERT_EQ(Export("run", 2), kBatchExportWritten);
     EXPECT_EQ(m_view.leaves, 1);
     EXPECT_EQ(m_prompts.dialogTitles, std::vector<std::string>{"Export Batch File as"});
-    EXPECT_EQ(m_prompts.proposed, std::vector<std::string>{"/work/top.bat"});
+    EXPECT_EQ(m_prompts.proposed, std::vector<std::string>{"/work/top.sh"});
     EXPECT_EQ(gReadFile(Native("run.bat")), kBatchLines);
 
     ASSERT_EQ(Export("run.bat", 1, {1}), kBatchExportWritten);
@@ -95,7 +95,7 @@ TEST_F(SetupBatchExportTest, NothingWrittenForAnInvalidSetupOrACancelledDialog)
     TRecordingPrompts prompts;
     prompts.files.emplace_back("", 1);
     gExportBatchFile(m_setup, CStringU(), CStringU("New setup"), m_view);
-    EXPECT_EQ(prompts.proposed, std::vector<std::string>{"New.bat"});
+    EXPECT_EQ(prompts.proposed, std::vector<std::string>{"New.sh"});
 }
 
 TEST_F(SetupBatchExportTest, FileThatCannotBeOpenedIsToldAndNothingElseHappens)
@@ -117,9 +117,9 @@ TEST_F(SetupBatchExportTest, TargetsAndForms)
         const char* path;
         TBatchForm form;
     } const cases[] = {
-        {"/x/run", 1, "/x/run.bat", kBatchFileForm},     {"/x/run.txt", 1, "/x/run.bat", kBatchFileForm},
-        {"/x/run.sh", 1, "/x/run.sh", kShellScriptForm}, {"/x/run.SH", 1, "/x/run.SH", kShellScriptForm},
-        {"/x/run", 2, "/x/run.sh", kShellScriptForm},    {"/x/run.bat", 2, "/x/run.bat", kBatchFileForm},
+        {"/x/run", 1, "/x/run.sh", kShellScriptForm},    {"/x/run.txt", 1, "/x/run.sh", kShellScriptForm},
+        {"/x/run.bat", 1, "/x/run.bat", kBatchFileForm}, {"/x/run.SH", 2, "/x/run.SH", kShellScriptForm},
+        {"/x/run", 2, "/x/run.bat", kBatchFileForm},     {"/x/run.BAT", 2, "/x/run.BAT", kBatchFileForm},
     };
     for (const TCase& c : cases)
     {

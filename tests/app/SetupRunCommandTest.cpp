@@ -54,6 +54,11 @@ public:
         return textsSaved;
     }
     void ShowVerificationWindow() override { steps.push_back("window"); }
+    void ShowRefusedRun(TSetup&, const CStringU& reason) override
+    {
+        steps.push_back("refused");
+        refusal = reason.GetRaw();
+    }
     void StartVerification(TSetup&) override
     {
         steps.push_back("run");
@@ -75,6 +80,7 @@ public:
     std::vector<std::string> steps;
     std::vector<CStringU> closed, pinned, refreshed;
     std::vector<std::string> messages;
+    std::string refusal;
     bool lockedDuringRun = false;
     bool lockedDuringRefresh = false;
 
@@ -141,10 +147,11 @@ TEST_F(SetupRunCommandTest, AnInvalidSetupStartsNothing)
     m_setup.files->schematicNetlist.Empty();
     TRecordingHost host(m_file);
     EXPECT_EQ(gRunSetupCommand(m_setup, CStringU(m_file), host), kRunCommandRefused);
-    EXPECT_EQ(host.steps, (std::vector<std::string>{"pages"}));
+    EXPECT_EQ(host.steps, (std::vector<std::string>{"pages", "refused"}));
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_NE(m_ui.messages[0].find("Please provide both of the following required files"),
               std::string::npos);
+    EXPECT_EQ(host.refusal, m_ui.messages[0]);
 }
 
 TEST_F(SetupRunCommandTest, ALockThatCannotBeTakenIsToldOnlyInAnInteractiveRun)

@@ -2,7 +2,8 @@
 // line of a real run sends a probe to the running layout tool (the fake sibling) whose
 // viewer script marks the device's box, found through nested, rotated and mirrored
 // instances; with two running layout tools the chooser lists both titles sorted and the
-// chosen one receives the probe; the application's own socket answers from the event loop.
+// chosen one receives the probe; a jump that reaches no tool says so and leaves no file;
+// the application's own socket answers from the event loop.
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
 #include "context/RunState.h"
@@ -13,6 +14,7 @@
 #include "results/wx/ProbeService.h"
 #include "results/wx/VerificationWnd.h"
 #include "setup/Setup.h"
+#include "support/DeadSocket.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/listbox.h>
@@ -153,6 +155,15 @@ protected:
         return Lines().GetCount();
     }
 
+    // The first line whose item has the target; the line count for none.
+    static std::size_t FindTargetLine(ProbeTarget target)
+    {
+        for (std::size_t i = 0; i < Lines().GetCount(); ++i)
+            if (const CVerifListItemData* item = Lines().GetItem(i); item && item->probe.target == target)
+                return i;
+        return Lines().GetCount();
+    }
+
     // Double-clicks the line with the mouse.
     static void DoubleClickLine(std::size_t index)
     {
@@ -229,6 +240,52 @@ TEST_F(ProbeTest, WithTwoToolsTheChooserListsTheirTitlesSortedAndTheChosenOneIsP
     const std::vector<std::string> probes = gLinesStartingWith(second, "probe ");
     EXPECT_TRUE(probes[0].find(" name=MZ(XP/X2) context=layout ") != std::string::npos) << probes[0];
     EXPECT_TRUE(gLinesStartingWith(first, "probe ").empty());
+}
+
+// With no layout or schematic tool running, and none in the program folder to start, a
+// jump from a line says that no tool could be reached, and leaves neither its probe file
+// nor its viewer script behind; the socket a dead process left is reclaimed, not taken for
+// a tool. The line jumps the same way again.
+TEST_F(ProbeTest, AJumpThatReachesNoToolSaysSoAndLeavesNoFileBehind)
+{
+    Run();
+    const fs::path folder = gProbeService()->Client().Settings().folder.GetRaw();
+    const fs::path dead = folder / "4000000.sock";
+    ASSERT_TRUE(gLeaveDeadSocket(dead.string()));
+    const auto strayFiles = [&folder]
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".tmp")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::size_t boxes = gTestPrompts().boxes.size();
+    const struct
+    {
+        ProbeTarget target;
+        const char* text;
+    } cases[] = {
+        {ProbeTargetSchematic, "No running Brevix could be reached, and none could be started."},
+        {ProbeTargetLayout, "No running Plexa could be reached, and none could be started."},
+        {ProbeTargetLayout, "No running Plexa could be reached, and none could be started."},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::size_t line = FindTargetLine(cases[i].target);
+        ASSERT_LT(line, Lines().GetCount());
+        const TProbe before = Lines().GetItem(line)->probe;
+        gTestPrompts().boxAnswers.push_back(kAnswerOk);
+        // Longer than a double click lasts, so that each double click starts anew.
+        gDrainEvents(600);
+        DoubleClickLine(line);
+        ASSERT_TRUE(gWaitFor([&] { return gTestPrompts().boxes.size() == boxes + i + 1; })) << i;
+        EXPECT_EQ(gTestPrompts().boxes.back().text, cases[i].text);
+        EXPECT_EQ(strayFiles(), std::vector<std::string>{}) << i;
+        EXPECT_EQ(Lines().GetItem(line)->probe.name, before.name);
+        EXPECT_EQ(Lines().GetItem(line)->probe.payload, before.payload);
+    }
+    EXPECT_FALSE(fs::exists(dead));
 }
 
 // The application's own socket is served from the event loop while the window waits for

@@ -126,7 +126,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
     EXPECT_TRUE(gRunCanceled);
     EXPECT_FALSE(gRunInProgress);
     EXPECT_FALSE(m_setup.runInProgress);
-    EXPECT_EQ(m_window.runStarts, 0); // the test's window was not the active one
+    EXPECT_EQ(m_window.runStarts, 1); // the window follows the run whichever window is active
     EXPECT_NE(RunLog().find("canceled"), std::string::npos) << RunLog();
     EXPECT_EQ(RunLog().find("Circuits are"), std::string::npos);
 

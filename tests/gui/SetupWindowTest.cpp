@@ -57,6 +57,8 @@ public:
     }
     bool IsAutoUpdate() const override { return true; }
     void StartRun(const TSetupFiles&) override {}
+    void RefuseRun(const CStringU&) override {}
+    void EndRun(TRunEnd) override {}
     void BringToFront() override { ++raised; }
     void Hide() override {}
 
@@ -463,25 +465,33 @@ TEST_F(SetupWindowTest, RunWithoutItsSchematicShowsWhyAndStartsNothing)
     EXPECT_FALSE(gRunInProgress);
 }
 
-// Export Batch File to a name ending in .sh writes an executable POSIX script.
-TEST_F(SetupWindowTest, ExportBatchFileWritesAShellScript)
+// Export Batch File (Ctrl+E) offers the shell script it writes: the setup's name with ".sh"
+// under the shell-script filter; taking what it offers writes an executable POSIX script.
+TEST_F(SetupWindowTest, ExportBatchFileOffersAndWritesAShellScript)
 {
     CZMCDoc* doc = OpenSetup(WriteSetup("a.vdb"));
-    ASSERT_TRUE(View(doc));
-    gTestPrompts().saveAnswers.push_back(Under("run.sh"));
-    gSendCommand(gApp().MainFrame(), kCmdExportBatch);
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    gTestPrompts().saveAnswers.push_back(Under("a.sh"));
+    Focus(Edit(view, kTabInput, kInputLayoutCellEdit));
+    Press('e', wxMOD_CONTROL);
     gDrainEvents();
     ASSERT_EQ(gTestPrompts().saveRequests.size(), 1u);
-    EXPECT_EQ(gTestPrompts().saveRequests[0].fileName.GetRaw(), "a.bat");
-    const std::string script = gReadFile(Folder() / "run.sh");
+    const TFileDialogRequest& offered = gTestPrompts().saveRequests[0];
+    EXPECT_EQ(offered.fileName.GetRaw(), "a.sh");
+    EXPECT_EQ(offered.filterIndex, 1);
+    EXPECT_EQ(offered.filter.GetRaw().rfind("Shell Scripts (*.sh)|*.sh|", 0), 0u) << offered.filter.GetRaw();
+    const std::string script = gReadFile(Folder() / "a.sh");
     EXPECT_EQ(script.rfind("#!/bin/sh\n# " + Under("a.vdb") + "\n'zmc64' '" + Under("layout.sp") + "' '", 0),
               0u)
         << script;
+    EXPECT_EQ(script.find('\r'), std::string::npos);
     struct stat status
     {
     };
-    ASSERT_EQ(::stat(Under("run.sh").c_str(), &status), 0);
+    ASSERT_EQ(::stat(Under("a.sh").c_str(), &status), 0);
     EXPECT_NE(status.st_mode & S_IXUSR, 0u);
+    EXPECT_FALSE(fs::exists(Folder() / "a.bat"));
     EXPECT_TRUE(Boxes().empty());
 }
 

@@ -2,8 +2,10 @@
 // (Save, Copy, Cut, Paste, Clear), closing it during a run, the jump from a warning line to
 // its file, and the checks of a run's files as the window's runs meet them.
 #include "results/wx/VerificationWnd.h"
+#include "app/QueueStore.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/QueueStatusDialog.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
@@ -14,6 +16,7 @@
 #include "results/wx/ListWindow.h"
 #include "results/wx/WxClipboard.h"
 #include "setup/Setup.h"
+#include "setupui/wx/InputPage.h"
 #include "ui/CommandRules.h"
 #include "ui/wx/WxText.h"
 
@@ -438,8 +441,9 @@ TEST_F(VerificationWnd, DoubleClickOnAWarningOpensItsFileAtItsLine)
 }
 
 // With overwrite off, a run from the window asks once for each output that exists; a
-// refused one starts nothing and changes nothing, neither the files nor the window. Queue
-// and command-line runs never ask, and a command-line run leaves the window alone.
+// refused one starts nothing and changes no file, and the window shows that it did not
+// start. Queue and command-line runs never ask, and a command-line run leaves the window
+// alone.
 TEST_F(VerificationWnd, ExistingOutputsAreAskedForOnlyInAWindowRun)
 {
     Run(*m_setup);
@@ -458,8 +462,9 @@ TEST_F(VerificationWnd, ExistingOutputsAreAskedForOnlyInAWindowRun)
     EXPECT_EQ(gReadFile(Folder() / "run.out"), "an earlier log\n");
     EXPECT_EQ(gReadFile(Folder() / "run.lst"), "an earlier list\n");
     gDrainEvents();
-    EXPECT_EQ(Lines().GetCount(), lines);
-    EXPECT_EQ(Window()->GetShownText(kFieldResult), "Circuits are equal.");
+    EXPECT_GT(lines, 1u);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The run did not start."});
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), "The run did not start.");
 
     gRunMode = kRunModeQueue;
     EXPECT_TRUE(gApp().StartVerification(m_setup.get()));
@@ -595,6 +600,187 @@ TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
     EXPECT_EQ(gTestPrompts().boxes[3].text, "The invoking setup has been closed");
     Window()->Frame()->Close();
     gDrainEvents();
+}
+
+// F5 on setups whose runs end without a verdict, after one that reached it, and the same
+// setups run as a queue: the verification window shows only the run just started, with its
+// own error, whether the check of its files refused it or an error stopped the engine.
+class VerificationWndRunEnd : public TSetupViewTest
+{
+protected:
+    void SetUp() override
+    {
+        TSetupViewTest::SetUp();
+        WriteFile("layout.sp", kBufferLayout);
+        WriteFile("schematic.sp", kBufferSchematic);
+        TQueueList written;
+        ASSERT_TRUE(gReplaceQueue(gReadQueue(), {}, written));
+    }
+    void TearDown() override
+    {
+        TQueueList written;
+        gReplaceQueue(gReadQueue(), {}, written);
+        if (CQueueStatusDlg* status = gQueueStatusDlg())
+            status->OnDone();
+        if (CVerificationWnd* window = Window())
+            window->Frame()->Close();
+        gDrainEvents();
+        TSetupViewTest::TearDown();
+    }
+
+    static CVerificationWnd* Window() { return dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow()); }
+    static std::string Field(int controlId)
+    {
+        return CStringU(Window()->GetModel().GetField(controlId)).GetRaw();
+    }
+    static std::vector<std::string> Lines()
+    {
+        std::vector<std::string> texts;
+        const TResultList& list = Window()->GetModel().GetList();
+        for (std::size_t i = 0; i < list.GetCount(); ++i)
+            texts.push_back(list.GetText(i).GetRaw());
+        return texts;
+    }
+
+    // A setup of the buffer with the cell, writing run.out, changed by the edit.
+    std::filesystem::path WriteBufferSetup(const std::string& name, const char* cell,
+                                           const std::function<void(TSetup&)>& edit = {})
+    {
+        return WriteSetup(name,
+                          [&](TSetup& setup)
+                          {
+                              setup.files->layoutCell = CStringU(cell);
+                              setup.files->schematicCell = CStringU(cell);
+                              setup.files->outputEnable = 1;
+                              setup.files->outputFile = CStringU("run.out");
+                              setup.files->overwrite = 1;
+                              if (edit)
+                                  edit(setup);
+                          });
+    }
+
+    // F5 pressed on the setup's Input page; returns once the run has ended and the window
+    // shows every line it wrote.
+    void PressRun(CZMCDoc* doc)
+    {
+        CZMCView* view = View(doc);
+        ASSERT_TRUE(view);
+        Focus(Edit(view, kTabInput, kInputLayoutCellEdit));
+        Press(WXK_F5);
+        ASSERT_NE(Window(), nullptr);
+        EXPECT_FALSE(gRunInProgress);
+        EXPECT_TRUE(gWaitFor(
+            [] { return Window()->List()->GetCount() == Window()->GetModel().GetList().GetCount(); }));
+    }
+
+    // The window shows the refusal of the setup whose layout netlist is gone.sp.
+    static void ExpectRefusalOfGoneNetlist()
+    {
+        EXPECT_EQ(Field(kFieldLayoutRow), "gone.sp");
+        EXPECT_EQ(Field(kFieldResult).rfind("Error: ", 0), 0u) << Field(kFieldResult);
+        EXPECT_NE(Field(kFieldResult).find("gone.sp No such file or directory"), std::string::npos)
+            << Field(kFieldResult);
+        EXPECT_EQ(Window()->GetShownText(kFieldResult), gToWx(Window()->GetModel().GetField(kFieldResult)));
+        const std::vector<std::string> lines = Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find("gone.sp"), std::string::npos) << lines[0];
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(Window()->GetModel().GetList().GetColour(i), std::optional<TRgb>(0xFF0000)) << lines[i];
+        EXPECT_EQ(Window()->GetShownOverallBar(), 0);
+    }
+};
+
+TEST_F(VerificationWndRunEnd, ARunWithoutAVerdictShowsOnlyItselfAndItsError)
+{
+    PressRun(OpenSetup(WriteBufferSetup("equal.vdb", "buf")));
+    ASSERT_EQ(Field(kFieldResult), "Circuits are equal.");
+
+    // A setup that validation refuses (an output enabled without a name): the window shows
+    // the validation's message as this run's error.
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    PressRun(OpenSetup(WriteBufferSetup("invalid.vdb", "buf",
+                                        [](TSetup& setup)
+                                        {
+                                            setup.files->nodeElementListEnable = 1;
+                                            setup.files->nodeElementList.Empty();
+                                        })));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Field(kFieldResult).rfind("Error: Invalid setup", 0), 0u) << Field(kFieldResult);
+    EXPECT_EQ(Lines().front().rfind("Error: Invalid setup", 0), 0u) << Lines().front();
+    EXPECT_EQ(Field(kFieldLayoutStatus), "");
+
+    // Netlists that do not exist: the check of the run's files refuses it with a box, and
+    // the window behind it shows that run refused.
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    PressRun(OpenSetup(WriteBufferSetup(
+        "missing.vdb", "buf", [](TSetup& setup) { setup.files->layoutNetlist = CStringU("gone.sp"); })));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[1].text.find("gone.sp"), std::string::npos) << Boxes()[1].text;
+    ExpectRefusalOfGoneNetlist();
+
+    // A cell that the netlists lack: the engine stops while it reads the layout; Result
+    // shows the error with its text, and the layout's status no longer says it is read.
+    PressRun(OpenSetup(WriteBufferSetup("nocell.vdb", "nosuch")));
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Circuits are equal."), lines.end());
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& line)
+                             { return line.find("gone.sp") != std::string::npos; }));
+    const std::size_t error = static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
+                                                                    [](const std::string& line)
+                                                                    { return line.rfind("Error", 0) == 0; }) -
+                                                       lines.begin());
+    ASSERT_LT(error, lines.size());
+    EXPECT_NE(lines[error].find("nosuch"), std::string::npos) << lines[error];
+    EXPECT_EQ(Field(kFieldResult), lines[error]);
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), wxString::FromUTF8(lines[error]));
+    EXPECT_EQ(Field(kFieldLayoutStatus), "Stopped");
+    EXPECT_EQ(Field(kFieldLayoutRow), "layout.sp");
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(VerificationWndRunEnd, AfterAQueueTheWindowShowsItsLastRunOnly)
+{
+    const std::filesystem::path equal = WriteBufferSetup("equal.vdb", "buf");
+    PressRun(OpenSetup(equal));
+    ASSERT_EQ(Field(kFieldResult), "Circuits are equal.");
+    const std::filesystem::path missing = WriteBufferSetup(
+        "missing.vdb", "buf", [](TSetup& setup) { setup.files->layoutNetlist = CStringU("gone.sp"); });
+    for (const std::filesystem::path& path : {equal, missing})
+        ASSERT_TRUE(gAppendToQueue(CStringU(path.string()).ToWide()));
+    gSendCommand(gApp().MainFrame(), kCmdRunQueue);
+    ASSERT_TRUE(gWaitFor([] { return gQueueStatusDlg() && gQueueStatusDlg()->DoneButton()->IsShown(); }));
+    EXPECT_EQ(gQueueStatusDlg()->Texts().Results().GetRaw(), "Circuits are equal.\nFatal Error.\n");
+    ASSERT_NE(Window(), nullptr);
+    gDrainEvents();
+    ExpectRefusalOfGoneNetlist();
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A setup whose output file is the setup file itself is refused by F5 and by the queue; the
+// setup file keeps its bytes.
+TEST_F(VerificationWndRunEnd, ASetupIsNeverItsOwnOutput)
+{
+    const std::filesystem::path path = WriteBufferSetup(
+        "self.vdb", "buf", [](TSetup& setup) { setup.files->outputFile = CStringU("self.vdb"); });
+    const std::string stored = gReadFile(path);
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    PressRun(OpenSetup(path));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.rfind(
+                  "The output file\n\n" + path.string() + "\n\nis the same file as\n\n" + path.string(), 0),
+              0u)
+        << Boxes()[0].text;
+    EXPECT_EQ(gReadFile(path), stored);
+    EXPECT_EQ(Field(kFieldResult).rfind("Error: The output file " + path.string(), 0), 0u)
+        << Field(kFieldResult);
+
+    ASSERT_TRUE(gAppendToQueue(CStringU(path.string()).ToWide()));
+    gSendCommand(gApp().MainFrame(), kCmdRunQueue);
+    ASSERT_TRUE(gWaitFor([] { return gQueueStatusDlg() && gQueueStatusDlg()->DoneButton()->IsShown(); }));
+    EXPECT_EQ(gQueueStatusDlg()->Texts().Results().GetRaw(), "Fatal Error.\n");
+    EXPECT_EQ(gReadFile(path), stored);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 } // namespace

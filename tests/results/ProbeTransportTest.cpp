@@ -8,6 +8,7 @@
 #include "results/ProbePeers.h"
 #include "results/ProbeText.h"
 
+#include "support/DeadSocket.h"
 #include "support/EnvVar.h"
 #include "support/ProgramRun.h"
 
@@ -22,9 +23,7 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utime.h>
@@ -302,14 +301,27 @@ TEST_F(ProbeTransport, KindsThatBroadcastLeaveTheRememberedInstanceAlone)
                 std::string::npos);
 }
 
-TEST_F(ProbeTransport, NobodyListeningIsAFailureAndTheFileStaysForItsReceiver)
+// A probe nobody takes is a failure and leaves nothing behind: neither its probe file nor
+// the viewer script of a layout line, whose item keeps its probe as it was.
+TEST_F(ProbeTransport, NobodyListeningIsAFailureThatLeavesNoFileBehind)
 {
     TProbeClient client(m_settings, m_choice);
     TProbe probe = Probe(ProbeTargetSchematic, ProbeDevice);
     probe.allowsNewProcess = false;
     std::string cached;
     EXPECT_FALSE(client.Send(probe, nullptr, &cached));
-    EXPECT_EQ(ProbeFiles(), std::vector<std::string>{"~tprobe1.tmp"});
+    EXPECT_TRUE(ProbeFiles().empty());
+
+    const fs::path netlist = m_root.Path() / "layout.sp";
+    std::ofstream(netlist) << "* Plexa\nM1 Y A VSS VSS NMOS (0 0 1 2)\n";
+    CVerifListItemData element;
+    element.probe = Probe(ProbeTargetLayout, ProbeDevice, "M1", "TOP");
+    element.probe.allowsNewProcess = false;
+    TProbeTargetWindows windows;
+    EXPECT_FALSE(gJumpToTool(element, CStringU(netlist.c_str()), client, windows));
+    EXPECT_TRUE(element.probe.payload.IsEmpty());
+    EXPECT_TRUE(fs::is_empty(m_folder.GetRaw()));
+
     m_settings.folder = CStringU((m_runtime / "missing").c_str());
     EXPECT_FALSE(TProbeClient(m_settings, m_choice).Send(probe, nullptr, &cached));
 }
@@ -389,16 +401,36 @@ TEST_F(ProbeTransport, FolderMustBePrivateAndDeadSocketsAreRemoved)
 
     // A socket whose process ended without removing it.
     const std::string dead = m_folder.GetRaw() + "/12345.sock";
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, dead.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(fd);
+    ASSERT_TRUE(gLeaveDeadSocket(dead));
     EXPECT_EQ(gListProbePeers(m_folder, ""), std::vector<std::string>{"12345.sock"});
     TProbeClient client(m_settings, m_choice);
     EXPECT_TRUE(client.FindTargetInstances(gProbeTitleName(ProbeTargetLayout), nullptr).empty());
     EXPECT_FALSE(fs::exists(dead));
+}
+
+// A process that opens its socket removes those of ended processes at once, and leaves the
+// live ones alone.
+TEST_F(ProbeTransport, OpeningTheSocketReclaimsThoseOfEndedProcesses)
+{
+    const std::string live = StartFake("Brevix 2019.2", "live");
+    std::vector<std::string> dead;
+    for (const char* name : {"12345.sock", "12346.sock"})
+    {
+        dead.push_back(m_folder.GetRaw() + "/" + name);
+        ASSERT_TRUE(gLeaveDeadSocket(dead.back()));
+    }
+    struct TSilent : TProbeEndpointHandler
+    {
+        CStringU ProbeTitle() override { return CStringU(); }
+        bool ReceiveProbe(std::uint64_t) override { return false; }
+        std::uint32_t AnswerLibDefs() override { return 0; }
+    } handler;
+    const std::unique_ptr<TProbeEndpoint> endpoint = TProbeEndpoint::Open(m_folder, handler);
+    ASSERT_NE(endpoint, nullptr);
+    for (const std::string& path : dead)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_EQ(gListProbePeers(m_folder, endpoint->SocketName()), std::vector<std::string>{live});
+    EXPECT_EQ(gAskPeerTitle(m_folder, live, 2000ms).value_or(CStringU("-")).GetRaw(), "Brevix 2019.2");
 }
 
 TEST_F(ProbeTransport, LayoutAndSchematicLinesJumpToTheirTools)

@@ -301,4 +301,67 @@ TEST_F(VerificationWindow, ClosingTheWindowDuringARunCancelsItAndLaterCallsTouch
     EXPECT_EQ(view.refreshes + view.repaints + view.emptied, 0);
 }
 
+// How a run that ended shows in the window: an error's first red line becomes Result, and a
+// file status that still says the file is read says "Stopped" after an error or a cancel; a
+// verdict changes nothing. The next run forgets the last run's error.
+TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
+{
+    const struct
+    {
+        TRunEnd end;
+        const char16_t* result;
+        const char16_t* layoutStatus;
+    } cases[] = {
+        {kRunEndFailed, u"Error: No circuit nosuch to flatten.", u"Stopped"},
+        {kRunEndCanceled, u"Error: ", u"Stopped"},
+        {kRunEndVerdict, u"Error: ", u"Flattening..."},
+    };
+    for (const auto& c : cases)
+    {
+        logic.StartRun(gSampleFiles());
+        gOutputMessage(kMaskRunLog, true, CStringU("Parsing file layout.sp..."));
+        gSetVerificationField(CStringU("Flattening..."), kFieldLayoutStatus);
+        gSetVerificationField(CStringU("Parsed and Flattened"), kFieldSchematicStatus);
+        gSetVerificationField(CStringU("Error: "), kFieldResult);
+        gSetMessageHighlight(kHighlightRed);
+        gOutputMessage(kMaskRunLog, true, CStringU("Error: No circuit nosuch to flatten."));
+        gSetMessageHighlight(kHighlightRed);
+        gOutputMessage(kMaskRunLog, true, CStringU("Error: a later one"));
+        const int refreshes = view.refreshes;
+        logic.EndRun(c.end);
+        EXPECT_EQ(window.GetField(kFieldResult), c.result) << c.end;
+        EXPECT_EQ(window.GetField(kFieldLayoutStatus), c.layoutStatus) << c.end;
+        EXPECT_EQ(window.GetField(kFieldSchematicStatus), u"Parsed and Flattened") << c.end;
+        EXPECT_EQ(view.refreshes, refreshes + 1);
+    }
+    logic.StartRun(gSampleFiles());
+    gSetVerificationField(CStringU("Error: "), kFieldResult);
+    logic.EndRun(kRunEndFailed);
+    EXPECT_EQ(window.GetField(kFieldResult), u"Error: ");
+}
+
+// A run the check of its files refused shows the reason as its error: its lines in red, the
+// first after "Error: ", and Result all of it on one line; a run the user declined says it
+// did not start.
+TEST_F(VerificationWindow, ARefusedRunShowsItsReason)
+{
+    window.GetList().AddItem(u"an earlier run", nullptr);
+    logic.StartRun(gSampleFiles());
+    logic.RefuseRun(CStringU("/work/setups/gone.sp\n\nNo such file or directory\n"));
+    const TResultList& list = window.GetList();
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetText(0).GetRaw(), "Error: /work/setups/gone.sp");
+    EXPECT_EQ(list.GetText(1).GetRaw(), "No such file or directory");
+    EXPECT_EQ(list.GetColour(0), 0xFF0000u);
+    EXPECT_EQ(list.GetColour(1), 0xFF0000u);
+    EXPECT_EQ(window.GetField(kFieldResult), u"Error: /work/setups/gone.sp No such file or directory");
+    EXPECT_EQ(view.appended, std::vector<std::size_t>{1});
+
+    logic.StartRun(gSampleFiles());
+    logic.RefuseRun(CStringU());
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.GetText(0).GetRaw(), "The run did not start.");
+    EXPECT_EQ(window.GetField(kFieldResult), u"The run did not start.");
+}
+
 } // namespace

@@ -319,15 +319,6 @@ TEST_F(RunDriver, EveryRunReleasesTheReadersPool)
     gSetMemAllocator(previous);
 }
 
-TEST_F(RunDriver, StagesWithoutAReaderEndWithAClearError)
-{
-    EXPECT_TRUE(gDefaultRunStages().loadNetlists); // this build reads netlists
-    TFakeRun run;
-    run.stages.loadNetlists = nullptr;
-    EXPECT_EQ(run.Run({"a.sp", "b.sp"}), 2);
-    EXPECT_TRUE(gContains(router.console.Text(), "Error: This build of zmc64 cannot read netlists yet.\n"));
-}
-
 // A window run: the setup is busy while it runs, the application's idle processing runs
 // once at its start, and its end writes the file statuses, the Result and the Note under the
 // wait cursor. A command-line run writes no field even when a window object exists.

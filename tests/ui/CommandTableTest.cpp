@@ -9,10 +9,9 @@
 namespace
 {
 
-TEST(CommandTable, EnabledByRunStateAndWhatThisBuildHas)
+TEST(CommandTable, EnabledByRunStateAndTheActiveView)
 {
     TCommandState idle;
-    idle.hasQueue = true;
     idle.hasSetupView = true;
     TCommandState running = idle;
     running.runInProgress = true;
@@ -37,11 +36,12 @@ TEST(CommandTable, EnabledByRunStateAndWhatThisBuildHas)
         EXPECT_EQ(gCommandEnabled(c.command, idleWithItems), c.idleWithItems) << c.command;
         EXPECT_EQ(gCommandEnabled(c.command, runningWithItems), c.runningWithItems) << c.command;
     }
-    // Without a setup view or a queue in this build, their commands stay disabled.
+    // Without a setup view its commands stay disabled, and an empty queue cannot run.
     const TCommandState bare;
-    for (int command :
-         {kCmdRun, kCmdExportBatch, kCmdAddToQueue, kCmdQueueManager, kCmdRunQueue, kCmdSetupApplication})
+    for (int command : {kCmdRun, kCmdExportBatch, kCmdAddToQueue, kCmdRunQueue})
         EXPECT_EQ(gCommandEnabled(command, bare), false) << command;
+    for (int command : {kCmdQueueManager, kCmdSetupApplication})
+        EXPECT_EQ(gCommandEnabled(command, bare), true) << command;
     // Commands the rules do not decide.
     EXPECT_FALSE(gCommandEnabled(5000, bare).has_value());
 }
@@ -95,7 +95,9 @@ TEST(CommandTable, EachCommandAndEachKeyOnce)
     {
         EXPECT_TRUE(ids.insert(row.id).second) << row.id;
         if (row.keys)
+        {
             EXPECT_TRUE(keys.insert(row.keys).second) << row.id;
+        }
         EXPECT_EQ(gCommandRow(row.id), &row);
     }
     EXPECT_EQ(gCommandRow(1), nullptr);

@@ -260,8 +260,6 @@ TCommandState CMainFrame::CommandState(int commandId) const
         else
             state.hasInvokingSetup = gApp().HasInvokingSetup();
     }
-    state.hasQueue = true;
-    state.hasSettingsDialog = true;
     // NOTE: the stored queue is a file read and parsed whole; only the command that needs
     // it reads it, and not while a run is in progress (the command is disabled then), when
     // the run's pumps update the commands several times a second.

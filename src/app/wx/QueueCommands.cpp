@@ -89,6 +89,7 @@ public:
         lock.Open(setup.path, TTextFile::modeRead | TTextFile::shareDenyWrite);
         return gApp().StartVerification(&setup);
     }
+    void RefuseEntry(const CStringU& reason) override { gShowRefusedRun(gApp(), TSetupFiles(), reason); }
 };
 
 // The open setup documents in the template's order.

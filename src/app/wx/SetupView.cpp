@@ -6,7 +6,6 @@
 #include "app/wx/DocManager.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/ZmcApp.h"
-#include "context/RunState.h"
 #include "setupui/wx/DeviceParamsPage.h"
 #include "setupui/wx/InputPage.h"
 #include "setupui/wx/MergePage.h"
@@ -88,7 +87,7 @@ bool CZMCView::OnCreate(wxDocument* doc, long)
         wxEVT_MENU,
         [this](wxCommandEvent&)
         {
-            if (gAddToQueue() && !gRunInProgress && SetupDocument())
+            if (gAddToQueue() && SetupDocument())
                 gAddToQueue()(*SetupDocument());
         },
         kCmdAddToQueue);

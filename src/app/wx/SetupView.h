@@ -55,8 +55,9 @@ public:
     TSetupPage* Page(TSetupTab tab) const { return m_pages[tab]; }
     TSetupTab ActiveTab() const;
 
-    // The Run command; the verification window's re-run calls it too. Nothing while a run is
-    // in progress.
+    // The Run command; the verification window's re-run calls it too. The command's update
+    // rule keeps it from running while a run is in progress (the application refuses the
+    // command then, whoever sends it).
     void RunVerification();
     // The Export Batch File command.
     void ExportBatchFile();

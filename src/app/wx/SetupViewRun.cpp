@@ -7,7 +7,6 @@
 #include "app/wx/SetupView.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
-#include "context/RunState.h"
 #include "ui/Prompts.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
@@ -107,6 +106,11 @@ public:
         gApp().ShowVerificationWindow();
     }
 
+    void ShowRefusedRun(TSetup& setup, const CStringU& reason) override
+    {
+        gShowRefusedRun(gApp(), *setup.files, reason);
+    }
+
     void StartVerification(TSetup& setup) override { gApp().StartVerification(&setup); }
 
     void RefreshOutputEditors(const std::vector<CStringU>& paths) override
@@ -131,7 +135,7 @@ private:
 void CZMCView::RunVerification()
 {
     CZMCDoc* doc = SetupDocument();
-    if (!doc || gRunInProgress)
+    if (!doc)
         return;
     TWxRunCommandHost host(*this);
     gRunSetupCommand(doc->Setup(), doc->PathName(), host);

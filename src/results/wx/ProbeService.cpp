@@ -2,6 +2,8 @@
 #include "results/wx/ProbeService.h"
 
 #include "results/wx/ProbeChooser.h"
+#include "strings/Format.h"
+#include "strings/Translate.h"
 #include "ui/Prompts.h"
 #include "ui/wx/AppServices.h"
 #include "ui/wx/WxText.h"
@@ -14,6 +16,9 @@ namespace
 {
 
 TProbeService* gRegisteredService = nullptr;
+
+const char16_t* const kTextNotReached =
+    u"__$$Translatable$$_No running %s could be reached, and none could be started.";
 
 } // namespace
 
@@ -61,7 +66,17 @@ std::string TProbeService::SocketName() const
 
 bool TProbeService::JumpToTool(CVerifListItemData& item, const CStringU& layoutNetlist)
 {
-    return gJumpToTool(item, layoutNetlist, *m_client, m_targetWindows);
+    m_wasUserAsked = false;
+    const bool isSent = gJumpToTool(item, layoutNetlist, *m_client, m_targetWindows);
+    // NOTE: a jump that reached no tool says so, unless the user has just answered why (a
+    // start declined, the chooser cancelled, the start error shown).
+    if (!isSent && !m_wasUserAsked && item.probe.target != ProbeTargetFile)
+    {
+        const TProbeTargetTool* tool = gProbeTargetTool(item.probe.target);
+        gMessageBox(gFormat(gTranslateU(kTextNotReached), tool ? tool->displayName : ""),
+                    kBoxOk | kBoxIconWarning);
+    }
+    return isSent;
 }
 
 CStringU TProbeService::ProbeTitle()
@@ -86,16 +101,19 @@ std::uint32_t TProbeService::AnswerLibDefs()
 
 std::string TProbeService::ChooseTarget(const std::vector<TProbeCandidate>& candidates)
 {
+    m_wasUserAsked = true;
     return gChooseProbeTarget(candidates);
 }
 
 bool TProbeService::AskToLaunch(const CStringU& question)
 {
+    m_wasUserAsked = true;
     return gMessageBox(question, kBoxOkCancel | kBoxIconQuestion) == kAnswerOk;
 }
 
 void TProbeService::ShowLaunchError(const CStringU& text)
 {
+    m_wasUserAsked = true;
     gMessageBox(text, kBoxOk | kBoxIconError);
 }
 

@@ -39,7 +39,9 @@ public:
 
     // Jumps from the item to its tool (results/ProbeJump.h): the layout netlist (an absolute
     // path, empty for none) locates a layout element first. The item keeps the changes the
-    // jump makes (split name, context, script). True when an instance took the probe.
+    // jump makes (split name, context, script). True when an instance took the probe; when
+    // none did, a message says so unless the user was just asked (the start question, the
+    // chooser) or shown the start error.
     bool JumpToTool(CVerifListItemData& item, const CStringU& layoutNetlist);
 
 private:
@@ -60,6 +62,7 @@ private:
     wxEventLoopSource* m_source = nullptr; // the event loops' watch of the socket, owned
     std::unique_ptr<TProbeClient> m_client;
     TProbeTargetWindows m_targetWindows;
+    bool m_wasUserAsked = false; // the jump in progress asked the user or showed an error
 };
 
 // The registered service; null when none is.

@@ -1,6 +1,7 @@
 // Reading a file for an editor by parts: the UTF-8 check across part boundaries, the
-// code-page fallback (with a restart only where text already given would change), the
-// byte-order mark, and the files that are refused or fail while being read.
+// code-page fallback (with a restart only where text already given would change) that
+// gives back every byte on the way back, the byte-order mark, and the files that are
+// refused or fail while being read.
 #include "app/EditorFileReader.h"
 
 #include "support/ProgramRun.h"
@@ -114,7 +115,21 @@ TEST_F(EditorFileReader, ChecksUtf8AcrossPartsAndFallsBackToTheCodePage)
         {"character cut off at the end", "* x " + euro.substr(0, 2), "* x \xC3\xA2\xE2\x80\x9A", 0, true,
          false},
         {"lone continuation byte", "ab\x80", "ab" + euro, 0, true, false},
-        {"ansi with a byte-order mark", "\xEF\xBB\xBF" + ansiEAcute, eAcute, 0, true, true},
+        // In the code page the mark is three characters of text, kept for the save.
+        {"ansi with a byte-order mark", "\xEF\xBB\xBF" + ansiEAcute, "\xC3\xAF\xC2\xBB\xC2\xBF" + eAcute, 0,
+         true, false},
+        {"ansi after a mark and ascii",
+         "\xEF\xBB\xBF"
+         "ab" +
+             ansiEAcute,
+         "\xC3\xAF\xC2\xBB\xC2\xBF"
+         "ab" +
+             eAcute,
+         1, true, false},
+        {"zero bytes in utf8", std::string("a\0b\0", 4) + eAcute, std::string("a\0b\0", 4) + eAcute, 0, false,
+         false},
+        {"zero bytes in ansi", std::string("a\0b\0", 4) + ansiEAcute + std::string("\0c", 2),
+         std::string("a\0b\0", 4) + eAcute + std::string("\0c", 2), 0, true, false},
     };
     for (const TCase& c : cases)
         for (const std::size_t partSize :
@@ -128,6 +143,33 @@ TEST_F(EditorFileReader, ChecksUtf8AcrossPartsAndFallsBackToTheCodePage)
             EXPECT_EQ(read.hasBom, c.hasBom);
             EXPECT_TRUE(read.isEveryPartUtf8);
         }
+}
+
+// A file in the code page comes back byte for byte: each of the 256 byte values, the five
+// the code page leaves undefined, zero bytes and broken UTF-8 sequences.
+TEST_F(EditorFileReader, EveryByteOfAFileInTheCodePageComesBack)
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes += static_cast<char>(byte);
+    const char broken[] =
+        "\xC3\x28 \xE2\x82 \xF0\x9F\x98 \xED\xA0\x80 \xC0\xAF \xFF\xFE\0\0\x81\x8D\x8F\x90\x9D\0\r\n\r\0";
+    bytes.append(broken, sizeof broken - 1);
+    for (const std::size_t partSize : {std::size_t{3}, std::size_t{64}, std::size_t{1} << 16})
+    {
+        SCOPED_TRACE(partSize);
+        const TReadAll read = gReadAll(Write(bytes), partSize);
+        ASSERT_TRUE(read.isAnsi);
+        std::string back;
+        EXPECT_TRUE(gTextToAnsi(read.text, back));
+        EXPECT_EQ(back, bytes);
+    }
+    // A character the code page lacks has no byte: the caller keeps the text as UTF-8.
+    std::string back;
+    EXPECT_TRUE(gTextToAnsi("caf\xC3\xA9 \xE2\x82\xAC", back));
+    EXPECT_EQ(back, "caf\xE9 \x80");
+    for (const char* text : {"\xC5\x82", "\xF0\x9F\x98\x80", "\xC2\x80", "\xC3", "\xE9"})
+        EXPECT_FALSE(gTextToAnsi(text, back)) << text;
 }
 
 TEST_F(EditorFileReader, RefusesWhatIsNoRegularFileOrTooLarge)

@@ -7,7 +7,6 @@
 #include "app/wx/EditorStyles.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
-#include "platform/CodePage.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/Prompts.h"
@@ -250,13 +249,9 @@ bool TTextDocument::DoSaveDocument(const wxString& file)
     {
         // NOTE: a text that no longer fits the code page is saved as UTF-8 rather than
         // losing the characters that do not fit.
-        CStringU utf8;
-        utf8.SetUtf8Checked(bytes.c_str(), bytes.size());
-        const CStringA ansi = utf8.ToAnsi(kCodePageWindows1252);
-        CStringU back;
-        back.SetFromAnsi(ansi.data(), kCodePageWindows1252, ansi.size());
-        if (back.GetRaw() == utf8.GetRaw())
-            bytes = ansi;
+        std::string ansi;
+        if (gTextToAnsi(bytes, ansi))
+            bytes = std::move(ansi);
     }
     else if (m_hasBom)
         bytes.insert(0, kUtf8Bom);

@@ -3,7 +3,8 @@
 //
 // A file is read as UTF-8 when it is valid UTF-8, else as the ANSI code page (Windows-1252),
 // and is written back the same way (UTF-8 when the text no longer fits the code page), with
-// its line ends as they are. Saving goes through a temporary file in the same folder that
+// its line ends as they are: every byte the user did not change, zero bytes included, is
+// written back as it was read. Saving goes through a temporary file in the same folder that
 // replaces the file only when it was written completely, so a failed save never damages
 // the file on disk.
 #pragma once

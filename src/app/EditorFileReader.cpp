@@ -193,6 +193,7 @@ TEditorFileReader::TStep TEditorFileReader::Read(std::string& part, std::size_t 
     const TStep step = Convert(part, isEnd);
     if (step != TStep::kPart)
         return step;
+    CutLongLines(part);
     m_hasGivenText = m_hasGivenText || !part.empty();
     return TStep::kPart;
 }
@@ -231,9 +232,35 @@ TEditorFileReader::TStep TEditorFileReader::Restart(std::string& part)
     m_hasBom = false;
     m_hasGivenText = false;
     m_hasGivenNonAscii = false;
+    m_lineLength = 0;
+    m_hasCutLines = false;
     if (::lseek(m_fd, 0, SEEK_SET) != 0)
         return TStep::kFailed;
     return TStep::kRestart;
+}
+
+void TEditorFileReader::CutLongLines(std::string& part)
+{
+    if (m_lineLimit == 0)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+    {
+        const char c = part[i];
+        if (c == '\n' || c == '\r')
+            m_lineLength = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++m_lineLength > m_lineLimit)
+        {
+            // NOTE: a character is dropped from its first byte on; its continuation bytes
+            // go with it below.
+            m_hasCutLines = true;
+            continue;
+        }
+        else if (m_lineLength > m_lineLimit)
+            continue;
+        part[kept++] = c;
+    }
+    part.resize(kept);
 }
 
 bool gTextToAnsi(std::string_view text, std::string& ansi)

@@ -15,7 +15,11 @@
 // Nothing of the file is lost on the way: every byte, zero bytes included, becomes text,
 // and the code page maps each of the 256 byte values to a character of its own (the five
 // bytes Windows-1252 leaves undefined become the C1 controls of the same value), so
-// gTextToAnsi gives back the file's bytes. Memory: one part and its conversion at a time.
+// gTextToAnsi gives back the file's bytes.
+//
+// A line limit cuts the text of longer lines: the editor control lays out a whole line
+// whenever it shows any of it, which takes seconds for a line of megabytes. Memory: one
+// part and its conversion at a time.
 #pragma once
 
 #include <cstdint>
@@ -58,12 +62,19 @@ public:
     // True when the file began with a UTF-8 byte-order mark that was dropped (never in the
     // code page).
     bool HasBom() const { return m_hasBom; }
+    // Gives at most this many characters of each line from here on (0: no limit); what is
+    // beyond them up to the line end is dropped. A line ends at LF or CR.
+    void SetLineLimit(std::size_t characters) { m_lineLimit = characters; }
+    // True when a line was cut since the reading last started (final only after kEnd).
+    bool HasCutLines() const { return m_hasCutLines; }
 
 private:
     // Sends the bytes of a part through the UTF-8 check or the code-page conversion.
     TStep Convert(std::string& part, bool isLast);
     // Starts over from the beginning of the file in the code page.
     TStep Restart(std::string& part);
+    // Drops what lies beyond the line limit from the text of a part.
+    void CutLongLines(std::string& part);
 
     int m_fd = -1;
     std::int64_t m_size = 0;         // the file's size when opened
@@ -75,6 +86,9 @@ private:
     bool m_hasGivenText = false;     // a part given out held text
     bool m_hasGivenNonAscii = false; // a part given out held a byte of 0x80 or above
     std::string m_pending;           // bytes read but not given out: the start of a split character
+    std::size_t m_lineLimit = 0;     // the most characters given of a line; 0: no limit
+    std::size_t m_lineLength = 0;    // characters of the current line seen so far
+    bool m_hasCutLines = false;      // a line was cut
 };
 
 // The text (UTF-8, as the reader gives it) in the ANSI code page. False when a character

@@ -1,7 +1,7 @@
 // Reading a file for an editor by parts: the UTF-8 check across part boundaries, the
 // code-page fallback (with a restart only where text already given would change) that
-// gives back every byte on the way back, the byte-order mark, and the files that are
-// refused or fail while being read.
+// gives back every byte on the way back, the byte-order mark, the line limit, and the files
+// that are refused or fail while being read.
 #include "app/EditorFileReader.h"
 
 #include "support/ProgramRun.h"
@@ -25,6 +25,7 @@ struct TReadAll
     int restarts = 0;
     bool isAnsi = false;
     bool hasBom = false;
+    bool hasCutLines = false;
     bool isEveryPartUtf8 = true; // no part ended or began inside a character
 };
 
@@ -45,11 +46,12 @@ bool gIsWholeUtf8(const std::string& part)
     return continuations == expected;
 }
 
-TReadAll gReadAll(const fs::path& path, std::size_t partSize)
+TReadAll gReadAll(const fs::path& path, std::size_t partSize, std::size_t lineLimit = 0)
 {
     TReadAll result;
     TEditorFileReader reader;
     EXPECT_EQ(reader.Open(path.string(), 1 << 20), TEditorFileReader::TOpenResult::kOpened);
+    reader.SetLineLimit(lineLimit);
     std::string part;
     for (int guard = 0; guard < 10000; ++guard)
     {
@@ -70,6 +72,7 @@ TReadAll gReadAll(const fs::path& path, std::size_t partSize)
     }
     result.isAnsi = reader.IsAnsi();
     result.hasBom = reader.HasBom();
+    result.hasCutLines = reader.HasCutLines();
     return result;
 }
 
@@ -170,6 +173,35 @@ TEST_F(EditorFileReader, EveryByteOfAFileInTheCodePageComesBack)
     EXPECT_EQ(back, "caf\xE9 \x80");
     for (const char* text : {"\xC5\x82", "\xF0\x9F\x98\x80", "\xC2\x80", "\xC3", "\xE9"})
         EXPECT_FALSE(gTextToAnsi(text, back)) << text;
+}
+
+// Beyond the line limit a line's characters are dropped up to its end (LF or CR), whole
+// characters only, across part boundaries; nothing is cut within the limit.
+TEST_F(EditorFileReader, CutsLinesBeyondTheLimit)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        bool hasCutLines;
+    } cases[] = {
+        {"within the limit", "abcd\nefgh\r\nij", "abcd\nefgh\r\nij", false},
+        {"lines cut", "abcdefgh\nxy\rzzzzzz\r\n12345", "abcd\nxy\rzzzz\r\n1234", true},
+        {"characters of several bytes", euro + euro + euro + euro + euro + "\n" + euro,
+         euro + euro + euro + euro + "\n" + euro, true},
+        {"code page", "ab\xE9\xE9\xE9\xE9\n", "ab\xC3\xA9\xC3\xA9\n", true},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t partSize : {std::size_t{3}, std::size_t{5}, std::size_t{1} << 16})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", parts of " << partSize);
+            const TReadAll read = gReadAll(Write(c.bytes), partSize, 4);
+            EXPECT_EQ(read.text, c.text);
+            EXPECT_EQ(read.hasCutLines, c.hasCutLines);
+            EXPECT_TRUE(read.isEveryPartUtf8);
+        }
 }
 
 TEST_F(EditorFileReader, RefusesWhatIsNoRegularFileOrTooLarge)

@@ -501,6 +501,47 @@ TEST_F(EditorTest, TypingAndSavingKeepsEveryByteNotTyped)
     EXPECT_TRUE(gTestPrompts().boxes.empty());
 }
 
+// A line beyond the editor's line limit opens cut off at the limit, with a message, and
+// read-only: typing changes nothing and Save As writes nothing. Lines after it are whole
+// and keep their numbers.
+TEST_F(EditorTest, ALineTooLongToShowOpensCutAndReadOnly)
+{
+    const std::string longLine(kEditorLineLimit * 3, 'w');
+    const fs::path path = WriteFile("long.sp", "* first\n" + longLine + "\nm2 d g s b nch\n");
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    TTextDocument* doc = Open(path);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gTestPrompts().boxes[0].text,
+              "The file " + path.string() +
+                  " holds lines of more than 65536 characters, which the editor cannot "
+                  "show whole. It is opened read-only, with those lines cut off after "
+                  "65536 characters.");
+    wxStyledTextCtrl* text = doc->TextCtrl();
+    EXPECT_EQ(text->GetLineCount(), 4);
+    EXPECT_EQ(text->GetLineText(1), wxString(kEditorLineLimit, 'w'));
+    EXPECT_EQ(text->GetLineText(2), "m2 d g s b nch");
+    EXPECT_TRUE(text->GetReadOnly());
+
+    Focus(text);
+    wxUIActionSimulator input;
+    input.Char('x');
+    gDrainEvents(100);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(text->GetLineText(0), "* first");
+
+    // Save As asks for no name: nothing could be saved under it.
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    gSendCommand(gApp().MainFrame(), wxID_SAVEAS);
+    gDrainEvents();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_EQ(gTestPrompts().boxes[1].text,
+              "The text of " + path.string() +
+                  " is shown with its long lines cut off, so it cannot be saved.");
+    EXPECT_TRUE(gTestPrompts().saveRequests.empty());
+    EXPECT_EQ(doc->PathName(), CStringU(path.string().c_str()));
+}
+
 // A folder, a pipe, a device and a file beyond the editor's limit open nothing and say so.
 TEST_F(EditorTest, RefusesWhatIsNoTextFile)
 {

@@ -41,6 +41,11 @@ const char16_t* const kTextOpening = u"__$$Translatable$$_Opening";
 const char16_t* const kTextReading = u"__$$Translatable$$_Reading %s";
 const char16_t* const kTextTooLarge = u"__$$Translatable$$_The file %s is too large for the editor: it holds "
                                       u"%d MB, and the editor opens files of up to %d MB.";
+const char16_t* const kTextLinesCut =
+    u"__$$Translatable$$_The file %s holds lines of more than %d characters, which the editor cannot show "
+    u"whole. It is opened read-only, with those lines cut off after %d characters.";
+const char16_t* const kTextCannotSaveCut =
+    u"__$$Translatable$$_The text of %s is shown with its long lines cut off, so it cannot be saved.";
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -151,6 +156,10 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | (m_isReloading ? 0 : wxPD_CAN_ABORT));
         progress->Update(0);
     }
+    // NOTE: a text shown cut is read-only, and a read-only control takes no text at all.
+    text->SetReadOnly(false);
+    m_isCut = false;
+    reader.SetLineLimit(kEditorLineLimit);
     text->ClearAll();
     // NOTE: the loaded text is no step to undo: not recording it saves a copy of the file.
     // Nor is it reported as a change: each report hands the inserted text to the toolkit
@@ -204,12 +213,22 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     }
     m_isAnsi = reader.IsAnsi();
     m_hasBom = reader.HasBom();
+    m_isCut = reader.HasCutLines();
     text->SetSavePoint();
     text->GotoPos(0);
     // The line-number margin is fitted to the text's line count.
     for (wxView* view : GetViewsVector())
         if (auto* textView = dynamic_cast<TTextView*>(view); textView && textView->TextCtrl())
             gApplyEditorStyle(textView->TextCtrl(), Kind());
+    // NOTE: a text with lines cut off is not the file's text: it is shown read-only, so
+    // that no save can write it over the file.
+    if (m_isCut)
+    {
+        text->SetReadOnly(true);
+        gMessageBox(gFormat(gTranslateU(kTextLinesCut), path, static_cast<int>(kEditorLineLimit),
+                            static_cast<int>(kEditorLineLimit)),
+                    kBoxOk | kBoxIconWarning);
+    }
     return true;
 }
 
@@ -238,10 +257,29 @@ bool TTextDocument::Reload()
     return true;
 }
 
+bool TTextDocument::Save()
+{
+    return !IsRefusedAsCut() && TZmcDocument::Save();
+}
+
+bool TTextDocument::SaveAs()
+{
+    return !IsRefusedAsCut() && TZmcDocument::SaveAs();
+}
+
+bool TTextDocument::IsRefusedAsCut() const
+{
+    if (m_isCut)
+        gMessageBox(gFormat(gTranslateU(kTextCannotSaveCut), PathName()), kBoxOk | kBoxIconWarning);
+    return m_isCut;
+}
+
 bool TTextDocument::DoSaveDocument(const wxString& file)
 {
     wxStyledTextCtrl* text = TextCtrl();
     if (!text)
+        return false;
+    if (m_isCut)
         return false;
     const wxCharBuffer raw = text->GetTextRaw();
     std::string bytes(raw.data(), raw.length());

@@ -84,8 +84,8 @@ public:
         auto catalog = std::make_unique<TMessageCatalog>();
         if (!catalog->Load(path))
         {
-            // NOTE: the user chose the language, so its absence is said, naming the file;
-            // the texts stay as they are (English at the start).
+            // NOTE: the catalog is there but cannot be used: the user is told, by the file's
+            // name, why the language does not change (the texts stay English at the start).
             gMessageBox(gFormat(gTranslateU(kTextUnusableCatalog), path), kBoxOk | kBoxIconWarning);
             return nullptr;
         }

@@ -2,13 +2,14 @@
 #include "app/EditorFileReader.h"
 
 #include "platform/CodePage.h"
-#include "strings/CStringU.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace
 {
@@ -76,11 +77,47 @@ bool gHasNonAscii(const std::string& bytes)
     return false;
 }
 
+// The UTF-8 text of each byte of the code page, and the way back for the characters above
+// ASCII. Made once from the code page's own table.
+struct TAnsiTables
+{
+    TAnsiTables()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+        {
+            const char in = static_cast<char>(byte);
+            const std::u16string unit = gMultiByteToWide(kCodePageWindows1252, &in, 1);
+            const std::string utf8 = gWideToMultiByte(kCodePageUtf8, unit.data(), unit.size());
+            toText[byte] = utf8;
+            if (byte >= 0x80)
+                toByte.emplace(unit[0], static_cast<char>(byte));
+        }
+    }
+    std::array<std::string, 256> toText;       // the text of each byte
+    std::unordered_map<char16_t, char> toByte; // the byte of each character above ASCII
+};
+
+const TAnsiTables& gAnsiTables()
+{
+    static const TAnsiTables tables;
+    return tables;
+}
+
+// The bytes in the code page as UTF-8 text, zero bytes included.
 std::string gAnsiToText(const std::string& bytes)
 {
-    CStringU text;
-    text.SetFromAnsi(bytes.data(), kCodePageWindows1252, bytes.size());
-    return text.GetRaw();
+    const TAnsiTables& tables = gAnsiTables();
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 2);
+    for (const char c : bytes)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            text += c;
+        else
+            text += tables.toText[byte];
+    }
+    return text;
 }
 
 } // namespace
@@ -153,7 +190,12 @@ TEditorFileReader::TStep TEditorFileReader::Read(std::string& part, std::size_t 
     if (bytes.empty() && isEnd)
         return TStep::kEnd;
     part.swap(bytes);
-    return Convert(part, isEnd);
+    const TStep step = Convert(part, isEnd);
+    if (step != TStep::kPart)
+        return step;
+    CutLongLines(part);
+    m_hasGivenText = m_hasGivenText || !part.empty();
+    return TStep::kPart;
 }
 
 TEditorFileReader::TStep TEditorFileReader::Convert(std::string& part, bool isLast)
@@ -169,19 +211,104 @@ TEditorFileReader::TStep TEditorFileReader::Convert(std::string& part, bool isLa
             m_hasGivenNonAscii = m_hasGivenNonAscii || gHasNonAscii(part);
             return TStep::kPart;
         }
-        // Not UTF-8: from here on the file is read in the code page.
+        // Not UTF-8: from here on the file is read in the code page, where a mark at its
+        // start is text too.
         m_isAnsi = true;
-        if (m_hasGivenNonAscii)
-        {
-            part.clear();
-            m_pending.clear();
-            m_done = 0;
-            m_isBomChecked = false;
-            if (::lseek(m_fd, 0, SEEK_SET) != 0)
-                return TStep::kFailed;
-            return TStep::kRestart;
-        }
+        if (m_hasGivenNonAscii || (m_hasBom && m_hasGivenText))
+            return Restart(part);
+        if (m_hasBom)
+            part.insert(0, kUtf8Bom);
+        m_hasBom = false;
     }
     part = gAnsiToText(part);
     return TStep::kPart;
+}
+
+TEditorFileReader::TStep TEditorFileReader::Restart(std::string& part)
+{
+    part.clear();
+    m_pending.clear();
+    m_done = 0;
+    m_hasBom = false;
+    m_hasGivenText = false;
+    m_hasGivenNonAscii = false;
+    m_lineLength = 0;
+    m_hasCutLines = false;
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        return TStep::kFailed;
+    return TStep::kRestart;
+}
+
+void TEditorFileReader::CutLongLines(std::string& part)
+{
+    if (m_lineLimit == 0)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+    {
+        const char c = part[i];
+        if (c == '\n' || c == '\r')
+            m_lineLength = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++m_lineLength > m_lineLimit)
+        {
+            // NOTE: a character is dropped from its first byte on; its continuation bytes
+            // go with it below.
+            m_hasCutLines = true;
+            continue;
+        }
+        else if (m_lineLength > m_lineLimit)
+            continue;
+        part[kept++] = c;
+    }
+    part.resize(kept);
+}
+
+bool gTextToAnsi(std::string_view text, std::string& ansi)
+{
+    const TAnsiTables& tables = gAnsiTables();
+    ansi.clear();
+    ansi.reserve(text.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size)
+    {
+        const unsigned char c = data[i];
+        if (c < 0x80)
+        {
+            ansi += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Every character of the code page lies below U+10000: a two- or three-byte one.
+        char32_t unit = 0;
+        std::size_t length = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+        {
+            unit = c & 0x1F;
+            length = 2;
+        }
+        else if (c >= 0xE0 && c <= 0xEF)
+        {
+            unit = c & 0x0F;
+            length = 3;
+        }
+        else
+            return false;
+        if (size - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return false;
+            unit = (unit << 6) | (data[i + k] & 0x3F);
+        }
+        const auto found =
+            unit < 0x10000 ? tables.toByte.find(static_cast<char16_t>(unit)) : tables.toByte.end();
+        if (found == tables.toByte.end())
+            return false;
+        ansi += found->second;
+        i += length;
+    }
+    return true;
 }

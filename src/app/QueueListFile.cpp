@@ -27,10 +27,11 @@ bool gIsBlankLine(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-CStringU gSystemError(int code)
+// The file's path and the system's text for the failure, as the run-file checks put them.
+CStringU gFileError(const CStringU& path, int code)
 {
     CStringU text = gGetSystemErrorText(static_cast<std::uint32_t>(code));
-    return text.IsEmpty() ? CStringU("Unknown error.") : text;
+    return path + "\n\n" + (text.IsEmpty() ? CStringU("Unknown error.") : text);
 }
 
 bool gWriteAll(int descriptor, const std::string& bytes)
@@ -141,7 +142,7 @@ bool gSaveQueueList(const CStringU& path, const TQueueList& entries, int& leftOu
     const CStringU text = gFormatQueueList(entries, leftOut);
     if (gReplaceFile(gFollowLinks(gGetUnixFileName(path)), text.GetRaw()))
         return true;
-    errorText = gSystemError(errno);
+    errorText = gFileError(path, errno);
     return false;
 }
 
@@ -152,7 +153,7 @@ bool gReadInputFile(const CStringU& path, std::string& bytes, CStringU& errorTex
     const int descriptor = ::open(gGetUnixFileName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
     {
-        errorText = gSystemError(errno);
+        errorText = gFileError(path, errno);
         return false;
     }
     struct stat status;
@@ -183,7 +184,7 @@ bool gReadInputFile(const CStringU& path, std::string& bytes, CStringU& errorTex
     ::close(descriptor);
     if (error != 0)
     {
-        errorText = gSystemError(error);
+        errorText = gFileError(path, error);
         return false;
     }
     bytes = std::move(read);

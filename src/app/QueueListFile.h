@@ -26,15 +26,15 @@ CStringU gFormatQueueList(const TQueueList& entries, int& leftOut);
 // The paths of a list file's text, in order (line ends and blank lines as above).
 std::vector<CStringW> gParseQueueList(const CStringU& text);
 
-// Writes the entries' list file at path. False when it cannot be written, with the system's
-// text for the failure in errorText; then an existing file is unchanged. leftOut as for
-// gFormatQueueList.
+// Writes the entries' list file at path. False when it cannot be written, with the path and
+// the system's text for the failure in errorText; then an existing file is unchanged.
+// leftOut as for gFormatQueueList.
 bool gSaveQueueList(const CStringU& path, const TQueueList& entries, int& leftOut, CStringU& errorText);
 // Reads the whole file at path into bytes. False when it cannot be read (missing, a folder,
-// a pipe or a device, no permission), with the system's text for the failure in errorText.
-// A named pipe is refused without waiting for a writer.
+// a pipe or a device, no permission), with a text that names the file and the failure in
+// errorText. A named pipe is refused without waiting for a writer.
 bool gReadInputFile(const CStringU& path, std::string& bytes, CStringU& errorText);
 // Reads the paths of the list file at path. False when it cannot be read (missing, a folder,
-// a pipe or a device, no permission), with the system's text for the failure in errorText;
-// paths is then unchanged.
+// a pipe or a device, no permission), with a text that names the file and the failure in
+// errorText; paths is then unchanged.
 bool gLoadQueueList(const CStringU& path, std::vector<CStringW>& paths, CStringU& errorText);

@@ -96,7 +96,11 @@ bool TQueueManager::AddFile(const CStringU& chosen, bool& added, CStringU& error
     added = false;
     if (chosen.IsEmpty())
         return true;
-    const CStringU path = gSetFileExtension(chosen, CStringU("vdb"));
+    // NOTE: a name with the extension in any letter case is taken as chosen: where case
+    // matters, x.VDB is the file the user picked and x.vdb may not exist at all.
+    const CStringU path = gGetFileExtension(chosen).CompareNoCase(CStringU("vdb")) == 0
+                              ? chosen
+                              : gSetFileExtension(chosen, CStringU("vdb"));
     std::string ignored;
     if (!gReadInputFile(path, ignored, errorText))
         return true;

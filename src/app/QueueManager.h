@@ -71,21 +71,22 @@ public:
     // it was the first) is selected.
     bool Remove();
     // Add with the file chosen in the dialog (empty: the dialog was cancelled). The chosen
-    // name's extension becomes "vdb"; when that file can be read it is appended as the last
-    // row, selected and written; otherwise errorText receives the system's text for the
-    // failure and nothing is added. The list is marked changed in every case. added tells
-    // whether a row was added.
+    // name's extension becomes "vdb" unless it is "vdb" in some letter case already; when
+    // that file can be read it is appended as the last row, selected and written; otherwise
+    // errorText receives the file's path and the system's text for the failure and nothing
+    // is added. The list is marked changed in every case. added tells whether a row was
+    // added.
     bool AddFile(const CStringU& chosen, bool& added, CStringU& errorText);
     // OK and Run: writes the list when it is marked changed.
     bool Accept();
 
     // ---- list files; the store is not touched ----
     // Writes the rows to the list file (a name without extension gets ".zmc_queue"). False
-    // with the system's error text when the file cannot be written. leftOut receives the
+    // with the file's path and the system's error text when the file cannot be written. leftOut receives the
     // number of unreadable entries, which a list file cannot hold.
     bool SaveList(const CStringU& path, int& leftOut, CStringU& errorText);
-    // Replaces the rows by the list file's entries and selects row 0. False with the
-    // system's error text when the file cannot be read; the rows stay.
+    // Replaces the rows by the list file's entries and selects row 0. False with the file's
+    // path and the system's error text when the file cannot be read; the rows stay.
     bool LoadList(const CStringU& path, CStringU& errorText);
 
     // The command a key runs (Ctrl+O Add; Up, Down, Delete when their command is enabled).

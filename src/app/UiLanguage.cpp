@@ -6,6 +6,7 @@
 #include "app/TextStyles.h"
 #include "strings/Format.h"
 #include "strings/Utf8Search.h"
+#include "ui/Prompts.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 #include "util/Registry.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -26,10 +28,16 @@ constexpr char kSystemEntryFormat[] = "Windows (currently %s%s)";
 constexpr char kNotSupportedSuffix[] = " - not supported";
 constexpr char kCatalogExtension[] = "mo";
 
-// A compiled catalog is never this large; a bigger file is no catalog of ours.
-constexpr std::int64_t kCatalogSizeLimit = 64 * 1024 * 1024;
+// A compiled catalog of the program's texts holds some tens of kilobytes; a file a
+// hundred times larger is no catalog of ours, and reading it would hold up the start.
+constexpr std::int64_t kCatalogSizeLimit = 4 * 1024 * 1024;
 constexpr std::uint32_t kMoMagic = 0x950412de;
 constexpr std::uint32_t kMoMagicSwapped = 0xde120495;
+// One table entry: a text's length and offset.
+constexpr std::size_t kMoEntryBytes = 8;
+
+constexpr char16_t kTextUnusableCatalog[] =
+    u"__$$Translatable$$_The language catalog %s cannot be used: it is damaged, cut short or too large.";
 
 // Language codes of the locale environment and the names the catalogs carry.
 constexpr struct
@@ -68,19 +76,25 @@ public:
     // The catalog of the language, read at its first use; null when it cannot be read.
     const TMessageCatalog* Catalog(const CStringU& name)
     {
-        const std::string key = CStringU(name).GetUtf8();
+        const CStringU path = gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
+        const std::string key = path.GetUtf8();
         auto found = catalogs.find(key);
         if (found != catalogs.end())
             return found->second.get();
         auto catalog = std::make_unique<TMessageCatalog>();
-        const CStringU path = gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
         if (!catalog->Load(path))
+        {
+            // NOTE: the catalog is there but cannot be used: the user is told, by the file's
+            // name, why the language does not change (the texts stay English at the start).
+            gMessageBox(gFormat(gTranslateU(kTextUnusableCatalog), path), kBoxOk | kBoxIconWarning);
             return nullptr;
+        }
         return catalogs.emplace(key, std::move(catalog)).first->second.get();
     }
 
     CStringU language{kEnglishLanguageName};
-    std::map<std::string, std::unique_ptr<TMessageCatalog>> catalogs;
+    CStringU folder; // the translation folder chosen by gSetTranslationFolder; empty: found
+    std::map<std::string, std::unique_ptr<TMessageCatalog>> catalogs; // by the catalog's path
 };
 
 TCatalogSource& gSource()
@@ -100,19 +114,29 @@ bool gReadWord(const std::string& bytes, std::size_t offset, bool isSwapped, std
     return true;
 }
 
-// The text of entry i of the table at tableOffset (length, then offset, per entry).
-bool gReadCatalogText(const std::string& bytes, std::uint32_t tableOffset, std::uint32_t i, bool isSwapped,
-                      std::string& text)
+// The place of entry i's text in the table at tableOffset (length, then offset, per entry).
+// False when the text lies beyond the end. textBytes adds the text's bytes and its
+// terminating zero byte.
+bool gFindCatalogText(const std::string& bytes, std::uint32_t tableOffset, std::uint32_t i, bool isSwapped,
+                      std::string_view& text, std::uint64_t& textBytes)
 {
     std::uint32_t length = 0;
     std::uint32_t offset = 0;
-    const std::size_t entry = std::size_t(tableOffset) + std::size_t(i) * 8;
+    const std::size_t entry = std::size_t(tableOffset) + std::size_t(i) * kMoEntryBytes;
     if (!gReadWord(bytes, entry, isSwapped, length) || !gReadWord(bytes, entry + 4, isSwapped, offset))
         return false;
     if (offset > bytes.size() || bytes.size() - offset < length)
         return false;
-    text.assign(bytes, offset, length);
+    text = std::string_view(bytes).substr(offset, length);
+    textBytes += std::uint64_t(length) + 1;
     return true;
+}
+
+// The text up to its first zero byte: a plural entry holds its forms separated by zero
+// bytes, and the singular forms are the ones the program looks up.
+std::string_view gSingularForm(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
 }
 
 // The language part of a locale text: "de" of "de_DE.UTF-8@euro".
@@ -139,20 +163,29 @@ bool TMessageCatalog::Parse(const std::string& bytes)
     if (!gReadWord(bytes, 8, isSwapped, count) || !gReadWord(bytes, 12, isSwapped, originals) ||
         !gReadWord(bytes, 16, isSwapped, translations))
         return false;
+    // NOTE: both tables must lie within the file before an entry is read, so that a count
+    // of billions is refused at once.
+    const std::uint64_t tableBytes = std::uint64_t(count) * kMoEntryBytes;
+    if (originals + tableBytes > bytes.size() || translations + tableBytes > bytes.size())
+        return false;
     std::unordered_map<std::string, std::string> texts;
+    std::uint64_t textBytes = 0;
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        std::string english;
-        std::string translated;
-        if (!gReadCatalogText(bytes, originals, i, isSwapped, english) ||
-            !gReadCatalogText(bytes, translations, i, isSwapped, translated))
+        std::string_view english;
+        std::string_view translated;
+        if (!gFindCatalogText(bytes, originals, i, isSwapped, english, textBytes) ||
+            !gFindCatalogText(bytes, translations, i, isSwapped, translated, textBytes))
             return false;
-        // NOTE: a plural entry holds its forms separated by zero bytes; the singular
-        // forms are the ones the program looks up.
-        english.resize(std::min(english.size(), english.find('\0')));
-        translated.resize(std::min(translated.size(), translated.find('\0')));
+        // NOTE: every text of a compiled catalog has bytes of its own, so the texts together
+        // fit in the file; entries that share their texts over and over (each one the whole
+        // file, say) would have the reading copy the file once per entry.
+        if (textBytes > bytes.size())
+            return false;
+        english = gSingularForm(english);
+        translated = gSingularForm(translated);
         if (!english.empty() && !translated.empty())
-            texts[english] = translated;
+            texts[std::string(english)] = std::string(translated);
     }
     m_texts = std::move(texts);
     return true;
@@ -223,8 +256,15 @@ std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
     return names;
 }
 
+void gSetTranslationFolder(const CStringU& folder)
+{
+    gSource().folder = folder;
+}
+
 CStringU gTranslationFolder()
 {
+    if (!gSource().folder.IsEmpty())
+        return gSource().folder;
     const CStringU folder = gFindProgramDataFolder("lang");
     return folder.IsEmpty() ? gMakeAbsolutePath(gGetExecutableFolder(), CStringU("lang")) : folder;
 }

@@ -10,7 +10,9 @@
 // The choice is kept in the user's settings as "UserInterfaceLanguageZMC".
 //
 // A catalog is read once (linear in its size) and kept for the rest of the run; a lookup is
-// one hash-table probe.
+// one hash-table probe. A catalog that cannot be used (damaged, cut short, its entries
+// sharing their texts over and over, or larger than 4 MB) is refused at once, with a
+// message that names it.
 #pragma once
 
 #include "strings/Translate.h"
@@ -25,7 +27,9 @@ class TMessageCatalog : public ITextCatalog
 {
 public:
     // Reads the catalog's bytes; false, with the catalog empty, when they are no sound
-    // catalog (a wrong magic number, a table or text beyond the end).
+    // catalog (a wrong magic number, a table or text beyond the end, texts that together
+    // take more bytes than there are, as entries that share their texts over and over do).
+    // Linear in the number of bytes, whatever they hold.
     bool Parse(const std::string& bytes);
     // Reads the file; false, with the catalog empty, when it is missing, unreadable or
     // no sound catalog.
@@ -55,13 +59,18 @@ void gUninitializeTranslator();
 CStringU gGetLanguage();
 // Applies a language: empty or "Windows" (the system language), "English", or a language
 // with a catalog in the translation folder (ignoring case). False, with nothing changed, for
-// any other name or a catalog that cannot be read.
+// any other name or a catalog that cannot be read; the system language then shows English.
+// A catalog that exists but cannot be read is named in a message box.
 bool gSetLanguage(const CStringU& name);
 // The names of the languages with a catalog in the folder, sorted.
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder);
-// The translation folder: "lang" beside the program, else the installed share/zmc64/lang,
-// else "lang" in the folder above the program's (a test program in the build tree).
+// The translation folder: the one set by gSetTranslationFolder, else "lang" beside the
+// program, else the installed share/zmc64/lang, else "lang" in the folder above the
+// program's (a test program in the build tree).
 CStringU gTranslationFolder();
+// Takes the catalogs from the folder from now on (empty: the folder found beside the
+// program again); for tests that bring catalogs of their own.
+void gSetTranslationFolder(const CStringU& folder);
 
 // The language name of a locale text ("de_DE.UTF-8" gives "German"); "English" for an
 // empty text, "C" and "POSIX"; the language code itself for a code the program does not

@@ -1,10 +1,12 @@
-// The registration of the prompt and file-chooser services and the console services used
-// where no window exists.
+// The registration of the prompt and file-chooser services, the console services used
+// where no window exists, and the filters' patterns in either letter case.
 #include "ui/Prompts.h"
 
 #include "strings/Translate.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -53,7 +55,66 @@ TConsolePrompts& gConsolePrompts()
 TPromptService* gRegisteredPrompts = nullptr;
 TFileChooser* gRegisteredChooser = nullptr;
 
+bool gIsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The pattern, and after it the pattern with each ASCII letter matching either case; a
+// pattern without letters, or with a bracket of its own, stays alone.
+std::string gPatternIgnoringCase(const std::string& pattern)
+{
+    if (pattern.find('[') != std::string::npos ||
+        std::none_of(pattern.begin(), pattern.end(), gIsAsciiLetter))
+        return pattern;
+    std::string either;
+    for (const char c : pattern)
+    {
+        if (!gIsAsciiLetter(c))
+        {
+            either += c;
+            continue;
+        }
+        const char lower = static_cast<char>(c | 0x20);
+        either += {'[', lower, static_cast<char>(lower & ~0x20), ']'};
+    }
+    return pattern + ";" + either;
+}
+
 } // namespace
+
+CStringU gFilterIgnoringCase(const CStringU& filter)
+{
+    // Fields alternate: a description, then its patterns separated by ';'.
+    const std::string text = filter.GetRaw();
+    std::string result;
+    std::size_t start = 0;
+    for (int field = 0; start <= text.size(); ++field)
+    {
+        std::size_t end = text.find('|', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string value = text.substr(start, end - start);
+        if (field % 2 == 0)
+            result += value;
+        else
+        {
+            std::size_t at = 0;
+            while (at <= value.size())
+            {
+                std::size_t stop = value.find(';', at);
+                if (stop == std::string::npos)
+                    stop = value.size();
+                result += (at == 0 ? "" : ";") + gPatternIgnoringCase(value.substr(at, stop - at));
+                at = stop + 1;
+            }
+        }
+        if (end < text.size())
+            result += '|';
+        start = end + 1;
+    }
+    return CStringU::FromRaw(result);
+}
 
 TPromptService& gPrompts()
 {

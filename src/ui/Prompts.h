@@ -82,6 +82,13 @@ public:
     virtual bool ChooseSaveFile(TFileDialogRequest& request, CStringU& path) = 0;
 };
 
+// The filter with each pattern that holds a letter followed by the same pattern matching
+// either case of each ASCII letter ("*.vdb" becomes "*.vdb;*.[vV][dD][bB]"), for file dialogs
+// that compare names case-sensitively (GTK's): x.VDB shows under "*.vdb" as it does on
+// Windows. The original pattern stays first: the toolkit takes a save dialog's extension
+// from it.
+CStringU gFilterIgnoringCase(const CStringU& filter);
+
 // The services in use: the last ones registered, or the console services.
 TPromptService& gPrompts();
 TFileChooser& gFileChooser();

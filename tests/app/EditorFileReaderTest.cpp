@@ -1,6 +1,7 @@
 // Reading a file for an editor by parts: the UTF-8 check across part boundaries, the
-// code-page fallback (with a restart only where text already given would change), the
-// byte-order mark, and the files that are refused or fail while being read.
+// code-page fallback (with a restart only where text already given would change) that
+// gives back every byte on the way back, the byte-order mark, the line limit, and the files
+// that are refused or fail while being read.
 #include "app/EditorFileReader.h"
 
 #include "support/ProgramRun.h"
@@ -24,6 +25,7 @@ struct TReadAll
     int restarts = 0;
     bool isAnsi = false;
     bool hasBom = false;
+    bool hasCutLines = false;
     bool isEveryPartUtf8 = true; // no part ended or began inside a character
 };
 
@@ -44,11 +46,12 @@ bool gIsWholeUtf8(const std::string& part)
     return continuations == expected;
 }
 
-TReadAll gReadAll(const fs::path& path, std::size_t partSize)
+TReadAll gReadAll(const fs::path& path, std::size_t partSize, std::size_t lineLimit = 0)
 {
     TReadAll result;
     TEditorFileReader reader;
     EXPECT_EQ(reader.Open(path.string(), 1 << 20), TEditorFileReader::TOpenResult::kOpened);
+    reader.SetLineLimit(lineLimit);
     std::string part;
     for (int guard = 0; guard < 10000; ++guard)
     {
@@ -69,6 +72,7 @@ TReadAll gReadAll(const fs::path& path, std::size_t partSize)
     }
     result.isAnsi = reader.IsAnsi();
     result.hasBom = reader.HasBom();
+    result.hasCutLines = reader.HasCutLines();
     return result;
 }
 
@@ -114,7 +118,21 @@ TEST_F(EditorFileReader, ChecksUtf8AcrossPartsAndFallsBackToTheCodePage)
         {"character cut off at the end", "* x " + euro.substr(0, 2), "* x \xC3\xA2\xE2\x80\x9A", 0, true,
          false},
         {"lone continuation byte", "ab\x80", "ab" + euro, 0, true, false},
-        {"ansi with a byte-order mark", "\xEF\xBB\xBF" + ansiEAcute, eAcute, 0, true, true},
+        // In the code page the mark is three characters of text, kept for the save.
+        {"ansi with a byte-order mark", "\xEF\xBB\xBF" + ansiEAcute, "\xC3\xAF\xC2\xBB\xC2\xBF" + eAcute, 0,
+         true, false},
+        {"ansi after a mark and ascii",
+         "\xEF\xBB\xBF"
+         "ab" +
+             ansiEAcute,
+         "\xC3\xAF\xC2\xBB\xC2\xBF"
+         "ab" +
+             eAcute,
+         1, true, false},
+        {"zero bytes in utf8", std::string("a\0b\0", 4) + eAcute, std::string("a\0b\0", 4) + eAcute, 0, false,
+         false},
+        {"zero bytes in ansi", std::string("a\0b\0", 4) + ansiEAcute + std::string("\0c", 2),
+         std::string("a\0b\0", 4) + eAcute + std::string("\0c", 2), 0, true, false},
     };
     for (const TCase& c : cases)
         for (const std::size_t partSize :
@@ -126,6 +144,62 @@ TEST_F(EditorFileReader, ChecksUtf8AcrossPartsAndFallsBackToTheCodePage)
             EXPECT_EQ(read.restarts, partSize >= c.bytes.size() ? 0 : c.restarts);
             EXPECT_EQ(read.isAnsi, c.isAnsi);
             EXPECT_EQ(read.hasBom, c.hasBom);
+            EXPECT_TRUE(read.isEveryPartUtf8);
+        }
+}
+
+// A file in the code page comes back byte for byte: each of the 256 byte values, the five
+// the code page leaves undefined, zero bytes and broken UTF-8 sequences.
+TEST_F(EditorFileReader, EveryByteOfAFileInTheCodePageComesBack)
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes += static_cast<char>(byte);
+    const char broken[] =
+        "\xC3\x28 \xE2\x82 \xF0\x9F\x98 \xED\xA0\x80 \xC0\xAF \xFF\xFE\0\0\x81\x8D\x8F\x90\x9D\0\r\n\r\0";
+    bytes.append(broken, sizeof broken - 1);
+    for (const std::size_t partSize : {std::size_t{3}, std::size_t{64}, std::size_t{1} << 16})
+    {
+        SCOPED_TRACE(partSize);
+        const TReadAll read = gReadAll(Write(bytes), partSize);
+        ASSERT_TRUE(read.isAnsi);
+        std::string back;
+        EXPECT_TRUE(gTextToAnsi(read.text, back));
+        EXPECT_EQ(back, bytes);
+    }
+    // A character the code page lacks has no byte: the caller keeps the text as UTF-8.
+    std::string back;
+    EXPECT_TRUE(gTextToAnsi("caf\xC3\xA9 \xE2\x82\xAC", back));
+    EXPECT_EQ(back, "caf\xE9 \x80");
+    for (const char* text : {"\xC5\x82", "\xF0\x9F\x98\x80", "\xC2\x80", "\xC3", "\xE9"})
+        EXPECT_FALSE(gTextToAnsi(text, back)) << text;
+}
+
+// Beyond the line limit a line's characters are dropped up to its end (LF or CR), whole
+// characters only, across part boundaries; nothing is cut within the limit.
+TEST_F(EditorFileReader, CutsLinesBeyondTheLimit)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        bool hasCutLines;
+    } cases[] = {
+        {"within the limit", "abcd\nefgh\r\nij", "abcd\nefgh\r\nij", false},
+        {"lines cut", "abcdefgh\nxy\rzzzzzz\r\n12345", "abcd\nxy\rzzzz\r\n1234", true},
+        {"characters of several bytes", euro + euro + euro + euro + euro + "\n" + euro,
+         euro + euro + euro + euro + "\n" + euro, true},
+        {"code page", "ab\xE9\xE9\xE9\xE9\n", "ab\xC3\xA9\xC3\xA9\n", true},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t partSize : {std::size_t{3}, std::size_t{5}, std::size_t{1} << 16})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", parts of " << partSize);
+            const TReadAll read = gReadAll(Write(c.bytes), partSize, 4);
+            EXPECT_EQ(read.text, c.text);
+            EXPECT_EQ(read.hasCutLines, c.hasCutLines);
             EXPECT_TRUE(read.isEveryPartUtf8);
         }
 }

@@ -99,15 +99,21 @@ TEST(QueueListFile, FilesThatCannotBeReadOrWrittenAreRefusedWithATextAndChangeNo
         std::vector<CStringW> paths = {u"kept"};
         CStringU error;
         EXPECT_FALSE(gLoadQueueList(CStringU(bad.string()), paths, error));
-        EXPECT_FALSE(error.IsEmpty());
+        // Every text names the file.
+        EXPECT_NE(error.GetRaw().find(bad.string()), std::string::npos) << error.GetRaw();
         EXPECT_EQ(paths.size(), 1u);
     }
+    CStringU error;
+    std::vector<CStringW> paths;
+    EXPECT_FALSE(gLoadQueueList(CStringU((folder.Path() / "missing.zmc_queue").string()), paths, error));
+    EXPECT_EQ(error.GetRaw(),
+              (folder.Path() / "missing.zmc_queue").string() + "\n\nNo such file or directory");
 
     int leftOut = 0;
-    CStringU error;
     EXPECT_FALSE(gSaveQueueList(CStringU(folder.Path().string()), {gMakeQueueEntry(u"/a")}, leftOut, error));
-    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(error.GetRaw(), folder.Path().string() + "\n\nIs a directory");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path()));
-    EXPECT_FALSE(
-        gSaveQueueList(CStringU((folder.Path() / "no/such/q.zmc_queue").string()), {}, leftOut, error));
+    const std::filesystem::path noFolder = folder.Path() / "no/such/q.zmc_queue";
+    EXPECT_FALSE(gSaveQueueList(CStringU(noFolder.string()), {}, leftOut, error));
+    EXPECT_EQ(error.GetRaw(), noFolder.string() + "\n\nNo such file or directory");
 }

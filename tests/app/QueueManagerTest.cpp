@@ -103,11 +103,15 @@ TEST(QueueManager, EditsPersistAtOnceAndKeepTheSelectionOnTheMovedRow)
     EXPECT_EQ(manager.Selection(), 0);
 }
 
+// The name chosen keeps an extension that is "vdb" in any letter case (the file system tells
+// x.VDB from x.vdb); another extension is replaced. A file that cannot be read is named in
+// the error.
 TEST(QueueManager, AddTakesTheVdbFileOfTheChosenNameWhenItCanBeRead)
 {
     TSettingsScope settings;
     TTempFolder folder;
     std::ofstream(folder.Path() / "x.vdb") << "setup";
+    std::ofstream(folder.Path() / "u.VDB") << "setup";
     TQueueManager manager;
     manager.Open();
 
@@ -115,13 +119,19 @@ TEST(QueueManager, AddTakesTheVdbFileOfTheChosenNameWhenItCanBeRead)
     CStringU error;
     ASSERT_TRUE(manager.AddFile(CStringU((folder.Path() / "y.txt").string()), added, error));
     EXPECT_FALSE(added);
-    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(error.GetRaw(), (folder.Path() / "y.vdb").string() + "\n\nNo such file or directory");
+    ASSERT_TRUE(manager.AddFile(CStringU((folder.Path() / "x.VDB").string()), added, error));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(error.GetRaw(), (folder.Path() / "x.VDB").string() + "\n\nNo such file or directory");
     EXPECT_TRUE(gReadQueue().empty());
 
     ASSERT_TRUE(manager.AddFile(CStringU((folder.Path() / "x.txt").string()), added, error));
     EXPECT_TRUE(added);
-    EXPECT_EQ(gTexts(gReadQueue()), (TTexts{(folder.Path() / "x.vdb").string()}));
-    EXPECT_EQ(manager.Selection(), 0);
+    ASSERT_TRUE(manager.AddFile(CStringU((folder.Path() / "u.VDB").string()), added, error));
+    EXPECT_TRUE(added);
+    EXPECT_EQ(gTexts(gReadQueue()),
+              (TTexts{(folder.Path() / "x.vdb").string(), (folder.Path() / "u.VDB").string()}));
+    EXPECT_EQ(manager.Selection(), 1);
 }
 
 TEST(QueueManager, LoadReplacesTheRowsOnlyAndCancelLeavesTheStoredList)

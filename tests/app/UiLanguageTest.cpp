@@ -9,10 +9,12 @@
 #include "setup/VdbDatabase.h"
 #include "strings/Format.h"
 #include "support/EnvVar.h"
+#include "support/ProgramRun.h"
 #include "util/Registry.h"
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <locale>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,15 @@ TEST(MessageCatalog, BrokenBytesAreRefusedAndLeaveTheCatalogEmpty)
     textBeyondEnd.replace(28 + 4, 4, gWord(0xFFFFFFFFu, false));
     std::string lengthBeyondEnd = sound;
     lengthBeyondEnd.replace(28, 4, gWord(0x7FFFFFFFu, false));
+    // Every text of every entry is the whole file: reading it would copy the file twice
+    // per entry.
+    const std::uint32_t entries = 4000;
+    std::string wholeFileTexts = gWord(0x950412de, false) + gWord(0, false) + gWord(entries, false) +
+                                 gWord(28, false) + gWord(28 + 8 * entries, false) + gWord(0, false) +
+                                 gWord(0, false);
+    const std::uint32_t size = 28 + 16 * entries;
+    for (std::uint32_t i = 0; i < 2 * entries; ++i)
+        wholeFileTexts += gWord(size, false) + gWord(0, false);
     const struct
     {
         const char* name;
@@ -132,6 +143,8 @@ TEST(MessageCatalog, BrokenBytesAreRefusedAndLeaveTheCatalogEmpty)
         {"table beyond the end", tableBeyondEnd},
         {"text beyond the end", textBeyondEnd},
         {"length beyond the end", lengthBeyondEnd},
+        {"texts of the whole file", wholeFileTexts},
+        {"count beyond the file", sound.substr(0, 8) + gWord(0xFFFFFFFFu, false) + sound.substr(12)},
     };
     for (const auto& c : cases)
     {
@@ -142,6 +155,13 @@ TEST(MessageCatalog, BrokenBytesAreRefusedAndLeaveTheCatalogEmpty)
     }
     TMessageCatalog missing;
     EXPECT_FALSE(missing.Load(CStringU("/nonexistent/German.mo")));
+    // A file far larger than any catalog is not read at all.
+    const TTempFolder folder;
+    const std::filesystem::path huge = folder.Path() / "German.mo";
+    std::ofstream(huge, std::ios::binary) << sound;
+    std::filesystem::resize_file(huge, 5 * 1024 * 1024);
+    TMessageCatalog large;
+    EXPECT_FALSE(large.Load(CStringU(huge.string().c_str())));
 }
 
 TEST_F(UiLanguageTest, GermanIsInstalledAndTranslatesTheMenusUntilEnglishIsChosenAgain)

@@ -66,6 +66,12 @@ private:
     bool m_isCancelling;
 };
 
+// The bytes of a literal, zero bytes included.
+template <std::size_t N> std::string gBytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
 class EditorTest : public TGuiTest
 {
 protected:
@@ -452,6 +458,88 @@ TEST_F(EditorTest, SavesInTheEncodingItWasReadIn)
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
     }
+}
+
+// Typing one character and saving with Ctrl+S writes the file back with that character
+// and every other byte as it was: each byte value, zero bytes and broken UTF-8 in a file
+// read in the code page (with or without a UTF-8 mark in front), and zero bytes in UTF-8.
+TEST_F(EditorTest, TypingAndSavingKeepsEveryByteNotTyped)
+{
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    everyByte += gBytes("\xC3\x28 \xE2\x82 \xF0\x9F\x98 \xED\xA0\x80 \xC0\xAF \0\0 end\n");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"every-byte.txt", everyByte},
+        {"short.sp", gBytes("* cell\0\xE9 m1 d g s b\0 nch w=1u\n.ends\0\0 \x81\x8D\x8F\x90\x9D\n")},
+        {"marked.sp", "\xEF\xBB\xBF* caf\xE9\n"},
+        {"utf8.log", gBytes("Warning: caf\xC3\xA9\0 \xE2\x82\xAC\0\n")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = WriteFile(c.name, c.bytes);
+        TTextDocument* doc = Open(path);
+        ASSERT_TRUE(doc);
+        wxStyledTextCtrl* text = doc->TextCtrl();
+        Focus(text);
+        ASSERT_EQ(text->GetCurrentPos(), 0);
+        wxUIActionSimulator input;
+        input.Char('x');
+        ASSERT_TRUE(gWaitFor([&] { return doc->IsModified(); }));
+        input.Char('s', wxMOD_CONTROL);
+        ASSERT_TRUE(gWaitFor([&] { return !doc->IsModified(); }));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x" + c.bytes);
+        doc->GetDocumentManager()->CloseDocument(doc);
+        gDrainEvents();
+    }
+    EXPECT_TRUE(gTestPrompts().boxes.empty());
+}
+
+// A line beyond the editor's line limit opens cut off at the limit, with a message, and
+// read-only: typing changes nothing and Save As writes nothing. Lines after it are whole
+// and keep their numbers.
+TEST_F(EditorTest, ALineTooLongToShowOpensCutAndReadOnly)
+{
+    const std::string longLine(kEditorLineLimit * 3, 'w');
+    const fs::path path = WriteFile("long.sp", "* first\n" + longLine + "\nm2 d g s b nch\n");
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    TTextDocument* doc = Open(path);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gTestPrompts().boxes[0].text,
+              "The file " + path.string() +
+                  " holds lines of more than 65536 characters, which the editor cannot "
+                  "show whole. It is opened read-only, with those lines cut off after "
+                  "65536 characters.");
+    wxStyledTextCtrl* text = doc->TextCtrl();
+    EXPECT_EQ(text->GetLineCount(), 4);
+    EXPECT_EQ(text->GetLineText(1), wxString(kEditorLineLimit, 'w'));
+    EXPECT_EQ(text->GetLineText(2), "m2 d g s b nch");
+    EXPECT_TRUE(text->GetReadOnly());
+
+    Focus(text);
+    wxUIActionSimulator input;
+    input.Char('x');
+    gDrainEvents(100);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(text->GetLineText(0), "* first");
+
+    // Save As asks for no name: nothing could be saved under it.
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    gSendCommand(gApp().MainFrame(), wxID_SAVEAS);
+    gDrainEvents();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_EQ(gTestPrompts().boxes[1].text,
+              "The text of " + path.string() +
+                  " is shown with its long lines cut off, so it cannot be saved.");
+    EXPECT_TRUE(gTestPrompts().saveRequests.empty());
+    EXPECT_EQ(doc->PathName(), CStringU(path.string().c_str()));
 }
 
 // A folder, a pipe, a device and a file beyond the editor's limit open nothing and say so.

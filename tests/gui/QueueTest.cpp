@@ -13,14 +13,17 @@
 #include "support/ProgramRun.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -106,6 +109,34 @@ std::string gComparableLog(const std::string& log)
         if (!std::regex_match(line, varying))
             kept += std::regex_replace(line, program, "zmc64 ") + "\n";
     return kept;
+}
+
+// True when the filter, as the toolkit's own open dialog holds it, shows a file of the name
+// (asked of GTK's filter itself, as the dialog's file list asks it).
+bool gToolkitFilterShows(const CStringU& filter, const char* name)
+{
+    // GTK's file filter information: what it holds (4: the display name), then the names.
+    struct TFilterInfo
+    {
+        int contains;
+        const char* filename;
+        const char* uri;
+        const char* displayName;
+        const char* mimeType;
+    };
+    using TGetFilter = void* (*)(void*);
+    using TFilterMatches = int (*)(void*, const TFilterInfo*);
+    const auto getFilter = reinterpret_cast<TGetFilter>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filter"));
+    const auto matches = reinterpret_cast<TFilterMatches>(dlsym(RTLD_DEFAULT, "gtk_file_filter_filter"));
+    if (!getFilter || !matches)
+    {
+        ADD_FAILURE() << "the toolkit's file filter functions are missing";
+        return false;
+    }
+    wxFileDialog dialog(gApp().MainFrame(), "", "", "", gToWx(gToolkitFilter(filter)), wxFD_OPEN);
+    const TFilterInfo info{4, nullptr, nullptr, name, nullptr};
+    void* shown = getFilter(dialog.GetHandle());
+    return shown && matches(shown, &info) != 0;
 }
 
 class QueueTest : public TSetupViewTest
@@ -435,6 +466,56 @@ TEST_F(QueueTest, ManagerAddsSetupFiles)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].style & kBoxIconMask, kBoxIconWarning);
     EXPECT_EQ(gTestPrompts().openRequests[0].filter.GetRaw(), "Verification Database Files (*.vdb)|*.vdb|");
+}
+
+// Files are taken by the names the user chose: Ctrl+O adds BUF.VDB as it is named (its
+// dialog's filter shows it), and the queue runs it; a setup or list file that cannot be read
+// is named in the message.
+TEST_F(QueueTest, ManagerTakesFilesByTheNamesChosen)
+{
+    WriteFile("buf_layout.sp", kBufferLayout);
+    WriteFile("buf_schematic.sp", std::string(kInverter) + kBufferSchematic);
+    const fs::path upper = WriteSetup("BUF.VDB",
+                                      [](TSetup& setup)
+                                      {
+                                          setup.files->layoutNetlist = CStringU("buf_layout.sp");
+                                          setup.files->schematicNetlist = CStringU("buf_schematic.sp");
+                                          setup.files->layoutCell = CStringU("buf");
+                                          setup.files->schematicCell = CStringU("buf");
+                                          setup.files->outputEnable = 1;
+                                          setup.files->outputFile = CStringU("BUF.out");
+                                          setup.files->overwrite = 1;
+                                      });
+    const fs::path missing = Folder() / "gone.Vdb";
+    const fs::path list = Folder() / "absent.ZMC_QUEUE";
+    gTestPrompts().openAnswers = {upper.string(), missing.string(), list.string()};
+    gTestPrompts().boxAnswers = {kAnswerOk, kAnswerOk};
+    WithManager(
+        [&](Manager& manager)
+        {
+            ASSERT_TRUE(
+                gWaitFor([&] { return manager.IsShownOnScreen() && wxWindow::FindFocus() != nullptr; }));
+            wxUIActionSimulator input;
+            input.Char('o', wxMOD_CONTROL);
+            ASSERT_TRUE(gWaitFor([&] { return manager.List()->GetItemCount() == 1; }));
+            EXPECT_EQ(ListedPaths(manager), std::vector<std::string>{upper.string()});
+            input.Char('o', wxMOD_CONTROL);
+            ASSERT_TRUE(gWaitFor([&] { return Boxes().size() == 1; }));
+            ClickButton(manager, 1226); // Load...
+            ClickButton(manager, kRun);
+        });
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, missing.string() + "\n\nNo such file or directory");
+    EXPECT_EQ(Boxes()[1].text, list.string() + "\n\nNo such file or directory");
+    EXPECT_TRUE(gToolkitFilterShows(gTestPrompts().openRequests[0].filter, "BUF.VDB"));
+    EXPECT_TRUE(gToolkitFilterShows(gTestPrompts().openRequests[0].filter, "buf.vdb"));
+    EXPECT_FALSE(gToolkitFilterShows(gTestPrompts().openRequests[0].filter, "buf.vdo"));
+    EXPECT_TRUE(gToolkitFilterShows(gTestPrompts().openRequests[2].filter, "absent.ZMC_QUEUE"));
+
+    ASSERT_TRUE(gWaitFor([] { return gQueueStatusDlg() && gQueueStatusDlg()->DoneButton()->IsShown(); }));
+    EXPECT_EQ(StoredPaths(), std::vector<std::string>{upper.string()});
+    EXPECT_EQ(Results(), "Circuits are equal.\n");
+    EXPECT_NE(gReadText(Folder() / "BUF.out").find("Circuits are equal."), std::string::npos);
 }
 
 // Save writes the rows to a list file (a name without extension gets ".zmc_queue") and Load

@@ -5,6 +5,7 @@
 #include "app/wx/SettingsDialog.h"
 
 #include "app/ExampleSetups.h"
+#include "app/UiLanguage.h"
 #include "app/wx/DocManager.h"
 #include "app/wx/ExamplesDialog.h"
 #include "app/wx/MainFrame.h"
@@ -27,6 +28,10 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -69,6 +74,16 @@ void gRetype(const char* text)
     input.Text(text);
     gDrainEvents(50);
 }
+
+// Takes the catalogs from the folder while it lives.
+struct TTranslationFolderScope
+{
+    explicit TTranslationFolderScope(const std::filesystem::path& folder)
+    {
+        gSetTranslationFolder(CStringU(folder.string().c_str()));
+    }
+    ~TTranslationFolderScope() { gSetTranslationFolder(CStringU()); }
+};
 
 class SettingsDialogTest : public TGuiTest
 {
@@ -138,6 +153,47 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
         });
     EXPECT_EQ(MenuTitle(0), "File");
     EXPECT_EQ(gStoredLanguage(), "English");
+}
+
+// A catalog that cannot be used (here every entry's texts are the whole file) leaves the
+// window in English and names the file: when the stored language is applied, as at the
+// start, and when the user chooses the language.
+TEST_F(SettingsDialogTest, AnUnusableCatalogLeavesTheWindowInEnglishAndSaysSo)
+{
+    const std::filesystem::path folder = Folder() / "lang";
+    std::filesystem::create_directories(folder);
+    const std::uint32_t entries = 4000;
+    const std::uint32_t size = 28 + 16 * entries;
+    std::string catalog;
+    for (const std::uint32_t word : {0x950412deu, 0u, entries, 28u, 28 + 8 * entries, 0u, 0u})
+        catalog.append(reinterpret_cast<const char*>(&word), 4);
+    for (std::uint32_t i = 0; i < 2 * entries; ++i)
+        for (const std::uint32_t word : {size, 0u})
+            catalog.append(reinterpret_cast<const char*>(&word), 4);
+    std::ofstream(folder / "German.mo", std::ios::binary) << catalog;
+    const TTranslationFolderScope scope(folder);
+    const std::string message = "The language catalog " + (folder / "German.mo").string() +
+                                " cannot be used: it is damaged, cut short or too large.";
+
+    ASSERT_TRUE(gRegWriteString(kRegCurrentUser, kLanguageKey, u"UserInterfaceLanguageZMC", u"German"));
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    gApp().LoadUiLanguage();
+    gDrainEvents();
+    ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
+    EXPECT_EQ(gTestPrompts().boxes[0].text, message);
+    EXPECT_EQ(MenuTitle(0), "File");
+
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    RunSheet(
+        [](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, "German");
+            gPressButton(sheet, wxID_OK);
+        });
+    ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
+    EXPECT_EQ(gTestPrompts().boxes[1].text, message);
+    EXPECT_EQ(MenuTitle(0), "File");
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), "Ready");
 }
 
 // Cancel closes the sheet but keeps a language already chosen, and reports no change.

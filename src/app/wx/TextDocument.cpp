@@ -7,7 +7,6 @@
 #include "app/wx/EditorStyles.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
-#include "platform/CodePage.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/Prompts.h"
@@ -42,6 +41,11 @@ const char16_t* const kTextOpening = u"__$$Translatable$$_Opening";
 const char16_t* const kTextReading = u"__$$Translatable$$_Reading %s";
 const char16_t* const kTextTooLarge = u"__$$Translatable$$_The file %s is too large for the editor: it holds "
                                       u"%d MB, and the editor opens files of up to %d MB.";
+const char16_t* const kTextLinesCut =
+    u"__$$Translatable$$_The file %s holds lines of more than %d characters, which the editor cannot show "
+    u"whole. It is opened read-only, with those lines cut off after %d characters.";
+const char16_t* const kTextCannotSaveCut =
+    u"__$$Translatable$$_The text of %s is shown with its long lines cut off, so it cannot be saved.";
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -152,6 +156,10 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | (m_isReloading ? 0 : wxPD_CAN_ABORT));
         progress->Update(0);
     }
+    // NOTE: a text shown cut is read-only, and a read-only control takes no text at all.
+    text->SetReadOnly(false);
+    m_isCut = false;
+    reader.SetLineLimit(kEditorLineLimit);
     text->ClearAll();
     // NOTE: the loaded text is no step to undo: not recording it saves a copy of the file.
     // Nor is it reported as a change: each report hands the inserted text to the toolkit
@@ -205,12 +213,22 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     }
     m_isAnsi = reader.IsAnsi();
     m_hasBom = reader.HasBom();
+    m_isCut = reader.HasCutLines();
     text->SetSavePoint();
     text->GotoPos(0);
     // The line-number margin is fitted to the text's line count.
     for (wxView* view : GetViewsVector())
         if (auto* textView = dynamic_cast<TTextView*>(view); textView && textView->TextCtrl())
             gApplyEditorStyle(textView->TextCtrl(), Kind());
+    // NOTE: a text with lines cut off is not the file's text: it is shown read-only, so
+    // that no save can write it over the file.
+    if (m_isCut)
+    {
+        text->SetReadOnly(true);
+        gMessageBox(gFormat(gTranslateU(kTextLinesCut), path, static_cast<int>(kEditorLineLimit),
+                            static_cast<int>(kEditorLineLimit)),
+                    kBoxOk | kBoxIconWarning);
+    }
     return true;
 }
 
@@ -239,10 +257,29 @@ bool TTextDocument::Reload()
     return true;
 }
 
+bool TTextDocument::Save()
+{
+    return !IsRefusedAsCut() && TZmcDocument::Save();
+}
+
+bool TTextDocument::SaveAs()
+{
+    return !IsRefusedAsCut() && TZmcDocument::SaveAs();
+}
+
+bool TTextDocument::IsRefusedAsCut() const
+{
+    if (m_isCut)
+        gMessageBox(gFormat(gTranslateU(kTextCannotSaveCut), PathName()), kBoxOk | kBoxIconWarning);
+    return m_isCut;
+}
+
 bool TTextDocument::DoSaveDocument(const wxString& file)
 {
     wxStyledTextCtrl* text = TextCtrl();
     if (!text)
+        return false;
+    if (m_isCut)
         return false;
     const wxCharBuffer raw = text->GetTextRaw();
     std::string bytes(raw.data(), raw.length());
@@ -250,13 +287,9 @@ bool TTextDocument::DoSaveDocument(const wxString& file)
     {
         // NOTE: a text that no longer fits the code page is saved as UTF-8 rather than
         // losing the characters that do not fit.
-        CStringU utf8;
-        utf8.SetUtf8Checked(bytes.c_str(), bytes.size());
-        const CStringA ansi = utf8.ToAnsi(kCodePageWindows1252);
-        CStringU back;
-        back.SetFromAnsi(ansi.data(), kCodePageWindows1252, ansi.size());
-        if (back.GetRaw() == utf8.GetRaw())
-            bytes = ansi;
+        std::string ansi;
+        if (gTextToAnsi(bytes, ansi))
+            bytes = std::move(ansi);
     }
     else if (m_hasBom)
         bytes.insert(0, kUtf8Bom);

@@ -3,13 +3,16 @@
 //
 // A file is read as UTF-8 when it is valid UTF-8, else as the ANSI code page (Windows-1252),
 // and is written back the same way (UTF-8 when the text no longer fits the code page), with
-// its line ends as they are. Saving goes through a temporary file in the same folder that
-// replaces the file only when it was written completely, so a failed save never damages
-// the file on disk.
+// its line ends as they are: every byte the user did not change, zero bytes included, is
+// written back as it was read. A file with lines too long to show whole opens read-only,
+// those lines cut off, and is never saved. Saving goes through a temporary file in the same
+// folder that replaces the file only when it was written completely, so a failed save
+// never damages the file on disk.
 #pragma once
 
 #include "app/wx/ZmcDocument.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class wxStyledTextCtrl;
@@ -17,6 +20,10 @@ class wxStyledTextCtrl;
 // The largest file an editor opens: 512 MB. The control holds the whole text with a few
 // bytes per character of its own; a larger file is refused with a message.
 constexpr std::int64_t kEditorFileLimit = std::int64_t{512} << 20;
+// The most characters of a line an editor shows. The control lays out the whole of a line
+// whenever it shows a part of it, which for a line of megabytes takes seconds each time;
+// a file with longer lines is shown read-only with those lines cut off.
+constexpr std::size_t kEditorLineLimit = 65536;
 
 // What identifies a file's content on disk for the change check: its modification time
 // and size.
@@ -42,14 +49,21 @@ public:
     void AcknowledgeDiskState();
     // Reads the file again, dropping the text's changes; false when it cannot be read.
     bool Reload();
+    // A text shown with its long lines cut off is never saved: both say so and fail.
+    bool Save() override;
+    bool SaveAs() override;
 
 protected:
     bool DoOpenDocument(const wxString& file) override;
     bool DoSaveDocument(const wxString& file) override;
 
 private:
+    // True, after telling the user, when the text is shown cut and may not be saved.
+    bool IsRefusedAsCut() const;
+
     bool m_isAnsi = false;      // the file was read in the ANSI code page
     bool m_hasBom = false;      // the file began with a UTF-8 byte-order mark
+    bool m_isCut = false;       // lines of the file were cut off: the text is read-only
     bool m_isReloading = false; // Reload reads the file again (no Cancel: the text is given up)
     TFileStamp m_stamp;         // the file as last read, written or acknowledged
 

@@ -178,7 +178,7 @@ wxWindow* gDialogParent()
 
 CStringU gToolkitFilter(const CStringU& filter)
 {
-    std::string text = filter.GetRaw();
+    std::string text = gFilterIgnoringCase(filter).GetRaw();
     while (!text.empty() && text.back() == '|')
         text.pop_back();
     return CStringU::FromRaw(text);

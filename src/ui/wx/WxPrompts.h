@@ -44,5 +44,6 @@ void gMakeChoosingList(wxDialog& dialog, wxListBox* list);
 // else its top window; may be null.
 wxWindow* gDialogParent();
 
-// The toolkit's form of a filter "description|pattern|...|" (the trailing '|' dropped).
+// The toolkit's form of a filter "description|pattern|...|": the trailing '|' dropped and
+// each pattern matching names in either letter case (gFilterIgnoringCase).
 CStringU gToolkitFilter(const CStringU& filter);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -100,17 +101,24 @@ std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
 
 // An included file that is an output of the run ends it (gRefuseInputThatIsOutput); the
 // file is closed first.
-void gRefuseIncludedOutput(std::FILE* file, const CStringU& path)
+void gRefuseIncludedOutput(std::FILE* file, const TFileIdentity& identity, const CStringU& path)
 {
     try
     {
-        gRefuseInputThatIsOutput(gStreamIdentity(file), path);
+        gRefuseInputThatIsOutput(identity, path);
     }
     catch (...)
     {
         std::fclose(file);
         throw;
     }
+}
+
+void gSetIdentity(InputFileRec* input, const TFileIdentity& identity)
+{
+    input->hasIdentity = identity.exists;
+    input->device = static_cast<std::uint64_t>(identity.device);
+    input->inode = static_cast<std::uint64_t>(identity.inode);
 }
 
 bool gIsSameSection(const char* a, const CStringU& b)
@@ -121,17 +129,15 @@ bool gIsSameSection(const char* a, const CStringU& b)
 // An include that would read a file (and .LIB section) being read already never ends, and
 // one nested beyond the bound holds too many files open: both end the run. The file is
 // closed first.
-void gCheckIncludeNesting(std::FILE* file, const CStringU& path, const CStringU& section)
+void gCheckIncludeNesting(std::FILE* file, const TFileIdentity& opened, const CStringU& path,
+                          const CStringU& section)
 {
-    struct stat opened;
-    const bool isKnown = fstat(fileno(file), &opened) == 0;
     int depth = 0;
     for (const InputFileRec* input = gSpiceCurrentInput; input != nullptr; input = input->parent)
     {
         ++depth;
-        struct stat status;
-        if (!isKnown || input->file == nullptr || fstat(fileno(input->file), &status) != 0 ||
-            status.st_dev != opened.st_dev || status.st_ino != opened.st_ino ||
+        if (!opened.exists || input->file == nullptr || !input->hasIdentity ||
+            input->device != opened.device || input->inode != opened.inode ||
             !gIsSameSection(input->section, section))
             continue;
         std::fclose(file);
@@ -144,6 +150,18 @@ void gCheckIncludeNesting(std::FILE* file, const CStringU& path, const CStringU&
         gFailHere(gFormat(gTranslateU(kTextIncludesTooDeep), kSpiceMaxIncludeDepth, path));
     }
 }
+
+// The files include statements opened in the running pass over a netlist, and the lines
+// read again from those opened a second time.
+struct TIncludeCount
+{
+    std::int64_t files = 0;
+    std::int64_t linesReadAgain = 0;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::set<std::string> seenByPath; // files without an identity of their own
+};
+
+TIncludeCount gIncludeCount;
 
 // The process environment's value of the variable, or the unknown-variable text.
 std::string gEnvironmentValue(const std::string& name)
@@ -167,6 +185,7 @@ void gSpicePushInput(const RunFileRec* runFile)
     gSetReaderPosition(&gReaderPositionHook);
     auto* input = gSpiceRecordNew<InputFileRec>();
     input->file = runFile->file;
+    gSetIdentity(input, gStreamIdentity(runFile->file));
     input->name = gSpcStrDup(runFile->path.c_str());
     input->line = 1;
     input->folder = new CStringU(gSpiceCurrentFolder);
@@ -195,6 +214,8 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all)
     do
     {
         InputFileRec* ending = gSpiceCurrentInput;
+        if (ending->parent != nullptr && ending->isReadAgain)
+            gSpiceCountLinesReadAgain(std::max(0, ending->line - ending->firstLine));
         // NOTE: the byte source and folder of the ending file go in every case, the netlist
         // file's too: nothing reads an ended file again, and a pop without all (.ENDL in the
         // netlist file itself) would otherwise lose them.
@@ -223,16 +244,20 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, cons
         file = gOpenInPlaces(nameAsWritten, path);
     if (file == nullptr)
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
-    gCheckIncludeNesting(file, path, section);
-    gRefuseIncludedOutput(file, path);
+    const TFileIdentity identity = gStreamIdentity(file);
+    gCheckIncludeNesting(file, identity, path, section);
+    gRefuseIncludedOutput(file, identity, path);
 
     auto* input = gSpiceRecordNew<InputFileRec>();
     input->file = file;
+    gSetIdentity(input, identity);
     try
     {
+        input->isReadAgain = gSpiceCountIncludedFile(identity, path);
         input->name = gSpcStrDup(path.GetUtf8());
         input->section = section.IsEmpty() ? nullptr : gSpcStrDup(section.GetUtf8());
         input->line = 1;
+        input->firstLine = 1;
         input->reader = gNewReader(file, input->name);
         gSpiceSetCurrentFolder(gGetFileDirectory(path));
         input->folder = new CStringU(gSpiceCurrentFolder);
@@ -246,6 +271,54 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, cons
     }
     input->parent = gSpiceCurrentInput;
     gSpiceCurrentInput = input;
+}
+
+void gSpiceStartIncludeCount()
+{
+    gIncludeCount = TIncludeCount{};
+}
+
+bool gSpiceCountIncludedFile(const TFileIdentity& identity, const CStringU& path)
+{
+    TIncludeCount& count = gIncludeCount;
+    if (count.files >= kSpiceMaxIncludedFiles)
+        gFailHere(gFormat(gTranslateU(kTextTooManyIncludes), std::to_string(kSpiceMaxIncludedFiles), path));
+    if (count.linesReadAgain > kSpiceMaxLinesReadAgain)
+        gFailHere(gFormat(gTranslateU(kTextTooMuchReadAgain), std::to_string(kSpiceMaxLinesReadAgain), path));
+    ++count.files;
+    if (identity.exists)
+        return !count.seen.emplace(identity.device, identity.inode).second;
+    return !count.seenByPath.insert(path.GetRaw()).second;
+}
+
+void gSpiceCountLinesReadAgain(std::int64_t lines)
+{
+    gIncludeCount.linesReadAgain += lines;
+}
+
+void gSpiceSeekInput(std::int64_t offset, std::int32_t line)
+{
+    InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->file == nullptr)
+        return;
+    if (fseeko(input->file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return;
+    gReaderRefill(input->reader, input->file);
+    input->line = line;
+    input->firstLine = line;
+}
+
+bool gSpiceInputOffset(std::int64_t& offset)
+{
+    const InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->file == nullptr ||
+        input->reader->ungetCount > 0)
+        return false;
+    const off_t end = ftello(input->file);
+    if (end < 0)
+        return false;
+    offset = static_cast<std::int64_t>(end) - (input->reader->count - input->reader->position);
+    return true;
 }
 
 void gSpiceCloseAllInputs()

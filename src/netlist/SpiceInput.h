@@ -16,6 +16,7 @@
 // inline gSpiceGetChar, a few compares each; the push-back stack grows by doubling.
 #pragma once
 
+#include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "netlist/SpiceRecords.h"
 #include "strings/CStringU.h"
@@ -47,6 +48,20 @@ inline constexpr const char16_t* kTextUtf16File =
 // holds a file open, so the bound keeps far from the process's limit of open files.
 inline constexpr int kSpiceMaxIncludeDepth = 64;
 
+// How many files the include statements (.INCLUDE, .INC, .LIB and .HDL) may open in one
+// pass over a netlist, and how many lines of files opened before in the same pass may be
+// read again. A file that includes another twice, which includes the next twice, and so on,
+// is small and asks for work that doubles at every level; the bounds stop it at once with
+// an error naming them, while the first reading of every file, however large, is free.
+inline constexpr std::int64_t kSpiceMaxIncludedFiles = 100'000;
+inline constexpr std::int64_t kSpiceMaxLinesReadAgain = 10'000'000;
+inline constexpr const char16_t* kTextTooManyIncludes =
+    u"__$$Translatable$$_Too many includes: more than %s files opened by .INCLUDE, .LIB and .HDL statements "
+    u"in one reading of the netlist, at %s";
+inline constexpr const char16_t* kTextTooMuchReadAgain =
+    u"__$$Translatable$$_Too much included text read again: more than %s lines of files included before "
+    u"in one reading of the netlist, at %s";
+
 // How many environment references one include operand may expand; references that values
 // bring in are expanded too, up to this bound (a value that refers to itself stops here).
 inline constexpr int kSpiceMaxEnvironmentExpansions = 64;
@@ -73,6 +88,23 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all);
 // kTextIncludesTooDeep beyond kSpiceMaxIncludeDepth levels; kTextUtf16File (gReaderInit).
 void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten = CStringU(),
                        const CStringU& section = CStringU());
+// Starts the count of included files and of lines read again for a new pass over a netlist.
+void gSpiceStartIncludeCount();
+// Counts a file an include statement is about to read (the identity of its open stream, its
+// path for the message) against the bounds above, ending the run with kTextTooManyIncludes
+// or kTextTooMuchReadAgain (parse errors at the current line) when it would pass them.
+// Returns true when the same file was read before in this pass; its lines then count.
+bool gSpiceCountIncludedFile(const TFileIdentity& identity, const CStringU& path);
+// Counts lines read again, from a file for which gSpiceCountIncludedFile returned true.
+void gSpiceCountLinesReadAgain(std::int64_t lines);
+// Moves the current input to a place its reading passed before: the byte offset of a line's
+// start (not inside a line), with the line counter that place had. Pushed-back bytes are
+// dropped; lines counted against the bound start there.
+void gSpiceSeekInput(std::int64_t offset, std::int32_t line);
+// The byte offset of the next byte the current input gives, when it is the next byte of its
+// file (nothing pushed back); false otherwise.
+bool gSpiceInputOffset(std::int64_t& offset);
+
 // Closes every included file still open and releases every input's byte source and folder
 // (the end of a run, or a fatal error, may leave some); the stack is empty afterwards.
 void gSpiceCloseAllInputs();
@@ -142,3 +174,5 @@ void gSpiceExecuteInclude(const std::string& statement, int pass);
 // warns in pass 0 and executes the statement that follows the .LIB statement, which the
 // search has read. Returns the stop request of that statement (true after .END).
 bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag);
+// Forgets what the searches of library sections found (a new netlist is read).
+void gSpiceForgetLibraryIndexes();

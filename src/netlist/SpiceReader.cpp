@@ -36,6 +36,8 @@ void gForgetNetlist()
     gSkipSubcktBody = false;
     gSpiceStatementCopy.clear();
     gSpiceStatementAsWritten.clear();
+    gSpiceStartIncludeCount();
+    gSpiceForgetLibraryIndexes();
 }
 
 void gResetReaderLists()
@@ -74,6 +76,7 @@ void gSpiceReadStatementPass(const RunFileRec& runFile, int pass)
     gCurrentSubckt = gRootSubckt;
     gSpicePushInput(&runFile);
     gStatementPass = pass;
+    gSpiceStartIncludeCount();
     gSpiceReadStatements(pass);
     gCurrentSubckt = gRootSubckt;
 }
@@ -84,6 +87,7 @@ void gSpiceReadHdlPass(const RunFileRec& runFile, int pass)
     gCurrentSubckt = gRootSubckt;
     gSpicePushInput(&runFile);
     gStatementPass = pass;
+    gSpiceStartIncludeCount();
     gReadHdlNetlist(CStringU(runFile.resolvedPath), pass);
     bool isEnd = false;
     gSpicePopInput(&isEnd, true);

@@ -79,6 +79,12 @@ struct InputFileRec
                                // owned; restored as the current folder when an include ends
     char* section;             // the .LIB label whose section is sought in this file, or null
                                // (the netlist, an .INCLUDE); reader-pool copy
+    bool hasIdentity;          // the stream's device and inode are known:
+    std::uint64_t device;      // taken once when the file is opened, so that the include
+    std::uint64_t inode;       // checks walk the stack without asking the system
+    bool isReadAgain;          // an included file opened before in the same pass: its lines
+                               // count against the reader's bound on text read again
+    std::int32_t firstLine;    // the line its reading began at (1, or a library section's)
 };
 
 // ======================================================================================

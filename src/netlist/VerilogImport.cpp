@@ -100,7 +100,10 @@ const Design* gDesignFor(const CStringU& path, int pass)
     gRefuseInputThatIsOutput(gFileIdentity(path), path);
     if (gFileIsUtf16(path))
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextUtf16File), path), CStringU(), 0);
+    const bool isReadAgain = gSpiceCountIncludedFile(gFileIdentity(path), path);
     TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
+    if (isReadAgain)
+        gSpiceCountLinesReadAgain(parsed.lineCount);
     if (!parsed.success)
     {
         if (pass == 1)

@@ -39,6 +39,19 @@ TEST(HostileInput, CallOfAnUndefinedNameWithASemicolonOrAnInvalidByteIsADevice)
     EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
 }
 
+// A parameter's value is kept within its instance only: a top-level text that names a
+// subcircuit's default has each instance's own value.
+TEST(HostileInput, ParameterValuesAreEachInstancesOwn)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("h.sp", ".param w='v*2'\n.subckt c a b v=1\nr1 a b w\n.ends\nx1 a b c v=3\nx2 a b c v=5\n"
+                            "x3 a b c\n");
+    gWriteWholeFile("f.sp", "r1 a b 6\nr2 a b 10\nr3 a b 2\n");
+    const TProgramRun result = gRunProgram("h.sp f.sp -c 1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+}
+
 // Bytes that are no text at all, the same on every run.
 std::string gGarbage(std::size_t size)
 {
@@ -79,6 +92,48 @@ std::string gHierarchyOfLongNames()
     return text + "x1 top c41\n";
 }
 
+// .PARAM lines of prefixN='prefix<N-1>+prefix<N-1>' for N = 1 to levels: a value that
+// evaluated each name at every reference took 2^levels evaluations of prefix0.
+std::string gDoublingParams(const std::string& prefix, int levels)
+{
+    std::string text;
+    for (int i = 1; i <= levels; ++i)
+    {
+        const std::string before = prefix + std::to_string(i - 1);
+        text += ".param " + prefix + std::to_string(i) + "='" + before + "+" + before + "'\n";
+    }
+    return text;
+}
+
+// Files f0.sp to f<levels>.sp, each including the next twice: 2^levels openings of the last.
+std::vector<std::pair<std::string, std::string>> gIncludeDiamond(int levels, const std::string& last)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < levels; ++i)
+    {
+        const std::string next = "f" + std::to_string(i + 1) + ".sp";
+        files.emplace_back("f" + std::to_string(i) + ".sp",
+                           "* f\n.include " + next + "\n.include " + next + "\n");
+    }
+    files.emplace_back("f" + std::to_string(levels) + ".sp", last);
+    return files;
+}
+
+// A library whose sections each include the next section twice.
+std::string gLibraryDiamond(int levels)
+{
+    std::string text = "* lib\n";
+    for (int i = 0; i <= levels; ++i)
+    {
+        const std::string label = "s" + std::to_string(i);
+        const std::string next = "s" + std::to_string(i + 1);
+        text += ".lib " + label + "\n";
+        text += i < levels ? ".lib lib.sp " + next + "\n.lib lib.sp " + next + "\n" : "r1 a b 1\n";
+        text += ".endl " + label + "\n";
+    }
+    return text;
+}
+
 // The text as UTF-16 with its byte-order mark, as a Windows editor saves it.
 std::string gUtf16(const std::string& text)
 {
@@ -98,7 +153,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
 {
     struct TFile
     {
-        const char* name;
+        std::string name;
         std::string text;
     };
     struct TCase
@@ -109,6 +164,28 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         std::string message;   // a line of the output, in part
     };
     const std::string noTopLevel = "Error: No relevant top-level circuitry to flatten.";
+    const std::string tooManyIncludes =
+        "Too many includes: more than 100000 files opened by .INCLUDE, .LIB and "
+        ".HDL statements in one reading of the netlist, at ";
+    std::vector<TFile> includeDiamond{{"d.sp", "* d\n.include f0.sp\n"}};
+    for (const auto& [name, text] : gIncludeDiamond(40, "* leaf\nr1 a b 1\n"))
+        includeDiamond.push_back({name, text});
+    // A diamond of 12 levels whose last file reads a Verilog file 40 times.
+    std::vector<TFile> verilogDiamond{{"d.sp", "* d\n.include f0.sp\n"},
+                                      {"c.v", "module c(a); input a; endmodule\n"}};
+    std::string verilogReads = "* leaf\n";
+    for (int i = 0; i < 40; ++i)
+        verilogReads += ".hdl c.v\n";
+    for (const auto& [name, text] : gIncludeDiamond(12, verilogReads))
+        verilogDiamond.push_back({name, text});
+    // A diamond of 11 levels whose last file holds 10,000 lines: 2^11 readings of it.
+    std::vector<TFile> largeDiamond{{"d.sp", "* d\n.include f0.sp\n"}};
+    std::string largeFile = "* leaf\n";
+    for (int i = 0; i < 10000; ++i)
+        largeFile += "* comment " + std::to_string(i) + "\n";
+    for (const auto& [name, text] : gIncludeDiamond(11, largeFile + "r1 a b 1\n"))
+        largeDiamond.push_back({name, text});
+
     const std::string notRegular = "it is a pipe or a device, not a regular file";
     // NOTE: the pipe is a here-document's (the shell's "<(...)" of a script); the shell's
     // status is then the program's through "exit $?".
@@ -292,6 +369,19 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"n.sp", "r1 a b r=-1e309\n"}},
          "n.sp ok.sp -c 1",
          "Number out of range at position 2 while resolving expr: -1e309"},
+        // Files that each include the next twice, 41 levels deep: 2^40 openings of the last,
+        // with a line of the log for each, and neither the depth bound nor the cycle check
+        // stopped them.
+        {"include diamond", includeDiamond, "d.sp ok.sp",
+         "Parse Error: f36.sp(2)  " + tooManyIncludes + "f37.sp"},
+        {"library diamond",
+         {{"d.sp", "* d\n.lib lib.sp s0\n"}, {"lib.sp", gLibraryDiamond(40)}},
+         "d.sp ok.sp",
+         tooManyIncludes + "lib.sp"},
+        {"Verilog file in an include diamond", verilogDiamond, "d.sp ok.sp", tooManyIncludes + "c.v"},
+        {"include diamond of a large file", largeDiamond, "d.sp ok.sp",
+         "Too much included text read again: more than 10000000 lines of files included before in one "
+         "reading of the netlist, at f11.sp"},
     };
     for (const TCase& c : cases)
     {
@@ -339,6 +429,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         const char* name;                  // its file name
         std::string options;               // after the two netlists
         std::vector<std::string> warnings; // lines of the output, in part
+        std::string library = {};          // lib.sp beside it, when not empty
     };
     const std::string outOfRange = "because a merged value is out of range";
     const TCase cases[] = {
@@ -384,12 +475,68 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         // Pins of one device on one net used to cost time quadratic in their number.
         {"gate of 100,000 inputs on one net", gGateOfManyInputs(100000), "n.v", "-vvSPICE -1 top -2 top", {}},
         {"call of 40,000 pins on one net", gCallOfManyPins(40000), "n.sp", "", {}},
+        // Each name of a value used to be evaluated again at every reference: a chain of 30
+        // parameters, each naming the one before twice, ran for hours.
+        {"resistor value of doubled parameters",
+         ".param p0=1\n" + gDoublingParams("p", 30) + "r1 a b p30\n",
+         "n.sp",
+         "-c 1",
+         {}},
+        {"multiplicity of doubled parameters",
+         ".param p0=1\n" + gDoublingParams("p", 30) +
+             ".subckt c a b\nr1 a b 1\n.ends\nx1 a b c m='p30/p30'\n",
+         "n.sp",
+         "",
+         {}},
+        {"doubled parameters of a subcircuit",
+         ".subckt c a b q0=2\n" + gDoublingParams("q", 30) + "r1 a b q30\n.ends\nx1 a b c q0=3\n",
+         "n.sp",
+         "-c 1",
+         {}},
+        {"doubled call parameters down a hierarchy under global PARHIER",
+         []
+         {
+             std::string text = ".option parhier=global\n.subckt c0 a b\nr1 a b w0\n.ends\n";
+             for (int i = 1; i <= 30; ++i)
+                 text += ".subckt c" + std::to_string(i) + " a b\nx1 a b c" + std::to_string(i - 1) + " w" +
+                         std::to_string(i - 1) + "='w" + std::to_string(i) + "+w" + std::to_string(i) +
+                         "'\n.ends\n";
+             return text + "x1 a b c30 w30=1\n";
+         }(),
+         "n.sp",
+         "-c 1",
+         {}},
+        // Each library section used to be sought from the library's start: 21 s.
+        {"library of 8,000 sections",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 8000; ++i)
+                 text += ".lib lib.sp s" + std::to_string(i) + "\n";
+             return text;
+         }(),
+         "n.sp",
+         "",
+         {},
+         []
+         {
+             std::string text = "* lib\n";
+             for (int i = 0; i < 8000; ++i)
+             {
+                 const std::string n = std::to_string(i);
+                 text +=
+                     ".lib s" + n + "\n.model n" + n + " nmos level=1\nr" + n + " a b 1\n.endl s" + n + "\n";
+             }
+             return text;
+         }()},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         TTempWorkFolder folder;
         gWriteWholeFile(c.name, c.text);
+        if (!c.library.empty())
+            gWriteWholeFile("lib.sp", c.library);
         const std::string arguments = std::string(c.name) + " " + c.name + " " + c.options;
         const TProgramRun result = gRunProgramBounded(arguments, kMostSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 4000);

@@ -32,6 +32,7 @@ void gForgetNetlist()
     gSpiceClearParamIndex();
     gSpiceClearModels();
     gGlobalNodeList = nullptr;
+    gSpiceForgetGlobalNames();
     gEvalSubckt = nullptr;
     gSkipSubcktBody = false;
     gSpiceStatementCopy.clear();

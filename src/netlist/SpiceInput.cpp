@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace
 {
@@ -39,14 +41,15 @@ public:
 
 const TSpiceReaderPosition gReaderPositionHook;
 
-// A new heap byte source for the stream.
-BufferedReaderRec* gNewReader(std::FILE* file, const char* name)
+// A new heap byte source for the stream; size is the file's when the stream was just opened
+// (and stands at its start), else -1.
+BufferedReaderRec* gNewReader(std::FILE* file, const char* name, std::int64_t size = -1)
 {
     auto* reader = static_cast<BufferedReaderRec*>(gMemAlloc(sizeof(BufferedReaderRec)));
     reader->ungetStack = nullptr;
     try
     {
-        gReaderInit(reader, file, name);
+        gReaderInit(reader, file, name, size);
     }
     catch (...)
     {
@@ -73,27 +76,55 @@ void gReleaseInputParts(InputFileRec* input)
     throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
 }
 
-// Opens the path to read; a pipe or a device is an error rather than a file to read.
-std::FILE* gTryOpenInclude(const CStringU& path)
+// Opens the path to read, with its identity and size; null when it does not open or is a
+// folder. A pipe or a device is an error rather than a file to read. NOTE: one open that
+// cannot block (a named pipe without a writer) and one status serve every check: include
+// statements may open tens of thousands of files.
+std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::int64_t& size)
 {
-    bool isIrregular = false;
-    std::FILE* file = gTryOpenFile(path, "r", &isIrregular);
-    if (isIrregular)
+    const int descriptor = ::open(path.GetRaw().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))
+    {
+        ::close(descriptor);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        ::close(descriptor);
         gFailHere(gFormat(gTranslateU(kTextNotRegularFile), path));
+    }
+    std::FILE* file = fdopen(descriptor, "r");
+    if (file == nullptr)
+    {
+        ::close(descriptor);
+        return nullptr;
+    }
+    // NOTE: the byte source reads whole blocks itself; a buffer of the stream's own would be
+    // one copy more.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    identity = TFileIdentity{};
+    identity.exists = true;
+    identity.isRegular = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    size = static_cast<std::int64_t>(status.st_size);
     return file;
 }
 
 // Opens the name against the current folder and then each SEARCH folder; the path that
 // opened is stored in path.
-std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
+std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& identity, std::int64_t& size)
 {
     path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
-    if (std::FILE* file = gTryOpenInclude(path))
+    if (std::FILE* file = gTryOpenInclude(path, identity, size))
         return file;
     for (const CStringW& folder : gSpiceSearchDirs)
     {
         path = gMakeAbsolutePath(CStringU(folder), name);
-        if (std::FILE* file = gTryOpenInclude(path))
+        if (std::FILE* file = gTryOpenInclude(path, identity, size))
             return file;
     }
     return nullptr;
@@ -237,14 +268,15 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all)
 void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, const CStringU& section)
 {
     CStringU path;
-    std::FILE* file = gOpenInPlaces(name, path);
+    TFileIdentity identity;
+    std::int64_t size = 0;
+    std::FILE* file = gOpenInPlaces(name, path, identity, size);
     // NOTE: the CDL rewrite upper-cases the whole statement, and file names are
     // case-sensitive here: the name as the file writes it is the second choice.
     if (file == nullptr && !nameAsWritten.IsEmpty() && nameAsWritten != name)
-        file = gOpenInPlaces(nameAsWritten, path);
+        file = gOpenInPlaces(nameAsWritten, path, identity, size);
     if (file == nullptr)
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
-    const TFileIdentity identity = gStreamIdentity(file);
     gCheckIncludeNesting(file, identity, path, section);
     gRefuseIncludedOutput(file, identity, path);
 
@@ -258,7 +290,7 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, cons
         input->section = section.IsEmpty() ? nullptr : gSpcStrDup(section.GetUtf8());
         input->line = 1;
         input->firstLine = 1;
-        input->reader = gNewReader(file, input->name);
+        input->reader = gNewReader(file, input->name, size);
         gSpiceSetCurrentFolder(gGetFileDirectory(path));
         input->folder = new CStringU(gSpiceCurrentFolder);
     }
@@ -303,6 +335,8 @@ void gSpiceSeekInput(std::int64_t offset, std::int32_t line)
         return;
     if (fseeko(input->file, static_cast<off_t>(offset), SEEK_SET) != 0)
         return;
+    input->reader->blockOffset = offset;
+    input->reader->count = 0;
     gReaderRefill(input->reader, input->file);
     input->line = line;
     input->firstLine = line;
@@ -314,10 +348,7 @@ bool gSpiceInputOffset(std::int64_t& offset)
     if (input == nullptr || input->reader == nullptr || input->file == nullptr ||
         input->reader->ungetCount > 0)
         return false;
-    const off_t end = ftello(input->file);
-    if (end < 0)
-        return false;
-    offset = static_cast<std::int64_t>(end) - (input->reader->count - input->reader->position);
+    offset = input->reader->blockOffset + input->reader->position;
     return true;
 }
 
@@ -436,15 +467,22 @@ std::string_view gSpiceUnreadBlock()
             static_cast<std::size_t>(reader->count - reader->position)};
 }
 
-void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name, std::int64_t size)
 {
     reader->fileSize = 0;
-    if (fseeko(file, 0, SEEK_END) == 0)
+    if (size >= 0)
+        reader->fileSize = size;
+    else
     {
-        const off_t size = ftello(file);
-        reader->fileSize = size > 0 ? static_cast<std::int64_t>(size) : 0;
+        if (fseeko(file, 0, SEEK_END) == 0)
+        {
+            const off_t end = ftello(file);
+            reader->fileSize = end > 0 ? static_cast<std::int64_t>(end) : 0;
+        }
+        std::rewind(file);
     }
-    std::rewind(file);
+    reader->blockOffset = 0;
+    reader->count = 0;
     reader->ungetStack = static_cast<std::int32_t*>(gMemAlloc(kSpiceUngetFirstSize * sizeof(std::int32_t)));
     reader->ungetCapacity = kSpiceUngetFirstSize;
     gReaderRefill(reader, file);
@@ -461,8 +499,15 @@ void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
 
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file)
 {
+    reader->blockOffset += reader->count;
     reader->position = 0;
     reader->ungetCount = 0;
+    // NOTE: a short block was the file's end; the stream is not asked again.
+    if (std::feof(file))
+    {
+        reader->count = 0;
+        return;
+    }
     reader->count = static_cast<std::int32_t>(std::fread(reader->block, 1, sizeof reader->block, file));
 }
 

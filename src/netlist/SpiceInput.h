@@ -53,7 +53,7 @@ inline constexpr int kSpiceMaxIncludeDepth = 64;
 // read again. A file that includes another twice, which includes the next twice, and so on,
 // is small and asks for work that doubles at every level; the bounds stop it at once with
 // an error naming them, while the first reading of every file, however large, is free.
-inline constexpr std::int64_t kSpiceMaxIncludedFiles = 100'000;
+inline constexpr std::int64_t kSpiceMaxIncludedFiles = 50'000;
 inline constexpr std::int64_t kSpiceMaxLinesReadAgain = 10'000'000;
 inline constexpr const char16_t* kTextTooManyIncludes =
     u"__$$Translatable$$_Too many includes: more than %s files opened by .INCLUDE, .LIB and .HDL statements "
@@ -144,9 +144,10 @@ void gSpiceAppendLineRun(std::string& statement);
 // all); empty while bytes are pushed back or no input is open. Valid until the next read.
 std::string_view gSpiceUnreadBlock();
 // Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
-// the first block. A file of UTF-16 text (a byte order mark, or a zero byte among the first
-// two) is the fatal parse error kTextUtf16File with name, at the current line.
-void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name);
+// the first block; a stream just opened may be given with its size, which is then taken as
+// it is. A file of UTF-16 text (a byte order mark, or a zero byte among the first two) is the
+// fatal parse error kTextUtf16File with name, at the current line.
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name, std::int64_t size = -1);
 // Reads the next block; position and push-back count become 0.
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file);
 // Pushes a value back, doubling the stack when full; fatal parse error "Internal error unget

@@ -59,6 +59,7 @@ struct BufferedReaderRec
     std::int32_t position;                // index of the next byte of block
     unsigned char block[kSpiceBlockSize]; // the last block read from the file
     std::int64_t fileSize;                // the file's size in bytes when the reader was made; 64-bit
+    std::int64_t blockOffset;             // the file offset of block[0]
     std::int32_t* ungetStack;             // pushed-back values (bytes 0-255 or kSpiceEndOfInput),
                                           // read again last-in first-out; heap, owned
     std::int32_t ungetCapacity;           // entries of ungetStack; doubled when a push finds it full

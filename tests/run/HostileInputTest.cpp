@@ -165,7 +165,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
     };
     const std::string noTopLevel = "Error: No relevant top-level circuitry to flatten.";
     const std::string tooManyIncludes =
-        "Too many includes: more than 100000 files opened by .INCLUDE, .LIB and "
+        "Too many includes: more than 50000 files opened by .INCLUDE, .LIB and "
         ".HDL statements in one reading of the netlist, at ";
     std::vector<TFile> includeDiamond{{"d.sp", "* d\n.include f0.sp\n"}};
     for (const auto& [name, text] : gIncludeDiamond(40, "* leaf\nr1 a b 1\n"))
@@ -373,7 +373,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         // with a line of the log for each, and neither the depth bound nor the cycle check
         // stopped them.
         {"include diamond", includeDiamond, "d.sp ok.sp",
-         "Parse Error: f36.sp(2)  " + tooManyIncludes + "f37.sp"},
+         "Parse Error: f37.sp(2)  " + tooManyIncludes + "f38.sp"},
         {"library diamond",
          {{"d.sp", "* d\n.lib lib.sp s0\n"}, {"lib.sp", gLibraryDiamond(40)}},
          "d.sp ok.sp",

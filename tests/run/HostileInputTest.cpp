@@ -475,6 +475,44 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         // Pins of one device on one net used to cost time quadratic in their number.
         {"gate of 100,000 inputs on one net", gGateOfManyInputs(100000), "n.v", "-vvSPICE -1 top -2 top", {}},
         {"call of 40,000 pins on one net", gCallOfManyPins(40000), "n.sp", "", {}},
+        // Devices whose values are equal within the tolerance only through others (1050 equals
+        // 1000 and 1100, which differ) used to be paired in the order met: "Circuits are only
+        // topologically equal." for a netlist compared with itself.
+        {"parallel resistors equal through each other",
+         "r1 a b 1000\nr2 a b 1050\nr3 a b 1100\n",
+         "n.sp",
+         "-c 1",
+         {}},
+        {"parallel MOSFET widths equal through each other",
+         "m1 d g s b n w=1u l=1u\nm2 d g s b n w=1.0001u l=1u\nm3 d g s b n w=1.0002u l=1u\n",
+         "n.sp",
+         "-c 2",
+         {}},
+        // Each value used to be compared with every part found so far: parallel devices of as
+        // many sizes took time quadratic in their number (25 s for 50,000 MOSFETs).
+        {"20,000 parallel resistors of values 5 % apart",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 20000; ++i)
+                 text += "r" + std::to_string(i) + " a b " + std::to_string(1000 + 50 * i) + "\n";
+             return text;
+         }(),
+         "n.sp",
+         "-c 1",
+         {}},
+        {"50,000 parallel MOSFETs of as many sizes",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 50000; ++i)
+                 text += "m" + std::to_string(i) + " d g s b n w=" + std::to_string(1 + i % 100) +
+                         "u l=" + std::to_string(1 + i / 100) + "u\n";
+             return text;
+         }(),
+         "n.sp",
+         "-c 2",
+         {}},
         // Each name of a value used to be evaluated again at every reference: a chain of 30
         // parameters, each naming the one before twice, ran for hours.
         {"resistor value of doubled parameters",

@@ -31,6 +31,14 @@ const char16_t* const kTextVdbArgumentsIgnored =
 
 } // namespace
 
+TArgumentVector gProgramArguments(int argc, char** argv)
+{
+    TArgumentVector arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(gWideFromBytes(argv[i]));
+    return arguments;
+}
+
 TStartKind gClassifyCommandLine(const TArgumentVector& argv)
 {
     if (argv.size() < 2)

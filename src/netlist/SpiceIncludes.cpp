@@ -21,14 +21,14 @@
 namespace
 {
 
-// The name of an include-like statement, and in CDL the same name as the file writes it
-// (before the CDL rewrite upper-cased it).
-void gIncludeNames(const std::string& statement, CStringU& name, CStringU* label, CStringU& nameAsWritten)
+// The file name (and the label) of an include-like statement. NOTE: in CDL the statement
+// is upper-cased by its rewrite, and file names are case-sensitive here: the name is taken
+// from the statement as the file writes it.
+void gIncludeNames(const std::string& statement, CStringU& name, CStringU* label)
 {
     gSpiceParseIncludeOperands(statement, name, label, nullptr);
-    nameAsWritten.Empty();
     if (gSpiceDialect == kDialectCdl && !gSpiceStatementAsWritten.empty())
-        gSpiceParseIncludeOperands(gSpiceStatementAsWritten, nameAsWritten, nullptr, nullptr);
+        gSpiceParseIncludeOperands(gSpiceStatementAsWritten, name, nullptr, nullptr);
 }
 
 // Where a statement of a library file begins, as a search met it: the byte offset and line
@@ -170,10 +170,9 @@ void gRequireName(const CStringU& name, const std::string& statement)
 void gSpiceExecuteInclude(const std::string& statement, int pass)
 {
     CStringU name;
-    CStringU nameAsWritten;
-    gIncludeNames(statement, name, nullptr, nameAsWritten);
+    gIncludeNames(statement, name, nullptr);
     gRequireName(name, statement);
-    gSpiceOpenInclude(name, nameAsWritten);
+    gSpiceOpenInclude(name);
     if (pass == 0)
         gOutputMessage(
             kMaskRunLog, true,
@@ -184,14 +183,13 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
 {
     CStringU name;
     CStringU label;
-    CStringU nameAsWritten;
-    gIncludeNames(statement, name, &label, nameAsWritten);
+    gIncludeNames(statement, name, &label);
     gRequireName(name, statement);
     const CStringU statementFile =
         gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
     const int statementLine = gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
 
-    gSpiceOpenInclude(name, nameAsWritten, label);
+    gSpiceOpenInclude(name, label);
     // NOTE: the library is told from other inputs by its record, not by its name: a section
     // often includes another section of its own file.
     const InputFileRec* library = gSpiceCurrentInput;

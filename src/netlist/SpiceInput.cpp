@@ -265,16 +265,12 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all)
     return gSpiceCurrentInput;
 }
 
-void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, const CStringU& section)
+void gSpiceOpenInclude(const CStringU& name, const CStringU& section)
 {
     CStringU path;
     TFileIdentity identity;
     std::int64_t size = 0;
     std::FILE* file = gOpenInPlaces(name, path, identity, size);
-    // NOTE: the CDL rewrite upper-cases the whole statement, and file names are
-    // case-sensitive here: the name as the file writes it is the second choice.
-    if (file == nullptr && !nameAsWritten.IsEmpty() && nameAsWritten != name)
-        file = gOpenInPlaces(nameAsWritten, path, identity, size);
     if (file == nullptr)
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
     gCheckIncludeNesting(file, identity, path, section);

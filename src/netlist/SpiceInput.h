@@ -79,15 +79,14 @@ void gSpicePushInput(const RunFileRec* runFile);
 // pop repeats until no file is left. *endFlag is set when no file is left.
 InputFileRec* gSpicePopInput(bool* endFlag, bool all);
 // Opens an included file and makes it current: the name resolved against the current
-// folder, then against each SEARCH folder in order; in CDL, when nameAsWritten is not empty
-// and differs, the same places are tried for it afterwards. The current folder becomes the
-// opened file's folder. section is the .LIB label to be sought in it (empty for .INCLUDE).
+// folder, then against each SEARCH folder in order. The current folder becomes the opened
+// file's folder. section is the .LIB label to be sought in it (empty for .INCLUDE).
 // Fatal parse errors at the current line: "Can't open file %s" (with the name) when none
 // opens; kTextNotRegularFile for a pipe or a device; kTextIncludeCycle (or
 // kTextIncludeCycleSection) when the file (with the same section) is being read already;
-// kTextIncludesTooDeep beyond kSpiceMaxIncludeDepth levels; kTextUtf16File (gReaderInit).
-void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten = CStringU(),
-                       const CStringU& section = CStringU());
+// kTextIncludesTooDeep beyond kSpiceMaxIncludeDepth levels; kTextUtf16File (gReaderInit);
+// kTextTooManyIncludes and kTextTooMuchReadAgain (gSpiceCountIncludedFile).
+void gSpiceOpenInclude(const CStringU& name, const CStringU& section = CStringU());
 // Starts the count of included files and of lines read again for a new pass over a netlist.
 void gSpiceStartIncludeCount();
 // Counts a file an include statement is about to read (the identity of its open stream, its

@@ -89,7 +89,7 @@ void gSpiceReadHdlPass(const RunFileRec& runFile, int pass)
     gSpicePushInput(&runFile);
     gStatementPass = pass;
     gSpiceStartIncludeCount();
-    gReadHdlNetlist(CStringU(runFile.resolvedPath), pass);
+    gReadHdlNetlist(CStringU::FromRaw(runFile.resolvedPath), pass);
     bool isEnd = false;
     gSpicePopInput(&isEnd, true);
     gCurrentSubckt = gRootSubckt;

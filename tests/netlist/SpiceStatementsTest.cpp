@@ -2,7 +2,7 @@
 // .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL,
 // element lists by letter, includes relative to the including file, the SEARCH order, .LIB
 // sections found and missing (also when a section includes its own file), .END inside an
-// include, and CDL includes whose upper-cased name does not exist.
+// include, and CDL file names kept as written.
 #include "context/Output.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
@@ -304,24 +304,31 @@ TEST(SpiceIncludes, EndInsideAnIncludedFileEndsTheNetlist)
     EXPECT_EQ(gSpiceCurrentInput, nullptr);
 }
 
-TEST(SpiceIncludes, CdlIncludeIsTriedAsWrittenWhenTheUpperCasedNameIsMissing)
+// The CDL rewrite upper-cases whole statements; file names used to be tried upper-cased
+// first (a file of that name was read instead), and the .HDL file and module only so.
+TEST(SpiceIncludes, CdlFileNamesKeepTheirCase)
 {
     TSpiceFixture fixture;
     fixture.Write("cells/Inv.cdl", ".SUBCKT inv a y\nMP y a vdd vdd pch\n.ENDS\n");
+    fixture.Write("CELLS/INV.CDL", ".SUBCKT inv a y\nMN y a 0 0 nch\n.ENDS\n");
     fixture.Write("main.cdl", ".include cells/Inv.cdl\nX1 n1 n2 / inv\n");
     fixture.Read("main.cdl", kDialectCdl);
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"X1 N1 N2 -> INV"}));
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("inv")), (TTexts{"MP Y:p A:p VDD VDD model=PCH"}));
 
-    // A SEARCH folder is tried as written too, after its upper-cased spelling.
     fixture.Write("Lib/Nand.cdl", ".SUBCKT nand a y\n.ENDS\n");
     fixture.Write("search.cdl", ".OPTION scale=1 SEARCH='Lib'\n.include Nand.cdl\n");
     fixture.Read("search.cdl", kDialectCdl);
     EXPECT_NE(gSpiceFindSubckt("nand"), nullptr);
 
+    fixture.Write("hdl/Cell.v", "module cellMod(a, y); input a; output y; endmodule\n");
+    fixture.Write("hdl.cdl", ".HDL \"hdl/Cell.v\" cellMod\n");
+    fixture.Read("hdl.cdl", kDialectCdl);
+    EXPECT_NE(gSpiceFindSubckt("cellMod"), nullptr);
+
     fixture.Write("bad.cdl", ".include cells/Nope.cdl\n");
     EXPECT_THROW(fixture.Read("bad.cdl", kDialectCdl), std::runtime_error);
-    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file CELLS/NOPE.CDL"}));
+    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file cells/Nope.cdl"}));
 }
 
 TEST(SpiceLibraries, SectionFoundByItsLabelFirstOccurrenceWins)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,23 @@ TEST(HostileInput, ParameterValuesAreEachInstancesOwn)
     const TProgramRun result = gRunProgram("h.sp f.sp -c 1");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+}
+
+// File names are bytes: names that are not UTF-8, or hold characters beyond 16 bits, used
+// to be decoded on their way and named files that do not exist.
+TEST(HostileInput, FileNamesAreOpenedByTheirBytes)
+{
+    for (const std::string name : {"caf\xE9", "caf\xC3\xA9", "\xF0\x9F\x98\x80", "n\xFF\xFE"})
+    {
+        SCOPED_TRACE(name);
+        TTempWorkFolder folder;
+        gWriteWholeFile(name + ".sp", "* n\n.include '" + name + ".inc'\n.end\n");
+        gWriteWholeFile(name + ".inc", "r1 a b 1\n");
+        const TProgramRun result = gRunProgram(name + ".sp " + name + ".sp -o " + name + ".out");
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+        EXPECT_TRUE(gContains(gReadWholeFile(name + ".out"), "Circuits are equal."));
+    }
 }
 
 // Bytes that are no text at all, the same on every run.

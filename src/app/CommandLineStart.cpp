@@ -2,6 +2,7 @@
 // application's start-up does, and running a comparison in run mode 2.
 #include "app/CommandLineStart.h"
 
+#include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "run/RunDriver.h"
 #include "strings/Translate.h"
@@ -96,6 +97,7 @@ int gCommandLineExitStatus()
 int gRunCommandLine(TArgumentVector& argv)
 {
     gRunMode = kRunModeCommandLine;
+    gRemoveTemporariesOnSignals();
     TCommandLineSetup setup = gMakeCommandLineSetup(argv);
     gRunVerification(argv, &setup);
     return gCommandLineExitStatus();

@@ -72,6 +72,50 @@ TEST(HostileInput, FileNamesAreOpenedByTheirBytes)
     }
 }
 
+// A run stopped by a signal while its outputs are being made: the temporaries that stood in
+// for them used to stay beside them. The run is held still by its own output, a pipe that
+// is opened for reading and never read; the signal comes once the three temporaries exist.
+TEST(HostileInput, InterruptedRunLeavesNoTemporaries)
+{
+    std::string netlist = "* n\nr1 a b 1\n";
+    for (int i = 0; i < 3000; ++i)
+        netlist += "w" + std::to_string(i) + std::string(200, 'x') + " a b\n";
+    for (const char* signalName : {"INT", "TERM", "HUP"})
+    {
+        SCOPED_TRACE(signalName);
+        TTempWorkFolder folder;
+        gWriteWholeFile("n.sp", netlist);
+        for (const char* output : {"run.out", "run.l", "flat.t"})
+            gWriteWholeFile(output, "earlier\n");
+        // NOTE: a job started in the background of a script ignores SIGINT unless told.
+        const std::string script =
+            std::string("mkfifo pipe && { env --default-signal=") + signalName + " " + ZMC_BINARY +
+            " n.sp n.sp -o run.out -l run.l -t flat.t >pipe 2>&1 & pid=$!; exec 3<pipe; n=0; "
+            "while [ \"$(ls -A | grep -c -E '^[.](run[.]out|run[.]l|flat[.]t)[.]')\" -lt 3 ] && [ $n -lt "
+            "3000 ]; "
+            "do sleep 0.01; n=$((n+1)); done; kill -" +
+            signalName + " $pid; wait $pid; echo \"status=$?\"; exec 3<&-; }";
+        std::FILE* shell = popen(script.c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+            output.append(buffer, n);
+        pclose(shell);
+        const int signalNumber = std::string(signalName) == "INT"    ? 2
+                                 : std::string(signalName) == "TERM" ? 15
+                                                                     : 1;
+        EXPECT_TRUE(gContains(output, "status=" + std::to_string(128 + signalNumber))) << output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"flat.t", "n.sp", "pipe", "run.l", "run.out"}));
+        for (const char* output : {"run.out", "run.l", "flat.t"})
+            EXPECT_EQ(gReadWholeFile(output), "earlier\n") << output;
+    }
+}
+
 // Bytes that are no text at all, the same on every run.
 std::string gGarbage(std::size_t size)
 {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <set>
@@ -21,6 +22,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -114,6 +117,63 @@ std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::i
     return file;
 }
 
+// The SEARCH folders as the includes look in them: each folder once (a folder given again
+// cannot hold what it did not hold the first time), only those that exist, and for a plain
+// file name the first of them whose listing holds it. A netlist may name thousands of
+// folders and include thousands of files; trying every folder for every file asked the
+// system that many times over.
+struct TSearchIndex
+{
+    std::size_t folderCount = 0;                              // entries of gSpiceSearchDirs indexed
+    std::vector<CStringU> folders;                            // existing folders, first occurrences, in order
+    bool isListed = true;                                     // every one of them could be listed
+    std::unordered_map<std::string, std::size_t> firstHolder; // file name -> first folder listing it
+};
+
+TSearchIndex gSearchIndex;
+
+const TSearchIndex& gCurrentSearchIndex()
+{
+    TSearchIndex& index = gSearchIndex;
+    if (index.folderCount == gSpiceSearchDirs.size())
+        return index;
+    index = TSearchIndex{};
+    index.folderCount = gSpiceSearchDirs.size();
+    std::set<std::string> seen;
+    for (const CStringW& entry : gSpiceSearchDirs)
+    {
+        const CStringU folder(entry);
+        struct stat status;
+        if (!seen.insert(folder.GetRaw()).second || stat(folder.GetRaw().c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        DIR* listing = opendir(folder.GetRaw().c_str());
+        if (listing == nullptr)
+            index.isListed = false;
+        else
+        {
+            while (const dirent* item = readdir(listing))
+                index.firstHolder.try_emplace(item->d_name, index.folders.size());
+            closedir(listing);
+        }
+        index.folders.push_back(folder);
+    }
+    return index;
+}
+
+// A name whose path in a folder ends with the name as it stands: no separator, no
+// environment reference, not "." or "..".
+bool gIsPlainFileName(const CStringU& name)
+{
+    const std::string& raw = name.GetRaw();
+    return !raw.empty() && raw != "." && raw != ".." && raw.find_first_of("/\\$%") == std::string::npos;
+}
+
+void gForgetSearchIndex()
+{
+    gSearchIndex = TSearchIndex{};
+}
+
 // Opens the name against the current folder and then each SEARCH folder; the path that
 // opened is stored in path.
 std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& identity, std::int64_t& size)
@@ -121,9 +181,20 @@ std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& id
     path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
     if (std::FILE* file = gTryOpenInclude(path, identity, size))
         return file;
-    for (const CStringW& folder : gSpiceSearchDirs)
+    if (gSpiceSearchDirs.empty())
+        return nullptr;
+    const TSearchIndex& index = gCurrentSearchIndex();
+    std::size_t first = 0;
+    if (index.isListed && gIsPlainFileName(name))
     {
-        path = gMakeAbsolutePath(CStringU(folder), name);
+        const auto holder = index.firstHolder.find(name.GetRaw());
+        if (holder == index.firstHolder.end())
+            return nullptr;
+        first = holder->second;
+    }
+    for (std::size_t i = first; i < index.folders.size(); ++i)
+    {
+        path = gMakeAbsolutePath(index.folders[i], name);
         if (std::FILE* file = gTryOpenInclude(path, identity, size))
             return file;
     }
@@ -304,6 +375,11 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& section)
 void gSpiceStartIncludeCount()
 {
     gIncludeCount = TIncludeCount{};
+}
+
+void gSpiceForgetSearchFolders()
+{
+    gForgetSearchIndex();
 }
 
 bool gSpiceCountIncludedFile(const TFileIdentity& identity, const CStringU& path)

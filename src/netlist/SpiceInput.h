@@ -89,6 +89,8 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all);
 void gSpiceOpenInclude(const CStringU& name, const CStringU& section = CStringU());
 // Starts the count of included files and of lines read again for a new pass over a netlist.
 void gSpiceStartIncludeCount();
+// Forgets what the includes learned of the SEARCH folders (a new netlist is read).
+void gSpiceForgetSearchFolders();
 // Counts a file an include statement is about to read (the identity of its open stream, its
 // path for the message) against the bounds above, ending the run with kTextTooManyIncludes
 // or kTextTooMuchReadAgain (parse errors at the current line) when it would pass them.

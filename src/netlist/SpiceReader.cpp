@@ -39,6 +39,7 @@ void gForgetNetlist()
     gSpiceStatementAsWritten.clear();
     gSpiceStartIncludeCount();
     gSpiceForgetLibraryIndexes();
+    gSpiceForgetSearchFolders();
 }
 
 void gResetReaderLists()

@@ -489,11 +489,11 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
     struct TCase
     {
         const char* what;
-        std::string text;                  // the netlist, compared with itself
-        const char* name;                  // its file name
-        std::string options;               // after the two netlists
-        std::vector<std::string> warnings; // lines of the output, in part
-        std::string library = {};          // lib.sp beside it, when not empty
+        std::string text;                                            // the netlist, compared with itself
+        const char* name;                                            // its file name
+        std::string options;                                         // after the two netlists
+        std::vector<std::string> warnings;                           // lines of the output, in part
+        std::vector<std::pair<std::string, std::string>> files = {}; // beside it: name, text
     };
     const std::string outOfRange = "because a merged value is out of range";
     const TCase cases[] = {
@@ -620,25 +620,61 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "",
          {},
+         {{"lib.sp",
+           []
+           {
+               std::string text = "* lib\n";
+               for (int i = 0; i < 8000; ++i)
+               {
+                   const std::string n = std::to_string(i);
+                   text += ".lib s" + n + "\n.model n" + n + " nmos level=1\nr" + n + " a b 1\n.endl s" + n +
+                           "\n";
+               }
+               return text;
+           }()}}},
+        // Each .GLOBAL name used to be sought in a list: 40 s for 50,000.
+        {"50,000 global names",
          []
          {
-             std::string text = "* lib\n";
-             for (int i = 0; i < 8000; ++i)
-             {
-                 const std::string n = std::to_string(i);
-                 text +=
-                     ".lib s" + n + "\n.model n" + n + " nmos level=1\nr" + n + " a b 1\n.endl s" + n + "\n";
-             }
+             std::string text;
+             for (int i = 0; i < 50000; ++i)
+                 text += ".global g" + std::to_string(i) + "\n";
+             for (int i = 0; i < 50000; ++i)
+                 text += "r" + std::to_string(i) + " g" + std::to_string(i) + " x 1\n";
              return text;
-         }()},
+         }(),
+         "n.sp",
+         "",
+         {}},
+        // Each include used to be tried in every SEARCH folder, missing ones too: 112 s.
+        {"3,000 includes through 3,000 search folders",
+         []
+         {
+             std::string text = ".option search='";
+             for (int i = 0; i < 3000; ++i)
+                 text += "nope" + std::to_string(i) + ";";
+             text += "sub'\n";
+             for (int i = 0; i < 3000; ++i)
+                 text += ".include x.sp\n";
+             return text + "r1 a b 1\n";
+         }(),
+         "n.sp",
+         "",
+         {},
+         {{"sub/x.sp", "* x\n"}}},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         TTempWorkFolder folder;
         gWriteWholeFile(c.name, c.text);
-        if (!c.library.empty())
-            gWriteWholeFile("lib.sp", c.library);
+        for (const auto& [name, text] : c.files)
+        {
+            if (const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+                !folder.empty())
+                std::filesystem::create_directories(folder);
+            gWriteWholeFile(name, text);
+        }
         const std::string arguments = std::string(c.name) + " " + c.name + " " + c.options;
         const TProgramRun result = gRunProgramBounded(arguments, kMostSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 4000);

@@ -146,6 +146,21 @@ void gNotePairForced(const ElementRec* member)
         gPlans[found->second.plan].memberCount -= 2;
 }
 
+// The first member and the last member from the other netlist: the pair when no member has
+// a partner of equal parameters.
+void gChooseFirstAndLastOfOtherSide(int kind, const std::vector<void*>& members, void*& first, void*& second)
+{
+    first = members.front();
+    for (std::size_t j = members.size(); j-- > 1;)
+    {
+        if (gIsSchematicMember(kind, members[j]) != gIsSchematicMember(kind, first))
+        {
+            second = members[j];
+            return;
+        }
+    }
+}
+
 // The pair of an element class whose members do not all have equal parameters: the first
 // member in member order with a planned partner, and that partner; failing that, the first
 // member and the last member from the other netlist.
@@ -168,15 +183,7 @@ void gChoosePlannedPair(ClassRec* cls, void*& first, void*& second)
             return;
         }
     }
-    first = members.front();
-    for (std::size_t j = members.size(); j-- > 1;)
-    {
-        if (gIsSchematicMember(kElementClasses, members[j]) != gIsSchematicMember(kElementClasses, first))
-        {
-            second = members[j];
-            return;
-        }
-    }
+    gChooseFirstAndLastOfOtherSide(kElementClasses, members, first, second);
 }
 
 // The pair choice in a class with members from both netlists.
@@ -206,35 +213,10 @@ void gChoosePair(int kind, ClassRec* cls, void*& first, void*& second)
                              return false;
                          });
     first = head;
-    if (second != nullptr || kind != kElementClasses)
-        return;
-
-    // Elements: the first member that has a later member from the other netlist with equal
-    // parameters; failing that the first member and the last member from the other netlist.
-    const std::vector<void*> members = gMembersOf(kind, cls);
-    for (std::size_t i = 1; i < members.size(); ++i)
-    {
-        for (std::size_t j = i + 1; j < members.size(); ++j)
-        {
-            if (gIsSchematicMember(kind, members[i]) != gIsSchematicMember(kind, members[j]) &&
-                gCompareElementParams(static_cast<const ElementRec*>(members[i]),
-                                      static_cast<const ElementRec*>(members[j])) == 0)
-            {
-                first = members[i];
-                second = members[j];
-                return;
-            }
-        }
-    }
-    first = members.front();
-    for (std::size_t j = members.size(); j-- > 1;)
-    {
-        if (gIsSchematicMember(kind, members[j]) != gIsSchematicMember(kind, first))
-        {
-            second = members[j];
-            return;
-        }
-    }
+    // NOTE: in a class whose members all have equal parameters the head always has a partner;
+    // the last member from the other netlist is only a guard.
+    if (second == nullptr && kind == kElementClasses)
+        gChooseFirstAndLastOfOtherSide(kind, gMembersOf(kind, cls), first, second);
 }
 
 // The other members of e's class from e's netlist that are parallel to e, in member order.

@@ -2,6 +2,7 @@
 // application's start-up does, and running a comparison in run mode 2.
 #include "app/CommandLineStart.h"
 
+#include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "run/RunDriver.h"
 #include "strings/Translate.h"
@@ -30,6 +31,14 @@ const char16_t* const kTextVdbArgumentsIgnored =
     u"Subsequent arguments will be ignored.";
 
 } // namespace
+
+TArgumentVector gProgramArguments(int argc, char** argv)
+{
+    TArgumentVector arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(gWideFromBytes(argv[i]));
+    return arguments;
+}
 
 TStartKind gClassifyCommandLine(const TArgumentVector& argv)
 {
@@ -88,6 +97,7 @@ int gCommandLineExitStatus()
 int gRunCommandLine(TArgumentVector& argv)
 {
     gRunMode = kRunModeCommandLine;
+    gRemoveTemporariesOnSignals();
     TCommandLineSetup setup = gMakeCommandLineSetup(argv);
     gRunVerification(argv, &setup);
     return gCommandLineExitStatus();

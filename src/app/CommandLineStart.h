@@ -13,6 +13,10 @@ enum TStartKind : int
     kStartCommandLine = 2, // anything else: an engine command line
 };
 
+// The program's arguments as its start reads them: each argument's bytes as UTF-16 that
+// gives the same bytes back (gWideFromBytes), so that a file name that is not UTF-8 opens.
+TArgumentVector gProgramArguments(int argc, char** argv);
+
 // Classifies the arguments (argv[0] is the program) by the first argument.
 TStartKind gClassifyCommandLine(const TArgumentVector& argv);
 

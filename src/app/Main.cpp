@@ -14,9 +14,7 @@ int main(int argc, char** argv)
 {
     gRestartWithHugePageHeap(argv);
     gTuneHeapForLargeModels();
-    TArgumentVector arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(CStringU(argv[i]).ToWide());
+    TArgumentVector arguments = gProgramArguments(argc, argv);
 
     switch (gClassifyCommandLine(arguments))
     {

@@ -8,8 +8,11 @@
 #include "util/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -56,6 +59,50 @@ struct TReplacement
 
 std::vector<TReplacement> gReplacements;
 
+// The paths of the temporaries not yet renamed or removed, for the signal handler that
+// removes them: heap copies in fixed slots, each put in and taken out atomically, so that
+// the handler meets only whole paths and calls nothing but unlink.
+constexpr std::size_t kMostPendingTemporaries = 64;
+std::atomic<char*> gPendingTemporaries[kMostPendingTemporaries];
+
+void gNotePendingTemporary(const std::string& path)
+{
+    char* copy = strdup(path.c_str());
+    if (copy == nullptr)
+        return;
+    for (std::atomic<char*>& slot : gPendingTemporaries)
+    {
+        char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, copy))
+            return;
+    }
+    std::free(copy); // NOTE: more than the slots hold: this one is not removed on a signal
+}
+
+void gForgetPendingTemporary(const std::string& path)
+{
+    for (std::atomic<char*>& slot : gPendingTemporaries)
+    {
+        char* held = slot.load();
+        if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr))
+        {
+            std::free(held);
+            return;
+        }
+    }
+}
+
+// Removes the pending temporaries and ends the process by the signal as it would have
+// ended without the handler.
+extern "C" void gRemoveTemporariesAndEnd(int signalNumber)
+{
+    for (std::atomic<char*>& slot : gPendingTemporaries)
+        if (const char* path = slot.load())
+            unlink(path);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 std::vector<TReplacement>::iterator gFindReplacement(std::FILE* file)
 {
     auto found = std::find_if(gReplacements.begin(), gReplacements.end(),
@@ -66,6 +113,7 @@ std::vector<TReplacement>::iterator gFindReplacement(std::FILE* file)
     if (fstat(fileno(file), &status) != 0 || status.st_dev != found->device || status.st_ino != found->inode)
     {
         // A stream of ours was closed elsewhere; this one is another file.
+        gForgetPendingTemporary(found->temporary);
         gReplacements.erase(found);
         return gReplacements.end();
     }
@@ -183,6 +231,7 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
         gReportFileError(kTextCantOpenFile, path);
     }
     gReplacements.push_back(TReplacement{file, made.st_dev, made.st_ino, temporary, target});
+    gNotePendingTemporary(temporary);
     return file;
 }
 
@@ -211,10 +260,12 @@ bool gCloseStream(std::FILE* file, bool keep)
 
     const TReplacement pending = *replacement;
     gReplacements.erase(replacement);
-    if (keep && isWritten && std::rename(pending.temporary.c_str(), pending.target.c_str()) == 0)
-        return true;
-    unlink(pending.temporary.c_str());
-    return !keep;
+    const bool isRenamed =
+        keep && isWritten && std::rename(pending.temporary.c_str(), pending.target.c_str()) == 0;
+    if (!isRenamed)
+        unlink(pending.temporary.c_str());
+    gForgetPendingTemporary(pending.temporary);
+    return isRenamed || !keep;
 }
 
 TFileIdentity gFileIdentity(const CStringU& path)
@@ -278,6 +329,7 @@ bool gCommitReplacingFile(std::FILE* file)
     std::fflush(file);
     if (std::rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
         return false;
+    gForgetPendingTemporary(replacement->temporary);
     gReplacements.erase(replacement);
     return true;
 }
@@ -309,5 +361,20 @@ void gRefuseInputThatIsOutput(const TFileIdentity& input, const CStringU& path)
         gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextOutputIsInput), output.path, output.role, path,
                        gTranslateU(kTextIncludedFile));
         throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
+    }
+}
+
+void gRemoveTemporariesOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = gRemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+    {
+        // NOTE: a signal the caller's shell ignores (a run started with nohup) stays ignored.
+        struct sigaction previous = {};
+        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signalNumber, &action, nullptr);
     }
 }

@@ -53,6 +53,12 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
 // made (a folder the user may not write) opens the target itself to be written over instead.
 std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary = false);
 
+// Makes an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE)
+// remove the temporaries of the outputs not yet complete before the process ends by it, as
+// it would have ended; the earlier files stay. Signals the process ignores stay ignored.
+// For a run without a window, whose process the signal ends.
+void gRemoveTemporariesOnSignals();
+
 // Closes the run file's stream and forgets it; a run file without a stream is left alone.
 // When the close fails (gCloseStream) the stream is forgotten as well, and "Can't close file
 // %s" with the run file's path is reported as a kind 8 error, which ends the run.

@@ -10,6 +10,7 @@
 #include "engine/Classification.h"
 #include "engine/Connectivity.h"
 #include "engine/Iteration.h"
+#include "engine/ParameterPairing.h"
 #include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
 #include "model/ClassList.h"
@@ -18,6 +19,8 @@
 #include "strings/Translate.h"
 
 #include <cassert>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -79,11 +82,120 @@ std::vector<void*> gMembersOf(int kind, ClassRec* cls)
     return members;
 }
 
+// The pairs planned for the element classes of step 2: a pairing of a class's members with
+// as many pairs of equal parameters as there can be, made when the class is first met and
+// again once refinement has changed it; forced pairs are taken from it. A class whose
+// members all have equal parameters needs none: any pair is as good as another.
+//
+// NOTE: a plan belongs to a set of members, not to a class record: a class only ever loses
+// members (to refinement's splits and to forced pairs), so the class of a member that has
+// exactly the count its plan expects still holds the plan's members. Records are another
+// matter: a split may leave the old record to either part.
+struct TPlan
+{
+    std::int32_t memberCount; // the planned members' count once the pairs forced from them are gone
+    bool isAnyPair;           // every two of them have equal parameters
+};
+struct TPlanned
+{
+    ElementRec* partner; // null: none (or any, in a plan of equal parameters)
+    std::size_t plan;    // its plan in gPlans
+};
+std::vector<TPlan> gPlans;
+std::unordered_map<const ElementRec*, TPlanned> gPlannedMembers;
+
+// The plan of the class, found through its first member, or made afresh for its members.
+const TPlan& gPlanOfClass(ClassRec* cls)
+{
+    const auto found = gPlannedMembers.find(static_cast<const ElementRec*>(gClassFirstMember(cls)));
+    if (found != gPlannedMembers.end())
+    {
+        // NOTE: a subset of members of equal parameters has equal parameters.
+        const TPlan& plan = gPlans[found->second.plan];
+        if (plan.memberCount == cls->memberCount || (plan.isAnyPair && cls->memberCount < plan.memberCount))
+            return plan;
+    }
+    std::vector<ElementRec*> members;
+    for (void* member : gMembersOf(kElementClasses, cls))
+        members.push_back(static_cast<ElementRec*>(member));
+    bool isComplete = false;
+    const std::vector<std::size_t> partners = gParameterPairing(members, isComplete);
+    const std::size_t number = gPlans.size();
+    gPlans.push_back(TPlan{cls->memberCount, isComplete});
+    for (std::size_t i = 0; i < members.size(); ++i)
+    {
+        ElementRec* partner = !isComplete && partners[i] != kNoPartner ? members[partners[i]] : nullptr;
+        gPlannedMembers[members[i]] = TPlanned{partner, number};
+    }
+    return gPlans[number];
+}
+
+// The element's planned partner while both are still in the class, else null.
+ElementRec* gPlannedPartner(const ClassRec* cls, const ElementRec* e)
+{
+    const auto found = gPlannedMembers.find(e);
+    ElementRec* partner = found != gPlannedMembers.end() ? found->second.partner : nullptr;
+    return partner != nullptr && partner->cls == cls && e->cls == cls ? partner : nullptr;
+}
+
+// Counts a pair forced from a class out of the plan of its members.
+void gNotePairForced(const ElementRec* member)
+{
+    const auto found = gPlannedMembers.find(member);
+    if (found != gPlannedMembers.end())
+        gPlans[found->second.plan].memberCount -= 2;
+}
+
+// The first member and the last member from the other netlist: the pair when no member has
+// a partner of equal parameters.
+void gChooseFirstAndLastOfOtherSide(int kind, const std::vector<void*>& members, void*& first, void*& second)
+{
+    first = members.front();
+    for (std::size_t j = members.size(); j-- > 1;)
+    {
+        if (gIsSchematicMember(kind, members[j]) != gIsSchematicMember(kind, first))
+        {
+            second = members[j];
+            return;
+        }
+    }
+}
+
+// The pair of an element class whose members do not all have equal parameters: the first
+// member in member order with a planned partner, and that partner; failing that, the first
+// member and the last member from the other netlist.
+void gChoosePlannedPair(ClassRec* cls, void*& first, void*& second)
+{
+    auto* head = static_cast<ElementRec*>(gClassFirstMember(cls));
+    if (ElementRec* partner = gPlannedPartner(cls, head))
+    {
+        first = head;
+        second = partner;
+        return;
+    }
+    const std::vector<void*> members = gMembersOf(kElementClasses, cls);
+    for (void* member : members)
+    {
+        if (ElementRec* partner = gPlannedPartner(cls, static_cast<ElementRec*>(member)))
+        {
+            first = member;
+            second = partner;
+            return;
+        }
+    }
+    gChooseFirstAndLastOfOtherSide(kElementClasses, members, first, second);
+}
+
 // The pair choice in a class with members from both netlists.
 void gChoosePair(int kind, ClassRec* cls, void*& first, void*& second)
 {
     first = nullptr;
     second = nullptr;
+    if (kind == kElementClasses && !gPlanOfClass(cls).isAnyPair)
+    {
+        gChoosePlannedPair(cls, first, second);
+        return;
+    }
     // The first member and, after it, the first member from the other netlist (for elements
     // one with equal parameters). This is the answer unless no such element exists. Every
     // member of the other netlist comes after the first member.
@@ -101,35 +213,10 @@ void gChoosePair(int kind, ClassRec* cls, void*& first, void*& second)
                              return false;
                          });
     first = head;
-    if (second != nullptr || kind != kElementClasses)
-        return;
-
-    // Elements: the first member that has a later member from the other netlist with equal
-    // parameters; failing that the first member and the last member from the other netlist.
-    const std::vector<void*> members = gMembersOf(kind, cls);
-    for (std::size_t i = 1; i < members.size(); ++i)
-    {
-        for (std::size_t j = i + 1; j < members.size(); ++j)
-        {
-            if (gIsSchematicMember(kind, members[i]) != gIsSchematicMember(kind, members[j]) &&
-                gCompareElementParams(static_cast<const ElementRec*>(members[i]),
-                                      static_cast<const ElementRec*>(members[j])) == 0)
-            {
-                first = members[i];
-                second = members[j];
-                return;
-            }
-        }
-    }
-    first = members.front();
-    for (std::size_t j = members.size(); j-- > 1;)
-    {
-        if (gIsSchematicMember(kind, members[j]) != gIsSchematicMember(kind, first))
-        {
-            second = members[j];
-            return;
-        }
-    }
+    // NOTE: in a class whose members all have equal parameters the head always has a partner;
+    // the last member from the other netlist is only a guard.
+    if (second == nullptr && kind == kElementClasses)
+        gChooseFirstAndLastOfOtherSide(kind, gMembersOf(kind, cls), first, second);
 }
 
 // The other members of e's class from e's netlist that are parallel to e, in member order.
@@ -149,19 +236,34 @@ std::vector<ElementRec*> gParallelTwins(ElementRec* e)
 // Forces a pair, queues its neighbours and appends it to the kind's list.
 ClassRec* gForcePair(int kind, ClassRec* cls, void* first, void* second)
 {
+    if (kind == kElementClasses)
+        gNotePairForced(static_cast<const ElementRec*>(first));
     ClassRec* pair = gMatchPair(kind, cls, first, second, false);
     gQueueNeighbourClasses(kind, pair);
     gAppendClassToList(kind, pair);
     return pair;
 }
 
-// Pairs the parallel twins of a and b before a and b themselves are paired.
+// Pairs the parallel twins of a and b before a and b themselves are paired: in a class of
+// equal parameters each twin of a with the next twin of b with equal parameters, otherwise
+// each twin of a with its planned partner when that is a twin of b.
 void gPairParallelTwins(ClassRec* cls, ElementRec* a, ElementRec* b)
 {
     const std::vector<ElementRec*> twinsOfA = gParallelTwins(a);
     if (twinsOfA.empty())
         return;
     const std::vector<ElementRec*> twinsOfB = gParallelTwins(b);
+    if (!gPlanOfClass(cls).isAnyPair)
+    {
+        const std::unordered_set<const ElementRec*> isTwinOfB(twinsOfB.begin(), twinsOfB.end());
+        for (ElementRec* twin : twinsOfA)
+        {
+            ElementRec* partner = gPlannedPartner(cls, twin);
+            if (partner != nullptr && partner != b && isTwinOfB.count(partner) != 0)
+                gForcePair(kElementClasses, cls, twin, partner);
+        }
+        return;
+    }
     std::size_t position = 0; // carried from twin to twin, never going back
     for (ElementRec* twin : twinsOfA)
     {
@@ -281,31 +383,29 @@ ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld)
 void gMatchByParameters(ClassRec* cls, bool& changed)
 {
     assert(gRefinementSession() == nullptr); // the split walks and relinks the records itself
+    // NOTE: members are joined when equal directly or through others, so that the parts do
+    // not depend on the members' order; where equality is transitive these are the parts a
+    // comparison with each part's latest member gave.
+    std::vector<ElementRec*> members;
+    for (ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+        members.push_back(e);
     ClassListRec* parts = gNewClassList();
-    for (ElementRec* e = gFirstElement(cls); e != nullptr;)
+    std::vector<ClassRec*> partOfMember(members.size(), nullptr);
+    for (const std::vector<std::size_t>& part : gParameterParts(members))
     {
-        ElementRec* following = e->next;
-        ClassRec* target = nullptr;
-        for (ClassRec* part = parts->first; part != nullptr && target == nullptr; part = part->next)
-        {
-            const ElementRec* latest = gFirstElement(part);
-            if ((e->params == nullptr && latest->params == nullptr) || gCompareElementParams(e, latest) == 0)
-                target = part;
-        }
-        if (target == nullptr)
-        {
-            target = gNewClass(cls->name, gRandomMagic());
-            target->flags = cls->flags & SERIES;
-            if (parts->last != nullptr)
-                parts->last->next = target;
-            else
-                parts->first = target;
-            parts->last = target;
-            ++parts->count;
-        }
-        gAddClassMember(target, e);
-        e = following;
+        ClassRec* target = gNewClass(cls->name, gRandomMagic());
+        target->flags = cls->flags & SERIES;
+        if (parts->last != nullptr)
+            parts->last->next = target;
+        else
+            parts->first = target;
+        parts->last = target;
+        ++parts->count;
+        for (std::size_t member : part)
+            partOfMember[member] = target;
     }
+    for (std::size_t i = 0; i < members.size(); ++i)
+        gAddClassMember(partOfMember[i], members[i]);
     cls->members = nullptr;
     cls->memberCount = 0;
     cls->layoutCount = 0;
@@ -380,9 +480,21 @@ void gPairOneMatch(int kind, bool& found)
     found = true;
 }
 
+void gForgetPlannedPairs()
+{
+    gPlans.clear();
+    gPlannedMembers.clear();
+}
+
 void gDetailedTrialMatching(bool& changed)
 {
     changed = false;
+    gForgetPlannedPairs();
+    // NOTE: the plans name elements of this run only.
+    const struct TPlansForgotten
+    {
+        ~TPlansForgotten() { gForgetPlannedPairs(); }
+    } plansForgotten;
     gOutputMessage(kMaskRunLog, true, gTranslateU(kTrialStep1Text));
     gMatchByParametersAll(changed);
     // One session for the iteration after step 1 and the random matches of step 2: the

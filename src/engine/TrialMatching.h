@@ -42,3 +42,6 @@ void gPairOneMatch(int kind, bool& found);
 // and, for elements whose parameters differ, the parametric-mismatch warning. The caller
 // links the new class (all callers append it at the tail after queueing its neighbours).
 ClassRec* gMatchPair(int kind, ClassRec* cls, void* m1, void* m2, bool keepOld);
+// Forgets the pairs planned for the classes of step 2 (the end of trial matching, the engine
+// reset).
+void gForgetPlannedPairs();

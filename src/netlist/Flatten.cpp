@@ -232,6 +232,7 @@ void gEnterSubckt(SubcktRec* subckt)
         return;
     subckt->busy = 1;
     gEvalSubckt = subckt;
+    gSpiceEnterParamScope();
     TFrame frame{};
     frame.subckt = subckt;
     frame.pathLength = gInstancePath.size();
@@ -377,6 +378,7 @@ public:
         gClearDeviceTypeCache();
         gWalk.deviceCalls.clear();
         gInstancePath.clear();
+        gSpiceClearParamScopes();
     }
     ~TWalkGuard()
     {
@@ -411,6 +413,7 @@ public:
         gClearDeviceTypeCache();
         gWalk.deviceCalls.clear();
         gInstancePath.clear();
+        gSpiceClearParamScopes();
     }
     TWalkGuard(const TWalkGuard&) = delete;
     TWalkGuard& operator=(const TWalkGuard&) = delete;
@@ -662,6 +665,7 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
             frame.subckt->busy = 0;
             gClearCachedLinks(gWalk.frameCached, frame.cacheBase);
             gWalk.frames.pop_back();
+            gSpiceLeaveParamScope();
             continue;
         }
         if (frame.list->letter == 'X')

@@ -37,7 +37,7 @@ void gAdvanceOverallProgress()
 // schematic side when it equals the layout's name.
 CStringA gShortNetlistName(const CStringA& path, NetlistSide side, const CStringA& layoutName)
 {
-    CStringA name = gGetFileName(CStringU(path)).GetRaw();
+    CStringA name = gGetFileName(CStringU::FromRaw(path)).GetRaw();
     if (side == kSideSchematic && name == layoutName)
         name = gFormatRaw("%s(2)", name);
     return name;
@@ -148,7 +148,7 @@ void gLoadNetlists(const CStringU& setupFolder)
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
-        const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU(runFile.path));
+        const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU::FromRaw(runFile.path));
         // The Verilog import keeps its parse from pass 0 to pass 1 only for this side.
         const struct TDesignRelease
         {

@@ -12,18 +12,151 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace
 {
 
-// The name of an include-like statement, and in CDL the same name as the file writes it
-// (before the CDL rewrite upper-cased it).
-void gIncludeNames(const std::string& statement, CStringU& name, CStringU* label, CStringU& nameAsWritten)
+// The file name (and the label) of an include-like statement. NOTE: in CDL the statement
+// is upper-cased by its rewrite, and file names are case-sensitive here: the name is taken
+// from the statement as the file writes it.
+void gIncludeNames(const std::string& statement, CStringU& name, CStringU* label)
 {
     gSpiceParseIncludeOperands(statement, name, label, nullptr);
-    nameAsWritten.Empty();
     if (gSpiceDialect == kDialectCdl && !gSpiceStatementAsWritten.empty())
-        gSpiceParseIncludeOperands(gSpiceStatementAsWritten, nameAsWritten, nullptr, nullptr);
+        gSpiceParseIncludeOperands(gSpiceStatementAsWritten, name, nullptr, nullptr);
 }
+
+// Where a statement of a library file begins, as a search met it: the byte offset and line
+// of its first line, and the .CONNECT statements read from the file's start up to there
+// (each takes the next number of gSpiceConnectCount, in a skipped part of the file too).
+struct TLibraryPlace
+{
+    std::int64_t offset = 0;
+    std::int32_t line = 1;
+    std::int64_t connects = 0;
+};
+
+// What the searches of one library file have found while the netlist is read: the first
+// ".LIB label" statement of each label up to where the searches have read, that place, and
+// whether a search read the file to its end. A later search goes straight to a known label,
+// to the end for a label the whole file lacks, or on from where the searches stopped, so
+// that the sections of a library cost one reading of it, not one per .LIB statement.
+struct TLibraryIndex
+{
+    std::int64_t fileSize = -1;
+    bool isUsable = true; // false once a label's place could not be taken: searches walk
+    std::map<CStringIU, TLibraryPlace> labels;
+    TLibraryPlace frontier; // labels before it are all known
+    bool isComplete = false;
+    std::int64_t allConnects = 0; // when complete: the whole file's .CONNECT statements
+};
+
+std::map<std::pair<dev_t, ino_t>, TLibraryIndex> gLibraryIndexes;
+
+// The index of the open library file, begun afresh when the file's size changed; null for
+// a file without an identity or one whose index cannot be trusted.
+TLibraryIndex* gIndexOfLibrary(const InputFileRec* library)
+{
+    struct stat status;
+    if (library->file == nullptr || fstat(fileno(library->file), &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
+    TLibraryIndex& index = gLibraryIndexes[{status.st_dev, status.st_ino}];
+    if (index.fileSize != static_cast<std::int64_t>(status.st_size))
+    {
+        index = TLibraryIndex{};
+        index.fileSize = static_cast<std::int64_t>(status.st_size);
+    }
+    return index.isUsable ? &index : nullptr;
+}
+
+// One search of a library section: where it starts, and what it learns on the way.
+class TLibrarySearch
+{
+public:
+    TLibrarySearch(const InputFileRec* library, const CStringU& label)
+        : m_library(library), m_index(gIndexOfLibrary(library)), m_connectBase(gSpiceConnectCount)
+    {
+        if (m_index == nullptr)
+            return;
+        const auto known = m_index->labels.find(CStringIU(label));
+        if (known != m_index->labels.end())
+            Start(known->second);
+        else if (m_index->isComplete)
+            Start(TLibraryPlace{m_index->fileSize, 1, m_index->allConnects});
+        else
+        {
+            Start(m_index->frontier);
+            m_isExploring = true;
+        }
+    }
+
+    // Before each statement is read.
+    void BeforeStatement()
+    {
+        m_before.connects = gSpiceConnectCount - m_connectBase;
+        m_isPlaced = gSpiceCurrentInput == m_library && gSpiceInputOffset(m_before.offset);
+        m_before.line = m_isPlaced ? m_library->line : 0;
+    }
+    // A ".LIB section" statement was read (its first two tokens).
+    void SawLabel(std::string_view section)
+    {
+        if (m_index == nullptr || !m_isExploring)
+            return;
+        if (!m_isPlaced)
+        {
+            // NOTE: a label whose place is unknown would be missed by a later search.
+            m_index->isUsable = false;
+            m_index = nullptr;
+            return;
+        }
+        m_index->labels.try_emplace(CStringIU(CStringU(std::string(section).c_str())), m_before);
+    }
+    // The sought section's statement was read: what follows it is new to the index.
+    void Found()
+    {
+        if (m_index == nullptr || !m_isExploring)
+            return;
+        TLibraryPlace after;
+        after.connects = gSpiceConnectCount - m_connectBase;
+        if (!gSpiceInputOffset(after.offset))
+        {
+            m_index->isUsable = false;
+            return;
+        }
+        after.line = m_library->line;
+        m_index->frontier = after;
+    }
+    // The library ended before the statement just read (which belongs to another input).
+    void Ended()
+    {
+        if (m_index == nullptr || !m_isExploring)
+            return;
+        m_index->isComplete = true;
+        m_index->allConnects = m_before.connects;
+    }
+
+private:
+    void Start(const TLibraryPlace& place)
+    {
+        // NOTE: a new library file stands at its start already.
+        if (place.offset == 0 && place.connects == 0)
+            return;
+        gSpiceSeekInput(place.offset, place.line);
+        gSpiceConnectCount += static_cast<int>(place.connects);
+    }
+
+    const InputFileRec* m_library;
+    TLibraryIndex* m_index;
+    std::int64_t m_connectBase; // gSpiceConnectCount as at the file's start
+    bool m_isExploring = false; // reading beyond what the index knows
+    TLibraryPlace m_before;     // the place of the statement being read
+    bool m_isPlaced = false;
+};
 
 // An include statement without a file name cannot be opened: the statement is named.
 void gRequireName(const CStringU& name, const std::string& statement)
@@ -37,10 +170,9 @@ void gRequireName(const CStringU& name, const std::string& statement)
 void gSpiceExecuteInclude(const std::string& statement, int pass)
 {
     CStringU name;
-    CStringU nameAsWritten;
-    gIncludeNames(statement, name, nullptr, nameAsWritten);
+    gIncludeNames(statement, name, nullptr);
     gRequireName(name, statement);
-    gSpiceOpenInclude(name, nameAsWritten);
+    gSpiceOpenInclude(name);
     if (pass == 0)
         gOutputMessage(
             kMaskRunLog, true,
@@ -51,14 +183,13 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
 {
     CStringU name;
     CStringU label;
-    CStringU nameAsWritten;
-    gIncludeNames(statement, name, &label, nameAsWritten);
+    gIncludeNames(statement, name, &label);
     gRequireName(name, statement);
     const CStringU statementFile =
         gSpiceCurrentInput != nullptr ? CStringU(gSpiceCurrentInput->name) : CStringU();
     const int statementLine = gSpiceCurrentInput != nullptr ? gSpiceCurrentInput->line - 1 : 0;
 
-    gSpiceOpenInclude(name, nameAsWritten, label);
+    gSpiceOpenInclude(name, label);
     // NOTE: the library is told from other inputs by its record, not by its name: a section
     // often includes another section of its own file.
     const InputFileRec* library = gSpiceCurrentInput;
@@ -66,13 +197,16 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
         gOutputMessage(kMaskRunLog, true,
                        gFormat(gTranslateU(kTextReadingLibrary), "", library->name, label));
 
+    TLibrarySearch search(library, label);
     std::string buffer;
     buffer.reserve(32768);
     for (;;)
     {
+        search.BeforeStatement();
         if (!gSpiceReadLogicalLine(buffer, endFlag))
         {
             // The whole netlist ended inside the library: nothing is left to execute.
+            search.Ended();
             if (pass == 0)
                 gMessage(kMsgWarningAt, gFormat(gTranslateU(kTextLibraryLabelNotFound), label), statementFile,
                          statementLine);
@@ -82,6 +216,7 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
         {
             // The library ended without the label; the statement read is the one after the
             // .LIB statement, and it is executed here.
+            search.Ended();
             if (pass == 0)
                 gMessage(kMsgWarningAt, gFormat(gTranslateU(kTextLibraryLabelNotFound), label), statementFile,
                          statementLine);
@@ -100,8 +235,18 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
         std::string_view section;
         split.Next(kSpiceKeywordDelimiters, keyword);
         split.Next(kSpiceKeywordDelimiters, section);
-        if (gSpiceEqualsNoCase(keyword, ".LIB") &&
-            CStringU(std::string(section).c_str()).CompareNoCase(label) == 0)
+        if (!gSpiceEqualsNoCase(keyword, ".LIB"))
+            continue;
+        search.SawLabel(section);
+        if (CStringU(std::string(section).c_str()).CompareNoCase(label) == 0)
+        {
+            search.Found();
             return false;
+        }
     }
+}
+
+void gSpiceForgetLibraryIndexes()
+{
+    gLibraryIndexes.clear();
 }

@@ -14,10 +14,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -38,14 +44,15 @@ public:
 
 const TSpiceReaderPosition gReaderPositionHook;
 
-// A new heap byte source for the stream.
-BufferedReaderRec* gNewReader(std::FILE* file, const char* name)
+// A new heap byte source for the stream; size is the file's when the stream was just opened
+// (and stands at its start), else -1.
+BufferedReaderRec* gNewReader(std::FILE* file, const char* name, std::int64_t size = -1)
 {
     auto* reader = static_cast<BufferedReaderRec*>(gMemAlloc(sizeof(BufferedReaderRec)));
     reader->ungetStack = nullptr;
     try
     {
-        gReaderInit(reader, file, name);
+        gReaderInit(reader, file, name, size);
     }
     catch (...)
     {
@@ -72,27 +79,123 @@ void gReleaseInputParts(InputFileRec* input)
     throw std::runtime_error(kFatalErrorText); // not reached: the dispatcher throws
 }
 
-// Opens the path to read; a pipe or a device is an error rather than a file to read.
-std::FILE* gTryOpenInclude(const CStringU& path)
+// Opens the path to read, with its identity and size; null when it does not open or is a
+// folder. A pipe or a device is an error rather than a file to read. NOTE: one open that
+// cannot block (a named pipe without a writer) and one status serve every check: include
+// statements may open tens of thousands of files.
+std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::int64_t& size)
 {
-    bool isIrregular = false;
-    std::FILE* file = gTryOpenFile(path, "r", &isIrregular);
-    if (isIrregular)
+    const int descriptor = ::open(path.GetRaw().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))
+    {
+        ::close(descriptor);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        ::close(descriptor);
         gFailHere(gFormat(gTranslateU(kTextNotRegularFile), path));
+    }
+    std::FILE* file = fdopen(descriptor, "r");
+    if (file == nullptr)
+    {
+        ::close(descriptor);
+        return nullptr;
+    }
+    // NOTE: the byte source reads whole blocks itself; a buffer of the stream's own would be
+    // one copy more.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    identity = TFileIdentity{};
+    identity.exists = true;
+    identity.isRegular = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    size = static_cast<std::int64_t>(status.st_size);
     return file;
+}
+
+// The SEARCH folders as the includes look in them: each folder once (a folder given again
+// cannot hold what it did not hold the first time), only those that exist, and for a plain
+// file name the first of them whose listing holds it. A netlist may name thousands of
+// folders and include thousands of files; trying every folder for every file asked the
+// system that many times over.
+struct TSearchIndex
+{
+    std::size_t folderCount = 0;                              // entries of gSpiceSearchDirs indexed
+    std::vector<CStringU> folders;                            // existing folders, first occurrences, in order
+    bool isListed = true;                                     // every one of them could be listed
+    std::unordered_map<std::string, std::size_t> firstHolder; // file name -> first folder listing it
+};
+
+TSearchIndex gSearchIndex;
+
+const TSearchIndex& gCurrentSearchIndex()
+{
+    TSearchIndex& index = gSearchIndex;
+    if (index.folderCount == gSpiceSearchDirs.size())
+        return index;
+    index = TSearchIndex{};
+    index.folderCount = gSpiceSearchDirs.size();
+    std::set<std::string> seen;
+    for (const CStringW& entry : gSpiceSearchDirs)
+    {
+        const CStringU folder(entry);
+        struct stat status;
+        if (!seen.insert(folder.GetRaw()).second || stat(folder.GetRaw().c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        DIR* listing = opendir(folder.GetRaw().c_str());
+        if (listing == nullptr)
+            index.isListed = false;
+        else
+        {
+            while (const dirent* item = readdir(listing))
+                index.firstHolder.try_emplace(item->d_name, index.folders.size());
+            closedir(listing);
+        }
+        index.folders.push_back(folder);
+    }
+    return index;
+}
+
+// A name whose path in a folder ends with the name as it stands: no separator, no
+// environment reference, not "." or "..".
+bool gIsPlainFileName(const CStringU& name)
+{
+    const std::string& raw = name.GetRaw();
+    return !raw.empty() && raw != "." && raw != ".." && raw.find_first_of("/\\$%") == std::string::npos;
+}
+
+void gForgetSearchIndex()
+{
+    gSearchIndex = TSearchIndex{};
 }
 
 // Opens the name against the current folder and then each SEARCH folder; the path that
 // opened is stored in path.
-std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
+std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& identity, std::int64_t& size)
 {
     path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
-    if (std::FILE* file = gTryOpenInclude(path))
+    if (std::FILE* file = gTryOpenInclude(path, identity, size))
         return file;
-    for (const CStringW& folder : gSpiceSearchDirs)
+    if (gSpiceSearchDirs.empty())
+        return nullptr;
+    const TSearchIndex& index = gCurrentSearchIndex();
+    std::size_t first = 0;
+    if (index.isListed && gIsPlainFileName(name))
     {
-        path = gMakeAbsolutePath(CStringU(folder), name);
-        if (std::FILE* file = gTryOpenInclude(path))
+        const auto holder = index.firstHolder.find(name.GetRaw());
+        if (holder == index.firstHolder.end())
+            return nullptr;
+        first = holder->second;
+    }
+    for (std::size_t i = first; i < index.folders.size(); ++i)
+    {
+        path = gMakeAbsolutePath(index.folders[i], name);
+        if (std::FILE* file = gTryOpenInclude(path, identity, size))
             return file;
     }
     return nullptr;
@@ -100,17 +203,24 @@ std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path)
 
 // An included file that is an output of the run ends it (gRefuseInputThatIsOutput); the
 // file is closed first.
-void gRefuseIncludedOutput(std::FILE* file, const CStringU& path)
+void gRefuseIncludedOutput(std::FILE* file, const TFileIdentity& identity, const CStringU& path)
 {
     try
     {
-        gRefuseInputThatIsOutput(gStreamIdentity(file), path);
+        gRefuseInputThatIsOutput(identity, path);
     }
     catch (...)
     {
         std::fclose(file);
         throw;
     }
+}
+
+void gSetIdentity(InputFileRec* input, const TFileIdentity& identity)
+{
+    input->hasIdentity = identity.exists;
+    input->device = static_cast<std::uint64_t>(identity.device);
+    input->inode = static_cast<std::uint64_t>(identity.inode);
 }
 
 bool gIsSameSection(const char* a, const CStringU& b)
@@ -121,17 +231,15 @@ bool gIsSameSection(const char* a, const CStringU& b)
 // An include that would read a file (and .LIB section) being read already never ends, and
 // one nested beyond the bound holds too many files open: both end the run. The file is
 // closed first.
-void gCheckIncludeNesting(std::FILE* file, const CStringU& path, const CStringU& section)
+void gCheckIncludeNesting(std::FILE* file, const TFileIdentity& opened, const CStringU& path,
+                          const CStringU& section)
 {
-    struct stat opened;
-    const bool isKnown = fstat(fileno(file), &opened) == 0;
     int depth = 0;
     for (const InputFileRec* input = gSpiceCurrentInput; input != nullptr; input = input->parent)
     {
         ++depth;
-        struct stat status;
-        if (!isKnown || input->file == nullptr || fstat(fileno(input->file), &status) != 0 ||
-            status.st_dev != opened.st_dev || status.st_ino != opened.st_ino ||
+        if (!opened.exists || input->file == nullptr || !input->hasIdentity ||
+            input->device != opened.device || input->inode != opened.inode ||
             !gIsSameSection(input->section, section))
             continue;
         std::fclose(file);
@@ -144,6 +252,18 @@ void gCheckIncludeNesting(std::FILE* file, const CStringU& path, const CStringU&
         gFailHere(gFormat(gTranslateU(kTextIncludesTooDeep), kSpiceMaxIncludeDepth, path));
     }
 }
+
+// The files include statements opened in the running pass over a netlist, and the lines
+// read again from those opened a second time.
+struct TIncludeCount
+{
+    std::int64_t files = 0;
+    std::int64_t linesReadAgain = 0;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::set<std::string> seenByPath; // files without an identity of their own
+};
+
+TIncludeCount gIncludeCount;
 
 // The process environment's value of the variable, or the unknown-variable text.
 std::string gEnvironmentValue(const std::string& name)
@@ -167,6 +287,7 @@ void gSpicePushInput(const RunFileRec* runFile)
     gSetReaderPosition(&gReaderPositionHook);
     auto* input = gSpiceRecordNew<InputFileRec>();
     input->file = runFile->file;
+    gSetIdentity(input, gStreamIdentity(runFile->file));
     input->name = gSpcStrDup(runFile->path.c_str());
     input->line = 1;
     input->folder = new CStringU(gSpiceCurrentFolder);
@@ -195,6 +316,8 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all)
     do
     {
         InputFileRec* ending = gSpiceCurrentInput;
+        if (ending->parent != nullptr && ending->isReadAgain)
+            gSpiceCountLinesReadAgain(std::max(0, ending->line - ending->firstLine));
         // NOTE: the byte source and folder of the ending file go in every case, the netlist
         // file's too: nothing reads an ended file again, and a pop without all (.ENDL in the
         // netlist file itself) would otherwise lose them.
@@ -213,27 +336,28 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all)
     return gSpiceCurrentInput;
 }
 
-void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, const CStringU& section)
+void gSpiceOpenInclude(const CStringU& name, const CStringU& section)
 {
     CStringU path;
-    std::FILE* file = gOpenInPlaces(name, path);
-    // NOTE: the CDL rewrite upper-cases the whole statement, and file names are
-    // case-sensitive here: the name as the file writes it is the second choice.
-    if (file == nullptr && !nameAsWritten.IsEmpty() && nameAsWritten != name)
-        file = gOpenInPlaces(nameAsWritten, path);
+    TFileIdentity identity;
+    std::int64_t size = 0;
+    std::FILE* file = gOpenInPlaces(name, path, identity, size);
     if (file == nullptr)
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
-    gCheckIncludeNesting(file, path, section);
-    gRefuseIncludedOutput(file, path);
+    gCheckIncludeNesting(file, identity, path, section);
+    gRefuseIncludedOutput(file, identity, path);
 
     auto* input = gSpiceRecordNew<InputFileRec>();
     input->file = file;
+    gSetIdentity(input, identity);
     try
     {
+        input->isReadAgain = gSpiceCountIncludedFile(identity, path);
         input->name = gSpcStrDup(path.GetUtf8());
         input->section = section.IsEmpty() ? nullptr : gSpcStrDup(section.GetUtf8());
         input->line = 1;
-        input->reader = gNewReader(file, input->name);
+        input->firstLine = 1;
+        input->reader = gNewReader(file, input->name, size);
         gSpiceSetCurrentFolder(gGetFileDirectory(path));
         input->folder = new CStringU(gSpiceCurrentFolder);
     }
@@ -246,6 +370,58 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten, cons
     }
     input->parent = gSpiceCurrentInput;
     gSpiceCurrentInput = input;
+}
+
+void gSpiceStartIncludeCount()
+{
+    gIncludeCount = TIncludeCount{};
+}
+
+void gSpiceForgetSearchFolders()
+{
+    gForgetSearchIndex();
+}
+
+bool gSpiceCountIncludedFile(const TFileIdentity& identity, const CStringU& path)
+{
+    TIncludeCount& count = gIncludeCount;
+    if (count.files >= kSpiceMaxIncludedFiles)
+        gFailHere(gFormat(gTranslateU(kTextTooManyIncludes), std::to_string(kSpiceMaxIncludedFiles), path));
+    if (count.linesReadAgain > kSpiceMaxLinesReadAgain)
+        gFailHere(gFormat(gTranslateU(kTextTooMuchReadAgain), std::to_string(kSpiceMaxLinesReadAgain), path));
+    ++count.files;
+    if (identity.exists)
+        return !count.seen.emplace(identity.device, identity.inode).second;
+    return !count.seenByPath.insert(path.GetRaw()).second;
+}
+
+void gSpiceCountLinesReadAgain(std::int64_t lines)
+{
+    gIncludeCount.linesReadAgain += lines;
+}
+
+void gSpiceSeekInput(std::int64_t offset, std::int32_t line)
+{
+    InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->file == nullptr)
+        return;
+    if (fseeko(input->file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return;
+    input->reader->blockOffset = offset;
+    input->reader->count = 0;
+    gReaderRefill(input->reader, input->file);
+    input->line = line;
+    input->firstLine = line;
+}
+
+bool gSpiceInputOffset(std::int64_t& offset)
+{
+    const InputFileRec* input = gSpiceCurrentInput;
+    if (input == nullptr || input->reader == nullptr || input->file == nullptr ||
+        input->reader->ungetCount > 0)
+        return false;
+    offset = input->reader->blockOffset + input->reader->position;
+    return true;
 }
 
 void gSpiceCloseAllInputs()
@@ -363,15 +539,22 @@ std::string_view gSpiceUnreadBlock()
             static_cast<std::size_t>(reader->count - reader->position)};
 }
 
-void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name, std::int64_t size)
 {
     reader->fileSize = 0;
-    if (fseeko(file, 0, SEEK_END) == 0)
+    if (size >= 0)
+        reader->fileSize = size;
+    else
     {
-        const off_t size = ftello(file);
-        reader->fileSize = size > 0 ? static_cast<std::int64_t>(size) : 0;
+        if (fseeko(file, 0, SEEK_END) == 0)
+        {
+            const off_t end = ftello(file);
+            reader->fileSize = end > 0 ? static_cast<std::int64_t>(end) : 0;
+        }
+        std::rewind(file);
     }
-    std::rewind(file);
+    reader->blockOffset = 0;
+    reader->count = 0;
     reader->ungetStack = static_cast<std::int32_t*>(gMemAlloc(kSpiceUngetFirstSize * sizeof(std::int32_t)));
     reader->ungetCapacity = kSpiceUngetFirstSize;
     gReaderRefill(reader, file);
@@ -388,8 +571,15 @@ void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name)
 
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file)
 {
+    reader->blockOffset += reader->count;
     reader->position = 0;
     reader->ungetCount = 0;
+    // NOTE: a short block was the file's end; the stream is not asked again.
+    if (std::feof(file))
+    {
+        reader->count = 0;
+        return;
+    }
     reader->count = static_cast<std::int32_t>(std::fread(reader->block, 1, sizeof reader->block, file));
 }
 

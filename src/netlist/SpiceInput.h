@@ -16,6 +16,7 @@
 // inline gSpiceGetChar, a few compares each; the push-back stack grows by doubling.
 #pragma once
 
+#include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "netlist/SpiceRecords.h"
 #include "strings/CStringU.h"
@@ -47,6 +48,20 @@ inline constexpr const char16_t* kTextUtf16File =
 // holds a file open, so the bound keeps far from the process's limit of open files.
 inline constexpr int kSpiceMaxIncludeDepth = 64;
 
+// How many files the include statements (.INCLUDE, .INC, .LIB and .HDL) may open in one
+// pass over a netlist, and how many lines of files opened before in the same pass may be
+// read again. A file that includes another twice, which includes the next twice, and so on,
+// is small and asks for work that doubles at every level; the bounds stop it at once with
+// an error naming them, while the first reading of every file, however large, is free.
+inline constexpr std::int64_t kSpiceMaxIncludedFiles = 50'000;
+inline constexpr std::int64_t kSpiceMaxLinesReadAgain = 10'000'000;
+inline constexpr const char16_t* kTextTooManyIncludes =
+    u"__$$Translatable$$_Too many includes: more than %s files opened by .INCLUDE, .LIB and .HDL statements "
+    u"in one reading of the netlist, at %s";
+inline constexpr const char16_t* kTextTooMuchReadAgain =
+    u"__$$Translatable$$_Too much included text read again: more than %s lines of files included before "
+    u"in one reading of the netlist, at %s";
+
 // How many environment references one include operand may expand; references that values
 // bring in are expanded too, up to this bound (a value that refers to itself stops here).
 inline constexpr int kSpiceMaxEnvironmentExpansions = 64;
@@ -64,15 +79,33 @@ void gSpicePushInput(const RunFileRec* runFile);
 // pop repeats until no file is left. *endFlag is set when no file is left.
 InputFileRec* gSpicePopInput(bool* endFlag, bool all);
 // Opens an included file and makes it current: the name resolved against the current
-// folder, then against each SEARCH folder in order; in CDL, when nameAsWritten is not empty
-// and differs, the same places are tried for it afterwards. The current folder becomes the
-// opened file's folder. section is the .LIB label to be sought in it (empty for .INCLUDE).
+// folder, then against each SEARCH folder in order. The current folder becomes the opened
+// file's folder. section is the .LIB label to be sought in it (empty for .INCLUDE).
 // Fatal parse errors at the current line: "Can't open file %s" (with the name) when none
 // opens; kTextNotRegularFile for a pipe or a device; kTextIncludeCycle (or
 // kTextIncludeCycleSection) when the file (with the same section) is being read already;
-// kTextIncludesTooDeep beyond kSpiceMaxIncludeDepth levels; kTextUtf16File (gReaderInit).
-void gSpiceOpenInclude(const CStringU& name, const CStringU& nameAsWritten = CStringU(),
-                       const CStringU& section = CStringU());
+// kTextIncludesTooDeep beyond kSpiceMaxIncludeDepth levels; kTextUtf16File (gReaderInit);
+// kTextTooManyIncludes and kTextTooMuchReadAgain (gSpiceCountIncludedFile).
+void gSpiceOpenInclude(const CStringU& name, const CStringU& section = CStringU());
+// Starts the count of included files and of lines read again for a new pass over a netlist.
+void gSpiceStartIncludeCount();
+// Forgets what the includes learned of the SEARCH folders (a new netlist is read).
+void gSpiceForgetSearchFolders();
+// Counts a file an include statement is about to read (the identity of its open stream, its
+// path for the message) against the bounds above, ending the run with kTextTooManyIncludes
+// or kTextTooMuchReadAgain (parse errors at the current line) when it would pass them.
+// Returns true when the same file was read before in this pass; its lines then count.
+bool gSpiceCountIncludedFile(const TFileIdentity& identity, const CStringU& path);
+// Counts lines read again, from a file for which gSpiceCountIncludedFile returned true.
+void gSpiceCountLinesReadAgain(std::int64_t lines);
+// Moves the current input to a place its reading passed before: the byte offset of a line's
+// start (not inside a line), with the line counter that place had. Pushed-back bytes are
+// dropped; lines counted against the bound start there.
+void gSpiceSeekInput(std::int64_t offset, std::int32_t line);
+// The byte offset of the next byte the current input gives, when it is the next byte of its
+// file (nothing pushed back); false otherwise.
+bool gSpiceInputOffset(std::int64_t& offset);
+
 // Closes every included file still open and releases every input's byte source and folder
 // (the end of a run, or a fatal error, may leave some); the stack is empty afterwards.
 void gSpiceCloseAllInputs();
@@ -112,9 +145,10 @@ void gSpiceAppendLineRun(std::string& statement);
 // all); empty while bytes are pushed back or no input is open. Valid until the next read.
 std::string_view gSpiceUnreadBlock();
 // Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
-// the first block. A file of UTF-16 text (a byte order mark, or a zero byte among the first
-// two) is the fatal parse error kTextUtf16File with name, at the current line.
-void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name);
+// the first block; a stream just opened may be given with its size, which is then taken as
+// it is. A file of UTF-16 text (a byte order mark, or a zero byte among the first two) is the
+// fatal parse error kTextUtf16File with name, at the current line.
+void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name, std::int64_t size = -1);
 // Reads the next block; position and push-back count become 0.
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file);
 // Pushes a value back, doubling the stack when full; fatal parse error "Internal error unget
@@ -142,3 +176,5 @@ void gSpiceExecuteInclude(const std::string& statement, int pass);
 // warns in pass 0 and executes the statement that follows the .LIB statement, which the
 // search has read. Returns the stop request of that statement (true after .END).
 bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag);
+// Forgets what the searches of library sections found (a new netlist is read).
+void gSpiceForgetLibraryIndexes();

@@ -10,10 +10,12 @@
 #include "strings/Utf8Search.h"
 #include "util/Expression.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -33,9 +35,58 @@ bool gRefersToItself(const SpiceParamRec* entry)
     return gUtf8CompareNoCase(text.c_str(), entry->name) == 0;
 }
 
+// What a lookup takes from one list of header defaults or call parameters for a name.
+struct TListEntries
+{
+    SpiceParamRec* firstNotSelf = nullptr; // the first entry that does not refer to itself
+    SpiceParamRec* last = nullptr;         // the last entry in list order
+};
+
+// The entries of the long default and call parameter lists by name, case ignored, each
+// list under its first entry. A list never changes once its first entry is made (entries
+// are put in front), so an index answers what a walk of that list answers. Short lists are
+// walked: most calls name a few parameters.
+constexpr std::size_t kIndexedListLength = 8;
+std::unordered_map<const SpiceParamRec*, std::map<CStringIU, TListEntries>> gListIndex;
+
+// The index of a long list, made on its first lookup; null for a short one.
+const std::map<CStringIU, TListEntries>* gIndexOfList(SpiceParamRec* list)
+{
+    std::size_t length = 0;
+    for (const SpiceParamRec* entry = list; entry != nullptr && length <= kIndexedListLength;
+         entry = entry->next)
+        ++length;
+    if (length <= kIndexedListLength)
+        return nullptr;
+    auto [index, isNew] = gListIndex.try_emplace(list);
+    if (isNew)
+    {
+        for (SpiceParamRec* entry = list; entry != nullptr; entry = entry->next)
+        {
+            TListEntries& entries = index->second[CStringIU(CStringU(entry->name))];
+            if (entries.firstNotSelf == nullptr && !gRefersToItself(entry))
+                entries.firstNotSelf = entry;
+            entries.last = entry;
+        }
+    }
+    return &index->second;
+}
+
+const TListEntries* gListEntries(SpiceParamRec* list, const std::string& name)
+{
+    const std::map<CStringIU, TListEntries>* index = gIndexOfList(list);
+    if (index == nullptr)
+        return nullptr;
+    const auto found = index->find(CStringIU(CStringU(name.c_str())));
+    static const TListEntries none;
+    return found != index->end() ? &found->second : &none;
+}
+
 // The first entry of the list with the name that does not refer to itself, or null.
 SpiceParamRec* gFindLocal(SpiceParamRec* list, const std::string& name)
 {
+    if (const TListEntries* entries = gListEntries(list, name))
+        return entries->firstNotSelf;
     for (SpiceParamRec* entry = list; entry != nullptr; entry = entry->next)
         if (gNameEquals(entry->name, name) && !gRefersToItself(entry))
             return entry;
@@ -45,6 +96,12 @@ SpiceParamRec* gFindLocal(SpiceParamRec* list, const std::string& name)
 // Every entry of the list with the name replaces the candidate.
 void gScanGlobal(SpiceParamRec* list, const std::string& name, SpiceParamRec*& candidate)
 {
+    if (const TListEntries* entries = gListEntries(list, name))
+    {
+        if (entries->last != nullptr)
+            candidate = entries->last;
+        return;
+    }
     for (SpiceParamRec* entry = list; entry != nullptr; entry = entry->next)
         if (gNameEquals(entry->name, name))
             candidate = entry;
@@ -64,6 +121,23 @@ SpiceParamRec* gFindSubcktParam(const SubcktRec* subckt, const std::string& name
     const auto found = index->second.find(CStringIU(CStringU(name.c_str())));
     return found != index->second.end() ? found->second : nullptr;
 }
+
+// A parameter's value in the scope of one instance, and how many levels deeper than its own
+// its evaluation nested.
+struct TScopeValue
+{
+    double value;
+    std::int32_t height;
+};
+
+// The values of the parameters evaluated in each instance being expanded, outermost first:
+// the last table is the scope of gEvalSubckt. Values are kept only while their instance is
+// the one expanded, since a text's names resolve from the instance that asks.
+std::vector<std::unordered_map<const SpiceParamRec*, TScopeValue>> gScopeValues;
+
+// The deepest nesting level at which an evaluation began, since the outermost parameter
+// evaluation in progress began.
+std::int32_t gDeepestLevel = 0;
 
 SpiceParamRec* gCallParams(const SubcktRec* subckt)
 {
@@ -168,17 +242,57 @@ SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name)
 void gSpiceClearParamIndex()
 {
     gParamIndex.clear();
+    gListIndex.clear();
+    gScopeValues.clear();
+}
+
+void gSpiceEnterParamScope()
+{
+    gScopeValues.emplace_back();
+}
+
+void gSpiceLeaveParamScope()
+{
+    if (!gScopeValues.empty())
+        gScopeValues.pop_back();
+}
+
+void gSpiceClearParamScopes()
+{
+    gScopeValues.clear();
 }
 
 double gSpiceEvaluateParam(const SpiceParamRec* parameter)
 {
     if (parameter == nullptr)
         gMessage(kMsgErrorNoFile, gTranslateU(kTextIllegalParameterAssignment), CStringU(), 0);
+    ExprContext& context = gExprContext;
+    const std::int32_t level = context.depth;
+    if (!gScopeValues.empty())
+    {
+        // NOTE: a value is taken again only where its evaluation would not nest beyond the
+        // limit from here, so that a text fails exactly where it would without the table.
+        const auto& values = gScopeValues.back();
+        const auto found = values.find(parameter);
+        if (found != values.end() && level + found->second.height < kSpiceMaxExpressionDepth)
+        {
+            gDeepestLevel = std::max(gDeepestLevel, level + found->second.height);
+            context.result = found->second.value;
+            return found->second.value;
+        }
+    }
+    const std::int32_t deepestBefore = gDeepestLevel;
+    gDeepestLevel = level;
     bool failed = false;
     const double value = gEvaluateExpression(CStringU(parameter->expression), nullptr, 0, CStringU(), failed);
     if (!failed)
+    {
+        const std::int32_t height = gDeepestLevel - level;
+        gDeepestLevel = std::max(deepestBefore, gDeepestLevel);
+        if (!gScopeValues.empty())
+            gScopeValues.back()[parameter] = TScopeValue{value, height};
         return value;
-    const ExprContext& context = gExprContext;
+    }
     const CStringU text = context.outerLine == context.line
                               ? gFormat(gTranslateU(kTextParseErrorEvaluating), context.outerText)
                               : gFormat(gTranslateU(kTextParseErrorEvaluatingCalled), parameter->name,
@@ -200,6 +314,7 @@ double gEvaluateExpression(const CStringU& text, const char* file, int line, con
         gOutputMessage(kMaskRunLog, true, gTranslateU(kTextMaximumDepth));
         return 0.0;
     }
+    gDeepestLevel = std::max(gDeepestLevel, context.depth);
     if (context.depth == 0)
     {
         context.outerText = text;
@@ -246,4 +361,6 @@ double gResolveSymbol(const CStringW& name, bool& failed, CStringW& error)
 void gResetExpressionContext()
 {
     gExprContext = ExprContext{};
+    gScopeValues.clear();
+    gDeepestLevel = 0;
 }

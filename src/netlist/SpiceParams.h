@@ -14,8 +14,15 @@
 // kSpiceMaxExpressionDepth deep; the depth is held by a guard per evaluation, so every exit
 // (a fatal error, a canceled run) restores it, and the engine reset clears it.
 //
-// Costs: a lookup walks the lists of every level once; a value is evaluated every time it
-// is referenced (no cache).
+// Values within an instance: while the flattener expands an instance it holds a scope here
+// (gSpiceEnterParamScope), in which each parameter is evaluated once and its value taken
+// again at every later reference; a text that names a parameter twice, or a chain of
+// parameters each naming the one before twice, costs one evaluation per parameter, not one
+// per path. A value is taken again only where evaluating it would not pass the nesting
+// limit, so the same texts fail as without it.
+//
+// Costs: a lookup takes each level's .PARAM list, and each long list of defaults or call
+// parameters, from an index by name; short lists are walked.
 #pragma once
 
 #include "netlist/SpiceRecords.h"
@@ -50,9 +57,17 @@ SpiceParamRec* gSpiceNewParam(std::string_view name, std::string_view expression
 // The parameter the name denotes from the subcircuit (see above), or null. A null
 // subcircuit sees only the root's .PARAM list.
 SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name);
-// Forgets the name index of every subcircuit's .PARAM entries; called whenever the reader's
-// subcircuits are released.
+// Forgets the name index of every subcircuit's .PARAM entries and of the lists of defaults
+// and call parameters, and every scope's values; called whenever the reader's subcircuits
+// are released.
 void gSpiceClearParamIndex();
+// A new scope of values for the instance the flattener enters (it becomes gEvalSubckt), and
+// its end when the instance is left; the scope outside it is the current one again. Outside
+// every scope nothing is kept.
+void gSpiceEnterParamScope();
+void gSpiceLeaveParamScope();
+// Ends every scope (the start and end of a flattening walk).
+void gSpiceClearParamScopes();
 // The value of the parameter's text in the scope of gEvalSubckt. Fatal "Illegal parameter
 // assignment" for null; fatal "Parse error evaluating: ..." when it cannot be evaluated.
 double gSpiceEvaluateParam(const SpiceParamRec* parameter);

@@ -32,10 +32,14 @@ void gForgetNetlist()
     gSpiceClearParamIndex();
     gSpiceClearModels();
     gGlobalNodeList = nullptr;
+    gSpiceForgetGlobalNames();
     gEvalSubckt = nullptr;
     gSkipSubcktBody = false;
     gSpiceStatementCopy.clear();
     gSpiceStatementAsWritten.clear();
+    gSpiceStartIncludeCount();
+    gSpiceForgetLibraryIndexes();
+    gSpiceForgetSearchFolders();
 }
 
 void gResetReaderLists()
@@ -74,6 +78,7 @@ void gSpiceReadStatementPass(const RunFileRec& runFile, int pass)
     gCurrentSubckt = gRootSubckt;
     gSpicePushInput(&runFile);
     gStatementPass = pass;
+    gSpiceStartIncludeCount();
     gSpiceReadStatements(pass);
     gCurrentSubckt = gRootSubckt;
 }
@@ -84,7 +89,8 @@ void gSpiceReadHdlPass(const RunFileRec& runFile, int pass)
     gCurrentSubckt = gRootSubckt;
     gSpicePushInput(&runFile);
     gStatementPass = pass;
-    gReadHdlNetlist(CStringU(runFile.resolvedPath), pass);
+    gSpiceStartIncludeCount();
+    gReadHdlNetlist(CStringU::FromRaw(runFile.resolvedPath), pass);
     bool isEnd = false;
     gSpicePopInput(&isEnd, true);
     gCurrentSubckt = gRootSubckt;

@@ -59,6 +59,7 @@ struct BufferedReaderRec
     std::int32_t position;                // index of the next byte of block
     unsigned char block[kSpiceBlockSize]; // the last block read from the file
     std::int64_t fileSize;                // the file's size in bytes when the reader was made; 64-bit
+    std::int64_t blockOffset;             // the file offset of block[0]
     std::int32_t* ungetStack;             // pushed-back values (bytes 0-255 or kSpiceEndOfInput),
                                           // read again last-in first-out; heap, owned
     std::int32_t ungetCapacity;           // entries of ungetStack; doubled when a push finds it full
@@ -79,6 +80,12 @@ struct InputFileRec
                                // owned; restored as the current folder when an include ends
     char* section;             // the .LIB label whose section is sought in this file, or null
                                // (the netlist, an .INCLUDE); reader-pool copy
+    bool hasIdentity;          // the stream's device and inode are known:
+    std::uint64_t device;      // taken once when the file is opened, so that the include
+    std::uint64_t inode;       // checks walk the stack without asking the system
+    bool isReadAgain;          // an included file opened before in the same pass: its lines
+                               // count against the reader's bound on text read again
+    std::int32_t firstLine;    // the line its reading began at (1, or a library section's)
 };
 
 // ======================================================================================

@@ -163,14 +163,14 @@ std::string_view gTakeSearchValue(TSpiceTokenizer& split, bool& isLast)
 }
 
 // The folders of a SEARCH value, separated by ';'. asWritten is the same value as the file
-// writes it, or empty: the CDL rewrite upper-cases the whole statement, and folder names are
-// case-sensitive here, so each folder's written spelling is tried right after the folder.
+// writes it, or empty. NOTE: the CDL rewrite upper-cases the whole statement, and folder
+// names are case-sensitive here: the value as written is taken when it is the same text but
+// for case (so a rewrite that moved the tokens can never add a folder the statement does not
+// name).
 void gAddSearchFolders(std::string_view value, std::string_view asWritten)
 {
-    // NOTE: the written value is used only when it is the same text but for case, so a
-    // rewrite that moved the tokens can never add a folder the statement does not name.
-    if (!gSpiceEqualsNoCase(value, asWritten))
-        asWritten = std::string_view();
+    if (gSpiceEqualsNoCase(value, asWritten))
+        value = asWritten;
     std::size_t from = 0;
     while (from <= value.size())
     {
@@ -182,13 +182,6 @@ void gAddSearchFolders(std::string_view value, std::string_view asWritten)
             const std::string entry(value.substr(from, to - from));
             gSpiceSearchDirs.push_back(
                 gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())).ToWide());
-            if (!asWritten.empty())
-            {
-                const std::string written(asWritten.substr(from, to - from));
-                if (written != entry)
-                    gSpiceSearchDirs.push_back(
-                        gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(written.c_str())).ToWide());
-            }
         }
         from = to + 1;
     }

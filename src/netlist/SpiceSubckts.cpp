@@ -19,10 +19,21 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
 {
+
+// The .GLOBAL names of gGlobalNodeList as far as its head was when they were taken.
+struct TGlobalNameIndex
+{
+    const GlobalNodeRec* head = nullptr;
+    std::set<CStringIU> names;
+};
+
+TGlobalNameIndex gGlobalNameIndex;
 
 // ---- the node table ----
 
@@ -529,10 +540,32 @@ SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name)
 
 bool gSpiceIsGlobalName(std::string_view name)
 {
-    // NOTE: .GLOBAL lists are short; a walk needs no index to keep in step with the list.
-    const std::string wanted(name);
-    for (const GlobalNodeRec* global = gGlobalNodeList; global != nullptr; global = global->next)
-        if (gUtf8CompareNoCase(global->name, wanted.c_str()) == 0)
-            return true;
-    return false;
+    // NOTE: the list only grows at its head, so the names put in front since the last lookup
+    // are added to the index until its last head is met; a list that does not lead there (a
+    // new netlist's) is indexed afresh. A netlist may name tens of thousands of globals, and
+    // every node name of every statement asks.
+    TGlobalNameIndex& index = gGlobalNameIndex;
+    if (gGlobalNodeList == nullptr)
+    {
+        index = TGlobalNameIndex{};
+        return false;
+    }
+    if (gGlobalNodeList != index.head)
+    {
+        std::vector<const GlobalNodeRec*> added;
+        const GlobalNodeRec* global = gGlobalNodeList;
+        for (; global != nullptr && global != index.head; global = global->next)
+            added.push_back(global);
+        if (global == nullptr)
+            index.names.clear();
+        for (const GlobalNodeRec* record : added)
+            index.names.insert(CStringIU(CStringU(record->name)));
+        index.head = gGlobalNodeList;
+    }
+    return index.names.count(CStringIU(CStringU(std::string(name).c_str()))) != 0;
+}
+
+void gSpiceForgetGlobalNames()
+{
+    gGlobalNameIndex = TGlobalNameIndex{};
 }

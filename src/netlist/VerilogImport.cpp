@@ -77,6 +77,10 @@ CStringU gHdlPath(const std::string& statement, CStringU& moduleOperand, CString
 {
     CStringU name;
     gSpiceParseIncludeOperands(statement, name, &moduleOperand, &subcktOperand);
+    // NOTE: in CDL the statement is upper-cased by its rewrite; the file name and the module,
+    // both case-sensitive, are taken from the statement as the file writes it.
+    if (gSpiceDialect == kDialectCdl && !gSpiceStatementAsWritten.empty())
+        gSpiceParseIncludeOperands(gSpiceStatementAsWritten, name, &moduleOperand, nullptr);
     if (name.IsEmpty())
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), statement), CStringU(), 0);
     // NOTE: a name that resolves to nothing (".", the current folder) is named as written,
@@ -100,7 +104,10 @@ const Design* gDesignFor(const CStringU& path, int pass)
     gRefuseInputThatIsOutput(gFileIdentity(path), path);
     if (gFileIsUtf16(path))
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextUtf16File), path), CStringU(), 0);
+    const bool isReadAgain = gSpiceCountIncludedFile(gFileIdentity(path), path);
     TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
+    if (isReadAgain)
+        gSpiceCountLinesReadAgain(parsed.lineCount);
     if (!parsed.success)
     {
         if (pass == 1)

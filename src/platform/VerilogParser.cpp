@@ -1008,5 +1008,8 @@ TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path)
         result.errorText = "read error";
         return result;
     }
-    return gParseVerilogBuffer(std::move(text));
+    const auto lines = std::count(text.begin(), text.end(), '\n');
+    result = gParseVerilogBuffer(std::move(text));
+    result.lineCount = static_cast<std::int64_t>(lines);
+    return result;
 }

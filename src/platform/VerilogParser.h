@@ -246,6 +246,7 @@ struct TVerilogParserReturn
     std::string errorText;    // the syntax error, plain ASCII
     int errorLine = 0;        // its line, from 1
     std::unique_ptr<VerilogDesign::Design> design; // on success
+    std::int64_t lineCount = 0;                    // line ends of the file read (file entry only)
 };
 
 // Parses the text of a netlist.

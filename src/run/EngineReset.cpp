@@ -5,6 +5,7 @@
 #include "context/OutputRouter.h"
 #include "context/ResetHooks.h"
 #include "context/RunState.h"
+#include "engine/TrialMatching.h"
 #include "model/ModelLifetime.h"
 #include "netlist/SpiceReader.h"
 #include "platform/Random.h"
@@ -36,6 +37,7 @@ void gResetEngineState()
     gResetMessageCounters();
     gResetOutputRouter();
     gRunResetHooks(kResetClassState);
+    gForgetPlannedPairs();
     gRunResetHooks(kResetElementDefinitions);
     gRunResetHooks(kResetReaderState);
 

@@ -160,7 +160,9 @@ void CStringU::SetFromWide(const char16_t* units, std::uint64_t count)
     bool allAscii = true;
     const std::int64_t withTerminator = gUtf8EncodeWide(units, nullptr, count, &allAscii);
     const std::size_t n = static_cast<std::size_t>(withTerminator - 1);
-    const bool marked = !allAscii && units[0] < 0x80;
+    // NOTE: a first byte 0x80 given by a unit that stands for it needs the marker too, which
+    // would otherwise be taken for the marker.
+    const bool marked = !allAscii && (units[0] < 0x80 || units[0] == kByteEscapeBase + kUtf8Marker);
     std::string stored(n + (marked ? 1 : 0), '\0');
     // The buffer holds the terminator the encoder writes (std::string keeps one past size).
     char* out = stored.data();

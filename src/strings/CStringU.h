@@ -90,7 +90,9 @@ public:
     // Marker + bytes when a byte is 0x80 or above and the first is 0x01-0x7F, else the bytes.
     void SetFromRaw(const CStringA& bytes);
     // UTF-16 units up to count or the first zero unit; plain when all are below 0x80,
-    // marked exactly when the first encoded byte is below 0x80. Null gives empty.
+    // marked exactly when the first encoded byte is below 0x80 (or is a byte 0x80 a unit
+    // stood for). A unit that stands for a byte (gWideFromBytes) gives that byte. Null gives
+    // empty.
     void SetFromWide(const char16_t* units, std::uint64_t count = kWholeText);
     void SetFromWide(const CStringW& units) { SetFromWide(units.c_str(), units.size()); }
     // As SetFromWide after exchanging the two bytes of each unit.
@@ -284,6 +286,15 @@ CStringA gToUtf8(const char* bytes);
 // The UTF-8 bytes of wide text, without a marker.
 CStringA gToUtf8(const CStringW& wide);
 CStringW gToWide(const CStringU& text);
+// Bytes from the system (a program argument, a file name) as UTF-16 that gives the same bytes
+// back: each UTF-8 character of one to three bytes as its unit, and every other byte b (0x80
+// and above: part of no such character) as the unit kByteEscapeBase + b. Conversions from
+// UTF-16 (SetFromWide) turn such a unit, where no high surrogate stands before it, back into
+// the byte b: file names on Linux are bytes, which need not be UTF-8.
+inline constexpr char16_t kByteEscapeBase = 0xDC00;
+CStringW gWideFromBytes(const char* bytes);
+// Whether units[i] stands for a byte (see gWideFromBytes).
+bool gIsByteEscape(const char16_t* units, std::uint64_t i);
 
 // ---- hashes ----
 // h = h * 33 + c over zero-terminated bytes, c read as a signed 8-bit value.

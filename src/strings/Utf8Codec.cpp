@@ -24,7 +24,55 @@ int gLeadByteLength(unsigned char b0)
     return 0;
 }
 
+// The length of a UTF-8 character of 1 to 3 bytes at p that a unit encodes back into the
+// same bytes (the shortest form, no surrogate), or 0.
+int gExactCharLength(const unsigned char* p)
+{
+    const unsigned b0 = p[0];
+    if (b0 < 0x80)
+        return 1;
+    auto isContinuation = [](unsigned b) { return (b & 0xC0) == 0x80; };
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        return isContinuation(p[1]) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF && isContinuation(p[1]) && isContinuation(p[2]))
+    {
+        const unsigned value = ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        return value >= 0x800 && (value < 0xD800 || value > 0xDFFF) ? 3 : 0;
+    }
+    return 0;
+}
+
 } // namespace
+
+bool gIsByteEscape(const char16_t* units, std::uint64_t i)
+{
+    const char16_t unit = units[i];
+    if (unit < kByteEscapeBase + 0x80 || unit > kByteEscapeBase + 0xFF)
+        return false;
+    // NOTE: after a high surrogate the unit is half of a character beyond 0xFFFF.
+    return i == 0 || units[i - 1] < 0xD800 || units[i - 1] > 0xDBFF;
+}
+
+CStringW gWideFromBytes(const char* bytes)
+{
+    CStringW wide;
+    if (bytes == nullptr)
+        return wide;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    while (*p != 0)
+    {
+        const int length = gExactCharLength(p);
+        if (length == 0)
+        {
+            wide.push_back(static_cast<char16_t>(kByteEscapeBase + *p));
+            ++p;
+            continue;
+        }
+        wide.push_back(gUtf8Decode(reinterpret_cast<const char*>(p), 0, nullptr));
+        p += length;
+    }
+    return wide;
+}
 
 char16_t gUtf8Decode(const char* text, std::int64_t pos, std::int64_t* next)
 {
@@ -115,6 +163,13 @@ std::int64_t gUtf8EncodeWide(const char16_t* units, char* out, std::uint64_t cou
     {
         if (units[i] >= 0x80)
             ascii = false;
+        if (gIsByteEscape(units, i))
+        {
+            if (out)
+                out[bytes] = static_cast<char>(units[i] - kByteEscapeBase);
+            ++bytes;
+            continue;
+        }
         bytes += gUtf8EncodeChar(units[i], out ? out + bytes : nullptr);
     }
     if (out)

@@ -20,6 +20,13 @@
 namespace
 {
 
+// A path's text as UTF-16 units that give its bytes back (gWideFromBytes): a file name on
+// Linux is bytes, which need not be UTF-8, and a path must open the file it names.
+CStringW gPathUnits(const CStringU& path)
+{
+    return gWideFromBytes(path.GetUtf8());
+}
+
 constexpr char16_t kSlash = u'/';
 constexpr std::size_t kNone = CStringW::npos;
 constexpr const char16_t* kSeparators = u"\\/";
@@ -321,7 +328,7 @@ bool gIsWine()
 
 CStringU gCleanPath(const CStringU& path)
 {
-    CStringW text = path.ToWide();
+    CStringW text = gPathUnits(path);
     gToSlashes(text);
     // NOTE: references are expanded after the segment walk, so a value's own "." and ".."
     // are kept as they stand; its '\' separators still become '/'.
@@ -361,9 +368,9 @@ CStringW gExpandEnvironmentVariables(const CStringW& text)
         }
         const CStringU valueText(value);
         if (gIsAbsoluteValue(scope, ref.name, valueText))
-            out = valueText.ToWide(); // an absolute value replaces what stood before it
+            out = gPathUnits(valueText); // an absolute value replaces what stood before it
         else
-            out += valueText.ToWide();
+            out += gPathUnits(valueText);
         i = ref.end;
     }
     out.append(text, i, kNone);
@@ -372,7 +379,7 @@ CStringW gExpandEnvironmentVariables(const CStringW& text)
 
 bool gIsAbsolutePath(const CStringU& path)
 {
-    const CStringW canonical = gCleanPath(path).ToWide();
+    const CStringW canonical = gPathUnits(gCleanPath(path));
     if (canonical.empty())
         return false;
     if (gIsSep(canonical[0]))
@@ -404,8 +411,8 @@ CStringU gMakeAbsolutePath(const CStringU& base, const CStringU& path)
     if (gIsEmptyText(path))
         return gCleanPath(base);
 
-    const CStringW b = base.ToWide();
-    const CStringW p = path.ToWide();
+    const CStringW b = gPathUnits(base);
+    const CStringW p = gPathUnits(path);
     CStringW head;
     if (gIsSep(p[0]))
     {
@@ -433,8 +440,8 @@ CStringU gResolvePath(const CStringU& base, const CStringU& path)
 
 CStringU gMakeRelativePath(const CStringU& base, const CStringU& path)
 {
-    const CStringW b = base.ToWide();
-    CStringW result = path.ToWide();
+    const CStringW b = gPathUnits(base);
+    CStringW result = gPathUnits(path);
     if (!b.empty() && gIsAbsolutePath(path))
         result = gRelativeForm(base, b, result);
     gToSlashes(result);
@@ -520,7 +527,7 @@ bool gIsPathSeparator(char16_t ch)
 
 CStringU gAbbreviatePath(const CStringU& path, int maxLength, bool keepName)
 {
-    const CStringW s = path.ToWide();
+    const CStringW s = gPathUnits(path);
     const std::int64_t limit = maxLength;
     const std::int64_t length = static_cast<std::int64_t>(s.size());
     if (limit >= length)

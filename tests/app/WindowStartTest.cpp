@@ -29,12 +29,19 @@ TEST(WindowStart, PlanOfTheFirstArgument)
         {{"net.SPC"}, kStartWindow, "net.SPC", kDocSpice, false},
         {{"net.sp", "other.sp"}, kStartCommandLine, "", kDocSetup, false},
         {{"-lx"}, kStartCommandLine, "", kDocSetup, false},
+        // A name that is not UTF-8 used to lose its extension on its way to UTF-16.
+        {{"caf\xE9.sp"}, kStartWindow, "caf\xE9.sp", kDocSpice, false},
+        {{"n\xFF\xFE.vdb"}, kStartSetupFile, "n\xFF\xFE.vdb", kDocSetup, false},
+        {{"caf\xE9.sp", "b.sp"}, kStartCommandLine, "", kDocSetup, false},
     };
     for (const auto& c : cases)
     {
-        TArgumentVector argv{u"zmc64"};
-        for (const std::string& argument : c.arguments)
-            argv.push_back(CStringU(argument.c_str()).ToWide());
+        std::vector<std::string> words{"zmc64"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> pointers;
+        for (std::string& word : words)
+            pointers.push_back(word.data());
+        const TArgumentVector argv = gProgramArguments(static_cast<int>(pointers.size()), pointers.data());
         const TWindowStartPlan plan = gPlanWindowStart(argv);
         const std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
         EXPECT_EQ(plan.kind, c.kind) << label;
@@ -56,7 +63,7 @@ TEST(WindowStart, PlanOfTheFirstArgument)
 TEST(WindowStart, WithoutADisplayTheProgramSaysSo)
 {
     TTempWorkFolder folder;
-    for (const char* arguments : {"", "-L", "setup.vdb", "net.sp"})
+    for (const char* arguments : {"", "-L", "setup.vdb", "net.sp", "caf\xE9.sp"})
     {
         const TProgramRun result = gRunProgram(arguments);
         EXPECT_EQ(result.status, 2) << arguments;

@@ -112,6 +112,41 @@ TEST(TrialMatchingTest, UnbalancedPartsAreMergedAndForcedPairReportsTheMismatch)
                                   "         layout.sp: C2:C=10.00 ", "         schematic.sp: C1:C=20.00 "}));
 }
 
+// Values equal within the tolerance (5 %) do not make groups: 1050 equals 1000 and 1100,
+// which differ. The split used to put each value with the first part whose latest member it
+// equalled, and the pair choice to take the first member of equal value: both forced pairs
+// with different values where a pairing of equal ones existed, depending on the order.
+TEST(TrialMatchingTest, APairingOfEqualValuesIsFoundWhenThereIsOneWhateverTheOrder)
+{
+    struct TCase
+    {
+        std::vector<double> layout;
+        std::vector<double> schematic;
+        bool hasMismatch; // no pairing of equal values exists
+    };
+    std::vector<TCase> cases;
+    std::vector<double> values = {1000, 1050, 1100};
+    do
+        cases.push_back({{1000, 1050, 1100}, values, false});
+    while (std::next_permutation(values.begin(), values.end()));
+    cases.push_back({{1100, 1000, 1050}, {1010, 1060, 1110}, false});
+    cases.push_back({{1050, 1000}, {1050, 1100}, false});
+    cases.push_back({{1000, 1050, 1050, 1100}, {1100, 1050, 1000, 1050}, false});
+    cases.push_back({{1000, 1000}, {1050, 1100}, true});
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.layout) + " " + ::testing::PrintToString(c.schematic));
+        TEngineScope engine;
+        gBuildParallelCapacitors(engine, c.layout, c.schematic);
+        gIterateAndClassify();
+        bool changed = false;
+        gDetailedTrialMatching(changed);
+        EXPECT_EQ(gParamMismatchFound, c.hasMismatch);
+        EXPECT_FALSE(gClassMismatchFound);
+        EXPECT_TRUE(gAllClassesPerfect(kElementClasses));
+    }
+}
+
 TEST(TrialMatchingTest, ParallelTwinsArePairedBeforeTheChosenPair)
 {
     TEngineScope engine;

@@ -145,6 +145,27 @@ TEST(SpiceParams, FiftySixNestedEvaluationsFitAndOneMoreFails)
     EXPECT_DOUBLE_EQ(gValue(gRootSubckt, "p0"), 56);
 }
 
+// Within an instance's scope each parameter is evaluated once; its value is taken again
+// only where evaluating it would fit in the nesting limit from there, so that the texts
+// that fail without the kept values fail with them.
+TEST(SpiceParams, ValuesAreKeptInAScopeWhereTheyFitTheNestingLimit)
+{
+    TSpiceFixture fixture;
+    fixture.Write("ok.sp", gChain(56));
+    fixture.Read("ok.sp", kDialectHspice);
+    gSpiceEnterParamScope();
+    EXPECT_DOUBLE_EQ(gValue(gRootSubckt, "p0"), 56);
+    EXPECT_DOUBLE_EQ(gValue(gRootSubckt, "p0"), 56);
+    bool failed = false;
+    EXPECT_DOUBLE_EQ(gEvaluateExpression("p1", "ok.sp", 3, "R1", failed), 55);
+    EXPECT_TRUE(fixture.Lines().empty());
+    // Named by a text, p0 nests one level more than the limit, kept or not.
+    EXPECT_THROW(gEvaluateExpression("p0", "ok.sp", 3, "R1", failed), std::runtime_error);
+    EXPECT_EQ(fixture.Lines(), (TTexts{"Maximum stack depth exceeded (recursive parameter?)"}));
+    EXPECT_EQ(gExprContext.depth, 0);
+    gSpiceLeaveParamScope();
+}
+
 TEST(SpiceParams, RecursiveParametersStopTheRun)
 {
     TSpiceFixture fixture;

@@ -2,7 +2,7 @@
 // .END, .ENDS and .SUBCKT errors, .DATA, .OPTION SCALE/PARHIER/SEARCH, .SCALE, .GLOBAL,
 // element lists by letter, includes relative to the including file, the SEARCH order, .LIB
 // sections found and missing (also when a section includes its own file), .END inside an
-// include, and CDL includes whose upper-cased name does not exist.
+// include, and CDL file names kept as written.
 #include "context/Output.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -303,24 +304,31 @@ TEST(SpiceIncludes, EndInsideAnIncludedFileEndsTheNetlist)
     EXPECT_EQ(gSpiceCurrentInput, nullptr);
 }
 
-TEST(SpiceIncludes, CdlIncludeIsTriedAsWrittenWhenTheUpperCasedNameIsMissing)
+// The CDL rewrite upper-cases whole statements; file names used to be tried upper-cased
+// first (a file of that name was read instead), and the .HDL file and module only so.
+TEST(SpiceIncludes, CdlFileNamesKeepTheirCase)
 {
     TSpiceFixture fixture;
     fixture.Write("cells/Inv.cdl", ".SUBCKT inv a y\nMP y a vdd vdd pch\n.ENDS\n");
+    fixture.Write("CELLS/INV.CDL", ".SUBCKT inv a y\nMN y a 0 0 nch\n.ENDS\n");
     fixture.Write("main.cdl", ".include cells/Inv.cdl\nX1 n1 n2 / inv\n");
     fixture.Read("main.cdl", kDialectCdl);
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"X1 N1 N2 -> INV"}));
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("inv")), (TTexts{"MP Y:p A:p VDD VDD model=PCH"}));
 
-    // A SEARCH folder is tried as written too, after its upper-cased spelling.
     fixture.Write("Lib/Nand.cdl", ".SUBCKT nand a y\n.ENDS\n");
     fixture.Write("search.cdl", ".OPTION scale=1 SEARCH='Lib'\n.include Nand.cdl\n");
     fixture.Read("search.cdl", kDialectCdl);
     EXPECT_NE(gSpiceFindSubckt("nand"), nullptr);
 
+    fixture.Write("hdl/Cell.v", "module cellMod(a, y); input a; output y; endmodule\n");
+    fixture.Write("hdl.cdl", ".HDL \"hdl/Cell.v\" cellMod\n");
+    fixture.Read("hdl.cdl", kDialectCdl);
+    EXPECT_NE(gSpiceFindSubckt("cellMod"), nullptr);
+
     fixture.Write("bad.cdl", ".include cells/Nope.cdl\n");
     EXPECT_THROW(fixture.Read("bad.cdl", kDialectCdl), std::runtime_error);
-    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file CELLS/NOPE.CDL"}));
+    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file cells/Nope.cdl"}));
 }
 
 TEST(SpiceLibraries, SectionFoundByItsLabelFirstOccurrenceWins)
@@ -360,6 +368,68 @@ TEST(SpiceLibraries, SectionThatReadsAnotherSectionOfItsOwnFile)
     fixture.Read("main.sp", kDialectHspice);
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R0 a b value=0", "R1 a b value=1", "R5 a b value=5"}));
     EXPECT_EQ(fixture.Warnings(), (TTexts{"Failed to find library label: none"}));
+}
+
+// The element lines with the number of each source made from a .CONNECT less base.
+TTexts gNumberedFrom(const TTexts& elements, int base)
+{
+    TTexts texts;
+    for (std::string text : elements)
+    {
+        const std::size_t at = text.find("CONNECT");
+        if (at != std::string::npos)
+        {
+            std::size_t end = at + 7;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+                ++end;
+            const int number = std::stoi(text.substr(at + 7, end - at - 7));
+            text.replace(at + 7, end - at - 7, std::to_string(number - base));
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// A library's sections are found through what earlier searches of it learned: sought in any
+// order, known or not, they give what a search from the library's start gives, the numbers
+// of the .CONNECT statements such a search reads on its way included.
+TEST(SpiceLibraries, SectionsSoughtInAnyOrderReadAsFromTheLibrarysStart)
+{
+    TSpiceFixture fixture;
+    const std::string library =
+        "* lib\r\n.connect c0 d0\r\n.LIB s1\r\nR1 a b 1\r\n.ENDL\r\n.connect c1 d1\r\n"
+        "* note\r\n\r\n.LIB s2\r\nR2 a b 2\r\n.connect c2 d2\r\n.ENDL\r\n.LIB S3\r\nR3 a b\r\n"
+        "+ 3\r\n.ENDL\r\n.connect c3 d3\r\n.LIB s2\r\nR4 a b 4\r\n.ENDL\r\n";
+    const std::vector<std::string> labels = {"s3", "s1", "s2", "nope", "s3", "s2", "s1"};
+    std::string once = "R0 a b 0\n";
+    std::string copies = "R0 a b 0\n";
+    fixture.Write("lib.sp", library);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+    {
+        const std::string copy = "lib" + std::to_string(i) + ".sp";
+        fixture.Write(copy, library);
+        once += ".lib lib.sp " + labels[i] + "\n";
+        copies += ".lib " + copy + " " + labels[i] + "\n";
+    }
+    fixture.Write("once.sp", once + "R9 a b 9\n");
+    fixture.Write("copies.sp", copies + "R9 a b 9\n");
+
+    int base = gSpiceConnectCount;
+    fixture.Read("copies.sp", kDialectHspice);
+    const TTexts fromTheStart = gNumberedFrom(TSpiceFixture::Elements(), base);
+    base = gSpiceConnectCount;
+    fixture.output.deliveries.clear();
+    fixture.Read("once.sp", kDialectHspice);
+    EXPECT_EQ(gNumberedFrom(TSpiceFixture::Elements(), base), fromTheStart);
+    // The sources of the two readings of s2: the searches' own .CONNECT statements passed
+    // before in both passes come first.
+    EXPECT_EQ(fromTheStart, (TTexts{"[V]RCONNECT24_tobedeleted C2 D2 model=SHORTED_VSOURCE value=0",
+                                    "[V]RCONNECT34_tobedeleted C2 D2 model=SHORTED_VSOURCE value=0",
+                                    "R0 a b value=0", "R3 a b value=3", "R1 a b value=1", "R2 a b value=2",
+                                    "R3 a b value=3", "R2 a b value=2", "R1 a b value=1", "R9 a b value=9"}));
+    EXPECT_EQ(fixture.Warnings(),
+              (TTexts{"Failed to find library label: nope",
+                      "Zero volt voltage source converted to zero ohm resistor of type R_SHORTED_VSOURCE"}));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,80 @@ TEST(HostileInput, CallOfAnUndefinedNameWithASemicolonOrAnInvalidByteIsADevice)
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_FALSE(gContains(result.output, "Internal error")) << result.output;
     EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+}
+
+// A parameter's value is kept within its instance only: a top-level text that names a
+// subcircuit's default has each instance's own value.
+TEST(HostileInput, ParameterValuesAreEachInstancesOwn)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("h.sp", ".param w='v*2'\n.subckt c a b v=1\nr1 a b w\n.ends\nx1 a b c v=3\nx2 a b c v=5\n"
+                            "x3 a b c\n");
+    gWriteWholeFile("f.sp", "r1 a b 6\nr2 a b 10\nr3 a b 2\n");
+    const TProgramRun result = gRunProgram("h.sp f.sp -c 1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+}
+
+// File names are bytes: names that are not UTF-8, or hold characters beyond 16 bits, used
+// to be decoded on their way and named files that do not exist.
+TEST(HostileInput, FileNamesAreOpenedByTheirBytes)
+{
+    for (const std::string name : {"caf\xE9", "caf\xC3\xA9", "\xF0\x9F\x98\x80", "n\xFF\xFE"})
+    {
+        SCOPED_TRACE(name);
+        TTempWorkFolder folder;
+        gWriteWholeFile(name + ".sp", "* n\n.include '" + name + ".inc'\n.end\n");
+        gWriteWholeFile(name + ".inc", "r1 a b 1\n");
+        const TProgramRun result = gRunProgram(name + ".sp " + name + ".sp -o " + name + ".out");
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+        EXPECT_TRUE(gContains(gReadWholeFile(name + ".out"), "Circuits are equal."));
+    }
+}
+
+// A run stopped by a signal while its outputs are being made: the temporaries that stood in
+// for them used to stay beside them. The run is held still by its own output, a pipe that
+// is opened for reading and never read; the signal comes once the three temporaries exist.
+TEST(HostileInput, InterruptedRunLeavesNoTemporaries)
+{
+    std::string netlist = "* n\nr1 a b 1\n";
+    for (int i = 0; i < 3000; ++i)
+        netlist += "w" + std::to_string(i) + std::string(200, 'x') + " a b\n";
+    for (const char* signalName : {"INT", "TERM", "HUP"})
+    {
+        SCOPED_TRACE(signalName);
+        TTempWorkFolder folder;
+        gWriteWholeFile("n.sp", netlist);
+        for (const char* output : {"run.out", "run.l", "flat.t"})
+            gWriteWholeFile(output, "earlier\n");
+        // NOTE: a job started in the background of a script ignores SIGINT unless told.
+        const std::string script =
+            std::string("mkfifo pipe && { env --default-signal=") + signalName + " " + ZMC_BINARY +
+            " n.sp n.sp -o run.out -l run.l -t flat.t >pipe 2>&1 & pid=$!; exec 3<pipe; n=0; "
+            "while [ \"$(ls -A | grep -c -E '^[.](run[.]out|run[.]l|flat[.]t)[.]')\" -lt 3 ] && [ $n -lt "
+            "3000 ]; "
+            "do sleep 0.01; n=$((n+1)); done; kill -" +
+            signalName + " $pid; wait $pid; echo \"status=$?\"; exec 3<&-; }";
+        std::FILE* shell = popen(script.c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+            output.append(buffer, n);
+        pclose(shell);
+        const int signalNumber = std::string(signalName) == "INT"    ? 2
+                                 : std::string(signalName) == "TERM" ? 15
+                                                                     : 1;
+        EXPECT_TRUE(gContains(output, "status=" + std::to_string(128 + signalNumber))) << output;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"flat.t", "n.sp", "pipe", "run.l", "run.out"}));
+        for (const char* output : {"run.out", "run.l", "flat.t"})
+            EXPECT_EQ(gReadWholeFile(output), "earlier\n") << output;
+    }
 }
 
 // Bytes that are no text at all, the same on every run.
@@ -79,6 +156,48 @@ std::string gHierarchyOfLongNames()
     return text + "x1 top c41\n";
 }
 
+// .PARAM lines of prefixN='prefix<N-1>+prefix<N-1>' for N = 1 to levels: a value that
+// evaluated each name at every reference took 2^levels evaluations of prefix0.
+std::string gDoublingParams(const std::string& prefix, int levels)
+{
+    std::string text;
+    for (int i = 1; i <= levels; ++i)
+    {
+        const std::string before = prefix + std::to_string(i - 1);
+        text += ".param " + prefix + std::to_string(i) + "='" + before + "+" + before + "'\n";
+    }
+    return text;
+}
+
+// Files f0.sp to f<levels>.sp, each including the next twice: 2^levels openings of the last.
+std::vector<std::pair<std::string, std::string>> gIncludeDiamond(int levels, const std::string& last)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < levels; ++i)
+    {
+        const std::string next = "f" + std::to_string(i + 1) + ".sp";
+        files.emplace_back("f" + std::to_string(i) + ".sp",
+                           "* f\n.include " + next + "\n.include " + next + "\n");
+    }
+    files.emplace_back("f" + std::to_string(levels) + ".sp", last);
+    return files;
+}
+
+// A library whose sections each include the next section twice.
+std::string gLibraryDiamond(int levels)
+{
+    std::string text = "* lib\n";
+    for (int i = 0; i <= levels; ++i)
+    {
+        const std::string label = "s" + std::to_string(i);
+        const std::string next = "s" + std::to_string(i + 1);
+        text += ".lib " + label + "\n";
+        text += i < levels ? ".lib lib.sp " + next + "\n.lib lib.sp " + next + "\n" : "r1 a b 1\n";
+        text += ".endl " + label + "\n";
+    }
+    return text;
+}
+
 // The text as UTF-16 with its byte-order mark, as a Windows editor saves it.
 std::string gUtf16(const std::string& text)
 {
@@ -98,7 +217,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
 {
     struct TFile
     {
-        const char* name;
+        std::string name;
         std::string text;
     };
     struct TCase
@@ -109,6 +228,28 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         std::string message;   // a line of the output, in part
     };
     const std::string noTopLevel = "Error: No relevant top-level circuitry to flatten.";
+    const std::string tooManyIncludes =
+        "Too many includes: more than 50000 files opened by .INCLUDE, .LIB and "
+        ".HDL statements in one reading of the netlist, at ";
+    std::vector<TFile> includeDiamond{{"d.sp", "* d\n.include f0.sp\n"}};
+    for (const auto& [name, text] : gIncludeDiamond(40, "* leaf\nr1 a b 1\n"))
+        includeDiamond.push_back({name, text});
+    // A diamond of 12 levels whose last file reads a Verilog file 40 times.
+    std::vector<TFile> verilogDiamond{{"d.sp", "* d\n.include f0.sp\n"},
+                                      {"c.v", "module c(a); input a; endmodule\n"}};
+    std::string verilogReads = "* leaf\n";
+    for (int i = 0; i < 40; ++i)
+        verilogReads += ".hdl c.v\n";
+    for (const auto& [name, text] : gIncludeDiamond(12, verilogReads))
+        verilogDiamond.push_back({name, text});
+    // A diamond of 11 levels whose last file holds 10,000 lines: 2^11 readings of it.
+    std::vector<TFile> largeDiamond{{"d.sp", "* d\n.include f0.sp\n"}};
+    std::string largeFile = "* leaf\n";
+    for (int i = 0; i < 10000; ++i)
+        largeFile += "* comment " + std::to_string(i) + "\n";
+    for (const auto& [name, text] : gIncludeDiamond(11, largeFile + "r1 a b 1\n"))
+        largeDiamond.push_back({name, text});
+
     const std::string notRegular = "it is a pipe or a device, not a regular file";
     // NOTE: the pipe is a here-document's (the shell's "<(...)" of a script); the shell's
     // status is then the program's through "exit $?".
@@ -292,6 +433,19 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"n.sp", "r1 a b r=-1e309\n"}},
          "n.sp ok.sp -c 1",
          "Number out of range at position 2 while resolving expr: -1e309"},
+        // Files that each include the next twice, 41 levels deep: 2^40 openings of the last,
+        // with a line of the log for each, and neither the depth bound nor the cycle check
+        // stopped them.
+        {"include diamond", includeDiamond, "d.sp ok.sp",
+         "Parse Error: f37.sp(2)  " + tooManyIncludes + "f38.sp"},
+        {"library diamond",
+         {{"d.sp", "* d\n.lib lib.sp s0\n"}, {"lib.sp", gLibraryDiamond(40)}},
+         "d.sp ok.sp",
+         tooManyIncludes + "lib.sp"},
+        {"Verilog file in an include diamond", verilogDiamond, "d.sp ok.sp", tooManyIncludes + "c.v"},
+        {"include diamond of a large file", largeDiamond, "d.sp ok.sp",
+         "Too much included text read again: more than 10000000 lines of files included before in one "
+         "reading of the netlist, at f11.sp"},
     };
     for (const TCase& c : cases)
     {
@@ -335,10 +489,11 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
     struct TCase
     {
         const char* what;
-        std::string text;                  // the netlist, compared with itself
-        const char* name;                  // its file name
-        std::string options;               // after the two netlists
-        std::vector<std::string> warnings; // lines of the output, in part
+        std::string text;                                            // the netlist, compared with itself
+        const char* name;                                            // its file name
+        std::string options;                                         // after the two netlists
+        std::vector<std::string> warnings;                           // lines of the output, in part
+        std::vector<std::pair<std::string, std::string>> files = {}; // beside it: name, text
     };
     const std::string outOfRange = "because a merged value is out of range";
     const TCase cases[] = {
@@ -384,12 +539,142 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         // Pins of one device on one net used to cost time quadratic in their number.
         {"gate of 100,000 inputs on one net", gGateOfManyInputs(100000), "n.v", "-vvSPICE -1 top -2 top", {}},
         {"call of 40,000 pins on one net", gCallOfManyPins(40000), "n.sp", "", {}},
+        // Devices whose values are equal within the tolerance only through others (1050 equals
+        // 1000 and 1100, which differ) used to be paired in the order met: "Circuits are only
+        // topologically equal." for a netlist compared with itself.
+        {"parallel resistors equal through each other",
+         "r1 a b 1000\nr2 a b 1050\nr3 a b 1100\n",
+         "n.sp",
+         "-c 1",
+         {}},
+        {"parallel MOSFET widths equal through each other",
+         "m1 d g s b n w=1u l=1u\nm2 d g s b n w=1.0001u l=1u\nm3 d g s b n w=1.0002u l=1u\n",
+         "n.sp",
+         "-c 2",
+         {}},
+        // Each value used to be compared with every part found so far: parallel devices of as
+        // many sizes took time quadratic in their number (25 s for 50,000 MOSFETs).
+        {"20,000 parallel resistors of values 5 % apart",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 20000; ++i)
+                 text += "r" + std::to_string(i) + " a b " + std::to_string(1000 + 50 * i) + "\n";
+             return text;
+         }(),
+         "n.sp",
+         "-c 1",
+         {}},
+        {"50,000 parallel MOSFETs of as many sizes",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 50000; ++i)
+                 text += "m" + std::to_string(i) + " d g s b n w=" + std::to_string(1 + i % 100) +
+                         "u l=" + std::to_string(1 + i / 100) + "u\n";
+             return text;
+         }(),
+         "n.sp",
+         "-c 2",
+         {}},
+        // Each name of a value used to be evaluated again at every reference: a chain of 30
+        // parameters, each naming the one before twice, ran for hours.
+        {"resistor value of doubled parameters",
+         ".param p0=1\n" + gDoublingParams("p", 30) + "r1 a b p30\n",
+         "n.sp",
+         "-c 1",
+         {}},
+        {"multiplicity of doubled parameters",
+         ".param p0=1\n" + gDoublingParams("p", 30) +
+             ".subckt c a b\nr1 a b 1\n.ends\nx1 a b c m='p30/p30'\n",
+         "n.sp",
+         "",
+         {}},
+        {"doubled parameters of a subcircuit",
+         ".subckt c a b q0=2\n" + gDoublingParams("q", 30) + "r1 a b q30\n.ends\nx1 a b c q0=3\n",
+         "n.sp",
+         "-c 1",
+         {}},
+        {"doubled call parameters down a hierarchy under global PARHIER",
+         []
+         {
+             std::string text = ".option parhier=global\n.subckt c0 a b\nr1 a b w0\n.ends\n";
+             for (int i = 1; i <= 30; ++i)
+                 text += ".subckt c" + std::to_string(i) + " a b\nx1 a b c" + std::to_string(i - 1) + " w" +
+                         std::to_string(i - 1) + "='w" + std::to_string(i) + "+w" + std::to_string(i) +
+                         "'\n.ends\n";
+             return text + "x1 a b c30 w30=1\n";
+         }(),
+         "n.sp",
+         "-c 1",
+         {}},
+        // Each library section used to be sought from the library's start: 21 s.
+        {"library of 8,000 sections",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 8000; ++i)
+                 text += ".lib lib.sp s" + std::to_string(i) + "\n";
+             return text;
+         }(),
+         "n.sp",
+         "",
+         {},
+         {{"lib.sp",
+           []
+           {
+               std::string text = "* lib\n";
+               for (int i = 0; i < 8000; ++i)
+               {
+                   const std::string n = std::to_string(i);
+                   text += ".lib s" + n + "\n.model n" + n + " nmos level=1\nr" + n + " a b 1\n.endl s" + n +
+                           "\n";
+               }
+               return text;
+           }()}}},
+        // Each .GLOBAL name used to be sought in a list: 40 s for 50,000.
+        {"50,000 global names",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 50000; ++i)
+                 text += ".global g" + std::to_string(i) + "\n";
+             for (int i = 0; i < 50000; ++i)
+                 text += "r" + std::to_string(i) + " g" + std::to_string(i) + " x 1\n";
+             return text;
+         }(),
+         "n.sp",
+         "",
+         {}},
+        // Each include used to be tried in every SEARCH folder, missing ones too: 112 s.
+        {"3,000 includes through 3,000 search folders",
+         []
+         {
+             std::string text = ".option search='";
+             for (int i = 0; i < 3000; ++i)
+                 text += "nope" + std::to_string(i) + ";";
+             text += "sub'\n";
+             for (int i = 0; i < 3000; ++i)
+                 text += ".include x.sp\n";
+             return text + "r1 a b 1\n";
+         }(),
+         "n.sp",
+         "",
+         {},
+         {{"sub/x.sp", "* x\n"}}},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         TTempWorkFolder folder;
         gWriteWholeFile(c.name, c.text);
+        for (const auto& [name, text] : c.files)
+        {
+            if (const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+                !folder.empty())
+                std::filesystem::create_directories(folder);
+            gWriteWholeFile(name, text);
+        }
         const std::string arguments = std::string(c.name) + " " + c.name + " " + c.options;
         const TProgramRun result = gRunProgramBounded(arguments, kMostSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 4000);

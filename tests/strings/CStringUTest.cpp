@@ -159,6 +159,36 @@ TEST(CStringU, WideConversionsRoundTrip)
     EXPECT_EQ(Stored(swapped), Bytes({0x80, 'a', 0xC3, 0xA9}));
 }
 
+// Program arguments and file names are bytes, which need not be UTF-8: a byte that is part
+// of no character of one to three bytes goes to UTF-16 as a unit of its own and comes back
+// as itself, however the text is marked.
+TEST(CStringU, BytesThatAreNoCharactersSurviveTheWideForm)
+{
+    const struct
+    {
+        std::string bytes;
+        std::u16string wide;
+    } cases[] = {
+        {"net.sp", u"net.sp"},
+        {"caf\xC3\xA9.sp", u"caf\u00E9.sp"},
+        {"caf\xE9.sp", u"caf\xDCE9.sp"},
+        {"\xE4\xB8\xAD", u"\u4E2D"},
+        {"\xF0\x9F\x98\x80", u"\xDCF0\xDC9F\xDC98\xDC80"}, // beyond 16 bits: bytes
+        {"\xED\xA0\xBD.sp", u"\xDCED\xDCA0\xDCBD.sp"},     // an encoded surrogate
+        {"\xC0\xAE", u"\xDCC0\xDCAE"},                     // an over-long '.'
+        {"\x80x", u"\xDC80x"},                             // a first byte that looks like the marker
+        {"a\xE2\x82", u"a\xDCE2\xDC82"},                   // a character cut short
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(gWideFromBytes(c.bytes.c_str()), c.wide);
+        EXPECT_EQ(CStringU(c.wide).GetRaw(), c.bytes);
+    }
+    // After a high surrogate such a unit is the second half of a character.
+    EXPECT_EQ(Stored(CStringU(u"\xD83D\xDCE9")), Bytes({0xED, 0xA0, 0xBD, 0xED, 0xB3, 0xA9}));
+}
+
 TEST(CStringU, SetFromWideSwappedStopsAtItsCount)
 {
     // Only the first unit may be read: the second one lies beyond the count.

@@ -16,6 +16,7 @@
 #include "ui/Prompts.h"
 #include "ui/wx/AppServices.h"
 #include "ui/wx/CommandBinding.h"
+#include "ui/wx/KeyboardTraversal.h"
 #include "ui/wx/Menus.h"
 #include "ui/wx/WxText.h"
 
@@ -120,6 +121,7 @@ public:
     explicit CVerificationFrame(wxMDIParentFrame* parent)
         : wxMDIChildFrame(parent, wxID_ANY, gTrWx(kTextTitle))
     {
+        gKeepFocusOffFrame(this);
         BuildMenuBar();
         m_view = new CVerificationWnd(this);
         auto* sizer = new wxBoxSizer(wxVERTICAL);

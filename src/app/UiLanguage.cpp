@@ -22,8 +22,8 @@ namespace
 const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
 const char16_t* const kLanguageValue = u"UserInterfaceLanguageZMC";
 
-constexpr char kSystemEntryFormat[] = "Windows (currently %s%s)";
-constexpr char kNotSupportedSuffix[] = " - not supported";
+constexpr char16_t kSystemEntryFormat[] = u"__$$Translatable$$_Windows (currently %s%s)";
+constexpr char16_t kNotSupportedSuffix[] = u"__$$Translatable$$_ - not supported";
 constexpr char kCatalogExtension[] = "mo";
 
 // A compiled catalog is never this large; a bigger file is no catalog of ours.
@@ -52,6 +52,12 @@ bool gIsSystemLanguage(const CStringU& name)
     return name.IsEmpty() || gEqualsNoCase(name, CStringU(kSystemLanguageName));
 }
 
+// The compiled catalog of an installed language.
+CStringU gCatalogPath(const CStringU& name)
+{
+    return gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
+}
+
 // The catalog-backed language source; the applied language and the catalogs read so far
 // (kept, so that a text a window still holds a pointer into never goes away).
 class TCatalogSource : public ILanguageSource
@@ -73,13 +79,14 @@ public:
         if (found != catalogs.end())
             return found->second.get();
         auto catalog = std::make_unique<TMessageCatalog>();
-        const CStringU path = gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
-        if (!catalog->Load(path))
+        if (!catalog->Load(gCatalogPath(name)))
             return nullptr;
         return catalogs.emplace(key, std::move(catalog)).first->second.get();
     }
 
     CStringU language{kEnglishLanguageName};
+    const TMessageCatalog* catalog = nullptr; // the applied language's; null for English
+    CStringU catalogPath;                     // its file; empty for English
     std::map<std::string, std::unique_ptr<TMessageCatalog>> catalogs;
 };
 
@@ -173,6 +180,16 @@ const std::string* TMessageCatalog::Find(const std::string& english) const
     return found == m_texts.end() ? nullptr : &found->second;
 }
 
+const std::string* TMessageCatalog::FindEnglish(const std::string& translation) const
+{
+    // NOTE: a plain walk: the windows ask once per text they show, and only when the
+    // language changes.
+    for (const auto& [english, translated] : m_texts)
+        if (translated == translation)
+            return &english;
+    return nullptr;
+}
+
 // ---- the translator ----
 
 bool gInitializeTranslator()
@@ -186,6 +203,8 @@ void gUninitializeTranslator()
     gSetTextCatalog(nullptr);
     gSetLanguageSource(nullptr);
     gSource().language = CStringU(kEnglishLanguageName);
+    gSource().catalog = nullptr;
+    gSource().catalogPath = CStringU();
 }
 
 CStringU gGetLanguage()
@@ -198,19 +217,42 @@ bool gSetLanguage(const CStringU& name)
     TCatalogSource& source = gSource();
     const CStringU effective = gIsSystemLanguage(name) ? gGetSystemLanguage() : name;
     const TMessageCatalog* catalog = nullptr;
+    CStringU catalogPath;
     if (!gEqualsNoCase(effective, CStringU(kEnglishLanguageName)))
     {
         for (const CStringU& installed : gEnumerateLanguages(gTranslationFolder()))
             if (gEqualsNoCase(installed, effective))
+            {
                 catalog = source.Catalog(installed);
+                catalogPath = catalog ? gCatalogPath(installed) : CStringU();
+            }
         // NOTE: a system language without a catalog shows the program's own English texts;
         // a named language without one is refused.
         if (!catalog && !gIsSystemLanguage(name))
             return false;
     }
     gSetTextCatalog(catalog);
+    source.catalog = catalog;
+    source.catalogPath = catalogPath;
     source.language = gIsSystemLanguage(name) ? CStringU(kSystemLanguageName) : name;
     return true;
+}
+
+const TMessageCatalog* gCurrentCatalog()
+{
+    return gSource().catalog;
+}
+
+CStringU gCurrentCatalogFile()
+{
+    return gSource().catalogPath;
+}
+
+CStringU gRetranslate(const CStringU& shown, const TMessageCatalog* previous)
+{
+    const std::string text(shown.GetUtf8());
+    const std::string* english = previous ? previous->FindEnglish(text) : nullptr;
+    return gTranslateU(CStringU(english ? english->c_str() : text.c_str()).ToWide().c_str());
 }
 
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
@@ -286,8 +328,10 @@ TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& s
 {
     TLanguageChoices choices;
     languages[CStringIU(CStringU(kEnglishLanguageName))] = CStringIU();
-    const char* suffix = gLanguageMapContains(languages, systemLanguage.ToWide()) ? "" : kNotSupportedSuffix;
-    choices.systemEntry = gFormat(CStringU(kSystemEntryFormat), systemLanguage, CStringU(suffix));
+    const CStringU suffix = gLanguageMapContains(languages, systemLanguage.ToWide())
+                                ? CStringU()
+                                : gTranslateU(kNotSupportedSuffix);
+    choices.systemEntry = gFormat(gTranslateU(kSystemEntryFormat), systemLanguage, suffix);
     choices.entries.push_back(choices.systemEntry);
     for (const auto& [name, display] : languages)
         choices.entries.push_back(name);

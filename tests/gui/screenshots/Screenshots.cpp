@@ -378,6 +378,9 @@ void TScreenshotApp::TakeAll()
     if (CSplashDlg* splash = Splash())
         gShootWindow(splash, "01-splash");
     HideSplash();
+    // Every window in the language ZMC_SCREENSHOT_LANGUAGE names, when it names one.
+    if (const char* language = std::getenv("ZMC_SCREENSHOT_LANGUAGE"); language && *language)
+        gApplyUiLanguage(CStringU(language));
     frame->SetSize(40, 30, 1100, 720);
     gPump(400);
     gShootWindow(frame, "02-main-window");

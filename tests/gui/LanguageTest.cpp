@@ -277,7 +277,13 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
             EXPECT_EQ(gMenuTitles(verification),
                       (std::vector<std::string>{"Datei", "Bearbeiten", "Ansicht", "Verifikation", "Hilfe"}));
             EXPECT_EQ(gUtf8(verification->GetTitle()), "Verifikation");
-            EXPECT_EQ(gUtf8(window->GetShownText(kFieldLayoutStatus)), "Eingelesen und flach gemacht");
+            EXPECT_EQ(gUtf8(window->GetShownText(kFieldLayoutStatus)), "Gelesen, flach gemacht");
+            // The statuses, Result and Note show whole.
+            for (const int id : {kFieldLayoutStatus, kFieldSchematicStatus, kFieldResult, kFieldNote})
+            {
+                const wxWindow* field = window->FindWindow(id);
+                EXPECT_LE(field->GetTextExtent(window->GetShownText(id)).x, field->GetSize().x) << id;
+            }
             EXPECT_EQ(gUtf8(Frame()->GetStatusBar()->GetStatusText(1)).substr(0, 8), "  Zeile ");
             EXPECT_EQ(gUtf8(gQueueStatusDlg()->GetTitle()), "Warteschlangenstatus");
             EXPECT_EQ(gQueueStatusDlg()->Texts().Results().GetRaw(),

@@ -399,28 +399,6 @@ void CVerificationWnd::RefreshControls()
         else
             m_fields[slot]->SetText(gToWx(text));
     }
-    // The paths are shortened again to their narrower column.
-    if (FitStatusColumn())
-        RefreshControls();
-}
-
-bool CVerificationWnd::FitStatusColumn()
-{
-    // NOTE: the column only grows, and only for a status wider than any before (a longer
-    // translation, say): a few layouts in the window's life, never one per status shown.
-    int needed = 0;
-    for (const TFileRow& row : kFileRows)
-    {
-        const TFieldText* status = m_fields[gFieldSlot(row.statusId)];
-        needed = std::max(needed, status->GetTextExtent(status->GetText()).x + FromDIP(4));
-    }
-    const TFieldText* first = m_fields[gFieldSlot(kFileRows[0].statusId)];
-    if (needed <= first->GetMinSize().x)
-        return false;
-    for (const TFileRow& row : kFileRows)
-        m_fields[gFieldSlot(row.statusId)]->SetMinSize(wxSize(needed, first->GetMinSize().y));
-    Layout();
-    return true;
 }
 
 void CVerificationWnd::RepaintNow()

@@ -92,9 +92,6 @@ private:
     void ShowListEmptied() override;
 
     void BuildForm();
-    // Widens the status column to the widest status shown, when it is wider than the column;
-    // true when it did.
-    bool FitStatusColumn();
     // The texts the window composed or a run wrote, in the new interface language.
     void OnLanguageChanged(class TLanguageChangedEvent& event);
     void CopyLines(bool cut);

@@ -52,12 +52,6 @@ bool gIsSystemLanguage(const CStringU& name)
     return name.IsEmpty() || gEqualsNoCase(name, CStringU(kSystemLanguageName));
 }
 
-// The compiled catalog of an installed language.
-CStringU gCatalogPath(const CStringU& name)
-{
-    return gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
-}
-
 // The catalog-backed language source; the applied language and the catalogs read so far
 // (kept, so that a text a window still holds a pointer into never goes away).
 class TCatalogSource : public ILanguageSource
@@ -79,14 +73,14 @@ public:
         if (found != catalogs.end())
             return found->second.get();
         auto catalog = std::make_unique<TMessageCatalog>();
-        if (!catalog->Load(gCatalogPath(name)))
+        const CStringU path = gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
+        if (!catalog->Load(path))
             return nullptr;
         return catalogs.emplace(key, std::move(catalog)).first->second.get();
     }
 
     CStringU language{kEnglishLanguageName};
     const TMessageCatalog* catalog = nullptr; // the applied language's; null for English
-    CStringU catalogPath;                     // its file; empty for English
     std::map<std::string, std::unique_ptr<TMessageCatalog>> catalogs;
 };
 
@@ -204,7 +198,6 @@ void gUninitializeTranslator()
     gSetLanguageSource(nullptr);
     gSource().language = CStringU(kEnglishLanguageName);
     gSource().catalog = nullptr;
-    gSource().catalogPath = CStringU();
 }
 
 CStringU gGetLanguage()
@@ -217,15 +210,11 @@ bool gSetLanguage(const CStringU& name)
     TCatalogSource& source = gSource();
     const CStringU effective = gIsSystemLanguage(name) ? gGetSystemLanguage() : name;
     const TMessageCatalog* catalog = nullptr;
-    CStringU catalogPath;
     if (!gEqualsNoCase(effective, CStringU(kEnglishLanguageName)))
     {
         for (const CStringU& installed : gEnumerateLanguages(gTranslationFolder()))
             if (gEqualsNoCase(installed, effective))
-            {
                 catalog = source.Catalog(installed);
-                catalogPath = catalog ? gCatalogPath(installed) : CStringU();
-            }
         // NOTE: a system language without a catalog shows the program's own English texts;
         // a named language without one is refused.
         if (!catalog && !gIsSystemLanguage(name))
@@ -233,7 +222,6 @@ bool gSetLanguage(const CStringU& name)
     }
     gSetTextCatalog(catalog);
     source.catalog = catalog;
-    source.catalogPath = catalogPath;
     source.language = gIsSystemLanguage(name) ? CStringU(kSystemLanguageName) : name;
     return true;
 }
@@ -241,11 +229,6 @@ bool gSetLanguage(const CStringU& name)
 const TMessageCatalog* gCurrentCatalog()
 {
     return gSource().catalog;
-}
-
-CStringU gCurrentCatalogFile()
-{
-    return gSource().catalogPath;
 }
 
 CStringU gRetranslate(const CStringU& shown, const TMessageCatalog* previous)

@@ -63,8 +63,6 @@ bool gSetLanguage(const CStringU& name);
 // The catalog of the language applied now; null for English. It stays valid for the rest of
 // the run.
 const TMessageCatalog* gCurrentCatalog();
-// The file of that catalog; empty for English.
-CStringU gCurrentCatalogFile();
 // A text shown while the previous catalog was applied (null: English), in the language applied
 // now: the English text it translates (itself when it translates none) translated. Any other
 // text (a name, a path, a number) comes back as it is.

@@ -24,6 +24,7 @@
 #include <wx/radiobox.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
+#include <wx/stockitem.h>
 #include <wx/toolbar.h>
 #include <wx/tooltip.h>
 
@@ -154,6 +155,16 @@ std::vector<std::string> gMenuTitles(wxFrame* frame)
 std::string gUtf8(const wxString& text)
 {
     return gFromWx(text).GetRaw();
+}
+
+// The label a button shows. NOTE: a standard button whose label is the toolkit's own (in any
+// language the toolkit knows it in) is drawn as the desktop's stock button, in the desktop's
+// language.
+std::string gShownLabel(const wxWindow* button)
+{
+    if (wxIsStockID(button->GetId()) && wxIsStockLabel(button->GetId(), button->GetLabel()))
+        return "(the desktop's own)";
+    return gUtf8(button->GetLabel());
 }
 
 class LanguageTest : public TSetupViewTest
@@ -322,8 +333,8 @@ TEST_F(LanguageTest, TheToolkitsTextsAndTheDialogsSpeakTheInterfaceLanguage)
     gTestModalRunner().scripts.push_back(
         [](wxDialog& box)
         {
-            EXPECT_EQ(gUtf8(box.FindWindow(wxID_YES)->GetLabel()), "&Ja");
-            EXPECT_EQ(gUtf8(box.FindWindow(wxID_NO)->GetLabel()), "&Nein");
+            EXPECT_EQ(gShownLabel(box.FindWindow(wxID_YES)), "Ja");
+            EXPECT_EQ(gShownLabel(box.FindWindow(wxID_NO)), "Nein");
             gPressButton(box, wxID_YES);
         });
     EXPECT_EQ(prompts.MessageBox(CStringU("?"), CStringU("ZMC"), kBoxYesNo), kAnswerYes);
@@ -338,7 +349,7 @@ TEST_F(LanguageTest, TheToolkitsTextsAndTheDialogsSpeakTheInterfaceLanguage)
                 entries.push_back(gUtf8(list->GetString(i)));
             EXPECT_EQ(entries,
                       (std::vector<std::string>{"ZMC-Setup", "SPICE-Netzliste", "Text", "Protokolldatei"}));
-            EXPECT_EQ(gUtf8(dialog.FindWindow(wxID_CANCEL)->GetLabel()), "&Abbrechen");
+            EXPECT_EQ(gShownLabel(dialog.FindWindow(wxID_CANCEL)), "Abbrechen");
             gPressButton(dialog, wxID_CANCEL);
         });
     gSendCommand(Frame(), wxID_NEW);
@@ -367,7 +378,7 @@ TEST_F(LanguageTest, TheToolkitsTextsAndTheDialogsSpeakTheInterfaceLanguage)
         [](wxDialog& dialog)
         {
             EXPECT_EQ(gUtf8(dialog.GetTitle()), "Gehe zu Zeile");
-            EXPECT_EQ(gUtf8(dialog.FindWindow(wxID_CANCEL)->GetLabel()), "&Abbrechen");
+            EXPECT_EQ(gShownLabel(dialog.FindWindow(wxID_CANCEL)), "Abbrechen");
             gPressButton(dialog, wxID_CANCEL);
         });
     gSendCommand(Frame(), kCmdGoTo);
@@ -383,9 +394,11 @@ TEST_F(LanguageTest, TheToolkitsTextsAndTheDialogsSpeakTheInterfaceLanguage)
     std::vector<wxString> texts;
     gCollectTexts(search, texts);
     for (const char* german : {"Suchen nach:", "Ganzes Wort", "Groß-/Kleinschreibung beachten",
-                               "Suchrichtung", "Aufwärts", "Abwärts", "&Suchen...", "&Abbrechen"})
+                               "Suchrichtung", "Aufwärts", "Abwärts", "Suchen...", "Abbrechen"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), wxString::FromUTF8(german)), texts.end()) << german;
     EXPECT_THAT(gEnglishLeft(texts), IsEmpty());
+    EXPECT_EQ(gShownLabel(search->FindWindow(wxID_FIND)), "Suchen...");
+    EXPECT_EQ(gShownLabel(search->FindWindow(wxID_CANCEL)), "Abbrechen");
     search->Destroy();
     gDrainEvents();
 }

@@ -278,11 +278,9 @@ TSetupApplicationDlg::TSetupApplicationDlg(wxWindow* parent, const wxString& cap
 {
     Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "SetupApplication");
+    // NOTE: the standard buttons are labelled in the interface language when the sheet runs
+    // (gRunModal).
     CreateButtons(wxOK | wxCANCEL);
-    // NOTE: the toolkit's stock label follows the process locale, which the program never
-    // changes; the button speaks the interface language like the rest of the sheet.
-    if (wxWindow* cancel = FindWindow(wxID_CANCEL))
-        cancel->SetLabel(gTrWx(u"__$$Translatable$$_Cancel"));
     wxBookCtrlBase* book = GetBookCtrl();
     m_editorPage = new TTextEditorPage(book);
     m_stylePage = new TTextStylePage(book);

@@ -1,31 +1,23 @@
-// The toolkit's translations, served from the interface language's catalog.
+// The toolkit's translations: a compiled catalog of the toolkit's texts made in memory.
 #include "app/wx/ToolkitCatalog.h"
 
-#include "app/UiLanguage.h"
-#include "util/FileSystem.h"
+#include "strings/Translate.h"
 
 #include <wx/buffer.h>
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 
 namespace
 {
 
-// The texts the toolkit shows in the program's windows, listed so that the catalogs carry
-// them: its standard buttons, its search dialog, its print preview and printing progress,
-// and its progress dialog.
-[[maybe_unused]] constexpr const char16_t* kToolkitTexts[] = {
-    u"__$$Translatable$$_&OK",
-    u"__$$Translatable$$_&Cancel",
-    u"__$$Translatable$$_&Yes",
-    u"__$$Translatable$$_&No",
-    u"__$$Translatable$$_&Close",
-    u"__$$Translatable$$_&Apply",
-    u"__$$Translatable$$_&Help",
-    u"__$$Translatable$$_&Find...",
+// The texts the toolkit shows in the program's windows, as the toolkit writes them.
+constexpr const char16_t* kToolkitTexts[] = {
     u"__$$Translatable$$_&Replace",
     u"__$$Translatable$$_Replace &all",
     u"__$$Translatable$$_Search for:",
@@ -35,6 +27,7 @@ namespace
     u"__$$Translatable$$_Search direction",
     u"__$$Translatable$$_Up",
     u"__$$Translatable$$_Down",
+    u"__$$Translatable$$_&Close",
     u"__$$Translatable$$_&Print...",
     u"__$$Translatable$$_First page",
     u"__$$Translatable$$_Previous page",
@@ -55,12 +48,42 @@ namespace
     u"__$$Translatable$$_Unknown",
 };
 
-// A compiled catalog is never this large.
-constexpr std::int64_t kCatalogSizeLimit = 64 * 1024 * 1024;
 // The toolkit picks a catalog by language code; the one it is given serves every code.
 constexpr char kLanguageCode[] = "xx";
 
-// Gives the toolkit the bytes of one compiled catalog for every text domain it asks for.
+void gAppendWord(std::string& bytes, std::uint32_t word)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((word >> shift) & 0xff));
+}
+
+// The bytes of a compiled catalog (GNU .mo, little-endian, no hash table) of the texts.
+std::string gCompileCatalog(const std::map<std::string, std::string>& texts)
+{
+    const auto count = static_cast<std::uint32_t>(texts.size());
+    const std::uint32_t originals = 28;
+    const std::uint32_t translations = originals + 8 * count;
+    std::uint32_t offset = translations + 8 * count;
+    std::string tables;
+    std::string strings;
+    // The originals' table, then the translations' table; each string ends with a zero byte.
+    for (const bool isTranslation : {false, true})
+        for (const auto& [english, translated] : texts)
+        {
+            const std::string& text = isTranslation ? translated : english;
+            gAppendWord(tables, static_cast<std::uint32_t>(text.size()));
+            gAppendWord(tables, offset);
+            strings += text;
+            strings.push_back('\0');
+            offset += static_cast<std::uint32_t>(text.size()) + 1;
+        }
+    std::string bytes;
+    for (const std::uint32_t word : {0x950412deu, 0u, count, originals, translations, 0u, offset})
+        gAppendWord(bytes, word);
+    return bytes + tables + strings;
+}
+
+// Gives the toolkit one compiled catalog for every text domain it asks for.
 class TCatalogLoader : public wxTranslationsLoader
 {
 public:
@@ -87,16 +110,24 @@ private:
 
 void gInstallToolkitCatalog()
 {
-    const CStringU path = gCurrentCatalogFile();
-    std::string bytes;
-    if (path.IsEmpty() || gReadWholeFile(path.GetUtf8(), bytes, kCatalogSizeLimit) != TReadResult::kRead)
+    std::map<std::string, std::string> texts;
+    for (const char16_t* text : kToolkitTexts)
+    {
+        const std::u16string_view english =
+            std::u16string_view(text).substr(std::u16string_view(kTranslatableMarker).size());
+        const std::string original = CStringU(CStringW(english)).GetUtf8();
+        if (std::string translated = gTranslateU(text).GetUtf8(); translated != original)
+            texts.emplace(original, std::move(translated));
+    }
+    if (texts.empty())
     {
         // NOTE: without translations the toolkit shows its texts in English.
         wxTranslations::Set(nullptr);
         return;
     }
+    texts.emplace(std::string(), "Content-Type: text/plain; charset=UTF-8\n");
     auto* translations = new wxTranslations;
-    translations->SetLoader(new TCatalogLoader(std::move(bytes)));
+    translations->SetLoader(new TCatalogLoader(gCompileCatalog(texts)));
     translations->SetLanguage(kLanguageCode);
     {
         // NOTE: a catalog the toolkit cannot read leaves its texts English; it would say so

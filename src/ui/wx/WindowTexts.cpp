@@ -1,5 +1,8 @@
-// The walk that relabels the windows, and the toolkit's texts in the interface language.
+// The walk that relabels the windows, and the labels of the standard buttons.
 #include "ui/wx/WindowTexts.h"
+
+#include "strings/Translate.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -15,14 +18,30 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/stockitem.h>
 #include <wx/tglbtn.h>
 #include <wx/toolbar.h>
 #include <wx/tooltip.h>
+
+#include <utility>
+#include <vector>
 
 wxDEFINE_EVENT(EVT_LANGUAGE_CHANGED, TLanguageChangedEvent);
 
 namespace
 {
+
+// The labels of the toolkit's standard buttons, with and without their mnemonics, listed so
+// that the catalogs carry them: the walk relabels the first, gLabelStockButtons sets the
+// second.
+[[maybe_unused]] constexpr const char16_t* kStockLabels[] = {
+    u"__$$Translatable$$_&OK",     u"__$$Translatable$$_OK",     u"__$$Translatable$$_&Cancel",
+    u"__$$Translatable$$_Cancel",  u"__$$Translatable$$_&Yes",   u"__$$Translatable$$_Yes",
+    u"__$$Translatable$$_&No",     u"__$$Translatable$$_No",     u"__$$Translatable$$_&Close",
+    u"__$$Translatable$$_Close",   u"__$$Translatable$$_&Apply", u"__$$Translatable$$_Apply",
+    u"__$$Translatable$$_&Help",   u"__$$Translatable$$_Help",   u"__$$Translatable$$_&Find...",
+    u"__$$Translatable$$_Find...",
+};
 
 // The window's label in the new language; a label that grew gets the room it needs when its
 // least width was set to fit the old one.
@@ -133,6 +152,16 @@ void gRelabelOne(wxWindow* window, const TRetranslate& retranslate)
     }
 }
 
+// The group boxes in the window and the sizes they ask for now.
+void gCollectGroupBoxes(wxWindow* window, std::vector<std::pair<wxStaticBox*, wxSize>>& boxes)
+{
+    if (auto* box = dynamic_cast<wxStaticBox*>(window))
+        boxes.emplace_back(box, box->GetBestSize());
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            gCollectGroupBoxes(child, boxes);
+}
+
 void gRelabelTree(wxWindow* window, const TRetranslate& retranslate)
 {
     gRelabelOne(window, retranslate);
@@ -178,12 +207,40 @@ void gLayoutTree(wxWindow* window)
 
 } // namespace
 
+void gLabelStockButtons(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* button = dynamic_cast<wxButton*>(child);
+            button && wxIsStockID(button->GetId()) && button->GetLabel() == wxGetStockLabel(button->GetId()))
+        {
+            const wxString label =
+                gToWx(gTranslate(gWideFromWx(wxGetStockLabel(button->GetId(), wxSTOCK_NOFLAGS)).c_str()));
+            if (label != wxGetStockLabel(button->GetId(), wxSTOCK_NOFLAGS))
+                button->SetLabel(label);
+        }
+        gLabelStockButtons(child);
+    }
+}
+
 void gRelabelAllWindows(const TRetranslate& retranslate)
 {
     // NOTE: copies of the list: an event handler may open or close a window.
     const wxWindowList windows = wxTopLevelWindows;
+    std::vector<std::pair<wxStaticBox*, wxSize>> boxes;
+    for (wxWindow* window : windows)
+        gCollectGroupBoxes(window, boxes);
     for (wxWindow* window : windows)
         gRelabelTree(window, retranslate);
+    // NOTE: a group box keeps the size it asked for when it was made: the toolkit would take
+    // the whole width of a new title, however long, as its least width once its controls
+    // relabelled, where the box made with that title is as wide as its controls ask.
+    for (const auto& [box, best] : boxes)
+        box->CacheBestSize(best);
+    for (wxWindow* window : windows)
+        gLabelStockButtons(window);
     for (wxWindow* window : windows)
         if (wxTopLevelWindows.Find(window))
             gSendLanguageChanged(window, retranslate);

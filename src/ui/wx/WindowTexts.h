@@ -39,6 +39,12 @@ private:
 
 wxDECLARE_EVENT(EVT_LANGUAGE_CHANGED, TLanguageChangedEvent);
 
+// Gives the toolkit's standard buttons in the window (OK, Cancel, Yes, No...) that still show
+// the toolkit's own label their label in the interface language. NOTE: a button with the
+// toolkit's own label is drawn as the desktop's stock button, whose text is in the desktop's
+// language whatever the interface language; a translated label is the program's own.
+void gLabelStockButtons(wxWindow* window);
+
 // Relabels every top-level window of the application and all in them, sends each window the
 // event and lays the windows out again.
 void gRelabelAllWindows(const TRetranslate& retranslate);

@@ -4,7 +4,8 @@
 # with a netlist of the shared corpus when ZMC_CORPUS, default ../shared/corpus, has it): one
 # PNG per window in the folder given (default build/screenshots). For review by eye; not a test.
 # With --readme it also refreshes the README's picture (docs/window.png), the verification
-# window after the example run.
+# window after the example run. ZMC_SCREENSHOT_LANGUAGE=German photographs every window in that
+# interface language.
 #   scripts/screenshots.sh [--readme] [folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,31 +6,35 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace
 {
 
 struct TResultLine
 {
-    const char* text; // the line, not translated
-    int width;        // the column width it asks for
+    const char16_t* text; // the line without its line end, translatable
+    int width;            // the column width its English form asks for
 };
 
 // By run status 0 to 11.
 constexpr std::array<TResultLine, 12> kResultLines = {{
-    {"Fatal Error.\n", 12},
-    {"Pending...\n", 9},
-    {"Running...\n", 11},
-    {"Circuits are equal.\n", 21},
-    {"Circuits may be equal.\n", 25},
-    {"Circuits are only topologically equal.\n", 40},
-    {"Circuits are not equal.\n", 25},
-    {"Could not read VDB file.\n", 24},
-    {"Process canceled by user.\n", 25},
-    {"Flatten error.\n", 14},
-    {"Parse error.\n", 12},
-    {"Expression parse error.\n", 23},
+    {u"__$$Translatable$$_Fatal Error.", 12},
+    {u"__$$Translatable$$_Pending...", 9},
+    {u"__$$Translatable$$_Running...", 11},
+    {u"__$$Translatable$$_Circuits are equal.", 21},
+    {u"__$$Translatable$$_Circuits may be equal.", 25},
+    {u"__$$Translatable$$_Circuits are only topologically equal.", 40},
+    {u"__$$Translatable$$_Circuits are not equal.", 25},
+    {u"__$$Translatable$$_Could not read VDB file.", 24},
+    {u"__$$Translatable$$_Process canceled by user.", 25},
+    {u"__$$Translatable$$_Flatten error.", 14},
+    {u"__$$Translatable$$_Parse error.", 12},
+    {u"__$$Translatable$$_Expression parse error.", 23},
 }};
+
+constexpr char16_t kTextPending[] = u"__$$Translatable$$_Pending";
+constexpr char16_t kTextErrorState[] = u"__$$Translatable$$_Error State";
 
 constexpr char kProgramName[] = "ZMC";
 constexpr char16_t kTextRunningSuffix[] = u"__$$Translatable$$_ - Process Running";
@@ -42,8 +46,13 @@ bool gQueueResultText(int status, CStringU& text, int& width)
 {
     if (status < 0 || status >= static_cast<int>(kResultLines.size()))
         return false;
-    text = CStringU(kResultLines[status].text);
-    width = kResultLines[status].width;
+    const TResultLine& line = kResultLines[status];
+    const CStringW translated = gTranslate(line.text);
+    // NOTE: a translation longer than the English text widens the column by the difference.
+    const auto english = static_cast<int>(std::u16string_view(line.text).size() -
+                                          std::u16string_view(kTranslatableMarker).size());
+    text = CStringU(translated) + CStringU("\n");
+    width = line.width + std::max(0, static_cast<int>(translated.size()) - english);
     return true;
 }
 
@@ -71,7 +80,7 @@ void TQueueStatusText::SetQueue(const TQueueItem& head)
         m_nameWidth = std::max(m_nameWidth, static_cast<int>(line.size()));
         m_names += CStringU(line);
         m_names += "\n";
-        m_results += entry->status != 0 ? "Pending\n" : "Error State\n";
+        m_results += gTranslateU(entry->status != 0 ? kTextPending : kTextErrorState) + CStringU("\n");
         ++m_lines;
     }
 }
@@ -93,4 +102,19 @@ void TQueueStatusText::Update(const TQueueItem& head)
     m_nameColumns = std::max(m_nameColumns, m_nameWidth);
     m_resultColumns = std::max(m_resultColumns, resultWidth);
     m_nameWidth = 0;
+}
+
+void TQueueStatusText::RetranslateResults(const std::function<CStringU(const CStringU&)>& retranslate)
+{
+    CStringU results;
+    const std::string text = m_results.GetUtf8();
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        results += retranslate(CStringU(text.substr(start, end - start).c_str()));
+        results += CStringU("\n");
+        start = end + 1;
+    }
+    m_results = results;
 }

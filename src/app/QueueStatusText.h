@@ -11,11 +11,13 @@
 #include "app/QueueItem.h"
 #include "strings/CStringU.h"
 
+#include <functional>
+
 // The smallest width of either column, in characters.
 inline constexpr int kQueueColumnMinWidth = 20;
 
-// The result line of a run status ("Circuits are equal.\n", ...) and the column width it
-// asks for; false (text and width unchanged) for a status outside 0 to 11.
+// The result line of a run status ("Circuits are equal.\n", ...), translated, and the column
+// width it asks for; false (text and width unchanged) for a status outside 0 to 11.
 bool gQueueResultText(int status, CStringU& text, int& width);
 
 // The window title while a queue runs and after it has run: "ZMC" and the translated suffix.
@@ -31,6 +33,8 @@ public:
     // Rebuilds the results from the entries' statuses and widens the columns to the names
     // seen since the last update and to the widest result.
     void Update(const TQueueItem& head);
+    // Gives each result line in the interface language after a change of it.
+    void RetranslateResults(const std::function<CStringU(const CStringU&)>& retranslate);
 
     const CStringU& Names() const { return m_names; }
     const CStringU& Results() const { return m_results; }

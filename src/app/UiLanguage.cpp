@@ -24,8 +24,8 @@ namespace
 const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
 const char16_t* const kLanguageValue = u"UserInterfaceLanguageZMC";
 
-constexpr char kSystemEntryFormat[] = "Windows (currently %s%s)";
-constexpr char kNotSupportedSuffix[] = " - not supported";
+constexpr char16_t kSystemEntryFormat[] = u"__$$Translatable$$_Windows (currently %s%s)";
+constexpr char16_t kNotSupportedSuffix[] = u"__$$Translatable$$_ - not supported";
 constexpr char kCatalogExtension[] = "mo";
 
 // A compiled catalog of the program's texts holds some tens of kilobytes; a file a
@@ -94,6 +94,7 @@ public:
 
     CStringU language{kEnglishLanguageName};
     CStringU folder; // the translation folder chosen by gSetTranslationFolder; empty: found
+    const TMessageCatalog* catalog = nullptr; // the applied language's; null for English
     std::map<std::string, std::unique_ptr<TMessageCatalog>> catalogs; // by the catalog's path
 };
 
@@ -206,6 +207,16 @@ const std::string* TMessageCatalog::Find(const std::string& english) const
     return found == m_texts.end() ? nullptr : &found->second;
 }
 
+const std::string* TMessageCatalog::FindEnglish(const std::string& translation) const
+{
+    // NOTE: a plain walk: the windows ask once per text they show, and only when the
+    // language changes.
+    for (const auto& [english, translated] : m_texts)
+        if (translated == translation)
+            return &english;
+    return nullptr;
+}
+
 // ---- the translator ----
 
 bool gInitializeTranslator()
@@ -219,6 +230,7 @@ void gUninitializeTranslator()
     gSetTextCatalog(nullptr);
     gSetLanguageSource(nullptr);
     gSource().language = CStringU(kEnglishLanguageName);
+    gSource().catalog = nullptr;
 }
 
 CStringU gGetLanguage()
@@ -242,8 +254,21 @@ bool gSetLanguage(const CStringU& name)
             return false;
     }
     gSetTextCatalog(catalog);
+    source.catalog = catalog;
     source.language = gIsSystemLanguage(name) ? CStringU(kSystemLanguageName) : name;
     return true;
+}
+
+const TMessageCatalog* gCurrentCatalog()
+{
+    return gSource().catalog;
+}
+
+CStringU gRetranslate(const CStringU& shown, const TMessageCatalog* previous)
+{
+    const std::string text(shown.GetUtf8());
+    const std::string* english = previous ? previous->FindEnglish(text) : nullptr;
+    return gTranslateU(CStringU(english ? english->c_str() : text.c_str()).ToWide().c_str());
 }
 
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
@@ -326,8 +351,10 @@ TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& s
 {
     TLanguageChoices choices;
     languages[CStringIU(CStringU(kEnglishLanguageName))] = CStringIU();
-    const char* suffix = gLanguageMapContains(languages, systemLanguage.ToWide()) ? "" : kNotSupportedSuffix;
-    choices.systemEntry = gFormat(CStringU(kSystemEntryFormat), systemLanguage, CStringU(suffix));
+    const CStringU suffix = gLanguageMapContains(languages, systemLanguage.ToWide())
+                                ? CStringU()
+                                : gTranslateU(kNotSupportedSuffix);
+    choices.systemEntry = gFormat(gTranslateU(kSystemEntryFormat), systemLanguage, suffix);
     choices.entries.push_back(choices.systemEntry);
     for (const auto& [name, display] : languages)
         choices.entries.push_back(name);

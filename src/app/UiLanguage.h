@@ -37,6 +37,9 @@ public:
     // The translation of the English text; null when the catalog has none. The header
     // entry (the empty text) and empty translations count as none.
     const std::string* Find(const std::string& english) const override;
+    // The English text whose translation the text is; null when it is none (the first one
+    // found when several English texts share it).
+    const std::string* FindEnglish(const std::string& translation) const;
     std::size_t Size() const { return m_texts.size(); }
 
 private:
@@ -62,6 +65,13 @@ CStringU gGetLanguage();
 // any other name or a catalog that cannot be read; the system language then shows English.
 // A catalog that exists but cannot be read is named in a message box.
 bool gSetLanguage(const CStringU& name);
+// The catalog of the language applied now; null for English. It stays valid for the rest of
+// the run.
+const TMessageCatalog* gCurrentCatalog();
+// A text shown while the previous catalog was applied (null: English), in the language applied
+// now: the English text it translates (itself when it translates none) translated. Any other
+// text (a name, a path, a number) comes back as it is.
+CStringU gRetranslate(const CStringU& shown, const TMessageCatalog* previous);
 // The names of the languages with a catalog in the folder, sorted.
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder);
 // The translation folder: the one set by gSetTranslationFolder, else "lang" beside the
@@ -97,7 +107,7 @@ struct TLanguageChoices
 {
     std::vector<CStringU> entries; // the system entry first, then the languages by name
     int selection = -1;            // the entry of the current language, -1 for none
-    CStringU systemEntry;          // "Windows (currently <language><suffix>)"
+    CStringU systemEntry;          // "Windows (currently <language><suffix>)", translated
 };
 // The list for the installed languages (English added), the system language and the
 // language applied now.

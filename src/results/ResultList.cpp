@@ -4,6 +4,7 @@
 #include "results/ResultList.h"
 
 #include "strings/Format.h"
+#include "strings/Translate.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,10 +57,8 @@ TRgb gSelectedTextColour(TRgb colour)
 CStringW gLineIndicatorText(std::size_t index)
 {
     const unsigned number = static_cast<unsigned>(index + 1);
-    const char* format = number < kIndicatorOneBlankFrom  ? "  Line %u"
-                         : number < kIndicatorNoBlankFrom ? " Line %u"
-                                                          : "Line %u";
-    return gFormatWide(CStringU(format), number);
+    const char* blanks = number < kIndicatorOneBlankFrom ? "  " : number < kIndicatorNoBlankFrom ? " " : "";
+    return gFormatWide(CStringU(blanks) + gTranslateU(u"__$$Translatable$$_Line %u"), number);
 }
 
 std::vector<CStringU> gSplitPastedText(const CStringW& text)

@@ -40,7 +40,7 @@ TRgb gListColourToRgb(std::uint32_t bgr);
 TRgb gSelectedTextColour(TRgb colour);
 
 // The status-bar text of the line at the index: "  Line %u" below line 1000, " Line %u"
-// below line 10000, else "Line %u", with the line number index + 1.
+// below line 10000, else "Line %u", with the line number index + 1 ("Line %u" translated).
 CStringW gLineIndicatorText(std::size_t index);
 
 // The lines of a clipboard text to paste: a CR, a LF or a CR LF ends a line; every line,

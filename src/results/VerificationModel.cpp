@@ -44,9 +44,9 @@ constexpr std::size_t kFirstStatusSlot = 6;
 constexpr std::size_t kStatusSlotCount = 6;
 
 constexpr char16_t kNoFileText[] = u"-";
-constexpr char16_t kReadyText[] = u"Ready";
-// Shown untranslated in every language.
-constexpr char16_t kRunningText[] = u"Process Running";
+constexpr char16_t kReadyText[] = u"__$$Translatable$$_Ready";
+// NOTE: in the interface language, as the engine's own "Process Running" during the run is.
+constexpr char16_t kRunningText[] = u"__$$Translatable$$_Process Running";
 const char16_t* const kTextStopped = u"__$$Translatable$$_Stopped";
 const char16_t* const kTextNotStarted = u"__$$Translatable$$_The run did not start.";
 
@@ -105,8 +105,8 @@ TListItemPtr gRedItem()
 TVerificationModel::TVerificationModel()
 {
     for (std::size_t i = 0; i < kFirstStatusSlot; ++i)
-        m_fields[i] = kNoFileText;
-    m_fields[gFieldSlot(kFieldResult)] = kReadyText;
+        m_fields[i] = CStringW(kNoFileText);
+    m_fields[gFieldSlot(kFieldResult)] = gTranslate(kReadyText);
 }
 
 TFieldEffect TVerificationModel::SetField(int controlId, const CStringW& text)
@@ -138,7 +138,7 @@ void TVerificationModel::SetCurrentPosition(int percent)
 
 void TVerificationModel::StartRun(const TSetupFiles* files)
 {
-    m_fields[gFieldSlot(kFieldResult)] = kRunningText;
+    m_fields[gFieldSlot(kFieldResult)] = gTranslate(kRunningText);
     m_fields[gFieldSlot(kFieldNote)].clear();
     for (std::size_t i = kFirstStatusSlot; i < kFirstStatusSlot + kStatusSlotCount; ++i)
         m_fields[i].clear();

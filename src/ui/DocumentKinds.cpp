@@ -159,20 +159,16 @@ TDocKind gChooseKindForOpen(const CStringU& path)
     return kDocText;
 }
 
-const CStringU& gOpenFileFilter()
+CStringU gOpenFileFilter()
 {
-    static const CStringU filter = []
+    CStringU text;
+    for (const TFilterEntry& entry : kOpenFilterEntries)
     {
-        CStringU text;
-        for (const TFilterEntry& entry : kOpenFilterEntries)
-        {
-            text += gTranslateU(entry.description);
-            text += CStringU(" ");
-            text += CStringU(entry.pattern);
-        }
-        return text;
-    }();
-    return filter;
+        text += gTranslateU(entry.description);
+        text += CStringU(" ");
+        text += CStringU(entry.pattern);
+    }
+    return text;
 }
 
 CStringU gNewFileEntryName(TDocKind kind)

@@ -79,9 +79,9 @@ TDocKind gChooseKindByMatching(const CStringU& path, int openKind = -1);
 TDocKind gChooseKindForOpen(const CStringU& path);
 
 // The filter of the File Open dialog: verification databases, SPICE, netlist, output,
-// prematch, element description, element list, text, batch and all files, in this order.
-// Built and translated at its first use and kept for the whole process.
-const CStringU& gOpenFileFilter();
+// prematch, element description, element list, text, batch and all files, in this order,
+// in the interface language of the moment.
+CStringU gOpenFileFilter();
 
 // The entry of the New File dialog for a kind: the setup kind's new-file name, every other
 // kind's file type name ("ZMC Setup", "SPICE Netlist", "Text", "Log File").

@@ -440,6 +440,42 @@ TEST_F(VerificationWnd, DoubleClickOnAWarningOpensItsFileAtItsLine)
     EXPECT_EQ(text->GetCurrentLine(), probe.number - 1);
 }
 
+// The keyboard alone: Tab from the strip of tabs reaches the list, the arrow keys move its
+// caret line, and Enter on a warning line opens its file at its line as a double click does.
+TEST_F(VerificationWnd, TheListTakesTheKeyboardAndEnterJumpsLikeADoubleClick)
+{
+    Run(*m_setup);
+    std::size_t warning = Lines().GetCount();
+    for (std::size_t i = 0; i < Lines().GetCount() && warning == Lines().GetCount(); ++i)
+        if (const CVerifListItemData* item = Lines().GetItem(i);
+            item && item->probe.target == ProbeTargetFile && item->probe.number > 1)
+            warning = i;
+    ASSERT_LT(warning, Lines().GetCount());
+    const TProbe probe = Lines().GetItem(warning)->probe;
+
+    Window()->BringToFront();
+    wxWindow* strip = Frame()->GetClientWindow();
+    strip->SetFocus();
+    ASSERT_TRUE(gWaitFor([&] { return wxWindow::FindFocus() == strip; }));
+    wxUIActionSimulator input;
+    input.Char(WXK_TAB);
+    ASSERT_TRUE(gWaitFor([] { return wxWindow::FindFocus() == List(); }));
+    input.Char(WXK_HOME);
+    ASSERT_TRUE(gWaitFor([] { return List()->GetCaret() == std::size_t(0); }));
+    for (std::size_t i = 0; i < warning; ++i)
+        input.Char(WXK_DOWN);
+    ASSERT_TRUE(gWaitFor([&] { return List()->GetCaret() == warning; })) << List()->GetCaret().value_or(0);
+    EXPECT_EQ(List()->GetSelectedLines(), std::vector<std::size_t>{warning});
+    EXPECT_TRUE(Documents().empty());
+
+    input.Char(WXK_RETURN);
+    ASSERT_TRUE(gWaitFor([&] { return Documents().size() == 1; }));
+    auto* doc = dynamic_cast<TTextDocument*>(Documents()[0]);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->PathName(), gDocumentIdentity(probe.context));
+    EXPECT_EQ(doc->TextCtrl()->GetCurrentLine(), probe.number - 1);
+}
+
 // With overwrite off, a run from the window asks once for each output that exists; a
 // refused one starts nothing and changes no file, and the window shows that it did not
 // start. Queue and command-line runs never ask, and a command-line run leaves the window

@@ -6,6 +6,7 @@
 #include "app/wx/ZmcApp.h"
 #include "ui/ToolbarSizes.h"
 #include "ui/wx/CommandBinding.h"
+#include "ui/wx/KeyboardTraversal.h"
 #include "ui/wx/Menus.h"
 #include "ui/wx/WxText.h"
 
@@ -20,6 +21,7 @@ CChildFrame* CChildFrame::Create(wxDocument* doc, wxView* view, TDocKind kind)
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, TDocKind kind)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName()), m_kind(kind)
 {
+    gKeepFocusOffFrame(this);
     gInstallMenuBar(this, doc->GetDocumentManager(), kind, m_recentMenu);
     gBindCommandRules(*this, [](int id) { return gApp().CommandState(id); });
     // NOTE: bound after the rules, so that these run first: the check marks of the bars and

@@ -8,6 +8,7 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/CommandRules.h"
+#include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 
@@ -155,6 +156,7 @@ void gOpenSearchDialog(wxStyledTextCtrl* text, bool replace)
                                             replace ? gTrWx(u"__$$Translatable$$_Replace")
                                                     : gTrWx(u"__$$Translatable$$_Find"),
                                             replace ? wxFR_REPLACEDIALOG : 0);
+    gLabelStockButtons(gSearchDialog.get());
     gSearchDialog->Bind(wxEVT_FIND, &gOnSearchDialogEvent);
     gSearchDialog->Bind(wxEVT_FIND_NEXT, &gOnSearchDialogEvent);
     gSearchDialog->Bind(wxEVT_FIND_REPLACE, &gOnSearchDialogEvent);

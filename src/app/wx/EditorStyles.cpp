@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,20 +41,36 @@ wxColour gColour(std::uint32_t rgb)
                     static_cast<unsigned char>(rgb));
 }
 
-// The keywords of the log rule as the interface shows them.
-struct TTranslatedLogKeywords
+// The keywords of the log rule: the English words, which the engine writes in every
+// language, and their forms in the interface language of the moment, which a log written
+// under it may hold.
+struct TLogKeywordWords
 {
-    std::string warning = gTranslateU(u"__$$Translatable$$_Warning").GetRaw();
-    std::string warnings = gTranslateU(u"__$$Translatable$$_Warnings").GetRaw();
-    std::string error = gTranslateU(u"__$$Translatable$$_Error").GetRaw();
-    std::string errors = gTranslateU(u"__$$Translatable$$_Errors").GetRaw();
+    std::vector<std::string> warnings;
+    std::vector<std::string> errors;
+
+    TLogKeywordWords()
+    {
+        Add(warnings, "Warning", u"__$$Translatable$$_Warning");
+        Add(warnings, "Warnings", u"__$$Translatable$$_Warnings");
+        Add(errors, "Error", u"__$$Translatable$$_Error");
+        Add(errors, "Errors", u"__$$Translatable$$_Errors");
+    }
 
     TLogKeywordSet Set() const
     {
         TLogKeywordSet set;
-        set.warnings = {warning, warnings};
-        set.errors = {error, errors};
+        set.warnings.assign(warnings.begin(), warnings.end());
+        set.errors.assign(errors.begin(), errors.end());
         return set;
+    }
+
+private:
+    static void Add(std::vector<std::string>& words, const char* english, const char16_t* literal)
+    {
+        words.emplace_back(english);
+        if (std::string translated = gTranslateU(literal).GetUtf8(); translated != english)
+            words.push_back(std::move(translated));
     }
 };
 
@@ -148,8 +165,8 @@ void gApplyEditorStyle(wxStyledTextCtrl* text, TDocKind kind)
 
 void gStyleLogText(wxStyledTextCtrl* text, int endPosition)
 {
-    static const TTranslatedLogKeywords keywords;
-    const TLogKeywordSet set = keywords.Set();
+    const TLogKeywordWords words;
+    const TLogKeywordSet set = words.Set();
     int line = text->LineFromPosition(text->GetEndStyled());
     const int lastLine = text->LineFromPosition(endPosition);
     for (; line <= lastLine; ++line)

@@ -1,6 +1,7 @@
 // The New File dialog.
 #include "app/wx/NewFileDialog.h"
 
+#include "strings/Translate.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 
@@ -8,6 +9,20 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+namespace
+{
+
+// The kinds' names as the list shows them (their names in the templates), listed so that the
+// catalogs carry them.
+[[maybe_unused]] constexpr const char16_t* kKindNames[] = {
+    u"__$$Translatable$$_ZMC Setup",
+    u"__$$Translatable$$_SPICE Netlist",
+    u"__$$Translatable$$_Text",
+    u"__$$Translatable$$_Log File",
+};
+
+} // namespace
 
 TNewFileDlg::TNewFileDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, gTrWx(u"__$$Translatable$$_New File"), wxDefaultPosition, wxDefaultSize,
@@ -19,7 +34,7 @@ TNewFileDlg::TNewFileDlg(wxWindow* parent)
     m_list =
         new wxListBox(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(260, 110)), 0, nullptr, wxLB_SINGLE);
     for (int k = 0; k < kDocKindCount; ++k)
-        m_list->Append(gToWx(gNewFileEntryName(static_cast<TDocKind>(k))));
+        m_list->Append(gToWx(gTranslate(gNewFileEntryName(static_cast<TDocKind>(k)).ToWide().c_str())));
     m_list->SetSelection(0);
     sizer->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(10));
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM,

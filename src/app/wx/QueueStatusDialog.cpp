@@ -6,6 +6,7 @@
 #include "context/EngineUi.h"
 #include "ui/Prompts.h"
 #include "ui/VerificationWindow.h"
+#include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/button.h>
@@ -79,6 +80,7 @@ CQueueStatusDlg::CQueueStatusDlg(wxWindow* parent)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDone(); }, wxID_OK);
     Bind(wxEVT_CLOSE_WINDOW, &CQueueStatusDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CQueueStatusDlg::OnCharHook, this);
+    Bind(EVT_LANGUAGE_CHANGED, &CQueueStatusDlg::OnLanguageChanged, this);
     gStatusSlot() = this;
 }
 
@@ -159,6 +161,16 @@ void CQueueStatusDlg::OnDone()
     if (CMainFrame* frame = gApp().MainFrame(); frame && m_isTitleSet)
         frame->SetTitle(m_savedTitle);
     m_isTitleSet = false;
+}
+
+void CQueueStatusDlg::OnLanguageChanged(TLanguageChangedEvent& event)
+{
+    event.Skip();
+    m_text.RetranslateResults([&event](const CStringU& line)
+                              { return gFromWx(event.Retranslate(gToWx(line))); });
+    Relayout();
+    if (CMainFrame* frame = gApp().MainFrame(); frame && m_isTitleSet)
+        frame->SetTitle(gToWx(m_isRunning ? gQueueRunningTitle() : gQueueCompletedTitle()));
 }
 
 void CQueueStatusDlg::Relayout()

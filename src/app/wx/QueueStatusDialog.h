@@ -53,6 +53,8 @@ private:
     void Relayout();
     void OnClose(class wxCloseEvent& event);
     void OnCharHook(class wxKeyEvent& event);
+    // The results and the main window's title in the new interface language.
+    void OnLanguageChanged(class TLanguageChangedEvent& event);
 
     TQueueStatusText m_text;
     wxStaticText* m_names = nullptr;   // one "<number>: <path>" line per entry

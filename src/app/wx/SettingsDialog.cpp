@@ -4,11 +4,13 @@
 #include "app/EditorSettings.h"
 #include "app/wx/EditorStyles.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/ToolkitCatalog.h"
 #include "app/wx/ZmcApp.h"
 #include "results/wx/VerificationWnd.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
+#include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 
@@ -30,6 +32,16 @@ namespace
 
 constexpr int kPageBorder = 12;
 
+// The styles' names as the list shows them, in the order of kTextStyleNames (the names
+// they are stored by).
+constexpr const char16_t* kStyleDisplayNames[] = {
+    u"__$$Translatable$$_Verify Report",
+    u"__$$Translatable$$_SPICE",
+    u"__$$Translatable$$_Text",
+    u"__$$Translatable$$_Log",
+};
+static_assert(std::size(kStyleDisplayNames) == std::size(kTextStyleNames));
+
 } // namespace
 
 int TSetupApplicationDlg::s_lastActivePage = 0;
@@ -38,11 +50,16 @@ bool gApplyUiLanguage(const CStringU& name)
 {
     if (gUtf8CompareNoCase(name.GetUtf8(), gGetLanguage().GetUtf8()) == 0)
         return true;
+    const TMessageCatalog* previous = gCurrentCatalog();
     if (!gSetLanguage(name))
         return false;
+    gInstallToolkitCatalog();
     if (!gApp().MainFrame())
         return false;
     gApp().ReloadMenus();
+    // Every window open follows, dialogs (this one among them) included.
+    gRelabelAllWindows([previous](const wxString& shown)
+                       { return gToWx(gRetranslate(gFromWx(shown), previous)); });
     return true;
 }
 
@@ -78,8 +95,8 @@ TTextStylePage::TTextStylePage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         m_fonts[i] = m_stored[i] = gReadStyleFont(kTextStyleNames[i]);
 
     m_styles = new wxListBox(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(160, 120)));
-    for (const char* name : kTextStyleNames)
-        m_styles->Append(gToWx(CStringU(name)));
+    for (const char16_t* name : kStyleDisplayNames)
+        m_styles->Append(gTrWx(name));
     // NOTE: the default faces are offered first even where no face of that name is
     // installed: fontconfig draws them with their installed equivalent.
     wxArrayString faces = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, true);
@@ -121,6 +138,12 @@ TTextStylePage::TTextStylePage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
                    });
     m_face->Bind(wxEVT_TEXT, [this](wxCommandEvent&)
                  { ShowResolvedFace(gFromWx(m_face->GetValue().Strip(wxString::both))); });
+    Bind(EVT_LANGUAGE_CHANGED,
+         [this](TLanguageChangedEvent& event)
+         {
+             event.Skip();
+             ShowResolvedFace(gFromWx(m_face->GetValue().Strip(wxString::both)));
+         });
 }
 
 void TTextStylePage::ShowStyle(int index)
@@ -169,27 +192,61 @@ bool TTextStylePage::ApplyChanges()
 
 CSetupLanguagePage::CSetupLanguagePage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
-    m_combo = new wxChoice(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(300, -1)));
+    m_combo = new wxChoice(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, "Language"), 0, wxLEFT | wxRIGHT | wxTOP,
-               FromDIP(kPageBorder));
+    sizer->Add(new wxStaticText(this, wxID_ANY, gTrWx(u"__$$Translatable$$_Language")), 0,
+               wxLEFT | wxRIGHT | wxTOP, FromDIP(kPageBorder));
     sizer->Add(m_combo, 0, wxALL, FromDIP(kPageBorder));
     SetSizer(sizer);
+    m_languageAtStart = gGetLanguage();
     FillLanguageCombo();
     m_combo->Bind(wxEVT_CHOICE, &CSetupLanguagePage::OnSelChangeLanguage, this);
+    Bind(EVT_LANGUAGE_CHANGED,
+         [this](TLanguageChangedEvent& event)
+         {
+             event.Skip();
+             ShowSystemEntry();
+         });
 }
 
 void CSetupLanguagePage::FillLanguageCombo()
 {
-    TLanguageMap languages;
-    gGetLanguageSource().EnumerateLanguages(gTranslationFolder(), languages);
-    m_languageAtStart = gGetLanguage();
-    m_choices = gBuildLanguageChoices(std::move(languages), gGetSystemLanguage(), m_languageAtStart);
+    m_choices = gBuildLanguageChoices(InstalledLanguages(), gGetSystemLanguage(), m_languageAtStart);
     wxWindowUpdateLocker noRedraw(m_combo);
     m_combo->Clear();
     for (const CStringU& entry : m_choices.entries)
         m_combo->Append(gToWx(entry));
     m_combo->SetSelection(m_choices.selection);
+    FitCombo();
+}
+
+void CSetupLanguagePage::FitCombo()
+{
+    // NOTE: at least 300 pixels wide, and as wide as its longest entry (the system entry
+    // of a language without a catalog is long).
+    m_combo->InvalidateBestSize();
+    m_combo->SetMinSize(wxSize(std::max(FromDIP(300), m_combo->GetBestSize().x), -1));
+}
+
+TLanguageMap CSetupLanguagePage::InstalledLanguages()
+{
+    TLanguageMap languages;
+    gGetLanguageSource().EnumerateLanguages(gTranslationFolder(), languages);
+    return languages;
+}
+
+void CSetupLanguagePage::ShowSystemEntry()
+{
+    // NOTE: only the system entry's text changes; the list keeps its entries and its
+    // choice, which may be the one being handled right now.
+    const TLanguageChoices choices =
+        gBuildLanguageChoices(InstalledLanguages(), gGetSystemLanguage(), gGetLanguage());
+    if (choices.entries.size() != m_choices.entries.size() || m_combo->GetCount() != choices.entries.size())
+        return;
+    m_choices.systemEntry = choices.systemEntry;
+    m_choices.entries.front() = choices.systemEntry;
+    m_combo->SetString(0, gToWx(choices.systemEntry));
+    FitCombo();
 }
 
 void CSetupLanguagePage::OnSelChangeLanguage(wxCommandEvent&)
@@ -211,18 +268,16 @@ TSetupApplicationDlg::TSetupApplicationDlg(wxWindow* parent, const wxString& cap
 {
     Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "SetupApplication");
+    // NOTE: the standard buttons are labelled in the interface language when the sheet runs
+    // (gRunModal).
     CreateButtons(wxOK | wxCANCEL);
-    // NOTE: the toolkit's stock label follows the process locale, which the program never
-    // changes; the button speaks the interface language like the rest of the sheet.
-    if (wxWindow* cancel = FindWindow(wxID_CANCEL))
-        cancel->SetLabel(gTrWx(u"__$$Translatable$$_Cancel"));
     wxBookCtrlBase* book = GetBookCtrl();
     m_editorPage = new TTextEditorPage(book);
     m_stylePage = new TTextStylePage(book);
     m_languagePage = new CSetupLanguagePage(book);
     book->AddPage(m_editorPage, gTrWx(u"__$$Translatable$$_Editor"));
     book->AddPage(m_stylePage, gTrWx(u"__$$Translatable$$_Text Styles"));
-    book->AddPage(m_languagePage, "Language");
+    book->AddPage(m_languagePage, gTrWx(u"__$$Translatable$$_Language"));
     LayoutDialog();
     const int last = std::clamp(s_lastActivePage, 0, static_cast<int>(book->GetPageCount()) - 1);
     book->SetSelection(static_cast<std::size_t>(last));

@@ -80,6 +80,11 @@ public:
 
 private:
     void FillLanguageCombo();
+    // The system entry in the interface language of the moment.
+    void ShowSystemEntry();
+    // The list as wide as its longest entry.
+    void FitCombo();
+    static TLanguageMap InstalledLanguages();
     void OnSelChangeLanguage(class wxCommandEvent& event);
 
     wxChoice* m_combo = nullptr;

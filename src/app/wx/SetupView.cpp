@@ -15,6 +15,7 @@
 #include "setupui/wx/PerformancePage.h"
 #include "ui/CommandRules.h"
 #include "ui/DocumentKinds.h"
+#include "ui/wx/KeyboardTraversal.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/notebook.h>
@@ -51,6 +52,7 @@ CZMCView::~CZMCView()
         m_sheet->Unbind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
         m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
         m_sheet->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
+        m_sheet->Unbind(wxEVT_CHAR_HOOK, &CZMCView::OnSheetKey, this);
         for (TSetupPage* page : m_pages)
             page->DetachHost();
     }
@@ -78,6 +80,7 @@ bool CZMCView::OnCreate(wxDocument* doc, long)
     m_sheet->Bind(wxEVT_DESTROY, &CZMCView::OnSheetDestroyed, this);
     m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CZMCView::OnPageChanging, this);
     m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CZMCView::OnPageChanged, this);
+    m_sheet->Bind(wxEVT_CHAR_HOOK, &CZMCView::OnSheetKey, this);
 
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { RunVerification(); }, kCmdRun);
@@ -158,6 +161,51 @@ void CZMCView::OnPageChanged(wxBookCtrlEvent& event)
     const int selection = event.GetSelection();
     if (selection >= 0 && selection < kSetupTabCount)
         m_pages[selection]->OnSetActive();
+}
+
+void CZMCView::OnSheetKey(wxKeyEvent& event)
+{
+    auto* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const int key = event.GetKeyCode();
+    const bool isTab = key == WXK_TAB || key == WXK_NUMPAD_TAB;
+    const bool isPageKey =
+        key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN || key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    if (!m_sheet || !control || event.AltDown() ||
+        !(isTab || (isPageKey && event.GetModifiers() == wxMOD_CONTROL)))
+    {
+        event.Skip();
+        return;
+    }
+    if (event.ControlDown())
+        ChangePageByKey(control,
+                        isTab ? !event.ShiftDown() : key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN);
+    else
+        MoveFocusByKey(control, !event.ShiftDown());
+}
+
+void CZMCView::MoveFocusByKey(wxWindow* control, bool forward)
+{
+    // The cycle: the strip of tabs, then the controls of the page shown in reading order,
+    // then the strip again.
+    TSetupPage* page = m_pages[ActiveTab()];
+    wxWindow* next = m_sheet;
+    if (control == m_sheet)
+        next = gNextTabStop(page, nullptr, forward);
+    else if (control == page || page->IsDescendant(control))
+        next = gNextTabStop(page, control, forward);
+    (next ? next : m_sheet)->SetFocus();
+}
+
+void CZMCView::ChangePageByKey(wxWindow* control, bool forward)
+{
+    const int before = m_sheet->GetSelection();
+    // NOTE: the change asks the page shown whether it may be left, as a click on a tab does;
+    // a page that refuses keeps the tab and the focus on the control at fault.
+    m_sheet->AdvanceSelection(forward);
+    if (m_sheet->GetSelection() == before)
+        return;
+    wxWindow* first = control == m_sheet ? nullptr : gNextTabStop(m_pages[ActiveTab()], nullptr, true);
+    (first ? first : m_sheet)->SetFocus();
 }
 
 bool CZMCView::LeaveActivePage()

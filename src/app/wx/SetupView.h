@@ -24,6 +24,7 @@
 
 class CZMCDoc;
 class wxBookCtrlEvent;
+class wxKeyEvent;
 class wxNotebook;
 
 // The tabs of the setup view, in order.
@@ -92,6 +93,12 @@ private:
     void OnSheetDestroyed(class wxWindowDestroyEvent& event);
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
+    // The keys of the sheet: Tab and Shift+Tab move the focus among the strip of tabs and
+    // the controls of the page shown; Ctrl+PageDown and Ctrl+Tab show the next page,
+    // Ctrl+PageUp and Ctrl+Shift+Tab the one before (both wrap around).
+    void OnSheetKey(wxKeyEvent& event);
+    void MoveFocusByKey(wxWindow* control, bool forward);
+    void ChangePageByKey(wxWindow* control, bool forward);
 
     TSetupPageValues m_values;
     wxNotebook* m_sheet = nullptr;

@@ -10,6 +10,7 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/Prompts.h"
+#include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
@@ -317,6 +318,17 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
         m_text->Bind(wxEVT_STC_STYLENEEDED,
                      [this](wxStyledTextEvent& event) { gStyleLogText(m_text, event.GetPosition()); });
     gBindEditorCommands(this, m_text);
+    // A new interface language: a log's marks are found again, the caret position is shown in
+    // its words.
+    m_text->Bind(EVT_LANGUAGE_CHANGED,
+                 [this](TLanguageChangedEvent& event)
+                 {
+                     event.Skip();
+                     if (m_kind == kDocLog)
+                         m_text->ClearDocumentStyle();
+                     if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this)
+                         ShowCaretPosition();
+                 });
     m_text->Bind(wxEVT_STC_SAVEPOINTLEFT, [doc](wxStyledTextEvent&) { doc->Modify(true); });
     m_text->Bind(wxEVT_STC_SAVEPOINTREACHED, [doc](wxStyledTextEvent&) { doc->Modify(false); });
     // NOTE: the control reports caret moves while it paints, and the status bar repaints

@@ -12,6 +12,8 @@ TFieldText::TFieldText(wxWindow* parent, wxWindowID id, int width, wxEllipsizeMo
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_mode(mode)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // NOTE: the toolkit took the focus rule of a plain window while the base was made.
+    SetCanFocus(false);
     const wxSize size(width, GetCharHeight() + FromDIP(2));
     SetMinSize(size);
     SetSize(size);
@@ -42,6 +44,7 @@ TProgressBar::TProgressBar(wxWindow* parent, wxWindowID id, int range, int heigh
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_range(std::max(1, range))
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCanFocus(false);
     SetMinSize(wxSize(-1, height));
     Bind(wxEVT_PAINT, &TProgressBar::OnPaint, this);
 }

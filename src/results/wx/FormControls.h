@@ -17,6 +17,8 @@ public:
     // Shows the text; repaints only when it changed.
     void SetText(const wxString& text);
     const wxString& GetText() const { return m_text; }
+    // Shows text only: the keyboard passes it by.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(class wxPaintEvent& event);
@@ -35,6 +37,7 @@ public:
     void SetValue(int value);
     int GetValue() const { return m_value; }
     int GetRange() const { return m_range; }
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(class wxPaintEvent& event);

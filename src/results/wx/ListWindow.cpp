@@ -715,6 +715,15 @@ void CListWindow::OnKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_RIGHT:
         ScrollTo(m_top, m_left + m_charWidth);
         return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        // The caret line jumps, as a double click on it does.
+        if (m_caret && event.GetModifiers() == wxMOD_NONE && onActivate)
+        {
+            onActivate(*m_caret);
+            return;
+        }
+        break;
     case WXK_SPACE:
         if (!m_caret)
             break;

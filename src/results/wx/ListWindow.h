@@ -20,7 +20,8 @@
 // of its colour on the highlight colour, tabs expanded to every eighth column, the caret line
 // framed while the list has the focus. Input: the list box's extended selection (click,
 // Shift+click, Ctrl+click, dragging, the arrow and page keys with and without Shift), the
-// wheel, a double click and the context menu, which the owner handles.
+// wheel, and a double click (or Enter on the caret line) and the context menu, which the
+// owner handles.
 #pragma once
 
 #include "results/ResultList.h"
@@ -95,7 +96,7 @@ public:
 
     // ---- what the owner handles ----
     std::function<void(std::size_t)> onCaretMoved;                  // the caret line changed
-    std::function<void(std::size_t)> onActivate;                    // a double click on a line
+    std::function<void(std::size_t)> onActivate;                    // a double click, or Enter
     std::function<void(std::size_t, const wxPoint&)> onContextMenu; // a line and a client point
 
 private:

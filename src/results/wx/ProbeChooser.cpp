@@ -9,8 +9,8 @@
 #include <wx/sizer.h>
 
 CChooseTargetDlg::CChooseTargetDlg(wxWindow* parent, const std::vector<TProbeCandidate>& candidates)
-    : wxDialog(parent, wxID_ANY, "Choose Target to Probe", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE, "ChooseTarget")
+    : wxDialog(parent, wxID_ANY, gTrWx(u"__$$Translatable$$_Choose Target to Probe"), wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "ChooseTarget")
 {
     // NOTE: instances without a title are not offered: their line would say nothing.
     for (const TProbeCandidate& candidate : candidates)
@@ -26,8 +26,8 @@ CChooseTargetDlg::CChooseTargetDlg(wxWindow* parent, const std::vector<TProbeCan
     const int gap = ConvertDialogToPixels(wxSize(7, 7)).x;
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->AddButton(new wxButton(this, wxID_OK, gTrWx(u"__$$Translatable$$_OK")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, gTrWx(u"__$$Translatable$$_Cancel")));
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxALL, gap);
     SetSizerAndFit(sizer);

@@ -16,7 +16,9 @@
 #include "ui/Prompts.h"
 #include "ui/wx/AppServices.h"
 #include "ui/wx/CommandBinding.h"
+#include "ui/wx/KeyboardTraversal.h"
 #include "ui/wx/Menus.h"
+#include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/app.h>
@@ -120,7 +122,9 @@ public:
     explicit CVerificationFrame(wxMDIParentFrame* parent)
         : wxMDIChildFrame(parent, wxID_ANY, gTrWx(kTextTitle))
     {
-        BuildMenuBar();
+        gKeepFocusOffFrame(this);
+        SetMenuBar(MakeMenuBar());
+        UseRecentMenu();
         m_view = new CVerificationWnd(this);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_view, 1, wxEXPAND);
@@ -130,21 +134,16 @@ public:
     ~CVerificationFrame() override
     {
         gHoldPaintWhileTabsChange(GetMDIParent());
-        if (wxDocManager* manager = wxDocManager::GetDocumentManager(); manager && m_recentMenu)
-            manager->FileHistoryRemoveMenu(m_recentMenu);
+        gReleaseRecentMenu(wxDocManager::GetDocumentManager(), m_recentMenu);
     }
 
     CVerificationWnd* View() const { return m_view; }
 
 private:
-    void BuildMenuBar()
+    // The main window's menus with Close and Save in File and an Edit menu for the list.
+    wxMenuBar* MakeMenuBar()
     {
         wxMenuBar* bar = gBuildMenuBar(kMenuBarMain, &m_recentMenu);
-        if (wxDocManager* manager = wxDocManager::GetDocumentManager())
-        {
-            manager->FileHistoryUseMenu(m_recentMenu);
-            manager->FileHistoryAddFilesToMenu(m_recentMenu);
-        }
         wxMenu* file = bar->GetMenu(0);
         gInsertCommand(file, 2, wxID_CLOSE, u"__$$Translatable$$_&Close");
         gInsertCommand(file, 3, wxID_SAVE, u"__$$Translatable$$_&Save...");
@@ -156,11 +155,36 @@ private:
         edit->AppendSeparator();
         gAppendCommand(edit, wxID_SELECTALL, u"__$$Translatable$$_Select &All");
         bar->Insert(1, edit, gTrWx(u"__$$Translatable$$_&Edit"));
-        SetMenuBar(bar);
+        return bar;
+    }
+
+    // The recent-file submenu shows the document manager's list.
+    void UseRecentMenu()
+    {
+        if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+        {
+            manager->FileHistoryUseMenu(m_recentMenu);
+            manager->FileHistoryAddFilesToMenu(m_recentMenu);
+        }
+    }
+
+    // The title and the menus in the interface language; the toolkit gives a frame of a tab
+    // one menu bar for its life, whose menus are replaced.
+    void OnLanguageChanged(TLanguageChangedEvent& event)
+    {
+        event.Skip();
+        SetTitle(gTrWx(kTextTitle));
+        if (wxMenuBar* bar = GetMenuBar())
+        {
+            gReleaseRecentMenu(wxDocManager::GetDocumentManager(), m_recentMenu);
+            gReplaceMenus(bar, MakeMenuBar());
+            UseRecentMenu();
+        }
     }
 
     void BindCommands()
     {
+        Bind(EVT_LANGUAGE_CHANGED, &CVerificationFrame::OnLanguageChanged, this);
         Bind(wxEVT_CLOSE_WINDOW,
              [this](wxCloseEvent&)
              {
@@ -247,7 +271,25 @@ CVerificationWnd::CVerificationWnd(wxMDIChildFrame* frame)
     BuildForm();
     GetModel().GetList().Reserve(5000);
     m_indicatorTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SetLineIndicator(); });
+    Bind(EVT_LANGUAGE_CHANGED, &CVerificationWnd::OnLanguageChanged, this);
     RefreshControls();
+}
+
+void CVerificationWnd::OnLanguageChanged(TLanguageChangedEvent& event)
+{
+    event.Skip();
+    // The statuses, Result and Note that a run wrote in the language before.
+    std::vector<int> fields{kFieldResult, kFieldNote};
+    for (const TFileRow& row : kFileRows)
+        fields.push_back(row.statusId);
+    for (const int id : fields)
+    {
+        const wxString shown = gToWx(GetModel().GetField(id));
+        if (const wxString relabelled = event.Retranslate(shown); relabelled != shown)
+            GetModel().SetField(id, gWideFromWx(relabelled));
+    }
+    RefreshControls();
+    SetLineIndicator();
 }
 
 CVerificationWnd::~CVerificationWnd()

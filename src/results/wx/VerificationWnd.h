@@ -11,9 +11,10 @@
 //
 // Commands of the window, from its menus, the toolbar and their keys: Save (the list into a
 // file, with the run's output file proposed), Copy, Cut, Paste, Clear and Select All on the
-// list's lines, and Close. A double click on a line that points to a file line opens the
-// file there, and one on a layout or schematic element or node sends it to that tool
-// (results/wx/ProbeService.h); the context menu offers the same jump.
+// list's lines, and Close. A double click on a line (or Enter, the list having the keyboard)
+// that points to a file line opens the file there, and one on a layout or schematic element
+// or node sends it to that tool (results/wx/ProbeService.h); the context menu offers the same
+// jump.
 //
 // Closing the window during a run cancels the run (it ends with status 8 at the engine's
 // next pump) and from then on nothing reaches the window: the application forgets it at
@@ -91,6 +92,8 @@ private:
     void ShowListEmptied() override;
 
     void BuildForm();
+    // The texts the window composed or a run wrote, in the new interface language.
+    void OnLanguageChanged(class TLanguageChangedEvent& event);
     void CopyLines(bool cut);
     void ShowContextMenu(std::size_t line, const wxPoint& point);
     // The status bar's line indicator of the caret line, when this window is the active

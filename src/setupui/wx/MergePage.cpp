@@ -68,17 +68,18 @@ TMergePageLayout::TMergePageLayout(wxWindow* parent, TSetupPageHost& host) : TSe
         AddCheckBox(box, kMergeFindDifferingCheck,
                     u"__$$Translatable$$_Find series MOSFETs that differ in order or parameter values"),
         0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
-    series->Add(AddCheckBox(box, kMergeSplitGateCheck, u"__$$Translatable$$_Merge split-gate series MOSFETs"),
-                0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
+    series->Add(
+        AddCheckBox(box, kMergeSplitGateCheck, u"__$$Translatable$$_Merge split-&gate series MOSFETs"), 0,
+        wxLEFT | wxRIGHT | wxBOTTOM, gap);
     lower->Add(series, 1, wxEXPAND | wxRIGHT, GroupGap());
 
     wxStaticBoxSizer* remove = AddGroup(u"__$$Translatable$$_Remove devices", wxVERTICAL);
     box = remove->GetStaticBox();
-    remove->Add(AddCheckBox(box, kMergeRemoveShortedCheck, u"__$$Translatable$$_Remove shorted devices"), 0,
+    remove->Add(AddCheckBox(box, kMergeRemoveShortedCheck, u"__$$Translatable$$_Remove &shorted devices"), 0,
                 wxALL, gap);
     remove->Add(
-        AddCheckBox(box, kMergeRemoveDisconnectedCheck, u"__$$Translatable$$_Remove disconnected devices"), 0,
-        wxLEFT | wxRIGHT | wxBOTTOM, gap);
+        AddCheckBox(box, kMergeRemoveDisconnectedCheck, u"__$$Translatable$$_Remove &disconnected devices"),
+        0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     lower->Add(remove, 0, wxEXPAND);
     page->Add(lower, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GroupGap());
     SetPageSizer(page);

@@ -180,7 +180,16 @@ void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& r
     if (!bar)
         return;
     gReleaseRecentMenu(manager, recentMenu);
-    wxMenuBar* fresh = gBuildMenuBar(kind, &recentMenu);
+    gReplaceMenus(bar, gBuildMenuBar(kind, &recentMenu));
+    if (manager)
+    {
+        manager->FileHistoryUseMenu(recentMenu);
+        manager->FileHistoryAddFilesToMenu(recentMenu);
+    }
+}
+
+void gReplaceMenus(wxMenuBar* bar, wxMenuBar* fresh)
+{
     const size_t count = fresh->GetMenuCount();
     for (size_t i = 0; i < count; ++i)
     {
@@ -194,11 +203,6 @@ void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& r
     while (bar->GetMenuCount() > count)
         delete bar->Remove(bar->GetMenuCount() - 1);
     delete fresh;
-    if (manager)
-    {
-        manager->FileHistoryUseMenu(recentMenu);
-        manager->FileHistoryAddFilesToMenu(recentMenu);
-    }
 }
 
 void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu)

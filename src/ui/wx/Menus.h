@@ -30,6 +30,9 @@ void gInstallMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& r
 // Builds the frame's menu bar anew in place (the toolkit gives a document frame one menu
 // bar for its life): each menu is replaced by its new build, the recent files included.
 void gRebuildMenuBar(wxFrame* frame, wxDocManager* manager, int kind, wxMenu*& recentMenu);
+// Moves the menus of fresh into bar in place of bar's own (which are deleted) and deletes
+// fresh.
+void gReplaceMenus(wxMenuBar* bar, wxMenuBar* fresh);
 // Takes the recent-file submenu off the recent-file list (when its frame goes).
 void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 

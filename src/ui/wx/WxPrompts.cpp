@@ -3,6 +3,7 @@
 
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxText.h"
 #include "util/Path.h"
 
@@ -239,6 +240,7 @@ TModalRunner* gSetModalRunner(TModalRunner* runner)
 
 int gRunModal(wxDialog& dialog)
 {
+    gLabelStockButtons(&dialog);
     static TDefaultModalRunner defaultRunner;
     return (gRegisteredRunner ? *gRegisteredRunner : defaultRunner).RunModal(dialog);
 }

@@ -32,7 +32,8 @@ public:
 
 // Registers a runner (null: the default) and returns the one registered before.
 TModalRunner* gSetModalRunner(TModalRunner* runner);
-// Runs one of the program's dialogs modally through the registered runner.
+// Runs one of the program's dialogs modally through the registered runner, the toolkit's
+// standard buttons in it labelled in the interface language (ui/wx/WindowTexts.h).
 int gRunModal(wxDialog& dialog);
 
 // Makes the list the way a dialog's choice is made: it has the keyboard from the moment the

@@ -378,6 +378,9 @@ void TScreenshotApp::TakeAll()
     if (CSplashDlg* splash = Splash())
         gShootWindow(splash, "01-splash");
     HideSplash();
+    // Every window in the language ZMC_SCREENSHOT_LANGUAGE names, when it names one.
+    if (const char* language = std::getenv("ZMC_SCREENSHOT_LANGUAGE"); language && *language)
+        gApplyUiLanguage(CStringU(language));
     frame->SetSize(40, 30, 1100, 720);
     gPump(400);
     gShootWindow(frame, "02-main-window");
@@ -542,6 +545,9 @@ void TScreenshotApp::ShootSettingsAndLanguage(CMainFrame* frame)
     gPhotographer.nextName = "41-examples-dialog";
     gSetupExamplesDialog(true);
 
+    // The setup is open when the language changes: its pages follow.
+    OpenFileByType(CStringU((gWork / "chip.vdb").string().c_str()));
+    gPump(100);
     gApplyUiLanguage(CStringU("German"));
     gPump(300);
     gShootWindow(frame, "42-main-window-german");
@@ -556,13 +562,6 @@ void TScreenshotApp::ShootSettingsAndLanguage(CMainFrame* frame)
     gRunSetupApplication();
     gPhotographer.nextName = "45-examples-dialog-german";
     gSetupExamplesDialog(true);
-    // The setup pages take their texts when they are made: the setup opens anew in German.
-    if (wxDocument* setup = FindOpenDocument(CStringU((gWork / "chip.vdb").string().c_str())))
-    {
-        setup->Modify(false);
-        DocManager()->CloseDocument(setup, true);
-        gPump(50);
-    }
     ShootSetupPages(frame, "47-setup-page-german-");
     gApplyUiLanguage(CStringU("English"));
 }

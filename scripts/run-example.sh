@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-echo "Building the program zmc64 in build/ (about a quarter of an hour on four cores the first time, seconds after that)..."
+echo "Building the program zmc64 in build/ (about three minutes on four idle cores the first time, seconds after that)..."
 scripts/build.sh --program
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

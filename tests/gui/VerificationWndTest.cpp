@@ -226,6 +226,27 @@ TEST_F(VerificationWnd, AnEqualRunFillsTheFormAndEndsWithAGreenVerdict)
     EXPECT_EQ(Lines().GetCount(), lines);
 }
 
+// The verification window's View menu shows the main window's bars as they are, as an
+// editor's does: its own command rules used to enable the items and hide the check marks.
+TEST_F(VerificationWnd, ViewMenuChecksTheBars)
+{
+    Run(*m_setup);
+    wxMenuBar* bar = Window()->Frame()->GetMenuBar();
+    ASSERT_TRUE(bar);
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleToolbar));
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleStatusBar));
+    gSendCommand(Frame(), kCmdToggleStatusBar);
+    gDrainEvents();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleToolbar));
+    EXPECT_FALSE(bar->IsChecked(kCmdToggleStatusBar));
+    gSendCommand(Frame(), kCmdToggleStatusBar);
+    gDrainEvents();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(kCmdToggleStatusBar));
+}
+
 // The status bar's line pane belongs to the active frame: the list's line while the
 // verification window is active, nothing once a setup's tab is, the list's line again on
 // coming back.

@@ -4,7 +4,6 @@
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/ZmcApp.h"
-#include "ui/ToolbarSizes.h"
 #include "ui/wx/CommandBinding.h"
 #include "ui/wx/KeyboardTraversal.h"
 #include "ui/wx/Menus.h"
@@ -24,16 +23,7 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
     gKeepFocusOffFrame(this);
     gInstallMenuBar(this, doc->GetDocumentManager(), kind, m_recentMenu);
     gBindCommandRules(*this, [](int id) { return gApp().CommandState(id); });
-    // NOTE: bound after the rules, so that these run first: the check marks of the bars and
-    // of the button size are the main frame's, which the rules (enabling them) would hide.
-    const auto askMainFrame = [](wxUpdateUIEvent& event)
-    {
-        if (CMainFrame* frame = gApp().MainFrame())
-            frame->OnUpdateCommand(event);
-    };
-    Bind(wxEVT_UPDATE_UI, askMainFrame, kCmdToggleToolbar);
-    Bind(wxEVT_UPDATE_UI, askMainFrame, kCmdToggleStatusBar);
-    Bind(wxEVT_UPDATE_UI, askMainFrame, kCmdButtonSizeFirst, kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
+    gAskParentForBarChecks(*this);
     BindWindowMenu();
 }
 

@@ -7,12 +7,13 @@
 
 #include "app/WindowPlacement.h"
 #include "ui/CommandRules.h"
+#include "ui/wx/CommandBinding.h"
 
 #include <wx/docmdi.h>
 
 class wxToolBar;
 
-class CMainFrame : public wxDocMDIParentFrame
+class CMainFrame : public wxDocMDIParentFrame, public IBarCheckSource
 {
 public:
     // Creates the frame hidden; the application shows it after the splash.
@@ -39,9 +40,10 @@ public:
     // True when the toolbar is shown.
     bool IsToolbarShown() const;
     // The update of the commands this frame rules itself: the check marks of the bars and
-    // of the button size, and the commands no open document serves. The document frames'
-    // menus ask it for the check marks.
-    void OnUpdateCommand(class wxUpdateUIEvent& event);
+    // of the button size, and the commands no open document serves.
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    // The document frames' menus ask for the check marks here.
+    void UpdateBarCheck(wxUpdateUIEvent& event) override { OnUpdateCommand(event); }
 
     // The stored placement applied to the (hidden) frame; false when none is stored.
     bool ApplyStoredPlacement();

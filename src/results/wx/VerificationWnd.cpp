@@ -221,6 +221,7 @@ private:
                               state.runInProgress = gRunInProgress;
                               return app ? app->CommandState(id) : state;
                           });
+        gAskParentForBarChecks(*this);
         for (const int id : {wxID_COPY, wxID_CUT, wxID_CLEAR})
             Bind(
                 wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(HasSelection()); }, id);

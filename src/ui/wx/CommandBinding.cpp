@@ -1,11 +1,13 @@
 // The window half of the command table.
 #include "ui/wx/CommandBinding.h"
 
+#include "ui/ToolbarSizes.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/accel.h>
 #include <wx/defs.h>
 #include <wx/event.h>
+#include <wx/mdi.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -108,4 +110,17 @@ void gBindCommandRules(wxEvtHandler& window, TCommandStateSource state)
             },
             row.id);
     }
+}
+
+void gAskParentForBarChecks(wxMDIChildFrame& frame)
+{
+    const auto askParent = [&frame](wxUpdateUIEvent& event)
+    {
+        if (auto* source = dynamic_cast<IBarCheckSource*>(frame.GetMDIParent()))
+            source->UpdateBarCheck(event);
+    };
+    frame.Bind(wxEVT_UPDATE_UI, askParent, kCmdToggleToolbar);
+    frame.Bind(wxEVT_UPDATE_UI, askParent, kCmdToggleStatusBar);
+    frame.Bind(wxEVT_UPDATE_UI, askParent, kCmdButtonSizeFirst,
+               kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
 }

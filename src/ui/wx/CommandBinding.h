@@ -9,8 +9,10 @@
 
 class wxAcceleratorTable;
 class wxEvtHandler;
+class wxMDIChildFrame;
 class wxMenu;
 class wxString;
+class wxUpdateUIEvent;
 
 // The menu label of a command: the translated text, then the command's keys after a tab.
 wxString gCommandLabel(int commandId, const char16_t* text);
@@ -34,3 +36,20 @@ using TCommandStateSource = std::function<TCommandState(int commandId)>;
 // Binds to the window the update rule of every command whose rule the table decides: its
 // menu items and tools are enabled as the rule says for the state the source gives.
 void gBindCommandRules(wxEvtHandler& window, TCommandStateSource state);
+
+// The frame that owns the bars: it gives an update of View > Toolbar, Status Bar and Button
+// Size its check mark.
+class IBarCheckSource
+{
+public:
+    virtual void UpdateBarCheck(wxUpdateUIEvent& event) = 0;
+
+protected:
+    ~IBarCheckSource() = default;
+};
+
+// The check marks of the bars are the main window's: a frame with a menu bar of its own
+// inside the main window asks its parent for them (directly, since the parent hands its
+// update events to the active frame first). Bind it after the rules, so that it runs before
+// them (the rules, enabling those items, would hide the marks).
+void gAskParentForBarChecks(wxMDIChildFrame& frame);

@@ -3,11 +3,14 @@
 
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/SettingsDialog.h"
 #include "app/wx/WxEngineUi.h"
 #include "app/wx/ZmcApp.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -257,6 +260,31 @@ std::vector<wxDocument*> TGuiTest::Documents() const
 {
     TZmcDocManager* manager = gApp().DocManager();
     return manager ? manager->DocumentsInTemplateOrder() : std::vector<wxDocument*>();
+}
+
+void gRunSettingsSheet(const std::function<void(TSetupApplicationDlg&)>& script)
+{
+    gTestModalRunner().scripts.push_back(
+        [script](wxDialog& dialog)
+        {
+            auto* sheet = dynamic_cast<TSetupApplicationDlg*>(&dialog);
+            ASSERT_TRUE(sheet);
+            script(*sheet);
+        });
+    gSendCommand(gApp().MainFrame(), kCmdSetupApplication);
+    gDrainEvents();
+}
+
+void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry)
+{
+    sheet.GetBookCtrl()->SetSelection(2);
+    wxChoice* combo = sheet.LanguagePage()->Combo();
+    ASSERT_TRUE(combo->SetStringSelection(entry)) << entry;
+    wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(combo->GetSelection());
+    chosen.SetString(entry);
+    combo->ProcessWindowEvent(chosen);
 }
 
 void gWriteInverterChain(const std::filesystem::path& folder, int stages)

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+class TSetupApplicationDlg;
 class wxDialog;
+class wxString;
 class wxWindow;
 class wxDocument;
 
@@ -89,6 +91,30 @@ void gSendCommand(wxWindow* target, int commandId);
 // Presses a dialog's button as a click does; fails the test when the dialog has none with
 // the id.
 void gPressButton(wxDialog& dialog, int id);
+
+// A buffer of two inverters: the layout flat, the schematic as two instances. The layout's
+// devices use models nobody defined, which gives a warning with a file line for each.
+inline constexpr char kBufferLayoutNetlist[] = "* buffer layout\n"
+                                               ".SUBCKT buf IN OUT VDD VSS\n"
+                                               "M1 OUT n3 VDD VDD pmos W=2u L=0.18u\n"
+                                               "M2 n3 IN VSS VSS nmos W=1u L=0.18u\n"
+                                               "M3 OUT n3 VSS VSS nmos W=1u L=0.18u\n"
+                                               "M4 VDD IN n3 VDD pmos W=2u L=0.18u\n"
+                                               ".ENDS buf\n";
+inline constexpr char kBufferSchematicNetlist[] = "* buffer schematic\n"
+                                                  ".SUBCKT inv A Y VDD VSS\n"
+                                                  "MP Y A VDD VDD pmos W=2u L=0.18u\n"
+                                                  "MN Y A VSS VSS nmos W=1u L=0.18u\n"
+                                                  ".ENDS inv\n"
+                                                  ".SUBCKT buf IN OUT VDD VSS\n"
+                                                  "X1 IN mid VDD VSS inv\n"
+                                                  "X2 mid OUT VDD VSS inv\n"
+                                                  ".ENDS buf\n";
+
+// Runs View > Application... with the script acting on the settings sheet.
+void gRunSettingsSheet(const std::function<void(TSetupApplicationDlg&)>& script);
+// Chooses the entry of the settings sheet's language list as the user does.
+void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry);
 
 // Writes layout.sp and schematic.sp of a chain of inverters into the folder: a flat layout
 // netlist and a schematic of inverter instances (cell "chain"), with enough stages that a

@@ -38,23 +38,6 @@ using ::testing::IsEmpty;
 namespace
 {
 
-const char kBufferLayout[] = "* buffer layout\n"
-                             ".SUBCKT buf IN OUT VDD VSS\n"
-                             "M1 OUT n3 VDD VDD pmos W=2u L=0.18u\n"
-                             "M2 n3 IN VSS VSS nmos W=1u L=0.18u\n"
-                             "M3 OUT n3 VSS VSS nmos W=1u L=0.18u\n"
-                             "M4 VDD IN n3 VDD pmos W=2u L=0.18u\n"
-                             ".ENDS buf\n";
-const char kBufferSchematic[] = "* buffer schematic\n"
-                                ".SUBCKT inv A Y VDD VSS\n"
-                                "MP Y A VDD VDD pmos W=2u L=0.18u\n"
-                                "MN Y A VSS VSS nmos W=1u L=0.18u\n"
-                                ".ENDS inv\n"
-                                ".SUBCKT buf IN OUT VDD VSS\n"
-                                "X1 IN mid VDD VSS inv\n"
-                                "X2 mid OUT VDD VSS inv\n"
-                                ".ENDS buf\n";
-
 void gCollectMenu(const wxMenu* menu, std::vector<wxString>& texts)
 {
     for (const wxMenuItem* item : menu->GetMenuItems())
@@ -189,31 +172,6 @@ protected:
 
     static CMainFrame* Frame() { return gApp().MainFrame(); }
 
-    // Chooses the entry of the sheet's language list as the user does.
-    static void ChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry)
-    {
-        sheet.GetBookCtrl()->SetSelection(2);
-        wxChoice* combo = sheet.LanguagePage()->Combo();
-        ASSERT_TRUE(combo->SetStringSelection(entry)) << entry;
-        wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
-        chosen.SetEventObject(combo);
-        chosen.SetInt(combo->GetSelection());
-        chosen.SetString(entry);
-        combo->ProcessWindowEvent(chosen);
-    }
-    // Runs View > Application... with the script acting on the sheet.
-    static void RunSheet(const std::function<void(TSetupApplicationDlg&)>& script)
-    {
-        gTestModalRunner().scripts.push_back(
-            [script](wxDialog& dialog)
-            {
-                auto* sheet = dynamic_cast<TSetupApplicationDlg*>(&dialog);
-                ASSERT_TRUE(sheet);
-                script(*sheet);
-            });
-        gSendCommand(Frame(), kCmdSetupApplication);
-        gDrainEvents();
-    }
     // Opens the file in an editor and waits until its view is the active one.
     wxStyledTextCtrl* OpenEditor(const std::string& name, const std::string& text)
     {
@@ -235,8 +193,8 @@ protected:
 // the English ones.
 TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
 {
-    WriteFile("layout.sp", kBufferLayout);
-    WriteFile("schematic.sp", kBufferSchematic);
+    WriteFile("layout.sp", kBufferLayoutNetlist);
+    WriteFile("schematic.sp", kBufferSchematicNetlist);
     const fs::path setupPath = WriteSetup("buf.vdb",
                                           [](TSetup& setup)
                                           {
@@ -280,10 +238,10 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
         return all;
     };
     const std::vector<wxString> english = texts();
-    RunSheet(
+    gRunSettingsSheet(
         [&](TSetupApplicationDlg& sheet)
         {
-            ChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, "German");
             EXPECT_THAT(gEnglishLeft(gAllTexts()), IsEmpty());
             EXPECT_EQ(gMenuTitles(verification),
                       (std::vector<std::string>{"Datei", "Bearbeiten", "Ansicht", "Verifikation", "Hilfe"}));
@@ -303,14 +261,14 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
             EXPECT_EQ(gUtf8(sheet.GetBookCtrl()->GetPageText(2)), "Sprache");
             EXPECT_EQ(gUtf8(setupDoc->SetupView()->Sheet()->GetPageText(kTabInput)), " Eingabe");
 
-            ChooseLanguage(sheet, "English");
+            gChooseLanguage(sheet, "English");
             EXPECT_THAT(gChanges(english, texts()), IsEmpty());
             EXPECT_EQ(gMenuTitles(verification),
                       (std::vector<std::string>{"File", "Edit", "View", "Verification", "Help"}));
             EXPECT_EQ(gUtf8(window->GetShownText(kFieldLayoutStatus)), "Parsed and Flattened");
             EXPECT_EQ(gUtf8(gQueueStatusDlg()->GetTitle()), "Queue Status");
             EXPECT_EQ(gUtf8(Frame()->GetTitle()), "ZMC - Process Completed");
-            ChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, "German");
             gPressButton(sheet, wxID_OK);
         });
 
@@ -410,7 +368,7 @@ TEST_F(LanguageTest, TheEntryOfAnUnsupportedSystemLanguageShowsWhole)
     const char* before = std::getenv("LC_ALL");
     const std::string kept = before ? before : "";
     setenv("LC_ALL", "pt_PT.UTF-8", 1);
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             sheet.GetBookCtrl()->SetSelection(2);

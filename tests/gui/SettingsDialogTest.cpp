@@ -38,19 +38,6 @@ namespace
 
 const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
 
-// Chooses the entry of the language page's list as the user does.
-void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry)
-{
-    sheet.GetBookCtrl()->SetSelection(2);
-    wxChoice* combo = sheet.LanguagePage()->Combo();
-    ASSERT_TRUE(combo->SetStringSelection(entry)) << entry;
-    wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
-    chosen.SetEventObject(combo);
-    chosen.SetInt(combo->GetSelection());
-    chosen.SetString(entry);
-    combo->ProcessWindowEvent(chosen);
-}
-
 std::string gStoredLanguage()
 {
     CStringW name;
@@ -99,19 +86,6 @@ protected:
     {
         return wxMenuItem::GetLabelText(Frame()->GetMenuBar()->GetMenuLabel(index)).ToStdString();
     }
-    // Runs View > Application... with the script acting on the sheet.
-    void RunSheet(std::function<void(TSetupApplicationDlg&)> script)
-    {
-        gTestModalRunner().scripts.push_back(
-            [script](wxDialog& dialog)
-            {
-                auto* sheet = dynamic_cast<TSetupApplicationDlg*>(&dialog);
-                ASSERT_TRUE(sheet);
-                script(*sheet);
-            });
-        gSendCommand(Frame(), kCmdSetupApplication);
-        gDrainEvents();
-    }
 };
 
 // Choosing German and OK re-labels the main frame's menus and stores the choice; the
@@ -120,7 +94,7 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
 {
     Frame()->UpdateCommandStates();
     EXPECT_TRUE(Frame()->GetMenuBar()->IsEnabled(kCmdSetupApplication));
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             wxChoice* combo = sheet.LanguagePage()->Combo();
@@ -139,7 +113,7 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
     EXPECT_EQ(gStoredLanguage(), "German");
     EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(0), "Bereit");
 
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             // The sheet's own texts are now German too.
@@ -184,7 +158,7 @@ TEST_F(SettingsDialogTest, AnUnusableCatalogLeavesTheWindowInEnglishAndSaysSo)
     EXPECT_EQ(MenuTitle(0), "File");
 
     gTestPrompts().boxAnswers.push_back(kAnswerOk);
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             gChooseLanguage(sheet, "German");
@@ -199,7 +173,7 @@ TEST_F(SettingsDialogTest, AnUnusableCatalogLeavesTheWindowInEnglishAndSaysSo)
 // Cancel closes the sheet but keeps a language already chosen, and reports no change.
 TEST_F(SettingsDialogTest, CancelAfterAChangeKeepsTheChange)
 {
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             gChooseLanguage(sheet, "German");
@@ -215,7 +189,7 @@ TEST_F(SettingsDialogTest, CancelAfterAChangeKeepsTheChange)
 // A style's face and size chosen on the style page are stored by name.
 TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
 {
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             sheet.GetBookCtrl()->SetSelection(1);
@@ -234,14 +208,14 @@ TEST_F(SettingsDialogTest, ReopeningShowsTheLastActivePageAndStylesAreStored)
     EXPECT_EQ(gReadStyleFont("SPICE").size, 13);
     EXPECT_EQ(gReadStyleFont(kVerifyReportStyle).face, CStringU("Courier New"));
 
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
             sheet.GetBookCtrl()->SetSelection(0);
             gPressButton(sheet, wxID_CANCEL);
         });
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
@@ -267,7 +241,7 @@ TEST_F(SettingsDialogTest, ChosenFontsReachTheOpenEditorsAndTheResultList)
     ASSERT_TRUE(results);
     EXPECT_EQ(results->List()->GetFont().GetPointSize(), 10);
 
-    RunSheet(
+    gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
             sheet.GetBookCtrl()->SetSelection(1);

@@ -35,24 +35,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A buffer of two inverters: the layout flat, the schematic as two instances. The layout's
-// devices use models nobody defined, which gives a warning with a file line for each.
-const char kBufferLayout[] = "* buffer layout\n"
-                             ".SUBCKT buf IN OUT VDD VSS\n"
-                             "M1 OUT n3 VDD VDD pmos W=2u L=0.18u\n"
-                             "M2 n3 IN VSS VSS nmos W=1u L=0.18u\n"
-                             "M3 OUT n3 VSS VSS nmos W=1u L=0.18u\n"
-                             "M4 VDD IN n3 VDD pmos W=2u L=0.18u\n"
-                             ".ENDS buf\n";
-const char kBufferSchematic[] = "* buffer schematic\n"
-                                ".SUBCKT inv A Y VDD VSS\n"
-                                "MP Y A VDD VDD pmos W=2u L=0.18u\n"
-                                "MN Y A VSS VSS nmos W=1u L=0.18u\n"
-                                ".ENDS inv\n"
-                                ".SUBCKT buf IN OUT VDD VSS\n"
-                                "X1 IN mid VDD VSS inv\n"
-                                "X2 mid OUT VDD VSS inv\n"
-                                ".ENDS buf\n";
 // The same buffer with a gate wired to the wrong net and a spare device.
 const char kFaultyLayout[] = "* faulty buffer layout\n"
                              ".SUBCKT buf IN OUT VDD VSS\n"
@@ -97,8 +79,8 @@ protected:
     void SetUp() override
     {
         TGuiTest::SetUp();
-        WriteFile("layout.sp", kBufferLayout);
-        WriteFile("schematic.sp", kBufferSchematic);
+        WriteFile("layout.sp", kBufferLayoutNetlist);
+        WriteFile("schematic.sp", kBufferSchematicNetlist);
         WriteFile("faulty.sp", kFaultyLayout);
         m_setup = MakeSetup("layout.sp", "schematic.sp", "buf");
         // Runs from the window prepare it only while one of the application's own windows
@@ -147,6 +129,16 @@ protected:
     }
 
     // The index of the first line with the text; the line count when there is none.
+    // The first line that names a file line past the first (a warning on a device); the
+    // line count when there is none.
+    static std::size_t FirstFileWarningLine()
+    {
+        for (std::size_t i = 0; i < Lines().GetCount(); ++i)
+            if (const CVerifListItemData* item = Lines().GetItem(i);
+                item && item->probe.target == ProbeTargetFile && item->probe.number > 1)
+                return i;
+        return Lines().GetCount();
+    }
     static std::size_t FindLine(const std::string& text)
     {
         for (std::size_t i = 0; i < Lines().GetCount(); ++i)
@@ -432,11 +424,7 @@ TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
 TEST_F(VerificationWnd, DoubleClickOnAWarningOpensItsFileAtItsLine)
 {
     Run(*m_setup);
-    std::size_t warning = Lines().GetCount();
-    for (std::size_t i = 0; i < Lines().GetCount() && warning == Lines().GetCount(); ++i)
-        if (const CVerifListItemData* item = Lines().GetItem(i);
-            item && item->probe.target == ProbeTargetFile && item->probe.number > 1)
-            warning = i;
+    const std::size_t warning = FirstFileWarningLine();
     ASSERT_LT(warning, Lines().GetCount());
     const TProbe probe = Lines().GetItem(warning)->probe;
     EXPECT_EQ(gDocumentIdentity(probe.context),
@@ -466,11 +454,7 @@ TEST_F(VerificationWnd, DoubleClickOnAWarningOpensItsFileAtItsLine)
 TEST_F(VerificationWnd, TheListTakesTheKeyboardAndEnterJumpsLikeADoubleClick)
 {
     Run(*m_setup);
-    std::size_t warning = Lines().GetCount();
-    for (std::size_t i = 0; i < Lines().GetCount() && warning == Lines().GetCount(); ++i)
-        if (const CVerifListItemData* item = Lines().GetItem(i);
-            item && item->probe.target == ProbeTargetFile && item->probe.number > 1)
-            warning = i;
+    const std::size_t warning = FirstFileWarningLine();
     ASSERT_LT(warning, Lines().GetCount());
     const TProbe probe = Lines().GetItem(warning)->probe;
 
@@ -550,7 +534,7 @@ TEST_F(VerificationWnd, AnOutputThatIsAnInputIsRefusedInEveryMode)
     gRunMode = kRunModeQueue;
     EXPECT_FALSE(gApp().StartVerification(m_setup.get()));
     EXPECT_EQ(gTestPrompts().boxes.size(), 1u);
-    EXPECT_EQ(gReadFile(Folder() / "layout.sp"), kBufferLayout);
+    EXPECT_EQ(gReadFile(Folder() / "layout.sp"), kBufferLayoutNetlist);
 }
 
 // While the verification window is the active tab, the document commands of the toolbar
@@ -597,8 +581,8 @@ protected:
 
 TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
 {
-    WriteFile("layout.sp", kBufferLayout);
-    WriteFile("schematic.sp", kBufferSchematic);
+    WriteFile("layout.sp", kBufferLayoutNetlist);
+    WriteFile("schematic.sp", kBufferSchematicNetlist);
     // A window that no setup has run into yet has nothing to run again.
     ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
     gDrainEvents();
@@ -668,8 +652,8 @@ protected:
     void SetUp() override
     {
         TSetupViewTest::SetUp();
-        WriteFile("layout.sp", kBufferLayout);
-        WriteFile("schematic.sp", kBufferSchematic);
+        WriteFile("layout.sp", kBufferLayoutNetlist);
+        WriteFile("schematic.sp", kBufferSchematicNetlist);
         TQueueList written;
         ASSERT_TRUE(gReplaceQueue(gReadQueue(), {}, written));
     }

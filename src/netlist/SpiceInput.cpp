@@ -140,9 +140,8 @@ const TSearchIndex& gCurrentSearchIndex()
     index = TSearchIndex{};
     index.folderCount = gSpiceSearchDirs.size();
     std::set<std::string> seen;
-    for (const CStringW& entry : gSpiceSearchDirs)
+    for (const CStringU& folder : gSpiceSearchDirs)
     {
-        const CStringU folder(entry);
         struct stat status;
         if (!seen.insert(folder.GetRaw()).second || stat(folder.GetRaw().c_str(), &status) != 0 ||
             !S_ISDIR(status.st_mode))

@@ -35,7 +35,7 @@ int gSpiceDialect = 0;
 
 InputFileRec* gSpiceCurrentInput = nullptr;
 CStringU gSpiceCurrentFolder;
-std::vector<CStringW> gSpiceSearchDirs;
+std::vector<CStringU> gSpiceSearchDirs;
 TSpiceRecordPool gSpiceRecordPool = {nullptr, nullptr, 0};
 
 std::string gSpiceLineBuffer;

@@ -387,7 +387,7 @@ extern int gSpiceDialect;
 // ---- input files ----
 extern InputFileRec* gSpiceCurrentInput;       // the file being read; null when none is open
 extern CStringU gSpiceCurrentFolder;           // folder of the file being read (any length)
-extern std::vector<CStringW> gSpiceSearchDirs; // .OPTION SEARCH folders, absolute, in order
+extern std::vector<CStringU> gSpiceSearchDirs; // .OPTION SEARCH folders, absolute, in order
 extern TSpiceRecordPool gSpiceRecordPool;
 
 // ---- statements ----

@@ -180,8 +180,7 @@ void gAddSearchFolders(std::string_view value, std::string_view asWritten)
         if (to > from)
         {
             const std::string entry(value.substr(from, to - from));
-            gSpiceSearchDirs.push_back(
-                gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())).ToWide());
+            gSpiceSearchDirs.push_back(gMakeAbsolutePath(gSpiceCurrentFolder, CStringU(entry.c_str())));
         }
         from = to + 1;
     }

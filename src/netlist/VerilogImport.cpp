@@ -101,10 +101,11 @@ const Design* gDesignFor(const CStringU& path, int pass)
     // NOTE: a pipe or a device (/dev/zero) would be read without end.
     if (gIsIrregularInput(path))
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextNotRegularFile), path), CStringU(), 0);
-    gRefuseInputThatIsOutput(gFileIdentity(path), path);
+    const TFileIdentity identity = gFileIdentity(path);
+    gRefuseInputThatIsOutput(identity, path);
     if (gFileIsUtf16(path))
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextUtf16File), path), CStringU(), 0);
-    const bool isReadAgain = gSpiceCountIncludedFile(gFileIdentity(path), path);
+    const bool isReadAgain = gSpiceCountIncludedFile(identity, path);
     TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
     if (isReadAgain)
         gSpiceCountLinesReadAgain(parsed.lineCount);

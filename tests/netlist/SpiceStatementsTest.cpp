@@ -147,8 +147,8 @@ TEST(SpiceStatements, Options)
         EXPECT_DOUBLE_EQ(gSpiceScaleSquared, c.scaleSquared) << c.text;
         EXPECT_EQ(gParHierMode, c.parHier) << c.text;
         TTexts folders;
-        for (const CStringW& folder : gSpiceSearchDirs)
-            folders.push_back(CStringU(folder).GetRaw());
+        for (const CStringU& folder : gSpiceSearchDirs)
+            folders.push_back(folder.GetRaw());
         TTexts expected;
         for (const std::string& folder : c.searchFolders)
             expected.push_back(fixture.dir.string() + "/" + folder);

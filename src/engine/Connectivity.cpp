@@ -18,14 +18,16 @@ constexpr std::uint32_t kFewTerminals = 8;
 
 using TCodeNode = std::pair<std::int32_t, const NodeRec*>;
 
-// Fills pairs with e's (code, node) pairs in a fixed order; pairs holds terminalCount slots.
-void gSortedPairs(const ElementRec* e, TCodeNode* pairs)
+// Fills pairs with e's (code, node) pairs from terminal first on, in a fixed order; pairs
+// holds terminalCount - first slots.
+void gSortedPairs(const ElementRec* e, std::uint32_t first, TCodeNode* pairs)
 {
-    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
-        pairs[t] = TCodeNode{e->terminals[t].code, e->terminals[t].node};
+    const std::uint32_t count = e->terminalCount - first;
+    for (std::uint32_t i = 0; i < count; ++i)
+        pairs[i] = TCodeNode{e->terminals[first + i].code, e->terminals[first + i].node};
     // NOTE: std::less orders the node pointers totally; only equal pairs must meet, so any
     // fixed order of the nodes does.
-    std::sort(pairs, pairs + e->terminalCount,
+    std::sort(pairs, pairs + count,
               [](const TCodeNode& x, const TCodeNode& y) {
                   return x.first != y.first ? x.first < y.first
                                             : std::less<const NodeRec*>()(x.second, y.second);
@@ -39,15 +41,24 @@ bool gSameConnectivity(const ElementRec* a, const ElementRec* b)
     if (a->terminalCount != b->terminalCount || a->cls != b->cls)
         return false;
     const std::uint32_t n = a->terminalCount;
+    // NOTE: parallel devices are mostly drawn alike, terminal for terminal: the pairs that
+    // agree in place count alike in both, and only the rest is sorted and compared.
+    std::uint32_t first = 0;
+    while (first < n && a->terminals[first].code == b->terminals[first].code &&
+           a->terminals[first].node == b->terminals[first].node)
+        ++first;
+    const std::uint32_t rest = n - first;
+    if (rest == 0)
+        return true;
     std::array<TCodeNode, 2 * kFewTerminals> few;
     std::vector<TCodeNode> many;
     TCodeNode* pairs = few.data();
-    if (n > kFewTerminals)
+    if (rest > kFewTerminals)
     {
-        many.resize(2 * static_cast<std::size_t>(n));
+        many.resize(2 * static_cast<std::size_t>(rest));
         pairs = many.data();
     }
-    gSortedPairs(a, pairs);
-    gSortedPairs(b, pairs + n);
-    return std::equal(pairs, pairs + n, pairs + n);
+    gSortedPairs(a, first, pairs);
+    gSortedPairs(b, first, pairs + rest);
+    return std::equal(pairs, pairs + rest, pairs + rest);
 }

@@ -190,8 +190,8 @@ bool gIsBlank(char16_t ch)
 // whole text, blanks around it allowed; a value in percent may be followed by its unit, "%"
 // (or "%%", as the warnings of a missing tolerance write it). Nothing when anything else
 // stands in the text, or when the value is not finite.
-// NOTE: a text the number does not take whole used to be read as far as it went: "abc" as
-// 0, "5x" as 5e6, and "5%" of a tolerance in percent as 0.05 percent.
+// NOTE: the number must take the whole text: read only as far as it goes, "abc" would be 0,
+// "5x" 5e6, and "5%" of a tolerance in percent 0.05 percent.
 std::optional<double> gReadOptionNumber(const CStringU& text, bool isPercent)
 {
     CStringW wide = text.ToWide();
@@ -401,7 +401,7 @@ void gSetGranularity(const CStringU& text)
 {
     // NOTE: the range is tested on the truncated double, so that a huge value is refused
     // rather than converted to an int it does not fit. A text that is no number is refused
-    // the same way; it used to set the granularity 0.
+    // the same way, rather than set the granularity 0.
     const std::optional<double> value = gReadOptionNumber(text, false);
     const double level = value ? std::trunc(*value) : -1;
     if (level >= 0 && level <= 100)
@@ -517,10 +517,10 @@ void gSetExcludeBulk(TParse& p)
 
 // A tolerance in percent, from 0 to 100 (the range the setup's page allows), as a fraction;
 // nothing, after the option's error, for any other text.
-// NOTE: a negative tolerance has its own error: written as a separate argument ("-dv -50%")
-// it used to warn that the default applies and then end the run on an unrecognized option,
-// and written in one ("-dv-50%") it made every value differ. A text that is no number used
-// to be a tolerance of 0, and 1e999 an infinite one, under which every value was equal.
+// NOTE: a negative tolerance has its own error, whether written as a separate argument
+// ("-dv -50%", which the option takes as its value) or in one ("-dv-50%"). A text that is no
+// number is not a tolerance of 0, and 1e999 not an infinite one, under which every value
+// would be equal.
 std::optional<double> gReadTolerance(const CStringU& text, const char16_t* negativeText,
                                      const char16_t* badText)
 {

@@ -182,8 +182,8 @@ CStringU gDeviceRemovingOptions()
 
 // Ends the run with the error that neither netlist holds a device to compare, naming the
 // options that removed them.
-// NOTE: with nothing on either side every class counts as matched, and the run used to end
-// with "Circuits are equal." for two netlists that differed in every device.
+// NOTE: with nothing on either side every class would count as matched, and two netlists
+// that differ in every device would be "Circuits are equal.".
 void gStopWithNothingToCompare()
 {
     const CStringU removing = gDeviceRemovingOptions();

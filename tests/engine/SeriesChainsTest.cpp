@@ -266,8 +266,8 @@ TEST(SeriesChains, SplitGateMemberCopiesAreNotFiledInTheElementNameTable)
 }
 
 // Two stacks of three between the same ends, gates as given from the top: under -g they are
-// one split transistor only when each input drives as many gates in both. A stack with one
-// gate on another input used to merge all the same, since each meets inputs A and B.
+// one split transistor only when each input drives as many gates in both; a stack with one
+// gate on another input meets inputs A and B all the same, and must not merge.
 TEST(SeriesChains, SplitGateChainsMergeOnlyWhenEachGateNodeCountsAlike)
 {
     struct TCase

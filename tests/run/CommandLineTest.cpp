@@ -485,8 +485,8 @@ TEST_F(CommandLine, MissingValuesWarnAndLeaveTheDefaults)
 
 // Every option that takes a number takes a finite number in its range, written whole, or
 // ends the run with an error naming the option; a tolerance is in percent, its unit "%"
-// allowed. "abc" used to be read as 0, 1e999 as an infinite tolerance, "5%" as 0.05 percent,
-// and a negative -dg or -s limit was taken as it stood. The granularity of -% only warns.
+// allowed: "abc" is not 0, 1e999 not an infinite tolerance, "5%" is 5 percent, and a
+// negative -dg or -s limit is refused. The granularity of -% only warns.
 TEST_F(CommandLine, NumberValuesAreNumbersInTheirRangeOrErrors)
 {
     struct Case

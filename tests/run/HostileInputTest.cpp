@@ -429,8 +429,8 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {},
          "ok.sp ok.sp -dv-50%",
          "Error: Illegal value tolerance -50% after -dv option: a tolerance cannot be negative"},
-        // Option values that are no number, or lie outside the range, used to be taken: "abc" as
-        // 0, 1e999 as an infinite tolerance (every value equal), a negative -dg as it stood.
+        // Option values that are no number, or lie outside the range, are refused: "abc" is not
+        // 0, 1e999 not an infinite tolerance (every value equal), a negative -dg not taken.
         {"value tolerance that is no number",
          {},
          "ok.sp ok.sp -dv abc",

@@ -207,7 +207,7 @@ TEST_F(ReportStages, TrialMatchingWritesTheSecondSummaryAndBlock)
 }
 
 // Everything optimised away: zero counts everywhere, and the run ends with an error naming
-// what removed the devices, without a verdict (it used to read "Circuits are equal.").
+// what removed the devices, without a verdict ("Circuits are equal." would pass a script).
 TEST_F(ReportStages, NothingLeftAfterTheReductionEndsWithoutAVerdict)
 {
     stages.mergeDevices = [](bool& deadNetworks)

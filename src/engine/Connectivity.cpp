@@ -3,28 +3,62 @@
 
 #include "model/FlatModel.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
-// Whether every (code, node) pair of a occurs among b's pairs.
-bool gPairsOccurIn(const ElementRec* a, const ElementRec* b)
+// Most elements have few terminals: their pairs are sorted on the stack.
+constexpr std::uint32_t kFewTerminals = 8;
+
+using TCodeNode = std::pair<std::int32_t, const NodeRec*>;
+
+// Fills pairs with e's (code, node) pairs from terminal first on, in a fixed order; pairs
+// holds terminalCount - first slots.
+void gSortedPairs(const ElementRec* e, std::uint32_t first, TCodeNode* pairs)
 {
-    for (std::uint32_t i = 0; i < a->terminalCount; ++i)
-    {
-        bool isFound = false;
-        for (std::uint32_t j = 0; j < b->terminalCount && !isFound; ++j)
-            isFound =
-                a->terminals[i].code == b->terminals[j].code && a->terminals[i].node == b->terminals[j].node;
-        if (!isFound)
-            return false;
-    }
-    return true;
+    const std::uint32_t count = e->terminalCount - first;
+    for (std::uint32_t i = 0; i < count; ++i)
+        pairs[i] = TCodeNode{e->terminals[first + i].code, e->terminals[first + i].node};
+    // NOTE: std::less orders the node pointers totally; only equal pairs must meet, so any
+    // fixed order of the nodes does.
+    std::sort(pairs, pairs + count,
+              [](const TCodeNode& x, const TCodeNode& y) {
+                  return x.first != y.first ? x.first < y.first
+                                            : std::less<const NodeRec*>()(x.second, y.second);
+              });
 }
 
 } // namespace
 
 bool gSameConnectivity(const ElementRec* a, const ElementRec* b)
 {
-    return a->terminalCount == b->terminalCount && a->cls == b->cls && gPairsOccurIn(a, b) &&
-           gPairsOccurIn(b, a);
+    if (a->terminalCount != b->terminalCount || a->cls != b->cls)
+        return false;
+    const std::uint32_t n = a->terminalCount;
+    // NOTE: parallel devices are mostly drawn alike, terminal for terminal: the pairs that
+    // agree in place count alike in both, and only the rest is sorted and compared.
+    std::uint32_t first = 0;
+    while (first < n && a->terminals[first].code == b->terminals[first].code &&
+           a->terminals[first].node == b->terminals[first].node)
+        ++first;
+    const std::uint32_t rest = n - first;
+    if (rest == 0)
+        return true;
+    std::array<TCodeNode, 2 * kFewTerminals> few;
+    std::vector<TCodeNode> many;
+    TCodeNode* pairs = few.data();
+    if (rest > kFewTerminals)
+    {
+        many.resize(2 * static_cast<std::size_t>(rest));
+        pairs = many.data();
+    }
+    gSortedPairs(a, first, pairs);
+    gSortedPairs(b, first, pairs + rest);
+    return std::equal(pairs, pairs + rest, pairs + rest);
 }

@@ -64,11 +64,11 @@ constexpr std::uint32_t kFewTerminals = 8;
 
 using TCodeNode = std::pair<std::int32_t, std::uintptr_t>;
 
-// The key of the sorted pairs [first, last): each pair counted once.
+// The key of the pairs [first, last), sorted here: each pair counted as often as it occurs,
+// as gSameConnectivity counts them.
 std::uint64_t gKeyOfPairs(const ElementRec* e, TCodeNode* first, TCodeNode* last)
 {
     std::sort(first, last);
-    last = std::unique(first, last);
     std::uint64_t h = gHashCombine(
         gHashCombine(gHashCombine(kHashSeed, gElementSide(e)), static_cast<std::uint32_t>(e->hash)),
         e->terminalCount);

@@ -5,7 +5,7 @@
 // member, which has absorbed the others one by one (engine/ParallelPair.h).
 //
 // A member is only ever compared with the later members that share its exact connectivity
-// (side, terminal count and the set of terminal code and node pairs), found through a key,
+// (side, terminal count and the multiset of terminal code and node pairs), found through a key,
 // so a class costs a sort and a linear walk however many members share a hash; removals
 // unlink through an index of neighbours in constant time. The pairs compared, their order and
 // so every message and result are those of comparing each member with every later member of
@@ -24,7 +24,7 @@
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters);
 // A key equal for two elements of one class exactly when they are on one netlist, have one
 // hash value and gSameConnectivity can hold: built from the side, the hash, the terminal
-// count and the set (not the multiset) of terminal code and node pairs.
+// count and the multiset of terminal code and node pairs.
 std::uint64_t gConnectivityKey(const ElementRec* e);
 // The members of a class in the order of the merge walk: by ascending hash value, members of
 // equal hash in list order (chain elements all have hash 0), with each member's hash value

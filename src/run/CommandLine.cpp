@@ -12,6 +12,7 @@
 #include "run/OutputFiles.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/EngineeringFormatSettings.h"
 #include "util/EngineeringScan.h"
 #include "util/Path.h"
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ namespace
 
 // The program name of the usage line.
 const char* const kProgramName = "zmc64";
+// The largest tolerance of -dv and -dg, in percent: at 100 every two values of one sign are
+// equal already.
+constexpr double kMaxTolerancePercent = 100.0;
 // A dialect argument is at least this long and ends in kDialectSuffix.
 constexpr std::size_t kDialectArgumentMinLength = 7;
 const char16_t* const kDialectSuffix = u"SPICE";
@@ -76,6 +81,16 @@ const char16_t kTextBadGranularity[] =
 const char16_t kTextUnrecognized[] = u"__$$Translatable$$_Ignoring unrecognized command line argument : %s";
 const char16_t kTextNegativeValueTolerance[] =
     u"__$$Translatable$$_Illegal value tolerance %s after -dv option: a tolerance cannot be negative";
+const char16_t kTextBadValueTolerance[] =
+    u"__$$Translatable$$_Illegal value tolerance %s after -dv option: a tolerance is a number of percent "
+    u"from 0 to 100";
+const char16_t kTextNegativeGeometricTolerance[] =
+    u"__$$Translatable$$_Illegal geometric tolerance %s after -dg option: a tolerance cannot be negative";
+const char16_t kTextBadGeometricTolerance[] =
+    u"__$$Translatable$$_Illegal geometric tolerance %s after -dg option: a tolerance is a number of percent "
+    u"from 0 to 100";
+const char16_t kTextBadParasiticLimit[] =
+    u"__$$Translatable$$_Illegal parasitic tolerance %s after -s option: a limit is a number of at least 0";
 const char16_t kTextBadConsiderGroup[] = u"__$$Translatable$$_Ignoring parameter consideration option %c";
 const char16_t kTextTwoNetlists[] = u"__$$Translatable$$_zmc requires two SPICE input files";
 const char16_t kTextWriting[] = u"__$$Translatable$$_Writing...";
@@ -162,6 +177,39 @@ void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& fol
     if (file == nullptr)
         file = gOpenFile(gMakeAbsolutePath(folder, path), CStringU("r"));
     gRunFiles[slot].file = file;
+}
+
+// ---- numbers ----
+
+bool gIsBlank(char16_t ch)
+{
+    return ch == u' ' || ch == u'\t';
+}
+
+// An option's number: the engineering number (in the user's suffix set) that makes up the
+// whole text, blanks around it allowed; a value in percent may be followed by its unit, "%"
+// (or "%%", as the warnings of a missing tolerance write it). Nothing when anything else
+// stands in the text, or when the value is not finite.
+// NOTE: the number must take the whole text: read only as far as it goes, "abc" would be 0,
+// "5x" 5e6, and "5%" of a tolerance in percent 0.05 percent.
+std::optional<double> gReadOptionNumber(const CStringU& text, bool isPercent)
+{
+    CStringW wide = text.ToWide();
+    while (!wide.empty() && gIsBlank(wide.back()))
+        wide.pop_back();
+    for (int unit = 0; isPercent && unit < 2 && !wide.empty() && wide.back() == u'%'; ++unit)
+        wide.pop_back();
+    const bool useSi = gGetEngineeringFormatSettings().GetValidEngineeringFormatUseSiSuffixInsteadOfSpice(
+        boost::logic::indeterminate);
+    double value = 0.0;
+    const char16_t* end = nullptr;
+    if (!gScanEngineeringNumberW(wide.c_str(), &value, &end, useSi).empty() || end == nullptr)
+        return std::nullopt;
+    while (gIsBlank(*end))
+        ++end;
+    if (*end != u'\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 // ---- what the options do ----
@@ -333,8 +381,14 @@ void gSetParasiticLimit(const CStringU& text)
             return;
         }
         // NOTE: read as an engineering number, as -dg and -dv are, so that "cmin=1f" is
-        // 1e-15 and not 1.
-        gEngineOptions.*limit.limit = gParseEngineeringNumber(number.ToWide());
+        // 1e-15 and not 1. A negative limit would switch the limit off without a word.
+        const std::optional<double> value = gReadOptionNumber(number, false);
+        if (!value || *value < 0)
+        {
+            gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextBadParasiticLimit), text);
+            return;
+        }
+        gEngineOptions.*limit.limit = *value;
         gEngineOptions.considerParams[limit.param] = true;
         gEngineOptions.optimizeNetwork = true;
         return;
@@ -346,8 +400,10 @@ void gSetParasiticLimit(const CStringU& text)
 void gSetGranularity(const CStringU& text)
 {
     // NOTE: the range is tested on the truncated double, so that a huge value is refused
-    // rather than converted to an int it does not fit.
-    const double level = std::trunc(gParseEngineeringNumber(text.ToWide()));
+    // rather than converted to an int it does not fit. A text that is no number is refused
+    // the same way, rather than set the granularity 0.
+    const std::optional<double> value = gReadOptionNumber(text, false);
+    const double level = value ? std::trunc(*value) : -1;
     if (level >= 0 && level <= 100)
         gEngineOptions.granularity = static_cast<int>(level);
     else
@@ -459,20 +515,34 @@ void gSetExcludeBulk(TParse& p)
         gWarnWithText(kTextBulkTakesNoValue, p.value);
 }
 
-void gSetGeometricTolerance(TParse& p)
+// A tolerance in percent, from 0 to 100 (the range the setup's page allows), as a fraction;
+// nothing, after the option's error, for any other text.
+// NOTE: a negative tolerance has its own error, whether written as a separate argument
+// ("-dv -50%", which the option takes as its value) or in one ("-dv-50%"). A text that is no
+// number is not a tolerance of 0, and 1e999 not an infinite one, under which every value
+// would be equal.
+std::optional<double> gReadTolerance(const CStringU& text, const char16_t* negativeText,
+                                     const char16_t* badText)
 {
-    gEngineOptions.geometricTolerance = gParseEngineeringNumber(p.value.ToWide()) / 100;
+    const std::optional<double> percent = gReadOptionNumber(text, true);
+    if (percent && *percent >= 0 && *percent <= kMaxTolerancePercent)
+        return *percent / 100;
+    gFormatMessage(kMsgErrorNoFile, gTranslateU(percent && *percent < 0 ? negativeText : badText), text);
+    return std::nullopt;
 }
 
-// NOTE: a negative tolerance ends the run with its own error: written as a separate
-// argument ("-dv -50%") it used to warn that the default applies and then end the run on an
-// unrecognized option, and written in one ("-dv-50%") it made every value differ.
+void gSetGeometricTolerance(TParse& p)
+{
+    if (const std::optional<double> tolerance =
+            gReadTolerance(p.value, kTextNegativeGeometricTolerance, kTextBadGeometricTolerance))
+        gEngineOptions.geometricTolerance = *tolerance;
+}
+
 void gSetValueTolerance(TParse& p)
 {
-    const double percent = gParseEngineeringNumber(p.value.ToWide());
-    if (percent < 0)
-        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextNegativeValueTolerance), p.value);
-    gEngineOptions.valueTolerance = percent / 100;
+    if (const std::optional<double> tolerance =
+            gReadTolerance(p.value, kTextNegativeValueTolerance, kTextBadValueTolerance))
+        gEngineOptions.valueTolerance = *tolerance;
 }
 
 // Whether the argument is a negative number ("-50%", "-.5"), which an option that takes a
@@ -582,6 +652,7 @@ const TOption kOptions[] = {
     {.name = u"-dg",
      .apply = gSetGeometricTolerance,
      .missingValue = kTextMissingGeometricTolerance,
+     .takesNegativeNumber = true,
      .helpGroup = THelpGroup::kParameters,
      .helpOrder = 2,
      .help = u"__$$Translatable$$_\t-dg <geometric tolerance in %>"},

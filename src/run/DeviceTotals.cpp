@@ -8,7 +8,6 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "run/ConfigReport.h"
-#include "run/FinalResult.h"
 #include "run/ListingHooks.h"
 #include "run/ReportCounts.h"
 #include "run/RunDriver.h"
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,6 +38,10 @@ const char16_t kTextNotEqualResult[] = u"__$$Translatable$$_Circuits are not equ
 const char16_t kTextMismatchNote[] = u"__$$Translatable$$_Element and/or Node Mismatch";
 const char16_t kTextMergedTitle[] = u"__$$Translatable$$_MERGED DEVICES";
 const char16_t kTextMergedIn[] = u"__$$Translatable$$_Merged devices in: %s";
+const char16_t kTextNothingLeft[] =
+    u"__$$Translatable$$_Nothing left to compare: the reduction by %s removed every device of both netlists";
+const char16_t kTextNothingToCompare[] =
+    u"__$$Translatable$$_Nothing to compare: neither netlist holds a device";
 
 const char* const kHeadingFormat = " %17s %17s   %-20s";
 const char* const kRuleFormat = "%-20s %17s %17s   %-20s";
@@ -52,6 +56,7 @@ const char* const kMergedBanner = "**************************** %s *************
 const char* const kSectionEndStars = "*********************";
 const char* const kMergedEntryFormat = "    %s = ";
 const char* const kNameSeparator = ", ";
+const char* const kOptionSeparator = ", ";
 
 // The display column the labels of the table are padded to.
 constexpr int kLabelColumn = 20;
@@ -143,6 +148,49 @@ void gReportSinglePinNodes(const TNodeCounts& nodes)
         gDetailLine(CStringU(kSectionEndStars));
         gDetailLine(CStringU());
     }
+}
+
+// The options of the run that remove devices, as a command line writes them ("-s rmax=10",
+// "-u ALL", "-x"), in the order the reduction applies them, separated by commas; empty when
+// none is given.
+CStringU gDeviceRemovingOptions()
+{
+    const EngineOptions& o = gEngineOptions;
+    std::vector<CStringU> given;
+    if (!o.softModels.empty())
+        given.push_back(gFormat(CStringU("-w %s"), o.softModels));
+    const std::pair<const char*, double> limits[] = {
+        {"rmin", o.rMin}, {"rmax", o.rMax}, {"cmin", o.cMin}, {"cmax", o.cMax}};
+    for (const auto& [name, limit] : limits)
+    {
+        if (limit >= 0)
+            given.push_back(gFormat(CStringU("-s %s=%g"), name, limit));
+    }
+    if (!o.removeModels.empty())
+        given.push_back(gFormat(CStringU("-u %s"), o.removeModels));
+    if (!o.shortModels.empty())
+        given.push_back(gFormat(CStringU("-z %s"), o.shortModels));
+    if (o.removeShorted)
+        given.push_back(CStringU("-x"));
+    if (o.removeDisconnected)
+        given.push_back(CStringU("-k"));
+    CStringU text;
+    for (const CStringU& option : given)
+        text += (text.IsEmpty() ? CStringU() : CStringU(kOptionSeparator)) + option;
+    return text;
+}
+
+// Ends the run with the error that neither netlist holds a device to compare, naming the
+// options that removed them.
+// NOTE: with nothing on either side every class would count as matched, and two netlists
+// that differ in every device would be "Circuits are equal.".
+void gStopWithNothingToCompare()
+{
+    const CStringU removing = gDeviceRemovingOptions();
+    if (removing.IsEmpty())
+        gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextNothingToCompare));
+    else
+        gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextNothingLeft), removing));
 }
 
 } // namespace
@@ -256,16 +304,14 @@ void gReportTotals(bool& countsOk, bool first)
         gReportSinglePinNodes(nodes);
     if (gEngineOptions.excludeBulk)
         gWarning(gTranslateU(kTextBulkIgnored));
-    // NOTE: the reduction can remove every device and still leave the (empty) classes; the
-    // comparison that follows finds nothing to tell apart and would read "equal" unremarked.
-    // (A reduction that left no class at all ends the run with its own report.)
-    const bool classesLeft = gElementClasses != nullptr && gElementClasses->first != nullptr;
-    if (!first && classesLeft && elements[kSideLayout] == 0 && elements[kSideSchematic] == 0)
-        gWarning(gTranslateU(kTextOptimizedAway));
 
     countsOk = true;
     if (gDevicesMerged || gSeriesMosfetsMerged)
         gReportMergedDevices();
+    gElementCount = elements[kSideLayout] + elements[kSideSchematic];
+    gNodeCount = nodes.Total(kSideLayout) + nodes.Total(kSideSchematic);
+    if (!first && gElementCount == 0)
+        gStopWithNothingToCompare();
 
     if (mismatch && !first && !gAskContinueOnCountMismatch())
     {
@@ -273,9 +319,6 @@ void gReportTotals(bool& countsOk, bool first)
         gSetVerificationField(gTranslateU(kTextNotEqualResult), kFieldResult);
         gSetVerificationField(gTranslateU(kTextMismatchNote), kFieldNote);
     }
-
-    gElementCount = elements[kSideLayout] + elements[kSideSchematic];
-    gNodeCount = nodes.Total(kSideLayout) + nodes.Total(kSideSchematic);
 }
 
 void gReportMergedDevices()

@@ -2,7 +2,8 @@
 // and then by total elements, total nodes and single-pin nodes, written once the netlists
 // are flattened and again after the reduction; the single-pin nodes of each side and the
 // devices merged by the reduction (both optimisation details, mask 0x820); and, after the
-// reduction, the count-mismatch decision that may stop the run.
+// reduction, the count-mismatch decision that may stop the run and the end of a run that
+// has nothing left to compare.
 //
 // Reads the class lists, the element definitions table, the two netlist run files' paths,
 // gMergedNameMaps, excludeBulk and the reduction flags; sets gElementCount and gNodeCount,
@@ -12,11 +13,14 @@
 
 #include "strings/CStringU.h"
 
-// The table (with its heading), the single-pin section, the bulk warning, after the
-// reduction the warning that no element is left on either side, and the merged devices. countsOk becomes
-// true, and false only when first is false (the report after the reduction), the counts differ and the
-// count-mismatch question is answered No; then the window's Result and Note tell why. Sets gElementCount and
-// gNodeCount to the sums of both sides.
+// The table (with its heading), the single-pin section, the bulk warning and the merged
+// devices. countsOk becomes true, and false only when first is false (the report after the
+// reduction), the counts differ and the count-mismatch question is answered No; then the
+// window's Result and Note tell why. Sets gElementCount and gNodeCount to the sums of both
+// sides. After the reduction, when neither side holds an element, ends the run with the
+// fatal error "Nothing left to compare: the reduction by ... removed every device of both
+// netlists", naming the options given that remove devices ("Nothing to compare: neither
+// netlist holds a device" when none is): a comparison of nothing must not read "equal".
 void gReportTotals(bool& countsOk, bool first);
 
 // The heading of the table for the two netlist paths as written: for one path given twice

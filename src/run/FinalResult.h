@@ -21,6 +21,5 @@ void gReportFinalResult(bool postIteration);
 void gReportUnconnectedAutomorphism();
 
 // The reduction left a class list without classes: kTextOptimizedAway. (A reduction that
-// removed every device but left the classes is warned about with the same text by the
-// totals report.)
+// removed every device ends the run in the totals report before, with an error.)
 void gReportAllOptimizedAway();

@@ -222,6 +222,47 @@ TEST(ParallelMerge, ElementsOfDifferentClassesOnTheSameNodesNeverMerge)
     EXPECT_FALSE(changed);
 }
 
+// Devices of four interchangeable terminals are parallel only when they meet each node as
+// often: on a, a, a, b and on a, b, b, b they meet the same nodes, and even share the hash
+// value (each node's value is folded in by XOR), but are no one device.
+TEST(ParallelMerge, InterchangeableTerminalsCountEachNodeAsOftenAsItIsMet)
+{
+    struct TCase
+    {
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        bool isMerged;
+    };
+    const TCase cases[] = {
+        {{"a", "a", "a", "b"}, {"a", "b", "b", "b"}, false},
+        {{"a", "a", "b", "c"}, {"a", "b", "b", "c"}, false},
+        {{"a", "a", "b", "b"}, {"b", "a", "b", "a"}, true},
+        {{"a", "b", "c", "d"}, {"d", "c", "b", "a"}, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.first[0] + c.first[1] + c.first[2] + c.first[3] + " and " + c.second[0] + c.second[1] +
+                     c.second[2] + c.second[3]);
+        TEngineScope engine;
+        engine.circuit.Define("|| d D_QUAD P P P P (P==) ;");
+        engine.circuit.Device(L, "D_QUAD", "D1", c.first);
+        engine.circuit.Device(L, "D_QUAD", "D2", c.second);
+        engine.Build();
+        const ElementRec* d1 = gFindElementByName("D1", L);
+        const ElementRec* d2 = gFindElementByName("D2", L);
+        ASSERT_TRUE(d1 != nullptr && d2 != nullptr);
+        EXPECT_EQ(gSameConnectivity(d1, d2), c.isMerged);
+        EXPECT_EQ(gSameConnectivity(d2, d1), c.isMerged);
+        gEngineOptions.mergeModels.fill("ALL");
+        bool changed = false;
+        TReductionCounters counters;
+        gMergeParallelDevices(changed, counters);
+        EXPECT_EQ(changed, c.isMerged);
+        EXPECT_EQ(gElementClassNamed("D_QUAD")->memberCount, c.isMerged ? 1 : 2);
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
+
 // A MOSFET of a class whose drain and source are interchangeable, connected the other way
 // round: parallel, and its source area goes to the survivor's drain area.
 TEST(ParallelMerge, AFlippedMosfetAddsItsSourceToTheDrain)

@@ -9,8 +9,9 @@
 // width), series resistors, parasitics by limits and lists, shorted and disconnected devices,
 // a NAND3 whose stack order differs (equal as a chain, not equal with the order check), soft
 // connections, the model-list warnings, a 0 V source and a .CONNECT statement shorted, and
-// a pair whose every device is removed (warned about before "equal"). A NAND3 whose stack
-// order differs beside a part that falls apart names the chain in the class summary. A
+// a pair whose every device is removed (an error and no verdict: a fixture without a
+// matching-results golden ends with status 2 and writes no matching results). A NAND3 whose
+// stack order differs beside a part that falls apart names the chain in the class summary. A
 // fixture with a prematch file p.pre passes it with -p in its args: the same symmetric pair
 // resolved by a known pair without trial matching, every warning of unusable prematch lines,
 // and the bad-class report of the fanout split (-i) on a pair that differs in one connection.
@@ -70,9 +71,13 @@ TEST_P(RunGolden, LogAndMatchingResultsEqualTheGoldens)
     while (!arguments.empty() && (arguments.back() == '\n' || arguments.back() == '\r'))
         arguments.pop_back();
     const TProgramRun run = gRunProgram("l.sp s.sp " + arguments + " -o run.out -l run.lst", work.Path());
-    EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* file : {"run.out", "run.lst"})
-        EXPECT_TRUE(gMatchesGolden(gStable(gReadFile(work.Path() / file)), fixture / file));
+    const bool hasVerdict = fs::exists(fixture / "run.lst");
+    EXPECT_EQ(run.status, hasVerdict ? 0 : 2) << run.output;
+    EXPECT_TRUE(gMatchesGolden(gStable(gReadFile(work.Path() / "run.out")), fixture / "run.out"));
+    if (hasVerdict)
+        EXPECT_TRUE(gMatchesGolden(gStable(gReadFile(work.Path() / "run.lst")), fixture / "run.lst"));
+    else
+        EXPECT_FALSE(fs::exists(work.Path() / "run.lst"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,

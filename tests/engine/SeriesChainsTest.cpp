@@ -265,6 +265,54 @@ TEST(SeriesChains, SplitGateMemberCopiesAreNotFiledInTheElementNameTable)
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
+// Two stacks of three between the same ends, gates as given from the top: under -g they are
+// one split transistor only when each input drives as many gates in both; a stack with one
+// gate on another input meets inputs A and B all the same, and must not merge.
+TEST(SeriesChains, SplitGateChainsMergeOnlyWhenEachGateNodeCountsAlike)
+{
+    struct TCase
+    {
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        bool isMerged;
+    };
+    const TCase cases[] = {
+        {{"A", "A", "B"}, {"A", "B", "B"}, false},
+        {{"A", "B", "B"}, {"A", "A", "B"}, false},
+        {{"A", "A", "A"}, {"A", "A", "B"}, false},
+        {{"A", "A", "B"}, {"A", "A", "B"}, true},
+        // The gates of a chain are interchangeable: their order does not count.
+        {{"A", "A", "B"}, {"B", "A", "A"}, true},
+        {{"A", "B", "C"}, {"C", "A", "B"}, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.first[0] + c.first[1] + c.first[2] + " and " + c.second[0] + c.second[1] +
+                     c.second[2]);
+        TEngineScope engine;
+        gDefineReductionDevices(engine.circuit);
+        for (const auto& [prefix, gates] : {std::pair{"P", c.first}, std::pair{"Q", c.second}})
+        {
+            for (std::size_t i = 0; i < gates.size(); ++i)
+            {
+                const std::string upper = i == 0 ? "top" : prefix + std::to_string(i);
+                const std::string lower = i + 1 == gates.size() ? "bottom" : prefix + std::to_string(i + 1);
+                engine.circuit.Device(L, "M_N", prefix + std::to_string(i), {upper, gates[i], lower, "bulk"});
+            }
+        }
+        // The stacks' ends have more than the two stacks on them, so that each stack is a chain.
+        engine.circuit.Device(L, "T", "T1", {"top", "bottom"});
+        engine.Build();
+        gEngineOptions.seriesModels = "ALL";
+        gEngineOptions.mergeSplitGates = true;
+        gMergeSeriesMosfets();
+        const ClassRec* chains = gElementClassNamed("3xSERIES_M_N");
+        ASSERT_NE(chains, nullptr);
+        EXPECT_EQ(chains->memberCount, c.isMerged ? 1 : 2);
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
+
 // Many chains of one class on a few nets: the split-gate merge, which compares a chain only
 // with those of its own connectivity, ends as comparing every pair of the class does.
 void gBuildChains(TEngineScope& engine, std::uint32_t seed)

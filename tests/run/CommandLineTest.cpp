@@ -483,6 +483,102 @@ TEST_F(CommandLine, MissingValuesWarnAndLeaveTheDefaults)
     }
 }
 
+// Every option that takes a number takes a finite number in its range, written whole, or
+// ends the run with an error naming the option; a tolerance is in percent, its unit "%"
+// allowed: "abc" is not 0, 1e999 not an infinite tolerance, "5%" is 5 percent, and a
+// negative -dg or -s limit is refused. The granularity of -% only warns.
+TEST_F(CommandLine, NumberValuesAreNumbersInTheirRangeOrErrors)
+{
+    struct Case
+    {
+        std::initializer_list<std::string> arguments;
+        std::string error; // empty: the value is taken
+        std::function<void()> check;
+    };
+    auto badValueTolerance = [](const std::string& value)
+    {
+        return "Illegal value tolerance " + value +
+               " after -dv option: a tolerance is a number of percent from 0 to 100";
+    };
+    auto badLimit = [](const std::string& value) {
+        return "Illegal parasitic tolerance " + value + " after -s option: a limit is a number of at least 0";
+    };
+    const Case cases[] = {
+        {{"a.sp", "b.sp", "-dv", "5%"}, "", [] { EXPECT_DOUBLE_EQ(o.valueTolerance, 0.05); }},
+        // The form the warning of a missing value proposes, "%%" as it is written there.
+        {{"a.sp", "b.sp", "-dv5%%"}, "", [] { EXPECT_DOUBLE_EQ(o.valueTolerance, 0.05); }},
+        {{"a.sp", "b.sp", "-dg0.01%"}, "", [] { EXPECT_DOUBLE_EQ(o.geometricTolerance, 0.0001); }},
+        {{"a.sp", "b.sp", "-dv", "100", "-dg0"},
+         "",
+         []
+         {
+             EXPECT_DOUBLE_EQ(o.valueTolerance, 1);
+             EXPECT_DOUBLE_EQ(o.geometricTolerance, 0);
+         }},
+        {{"a.sp", "b.sp", "-dv", " 2.5 "}, "", [] { EXPECT_DOUBLE_EQ(o.valueTolerance, 0.025); }},
+        {{"a.sp", "b.sp", "-dv", "abc"}, badValueTolerance("abc"), nullptr},
+        {{"a.sp", "b.sp", "-dv", "5x"}, badValueTolerance("5x"), nullptr},
+        {{"a.sp", "b.sp", "-dv", "5%x"}, badValueTolerance("5%x"), nullptr},
+        {{"a.sp", "b.sp", "-dv", "100.001"}, badValueTolerance("100.001"), nullptr},
+        {{"a.sp", "b.sp", "-dv", "1e999"}, badValueTolerance("1e999"), nullptr},
+        {{"a.sp", "b.sp", "-dv", "nan"}, badValueTolerance("nan"), nullptr},
+        {{"a.sp", "b.sp", "-dv", "-50%"},
+         "Illegal value tolerance -50% after -dv option: a tolerance cannot be negative",
+         nullptr},
+        {{"a.sp", "b.sp", "-dg", "abc"},
+         "Illegal geometric tolerance abc after -dg option: a tolerance is a number of percent from 0 to 100",
+         nullptr},
+        {{"a.sp", "b.sp", "-dg", "1e999"},
+         "Illegal geometric tolerance 1e999 after -dg option: a tolerance is a number of percent from 0 to "
+         "100",
+         nullptr},
+        {{"a.sp", "b.sp", "-dg-50"},
+         "Illegal geometric tolerance -50 after -dg option: a tolerance cannot be negative",
+         nullptr},
+        {{"a.sp", "b.sp", "-dg", "-50%"},
+         "Illegal geometric tolerance -50% after -dg option: a tolerance cannot be negative",
+         nullptr},
+        {{"a.sp", "b.sp", "-s", "rmin=0", "-s", "cmax=1e300"},
+         "",
+         []
+         {
+             EXPECT_EQ(o.rMin, 0);
+             EXPECT_EQ(o.cMax, 1e300);
+         }},
+        {{"a.sp", "b.sp", "-s", "rmin=abc"}, badLimit("rmin=abc"), nullptr},
+        {{"a.sp", "b.sp", "-s", "cmax=nan"}, badLimit("cmax=nan"), nullptr},
+        {{"a.sp", "b.sp", "-s", "rmax=1e999"}, badLimit("rmax=1e999"), nullptr},
+        {{"a.sp", "b.sp", "-s", "cmin=-1"}, badLimit("cmin=-1"), nullptr},
+        {{"a.sp", "b.sp", "-s", "rmin=10ohm"}, badLimit("rmin=10ohm"), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::string trace;
+        for (const std::string& argument : c.arguments)
+            trace += "[" + argument + "] ";
+        SCOPED_TRACE(trace);
+        gCloseTestRunFiles();
+        gResetEngineState();
+        const TOutcome outcome = Parse(c.arguments);
+        EXPECT_EQ(outcome.ended, !c.error.empty());
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.warnings, TStrings{});
+        if (c.check)
+            c.check();
+    }
+    // The granularity warns and keeps its value, as out of its range.
+    for (const char* level : {"abc", "5x", "nan"})
+    {
+        SCOPED_TRACE(level);
+        gResetEngineState();
+        const TOutcome outcome = Parse({"a.sp", "b.sp", "-%", level});
+        EXPECT_FALSE(outcome.ended);
+        EXPECT_EQ(outcome.warnings, TStrings{"Illegal granularity level " + std::string(level) +
+                                             " after -% flag. Will default to -%5"});
+        EXPECT_EQ(o.granularity, 5);
+    }
+}
+
 // The setup writes a Ferrox schematic as 'T'; it used to take the layout's dialect.
 TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
 {

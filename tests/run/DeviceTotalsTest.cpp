@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -130,25 +132,68 @@ TEST(DeviceTotals, EqualCircuitsHaveNoTailsNoSinglePinRowAndNoSection)
     EXPECT_EQ(gNodeCount, 8);
 }
 
-TEST(DeviceTotals, NothingLeftGivesZeroTotals)
+// Nothing left: zero totals; after the reduction the run then ends with an error that names
+// the options that remove devices, or says that neither netlist holds one.
+TEST(DeviceTotals, NothingLeftGivesZeroTotalsAndEndsTheRunAfterTheReduction)
 {
-    TReportScope scope;
-    bool countsOk = false;
-    gElementCount = 12;
-    gReportTotals(countsOk, false);
-    const TLines expected = {
-        "2|",
-        kHeading,
-        kHeadingRule,
-        kSumRule,
-        "2|Total elements                       0                 0",
-        "2|Total nodes                          0                 0",
-        "2|",
+    struct TCase
+    {
+        bool first;
+        std::function<void()> options;
+        const char* error; // null: the report ends normally
     };
-    EXPECT_EQ(scope.Log(), expected);
-    EXPECT_TRUE(countsOk);
-    EXPECT_EQ(gElementCount, 0);
-    EXPECT_EQ(gNodeCount, 0);
+    const TCase cases[] = {
+        {true, [] { gEngineOptions.removeModels = "ALL"; }, nullptr},
+        {false, [] {}, "Nothing to compare: neither netlist holds a device"},
+        {false,
+         []
+         {
+             EngineOptions& o = gEngineOptions;
+             o.softModels = "/W/";
+             o.rMin = 0;
+             o.cMax = 2.5e-12;
+             o.removeModels = "ALL";
+             o.shortModels = "/Z/";
+             o.removeShorted = o.removeDisconnected = true;
+         },
+         "Nothing left to compare: the reduction by -w /W/, -s rmin=0, -s cmax=2.5e-12, -u ALL, -z /Z/, "
+         "-x, -k removed every device of both netlists"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.error != nullptr ? c.error : "first");
+        TReportScope scope;
+        c.options();
+        bool countsOk = false;
+        gElementCount = 12;
+        bool ended = false;
+        try
+        {
+            gReportTotals(countsOk, c.first);
+        }
+        catch (const std::runtime_error&)
+        {
+            ended = true;
+        }
+        const TLines expected = {
+            "2|",
+            kHeading,
+            kHeadingRule,
+            kSumRule,
+            "2|Total elements                       0                 0",
+            "2|Total nodes                          0                 0",
+            "2|",
+        };
+        EXPECT_EQ(scope.Log(), expected);
+        EXPECT_EQ(scope.output.Texts(TDelivery::kError), c.error != nullptr ? TLines{c.error} : TLines{});
+        EXPECT_EQ(ended, c.error != nullptr);
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(countsOk);
+        }
+        EXPECT_EQ(gElementCount, 0);
+        EXPECT_EQ(gNodeCount, 0);
+    }
 }
 
 TEST(DeviceTotals, ColumnNamesAreTheShortestTailsThatDiffer)

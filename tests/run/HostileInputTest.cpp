@@ -429,6 +429,35 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {},
          "ok.sp ok.sp -dv-50%",
          "Error: Illegal value tolerance -50% after -dv option: a tolerance cannot be negative"},
+        // Option values that are no number, or lie outside the range, are refused: "abc" is not
+        // 0, 1e999 not an infinite tolerance (every value equal), a negative -dg not taken.
+        {"value tolerance that is no number",
+         {},
+         "ok.sp ok.sp -dv abc",
+         "Error: Illegal value tolerance abc after -dv option: a tolerance is a number of percent from 0 to "
+         "100"},
+        {"geometric tolerance that is no number",
+         {},
+         "ok.sp ok.sp -dg abc",
+         "Error: Illegal geometric tolerance abc after -dg option: a tolerance is a number of percent from 0 "
+         "to "
+         "100"},
+        {"infinite geometric tolerance",
+         {},
+         "ok.sp ok.sp -dg 1e999",
+         "Error: Illegal geometric tolerance 1e999 after -dg option"},
+        {"negative geometric tolerance",
+         {},
+         "ok.sp ok.sp -dg-50",
+         "Error: Illegal geometric tolerance -50 after -dg option: a tolerance cannot be negative"},
+        {"parasitic limit that is no number",
+         {},
+         "ok.sp ok.sp -s rmin=abc",
+         "Error: Illegal parasitic tolerance rmin=abc after -s option: a limit is a number of at least 0"},
+        {"parasitic limit that is not a number",
+         {},
+         "ok.sp ok.sp -s cmax=nan",
+         "Error: Illegal parasitic tolerance cmax=nan after -s option"},
         {"number below the range",
          {{"n.sp", "r1 a b r=-1e309\n"}},
          "n.sp ok.sp -c 1",
@@ -460,6 +489,85 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         EXPECT_EQ(gReadWholeFile("ok.sp"), "* ok\nr1 a b 1\n.end\n");
         for (const TFile& file : c.files)
             EXPECT_EQ(gReadWholeFile(file.name), file.text) << file.name;
+    }
+}
+
+// Pairs of netlists whose connections can be checked by hand, each with the verdict it must
+// get, or the error that ends it without one: a pair that differs is never "equal", and the
+// same pair made equal still is.
+TEST(HostileInput, EachPairGetsTheVerdictOfItsConnections)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string layout;
+        std::string schematic;
+        std::string options;
+        int status;       // the exit status
+        std::string line; // a line of the output, whole
+    };
+    // Two stacks of three NMOS transistors from out to ground drawn as one split transistor,
+    // their gates from out down as given; out also has a load resistor.
+    auto splitGates = [](const std::string& first, const std::string& second)
+    {
+        std::string text = "* split gates\nR1 out vdd 10k\n";
+        for (const auto& [prefix, gates] : {std::pair{"P", first}, std::pair{"Q", second}})
+        {
+            for (std::size_t i = 0; i < gates.size(); ++i)
+            {
+                const std::string upper = i == 0 ? "out" : prefix + std::to_string(i);
+                const std::string lower = i + 1 == gates.size() ? "0" : prefix + std::to_string(i + 1);
+                text += "M" + std::string(prefix) + std::to_string(i) + " " + upper + " " + gates[i] + " " +
+                        lower + " 0 nch W=1u L=1u\n";
+            }
+        }
+        return text;
+    };
+    // Resistors that the reduction removes: the two netlists join their nets differently.
+    const std::string layoutRs = "* l\nR1 a b 100\nR2 b c 200\nR3 c a 300\n";
+    const std::string schematicRs = "* s\nR1 a b 100\nR2 a c 200\nR3 b c 300\n";
+    const std::string notEqual = "Circuits are not equal.";
+    const std::string equal = "Circuits are equal.";
+    const TCase cases[] = {
+        // One stack's gates are A, A, B and the other's A, B, B: not one split transistor.
+        {"split gates on other inputs", splitGates("AAB", "ABB"), splitGates("AAB", "AAB"), "-n f -r ALL -g",
+         0, notEqual},
+        {"split gates on the same inputs", splitGates("AAB", "BAA"), splitGates("AAB", "AAB"),
+         "-n f -r ALL -g", 0, equal},
+        // The reduction removes every device of both netlists: nothing is compared.
+        {"every resistor removed as open", layoutRs, schematicRs, "-s rmax=10", 2,
+         "Error: Nothing left to compare: the reduction by -s rmax=10 removed every device of both netlists"},
+        {"every resistor shorted", layoutRs, schematicRs, "-s rmin=1e6", 2,
+         "Error: Nothing left to compare: the reduction by -s rmin=1e+06 removed every device of both "
+         "netlists"},
+        {"every model removed", layoutRs, schematicRs, "-u ALL", 2,
+         "Error: Nothing left to compare: the reduction by -u ALL removed every device of both netlists"},
+        {"every model shorted", layoutRs, schematicRs, "-z ALL", 2,
+         "Error: Nothing left to compare: the reduction by -z ALL removed every device of both netlists"},
+        {"every device disconnected", "* l\nR1 a b 1\nR2 c d 2\n", "* s\nR1 a b 1\n", "-k -x", 2,
+         "Error: Nothing left to compare: the reduction by -x, -k removed every device of both netlists"},
+        // What the reduction leaves is still compared, and an empty side is not equal.
+        {"one resistor left on both sides", layoutRs + "R4 a b 5\n", schematicRs + "R4 a b 5\n", "-s rmax=10",
+         0, equal},
+        {"one resistor left on one side", layoutRs, schematicRs + "R4 a b 5\n", "-s rmax=10", 0, notEqual},
+        // A tolerance in percent: 104 lies within 5 % of 100, not within 3 %.
+        {"values within the tolerance", "* l\nR1 a b 100\n", "* s\nR1 a b 104\n", "-c 1 -dv 5%", 0, equal},
+        {"values beyond the tolerance", "* l\nR1 a b 100\n", "* s\nR1 a b 104\n", "-c 1 -dv 3%", 0,
+         "Circuits are only topologically equal."},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TTempWorkFolder folder;
+        gWriteWholeFile("l.sp", c.layout);
+        gWriteWholeFile("s.sp", c.schematic);
+        const TProgramRun result = gRunProgramBounded("l.sp s.sp " + c.options, kMostSeconds, kMostMegabytes);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        EXPECT_TRUE(gContains(result.output, "\n" + c.line + "\n")) << result.output;
+        if (c.line != equal)
+        {
+            EXPECT_FALSE(gContains(result.output, "\n" + equal + "\n")) << result.output;
+        }
     }
 }
 

@@ -206,8 +206,9 @@ TEST_F(ReportStages, TrialMatchingWritesTheSecondSummaryAndBlock)
     EXPECT_EQ(pair, lst.rfind(pairLine));
 }
 
-// Everything optimised away: zero counts everywhere, and the run still ends with a verdict.
-TEST_F(ReportStages, NothingLeftAfterTheReductionStillEndsWithAVerdict)
+// Everything optimised away: zero counts everywhere, and the run ends with an error naming
+// what removed the devices, without a verdict ("Circuits are equal." would pass a script).
+TEST_F(ReportStages, NothingLeftAfterTheReductionEndsWithoutAVerdict)
 {
     stages.mergeDevices = [](bool& deadNetworks)
     {
@@ -215,15 +216,19 @@ TEST_F(ReportStages, NothingLeftAfterTheReductionStillEndsWithAVerdict)
         gDropClassList(kNodeClasses);
         deadNetworks = true;
     };
-    EXPECT_EQ(Run({"a.sp", "b.sp", "-O"}), 0);
+    EXPECT_EQ(Run({"a.sp", "b.sp", "-u", "/M_N/M_P/", "-s", "rmax=10"}), 2);
     const std::string log = router.console.Text();
-    EXPECT_NE(log.find("Total elements                       0                 0\n"
-                       "Total nodes                          0                 0\n"
-                       "\n"
-                       "All elements of the two netlist files have been optimized away.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Total elements                       0                 0\n"
+                 "Total nodes                          0                 0\n"
+                 "\n"
+                 "Error: Nothing left to compare: the reduction by -s rmax=10, -u /M_N/M_P/ removed every "
+                 "device of both netlists\n"),
+        std::string::npos)
         << log;
-    EXPECT_NE(log.find("\nCircuits are equal.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Circuits are"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FINAL RESULT"), std::string::npos) << log;
+    EXPECT_FALSE(gVerdictWritten);
     EXPECT_EQ(gElementCount, 0);
 }
 

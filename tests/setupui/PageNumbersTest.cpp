@@ -1,12 +1,20 @@
 // Thresholds and tolerances as the pages show and read them: the formats, the acceptance of
-// typed tolerances, the engineering reader, and the same texts in a comma-decimal locale.
+// typed tolerances, the engineering reader, the same texts in a comma-decimal locale, and
+// the engine's option parser taking exactly the numbers the pages accept.
 #include "setupui/PageNumbers.h"
 
+#include "run/CommandLine.h"
+#include "run/EngineReset.h"
+#include "run/RunTestSupport.h"
+#include "setup/Setup.h"
 #include "setupui/PageTestSupport.h"
+#include "support/RecordingOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace
 {
@@ -97,4 +105,69 @@ TEST(PageNumbers, ThresholdsReadAsEngineeringNumbers)
     EXPECT_TRUE(gIsAcceptedThreshold(0.0));
     EXPECT_FALSE(gIsAcceptedThreshold(gReadThreshold(CStringU("-1"))));
     EXPECT_FALSE(gIsAcceptedThreshold(gReadThreshold(CStringU("1e999"))));
+}
+
+namespace
+{
+
+// Whether the engine's option parser takes the argument vector the setup builds.
+bool gEngineTakes(const TSetup& setup)
+{
+    TArgumentVector args;
+    if (!setup.BuildCommandArgs(args))
+        return false;
+    TRecordingOutputScope output;
+    gResetEngineState();
+    bool isTaken = true;
+    try
+    {
+        gParseCommandLineOptions(args, nullptr);
+    }
+    catch (const std::runtime_error&)
+    {
+        isTaken = false;
+    }
+    gCloseTestRunFiles();
+    gResetEngineState();
+    return isTaken && output.Texts(TDelivery::kError).empty();
+}
+
+} // namespace
+
+// A setup holds any double; the engine refuses the tolerances and thresholds the pages
+// refuse, and takes the others, as the setup writes them into the command line.
+TEST(PageNumbers, TheEngineTakesTheNumbersThePagesAccept)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    TSetup setup;
+    setup.files->layoutNetlist = CStringU("lay.sp");
+    setup.files->schematicNetlist = CStringU("sch.sp");
+    setup.deviceParams->elementValues = setup.deviceParams->mosLengthWidth = 1;
+    for (const double value : {0.0, 0.001, 5.0, 99.9994, 100.0, 100.0006, 150.0, -1.0, 1e20, kInfinity, nan})
+    {
+        SCOPED_TRACE(value);
+        const bool isAccepted = gReadTolerance(gFormatTolerance(value)).has_value();
+        EXPECT_EQ(isAccepted, value >= 0 && value <= 100.0005);
+        setup.deviceParams->valueTolerance = value;
+        EXPECT_EQ(gEngineTakes(setup), isAccepted);
+        setup.deviceParams->valueTolerance = 5;
+        setup.deviceParams->geometricTolerance = value;
+        EXPECT_EQ(gEngineTakes(setup), isAccepted);
+        setup.deviceParams->geometricTolerance = 5;
+    }
+    TSetupParasitics& p = *setup.parasitics;
+    p.rminEnable = p.rmaxEnable = p.cminEnable = p.cmaxEnable = 1;
+    for (const double value :
+         {0.0, 1e-15, 2.2e6, 1.7976931348623157e308, -1e-300, -kInfinity, kInfinity, nan})
+    {
+        SCOPED_TRACE(value);
+        const bool isAccepted = gIsAcceptedThreshold(value);
+        for (double* threshold : {&p.rmin, &p.rmax, &p.cmin, &p.cmax})
+        {
+            *threshold = value;
+            EXPECT_EQ(gEngineTakes(setup), isAccepted);
+            *threshold = 1;
+        }
+    }
 }

@@ -153,14 +153,13 @@ inline void gPrepareBenchRun(const TFlattenBenchOptions& options, const std::str
 
 inline void gCloseBenchRun()
 {
-    gSpiceCloseReaderInputs();
+    gSpiceForgetNetlist();
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         if (gRunFiles[slot].file != nullptr)
             std::fclose(gRunFiles[slot].file);
         gRunFiles[slot].file = nullptr;
     }
-    gSpiceReleaseNetlist();
     gFreeModelData();
 }
 

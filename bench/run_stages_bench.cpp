@@ -270,7 +270,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     clock.Wrap("classification", stages.classifyAllClasses);
     clock.Wrap("trial matching", stages.detailedTrialMatching);
     clock.Wrap("name tables", stages.closeNodeNameTables);
-    clock.Wrap("clean-up", stages.closeReaderInputs);
+    clock.Wrap("clean-up", stages.releaseReader);
     clock.Wrap("clean-up", stages.freeEngineData);
     clock.Wrap("reduction", stages.shortSoftConnections);
     clock.Wrap("reduction", stages.mergeDevices);

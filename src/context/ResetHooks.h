@@ -13,7 +13,7 @@
 // them. The reset's own steps stand between them: the run files before the first stage, the
 // option defaults before kResetLayerDefaults, the version text and the random seed before
 // kResetClassState (with the screen-line limit and count), the warning and error counts
-// before kResetReaderLists.
+// after the last stage.
 enum TResetStage : int
 {
     kResetElementNameTables = 0, // both sides' element name tables and merged-name maps
@@ -23,8 +23,7 @@ enum TResetStage : int
                                  // topologically-equal flags, element and node counts
     kResetClassState,            // class lists, work lists, progress percentage, class counters
     kResetElementDefinitions,    // definition maps, terminal-names list, definition iterator
-    kResetReaderState,           // the netlist reader's parse state, input stack and line buffer
-    kResetReaderLists,           // the reader's global-node and model list heads
+    kResetReaderState,           // the netlist reader's whole state (netlist/SpiceReaderState.h)
     kResetStageCount
 };
 

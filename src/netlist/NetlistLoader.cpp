@@ -3,7 +3,6 @@
 
 #include "context/EngineUi.h"
 #include "context/Output.h"
-#include "context/ResetHooks.h"
 #include "context/RunFiles.h"
 #include "model/ClassList.h"
 #include "model/ElementDefs.h"
@@ -12,16 +11,12 @@
 #include "netlist/SpiceReader.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
-#include "netlist/VerilogImport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
 #include <cstdio>
-
-int gOverallProgress = 0;
-bool gDefinitionsSeen = false;
 
 namespace
 {
@@ -66,12 +61,6 @@ void gFlattenPasses(SubcktRec* top, NetlistSide side)
     gFlattenStepCount = 0;
     gSetCurrentProgress(0);
     gFlattenSubckt(top, 1, side);
-}
-
-void gResetLoaderState()
-{
-    gDefinitionsSeen = false;
-    gOverallProgress = 0;
 }
 
 } // namespace
@@ -149,20 +138,9 @@ void gLoadNetlists(const CStringU& setupFolder)
     {
         RunFileRec& runFile = gRunFiles[slot];
         const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU::FromRaw(runFile.path));
-        // The Verilog import keeps its parse from pass 0 to pass 1 only for this side.
-        const struct TDesignRelease
-        {
-            ~TDesignRelease() { gReleaseHdlDesigns(); }
-        } release;
         runFile.file = gOpenFile(fullPath, CStringU("r"));
         runFile.resolvedPath = fullPath.GetRaw();
         gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));
     }
     gCollectAllTerminalNames();
-}
-
-void gRegisterLoaderResetHooks()
-{
-    gRegisterResetHook(kResetReaderState, gResetLoaderState);
-    gRegisterVerilogResetHooks();
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "context/RunState.h"
+#include "netlist/SpiceReaderState.h"
 #include "strings/CStringU.h"
 
 #include <cstdint>
@@ -32,20 +33,20 @@ inline constexpr const char16_t* kTextNoTopLevel =
     u"__$$Translatable$$_No relevant top-level circuitry to flatten.";
 inline constexpr const char16_t* kTextParsedAndFlattened = u"__$$Translatable$$_Parsed and Flattened";
 
-// ---- state ----
+// ---- state (kept with the reader's, netlist/SpiceReaderState.h) ----
 // The overall progress bar's position while loading: 0 when the layout netlist starts, 2
 // more at each loading step (2 to 10 for the layout, 12 to 20 for the schematic).
-extern int gOverallProgress;
+inline constexpr int& gOverallProgress = gSpiceReader.overallProgress;
 // Some element definition exists: the "no devices" warning is given for no later netlist
 // of the run. Cleared by the engine reset.
-extern bool gDefinitionsSeen;
+inline constexpr bool& gDefinitionsSeen = gSpiceReader.definitionsSeen;
 
 // Reads and flattens both netlists: each path made absolute against the setup's folder
 // (an empty folder only cleans the path), opened (fatal "Can't open file %s"), its resolved
 // path kept, and gSpiceParseAndFlatten run; then the terminal names of every definition are
 // collected. A netlist in the Verilog dialect is read by the Verilog import directly, as a
-// .HDL statement of its full path would read it; its parse is released once that side is
-// loaded.
+// .HDL statement of its full path would read it; its parse goes with the rest of the
+// netlist once that side is loaded.
 void gLoadNetlists(const CStringU& setupFolder);
 
 // Reads one side's netlist, already open in the run file, with relative includes starting
@@ -57,6 +58,3 @@ void gLoadNetlists(const CStringU& setupFolder);
 // subcircuit, "No relevant top-level circuitry to flatten." for a top without element lines;
 // the warning "Netlist contains no devices." when no definition exists yet.
 void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder);
-
-// Registers the loader's part of the engine reset (gDefinitionsSeen); again changes nothing.
-void gRegisterLoaderResetHooks();

@@ -31,32 +31,12 @@ void gIncludeNames(const std::string& statement, CStringU& name, CStringU* label
         gSpiceParseIncludeOperands(gSpiceStatementAsWritten, name, nullptr, nullptr);
 }
 
-// Where a statement of a library file begins, as a search met it: the byte offset and line
-// of its first line, and the .CONNECT statements read from the file's start up to there
-// (each takes the next number of gSpiceConnectCount, in a skipped part of the file too).
-struct TLibraryPlace
-{
-    std::int64_t offset = 0;
-    std::int32_t line = 1;
-    std::int64_t connects = 0;
-};
-
-// What the searches of one library file have found while the netlist is read: the first
-// ".LIB label" statement of each label up to where the searches have read, that place, and
-// whether a search read the file to its end. A later search goes straight to a known label,
-// to the end for a label the whole file lacks, or on from where the searches stopped, so
-// that the sections of a library cost one reading of it, not one per .LIB statement.
-struct TLibraryIndex
-{
-    std::int64_t fileSize = -1;
-    bool isUsable = true; // false once a label's place could not be taken: searches walk
-    std::map<CStringIU, TLibraryPlace> labels;
-    TLibraryPlace frontier; // labels before it are all known
-    bool isComplete = false;
-    std::int64_t allConnects = 0; // when complete: the whole file's .CONNECT statements
-};
-
-std::map<std::pair<dev_t, ino_t>, TLibraryIndex> gLibraryIndexes;
+// What the searches of each library file have found while the netlist is read
+// (netlist/SpiceReaderState.h). A later search goes straight to a known label, to the end
+// for a label the whole file lacks, or on from where the searches stopped, so that the
+// sections of a library cost one reading of it, not one per .LIB statement.
+constexpr std::map<std::pair<dev_t, ino_t>, TLibraryIndex>& gLibraryIndexes =
+    gSpiceReader.netlist.libraryIndexes;
 
 // The index of the open library file, begun afresh when the file's size changed; null for
 // a file without an identity or one whose index cannot be trusted.
@@ -244,9 +224,4 @@ bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag)
             return false;
         }
     }
-}
-
-void gSpiceForgetLibraryIndexes()
-{
-    gLibraryIndexes.clear();
 }

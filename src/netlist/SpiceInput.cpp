@@ -117,20 +117,10 @@ std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::i
     return file;
 }
 
-// The SEARCH folders as the includes look in them: each folder once (a folder given again
-// cannot hold what it did not hold the first time), only those that exist, and for a plain
-// file name the first of them whose listing holds it. A netlist may name thousands of
-// folders and include thousands of files; trying every folder for every file asked the
-// system that many times over.
-struct TSearchIndex
-{
-    std::size_t folderCount = 0;                              // entries of gSpiceSearchDirs indexed
-    std::vector<CStringU> folders;                            // existing folders, first occurrences, in order
-    bool isListed = true;                                     // every one of them could be listed
-    std::unordered_map<std::string, std::size_t> firstHolder; // file name -> first folder listing it
-};
-
-TSearchIndex gSearchIndex;
+// The SEARCH folders as the includes look in them (netlist/SpiceReaderState.h). A netlist may
+// name thousands of folders and include thousands of files; trying every folder for every
+// file asked the system that many times over.
+constexpr TSearchIndex& gSearchIndex = gSpiceReader.netlist.searchIndex;
 
 const TSearchIndex& gCurrentSearchIndex()
 {
@@ -166,11 +156,6 @@ bool gIsPlainFileName(const CStringU& name)
 {
     const std::string& raw = name.GetRaw();
     return !raw.empty() && raw != "." && raw != ".." && raw.find_first_of("/\\$%") == std::string::npos;
-}
-
-void gForgetSearchIndex()
-{
-    gSearchIndex = TSearchIndex{};
 }
 
 // Opens the name against the current folder and then each SEARCH folder; the path that
@@ -252,17 +237,8 @@ void gCheckIncludeNesting(std::FILE* file, const TFileIdentity& opened, const CS
     }
 }
 
-// The files include statements opened in the running pass over a netlist, and the lines
-// read again from those opened a second time.
-struct TIncludeCount
-{
-    std::int64_t files = 0;
-    std::int64_t linesReadAgain = 0;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    std::set<std::string> seenByPath; // files without an identity of their own
-};
-
-TIncludeCount gIncludeCount;
+// The files include statements opened in the running pass over a netlist.
+constexpr TIncludeCount& gIncludeCount = gSpiceReader.netlist.includeCount;
 
 // The process environment's value of the variable, or the unknown-variable text.
 std::string gEnvironmentValue(const std::string& name)
@@ -374,11 +350,6 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& section)
 void gSpiceStartIncludeCount()
 {
     gIncludeCount = TIncludeCount{};
-}
-
-void gSpiceForgetSearchFolders()
-{
-    gForgetSearchIndex();
 }
 
 bool gSpiceCountIncludedFile(const TFileIdentity& identity, const CStringU& path)

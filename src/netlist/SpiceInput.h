@@ -89,8 +89,6 @@ InputFileRec* gSpicePopInput(bool* endFlag, bool all);
 void gSpiceOpenInclude(const CStringU& name, const CStringU& section = CStringU());
 // Starts the count of included files and of lines read again for a new pass over a netlist.
 void gSpiceStartIncludeCount();
-// Forgets what the includes learned of the SEARCH folders (a new netlist is read).
-void gSpiceForgetSearchFolders();
 // Counts a file an include statement is about to read (the identity of its open stream, its
 // path for the message) against the bounds above, ending the run with kTextTooManyIncludes
 // or kTextTooMuchReadAgain (parse errors at the current line) when it would pass them.
@@ -176,5 +174,3 @@ void gSpiceExecuteInclude(const std::string& statement, int pass);
 // warns in pass 0 and executes the statement that follows the .LIB statement, which the
 // search has read. Returns the stop request of that statement (true after .END).
 bool gSpiceExecuteLib(const std::string& statement, int pass, bool* endFlag);
-// Forgets what the searches of library sections found (a new netlist is read).
-void gSpiceForgetLibraryIndexes();

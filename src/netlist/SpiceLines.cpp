@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-bool gSpiceDotStatementsOnly = false;
-
 namespace
 {
 

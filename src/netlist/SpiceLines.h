@@ -21,6 +21,7 @@
 // Costs: one pass over the bytes, plus one pass per rewrite step of the statement.
 #pragma once
 
+#include "netlist/SpiceReaderState.h"
 #include "strings/CStringU.h"
 
 #include <string>
@@ -31,7 +32,7 @@ inline constexpr const char16_t* kTextSyntaxError = u"__$$Translatable$$_Syntax 
 // Set while only dot statements are executed (the statement loop of pass 0): a statement
 // whose first token does not start with '.' is then returned as read, without the comment
 // rules and rewrites, which no caller needs for it.
-extern bool gSpiceDotStatementsOnly;
+inline constexpr bool& gSpiceDotStatementsOnly = gSpiceReader.netlist.dotStatementsOnly;
 
 // The next physical statement (possibly empty) into statement; always true. At the end of
 // a file with nothing collected the file is popped (every file when it is a side's netlist

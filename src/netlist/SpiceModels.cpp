@@ -16,8 +16,8 @@ namespace
 {
 
 // The index of gModelList by name (case ignored), and the list head it was built for.
-std::map<CStringIU, ModelRec*> gModelIndex;
-ModelRec* gIndexedHead = nullptr;
+constexpr std::map<CStringIU, ModelRec*>& gModelIndex = gSpiceReader.netlist.modelIndex.byName;
+constexpr ModelRec*& gIndexedHead = gSpiceReader.netlist.modelIndex.indexedHead;
 
 // Rebuilds the index when gModelList was changed from outside; the newest model of a name
 // wins, as a search from the head would find it.
@@ -38,9 +38,9 @@ void gSyncModelIndex()
 // for the same few names again and again. They hold while the list head and the aliases
 // they were found with stay (every model is added at the head, every alias through
 // gSpiceAddModelAlias, which forgets them).
-std::unordered_map<std::string, ModelRec*> gFindAnswers;
-const ModelRec* gAnswersHead = nullptr;
-std::size_t gAnswersAliasCount = 0;
+constexpr std::unordered_map<std::string, ModelRec*>& gFindAnswers = gSpiceReader.netlist.modelIndex.answers;
+constexpr const ModelRec*& gAnswersHead = gSpiceReader.netlist.modelIndex.answersHead;
+constexpr std::size_t& gAnswersAliasCount = gSpiceReader.netlist.modelIndex.answersAliasCount;
 constexpr std::size_t kMostFindAnswers = 4096;
 
 void gForgetFindAnswers()
@@ -155,13 +155,5 @@ SpiceParamRec* gFindModelParameter(const ModelRec* model, std::string_view name)
 void gSpiceAddModelAlias(std::string_view model, std::string_view alias)
 {
     gModelAliasMap[std::string(alias)] = std::string(model);
-    gForgetFindAnswers();
-}
-
-void gSpiceClearModels()
-{
-    gModelList = nullptr;
-    gModelIndex.clear();
-    gIndexedHead = nullptr;
     gForgetFindAnswers();
 }

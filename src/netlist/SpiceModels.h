@@ -43,5 +43,3 @@ bool gIsValidModelName(std::string_view text);
 SpiceParamRec* gFindModelParameter(const ModelRec* model, std::string_view name);
 // Makes alias stand for model (the last .MALIAS of an alias wins).
 void gSpiceAddModelAlias(std::string_view model, std::string_view alias);
-// Empties gModelList and its index (the records stay in the reader pool).
-void gSpiceClearModels();

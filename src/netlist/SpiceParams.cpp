@@ -35,19 +35,13 @@ bool gRefersToItself(const SpiceParamRec* entry)
     return gUtf8CompareNoCase(text.c_str(), entry->name) == 0;
 }
 
-// What a lookup takes from one list of header defaults or call parameters for a name.
-struct TListEntries
-{
-    SpiceParamRec* firstNotSelf = nullptr; // the first entry that does not refer to itself
-    SpiceParamRec* last = nullptr;         // the last entry in list order
-};
-
 // The entries of the long default and call parameter lists by name, case ignored, each
 // list under its first entry. A list never changes once its first entry is made (entries
 // are put in front), so an index answers what a walk of that list answers. Short lists are
 // walked: most calls name a few parameters.
 constexpr std::size_t kIndexedListLength = 8;
-std::unordered_map<const SpiceParamRec*, std::map<CStringIU, TListEntries>> gListIndex;
+constexpr std::unordered_map<const SpiceParamRec*, std::map<CStringIU, TListEntries>>& gListIndex =
+    gSpiceReader.netlist.paramIndexes.byList;
 
 // The index of a long list, made on its first lookup; null for a short one.
 const std::map<CStringIU, TListEntries>* gIndexOfList(SpiceParamRec* list)
@@ -111,7 +105,8 @@ void gScanGlobal(SpiceParamRec* list, const std::string& name, SpiceParamRec*& c
 // name at most once (a repeated .PARAM replaces the entry's text), so the index answers
 // exactly what a walk of the list answers, without a walk per lookup: cell libraries and
 // model files hold thousands of .PARAM names, and every device parameter looks names up.
-std::unordered_map<const SubcktRec*, std::map<CStringIU, SpiceParamRec*>> gParamIndex;
+constexpr std::unordered_map<const SubcktRec*, std::map<CStringIU, SpiceParamRec*>>& gParamIndex =
+    gSpiceReader.netlist.paramIndexes.bySubckt;
 
 SpiceParamRec* gFindSubcktParam(const SubcktRec* subckt, const std::string& name)
 {
@@ -122,22 +117,15 @@ SpiceParamRec* gFindSubcktParam(const SubcktRec* subckt, const std::string& name
     return found != index->second.end() ? found->second : nullptr;
 }
 
-// A parameter's value in the scope of one instance, and how many levels deeper than its own
-// its evaluation nested.
-struct TScopeValue
-{
-    double value;
-    std::int32_t height;
-};
-
 // The values of the parameters evaluated in each instance being expanded, outermost first:
 // the last table is the scope of gEvalSubckt. Values are kept only while their instance is
 // the one expanded, since a text's names resolve from the instance that asks.
-std::vector<std::unordered_map<const SpiceParamRec*, TScopeValue>> gScopeValues;
+constexpr std::vector<std::unordered_map<const SpiceParamRec*, TScopeValue>>& gScopeValues =
+    gSpiceReader.netlist.paramIndexes.scopeValues;
 
 // The deepest nesting level at which an evaluation began, since the outermost parameter
 // evaluation in progress began.
-std::int32_t gDeepestLevel = 0;
+constexpr std::int32_t& gDeepestLevel = gSpiceReader.deepestLevel;
 
 SpiceParamRec* gCallParams(const SubcktRec* subckt)
 {
@@ -237,13 +225,6 @@ SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name)
         if (SpiceParamRec* found = gFindSubcktParam(gRootSubckt, wanted))
             candidate = found;
     return candidate;
-}
-
-void gSpiceClearParamIndex()
-{
-    gParamIndex.clear();
-    gListIndex.clear();
-    gScopeValues.clear();
 }
 
 void gSpiceEnterParamScope()
@@ -356,11 +337,4 @@ double gResolveSymbol(const CStringW& name, bool& failed, CStringW& error)
     error = gFormat(gTranslateU(kTextUnknownSymbol), text).ToWide();
     failed = true;
     return 0.0;
-}
-
-void gResetExpressionContext()
-{
-    gExprContext = ExprContext{};
-    gScopeValues.clear();
-    gDeepestLevel = 0;
 }

@@ -57,10 +57,6 @@ SpiceParamRec* gSpiceNewParam(std::string_view name, std::string_view expression
 // The parameter the name denotes from the subcircuit (see above), or null. A null
 // subcircuit sees only the root's .PARAM list.
 SpiceParamRec* gSpiceLookupParam(const SubcktRec* subckt, std::string_view name);
-// Forgets the name index of every subcircuit's .PARAM entries and of the lists of defaults
-// and call parameters, and every scope's values; called whenever the reader's subcircuits
-// are released.
-void gSpiceClearParamIndex();
 // A new scope of values for the instance the flattener enters (it becomes gEvalSubckt), and
 // its end when the instance is left; the scope outside it is the current one again. Outside
 // every scope nothing is kept.
@@ -80,5 +76,3 @@ double gEvaluateExpression(const CStringU& text, const char* file, int line, con
 // The evaluator's symbol callback: the value of the parameter the name denotes from
 // gEvalSubckt; failed with "Unknown symbolic reference %s" when none.
 double gResolveSymbol(const CStringW& name, bool& failed, CStringW& error);
-// Clears the evaluation state (depth, texts, place); part of the engine reset.
-void gResetExpressionContext();

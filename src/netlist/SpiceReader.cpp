@@ -1,11 +1,8 @@
 // The SPICE reader's entries for the loader and the engine. See SpiceReader.h.
 #include "netlist/SpiceReader.h"
 
-#include "context/Memory.h"
 #include "context/ResetHooks.h"
 #include "netlist/SpiceInput.h"
-#include "netlist/SpiceModels.h"
-#include "netlist/SpiceParams.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceStatements.h"
 #include "netlist/SpiceSubckts.h"
@@ -17,64 +14,22 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace
-{
-
-// The folder the last reset set: each pass starts from it.
-CStringU gNetlistFolder;
-
-// The reader globals that hold a netlist, forgotten (their records die with the pools).
-void gForgetNetlist()
-{
-    gCurrentSubckt = nullptr;
-    gRootSubckt = nullptr;
-    gSubcktMap.clear();
-    gSpiceClearParamIndex();
-    gSpiceClearModels();
-    gGlobalNodeList = nullptr;
-    gSpiceForgetGlobalNames();
-    gEvalSubckt = nullptr;
-    gSkipSubcktBody = false;
-    gSpiceStatementCopy.clear();
-    gSpiceStatementAsWritten.clear();
-    gSpiceStartIncludeCount();
-    gSpiceForgetLibraryIndexes();
-    gSpiceForgetSearchFolders();
-}
-
-void gResetReaderLists()
-{
-    gGlobalNodeList = nullptr;
-    gSpiceClearModels();
-}
-
-} // namespace
-
 void gSpiceResetReader(const RunFileRec& runFile, const CStringU& folder)
 {
-    gSpiceCloseAllInputs();
-    gForgetNetlist();
-    gSpiceSearchDirs.clear();
-    gSpiceScale = gSpiceScaleSquared = 1.0;
-    if (runFile.dialect != kDialectVerilog)
-        gParHierMode = 1;
-    gGndNotePending = gGndBangNotePending = gZeroGroundNotePending = true;
-    gZeroVoltNotePending = true;
-    gModelAliasMap.clear();
-    gIgnoredParameters.clear();
     // NOTE: both pools are freed, not only forgotten: a window application reads netlist
     // after netlist, and nothing of a netlist is needed once the next one starts.
-    gSpiceRecordPoolFree();
-    gSpcMemFreeAll();
+    gSpiceForgetNetlist();
+    if (runFile.dialect != kDialectVerilog)
+        gParHierMode = 1;
     gSpiceDialect = runFile.dialect;
-    gNetlistFolder = folder;
+    gSpiceReader.netlist.netlistFolder = folder;
     gSpiceSetCurrentFolder(folder);
     gRootSubckt = gCurrentSubckt = gSpiceParseSubckt(kSpiceRootName, "", nullptr, -1);
 }
 
 void gSpiceReadStatementPass(const RunFileRec& runFile, int pass)
 {
-    gSpiceSetCurrentFolder(gNetlistFolder);
+    gSpiceSetCurrentFolder(gSpiceReader.netlist.netlistFolder);
     gCurrentSubckt = gRootSubckt;
     gSpicePushInput(&runFile);
     gStatementPass = pass;
@@ -85,7 +40,7 @@ void gSpiceReadStatementPass(const RunFileRec& runFile, int pass)
 
 void gSpiceReadHdlPass(const RunFileRec& runFile, int pass)
 {
-    gSpiceSetCurrentFolder(gNetlistFolder);
+    gSpiceSetCurrentFolder(gSpiceReader.netlist.netlistFolder);
     gCurrentSubckt = gRootSubckt;
     gSpicePushInput(&runFile);
     gStatementPass = pass;
@@ -119,38 +74,12 @@ void gSpiceReleaseNetlist()
         for (SpiceNodeLinkRec* link = subckt->globalNodes; link != nullptr; link = link->next)
             link->node->name = nullptr;
     }
-    gSpiceCloseAllInputs();
-    gForgetNetlist();
-    gSpiceRecordPoolFree();
-    gSpcMemFreeAll();
-    gSpiceScale = gSpiceScaleSquared = 1.0;
-}
-
-void gSpiceCloseReaderInputs()
-{
-    gSpiceCloseAllInputs();
-    gSpiceRecordPoolFree();
-}
-
-void gSpiceResetReaderState()
-{
-    gSpiceCloseAllInputs();
-    gForgetNetlist();
-    gSpiceRecordPoolFree();
-    gSpcMemFreeAll();
-    std::string().swap(gSpiceLineBuffer);
-    gSpiceSearchDirs.clear();
-    gSpiceScale = gSpiceScaleSquared = 1.0;
-    gModelAliasMap.clear();
-    gIgnoredParameters.clear();
-    gStatementPass = 0;
-    gResetExpressionContext();
+    gSpiceForgetNetlist();
 }
 
 void gRegisterReaderResetHooks()
 {
     gRegisterResetHook(kResetReaderState, gSpiceResetReaderState);
-    gRegisterResetHook(kResetReaderLists, gResetReaderLists);
 }
 
 namespace

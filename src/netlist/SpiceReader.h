@@ -14,22 +14,22 @@
 // or, to interleave its own steps (progress, the definitions file, messages), calls
 // gSpiceResetReader and then gSpiceReadStatementPass for pass 0 and pass 1 itself. After the
 // passes, gRootSubckt holds the top level, gSubcktMap every subcircuit, gModelList the models
-// and gGlobalNodeList the .GLOBAL names; they live until gSpiceReleaseNetlist or the next
-// reset.
+// and gGlobalNodeList the .GLOBAL names; they live until gSpiceReleaseNetlist, the next reset
+// or the end of the run.
 #pragma once
 
 #include "context/RunState.h"
+#include "netlist/SpiceReaderState.h"
 #include "strings/CStringU.h"
 
 #include <cstdio>
 #include <functional>
 
-// Resets the reader for a netlist of the run file's dialect: every input closed, both reader
-// pools freed (so nothing of an earlier netlist stays allocated), the subcircuits, models,
-// aliases, .GLOBAL names, reported parameters, SEARCH folders and the evaluation scope
-// forgotten, the scale 1, PARHIER global (Verilog keeps it), the once-per-netlist notes armed,
-// gSpiceDialect set, the current folder set to folder, and the root subcircuit
-// "ROOT_OF_SPICE_FILE" made current.
+// Resets the reader for a netlist of the run file's dialect: the netlist before it forgotten
+// (gSpiceForgetNetlist: every input closed, both reader pools freed, every per-netlist
+// member back to its start value, so the scale is 1 and the once-per-netlist notes armed),
+// PARHIER global (Verilog keeps it), gSpiceDialect set, the current folder set to folder,
+// and the root subcircuit "ROOT_OF_SPICE_FILE" made current.
 void gSpiceResetReader(const RunFileRec& runFile, const CStringU& folder);
 // One statement pass over the run file's open netlist: the file pushed as the input (its
 // reader rewinds it), read to its end or .END; afterwards the root is current again. The
@@ -43,18 +43,11 @@ void gSpiceReadHdlPass(const RunFileRec& runFile, int pass);
 // pass number.
 void gSpiceReadNetlist(const RunFileRec& runFile, const CStringU& folder,
                        const std::function<void(int pass)>& afterPass = {});
-// After a netlist was flattened: the current names of every subcircuit's nodes cleared, the
-// subcircuits, models and .GLOBAL names forgotten, both reader pools freed, the scale 1, no
-// input open.
+// After a netlist was flattened: the current names of every subcircuit's nodes cleared, then
+// the netlist forgotten (gSpiceForgetNetlist).
 void gSpiceReleaseNetlist();
-// The end of a run (and of a run stopped by an error): every include closed, every input's
-// byte source released, the record pool freed.
-void gSpiceCloseReaderInputs();
-// The reader's part of the engine reset: inputs closed, pools and the statement buffer
-// freed, every reader global back to its start value, the expression depth 0.
-void gSpiceResetReaderState();
-// Registers the reader's resets with the engine reset (kResetReaderState and
-// kResetReaderLists); registering again changes nothing.
+// Registers the reader's part of the engine reset (gSpiceResetReaderState, at
+// kResetReaderState); registering again changes nothing.
 void gRegisterReaderResetHooks();
 // The cell name of the last "* Cell Name:" line of the file (from its current position; the
 // name runs from after the colon, leading tabs skipped, to the next tab or line end), or

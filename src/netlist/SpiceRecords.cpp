@@ -1,4 +1,4 @@
-// The reader's globals and its record pool (input files, element lists, .GLOBAL names).
+// The reader's record pool (input files, element lists, .GLOBAL names).
 //
 // The record pool is a bump pool like the reader pool of util/Memory: each request takes the
 // next bytes of the tail chunk; a request that does not fit opens a new chunk and the rest of
@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -30,41 +31,6 @@ TRelease gCurrentRelease()
 }
 
 } // namespace
-
-int gSpiceDialect = 0;
-
-InputFileRec* gSpiceCurrentInput = nullptr;
-CStringU gSpiceCurrentFolder;
-std::vector<CStringU> gSpiceSearchDirs;
-TSpiceRecordPool gSpiceRecordPool = {nullptr, nullptr, 0};
-
-std::string gSpiceLineBuffer;
-int gSpiceConnectCount = 0;
-std::string gSpiceStatementAsWritten;
-int gStatementPass = 0;
-bool gSkipSubcktBody = false;
-std::string gSpiceStatementCopy;
-GlobalNodeRec* gGlobalNodeList = nullptr;
-double gSpiceScale = 1.0;
-double gSpiceScaleSquared = 1.0;
-
-std::set<TIgnoredParameter> gIgnoredParameters;
-bool gZeroVoltNotePending = true;
-
-ModelRec* gModelList = nullptr;
-std::unordered_map<std::string, std::string> gModelAliasMap;
-
-SubcktRec* gCurrentSubckt = nullptr;
-SubcktRec* gRootSubckt = nullptr;
-std::map<CStringIU, SubcktRec*> gSubcktMap;
-int gIllegalNodeCounter = 1;
-bool gGndNotePending = true;
-bool gGndBangNotePending = true;
-bool gZeroGroundNotePending = true;
-
-int gParHierMode = 1;
-SubcktRec* gEvalSubckt = nullptr;
-ExprContext gExprContext = {};
 
 void* gSpiceRecordAlloc(std::size_t size)
 {
@@ -103,18 +69,36 @@ void* gSpiceRecordAlloc(std::size_t size)
     return record;
 }
 
-void gSpiceRecordPoolFree()
+TSpiceRecordPool::TSpiceRecordPool(TSpiceRecordPool&& other) noexcept
+    : head(std::exchange(other.head, nullptr)), tail(std::exchange(other.tail, nullptr)),
+      chunkCount(std::exchange(other.chunkCount, 0))
 {
-    TSpiceRecordPool& pool = gSpiceRecordPool;
-    if (pool.head == nullptr)
+}
+
+TSpiceRecordPool& TSpiceRecordPool::operator=(TSpiceRecordPool&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        head = std::exchange(other.head, nullptr);
+        tail = std::exchange(other.tail, nullptr);
+        chunkCount = std::exchange(other.chunkCount, 0);
+    }
+    return *this;
+}
+
+void TSpiceRecordPool::Release() noexcept
+{
+    if (head == nullptr)
         return;
     const TRelease release = gCurrentRelease();
-    for (SpcMemBlockRec* chunk = pool.head; chunk != nullptr;)
+    for (SpcMemBlockRec* chunk = head; chunk != nullptr;)
     {
         SpcMemBlockRec* next = chunk->next;
         release(chunk->base);
         release(chunk);
         chunk = next;
     }
-    pool = {nullptr, nullptr, 0};
+    head = tail = nullptr;
+    chunkCount = 0;
 }

@@ -1,5 +1,5 @@
-// The SPICE reader's records and globals: what a netlist becomes between reading and
-// flattening.
+// The SPICE reader's records: what a netlist becomes between reading and flattening. The
+// reader's state that holds them (and the names it goes by) is in netlist/SpiceReaderState.h.
 //
 // Reading a netlist fills, for every subcircuit (and for the implicit root that holds the
 // statements outside any .SUBCKT), a SubcktRec with its formal ports, its node names, its
@@ -11,8 +11,8 @@
 // Memory: every record here comes from one of the reader's two bump pools and dies with it.
 // Subcircuits, element lines, nodes, models, parameters and every copied name come from
 // the reader pool (Spc_MemAlloc, util/Memory); the input-file records, element lists and
-// .GLOBAL names from gSpiceRecordPool. Both pools are released at the start of each netlist
-// and after it has been flattened. The few heap objects (a file's byte source, its folder
+// .GLOBAL names from gSpiceRecordPool. Both pools are released at the start of each netlist,
+// after it has been flattened and at the end of a run. The few heap objects (a file's byte source, its folder
 // text) are owned by their input-file record and released when the file ends; the slot
 // arrays of large node tables are the reader pool's large blocks (gSpcLargeAlloc), which
 // go with the pool.
@@ -21,6 +21,7 @@
 #pragma once
 
 #include "context/Memory.h"
+#include "netlist/SpiceReaderState.h"
 #include "strings/CStringU.h"
 
 #include <cstddef>
@@ -348,86 +349,6 @@ struct GlobalNodeRec
 };
 
 // ======================================================================================
-// The record pool of input files, element lists and .GLOBAL names
-// ======================================================================================
-
-// A bump pool over chunks of kSpcMemBlockSize bytes (gMemAlloc), chained from head to tail.
-struct TSpiceRecordPool
-{
-    SpcMemBlockRec* head;     // first chunk; null when the pool is empty
-    SpcMemBlockRec* tail;     // the chunk requests are served from
-    std::uint32_t chunkCount; // chunks held
-};
-
-// ======================================================================================
-// Parameter evaluation
-// ======================================================================================
-
-// The state of the expression evaluations in progress.
-struct ExprContext
-{
-    std::int32_t depth;     // evaluations in progress (nesting); held by a guard per evaluation
-    CStringU outerText;     // the expression of the outermost evaluation in progress
-    std::int32_t outerLine; // and its line
-    CStringU currentText;   // the expression being evaluated; empty between evaluations
-    CStringU file;          // file, line and device name of the outermost caller that gave a file
-    std::int32_t line;
-    CStringU device;
-    double result; // the last value the evaluator returned
-};
-
-// ======================================================================================
-// Globals
-// ======================================================================================
-
-// The dialect of the netlist being read (NetlistDialect: 0 Ferrox, 1 HSPICE, 2 PSpice,
-// 3 CDL, 4 Verilog).
-extern int gSpiceDialect;
-
-// ---- input files ----
-extern InputFileRec* gSpiceCurrentInput;       // the file being read; null when none is open
-extern CStringU gSpiceCurrentFolder;           // folder of the file being read (any length)
-extern std::vector<CStringU> gSpiceSearchDirs; // .OPTION SEARCH folders, absolute, in order
-extern TSpiceRecordPool gSpiceRecordPool;
-
-// ---- statements ----
-extern std::string gSpiceLineBuffer; // the statement of the main statement loop; kept for the run
-extern int gSpiceConnectCount;       // numbers the sources made from .CONNECT; process-wide
-// The CDL statement last read, as written before the CDL rewrite upper-cased it (empty in
-// the other dialects); lets an include be tried under the name the file gives.
-extern std::string gSpiceStatementAsWritten;
-extern int gStatementPass;              // 0 or 1
-extern bool gSkipSubcktBody;            // element lines are not dispatched in pass 1 while set
-extern std::string gSpiceStatementCopy; // the dot statement being executed; empty between them
-extern GlobalNodeRec* gGlobalNodeList;  // .GLOBAL names, newest first
-extern double gSpiceScale;              // SCALE of the netlist; 1.0 outside a netlist
-extern double gSpiceScaleSquared;       // its square
-
-// ---- element lines ----
-// A (letter, parameter name) pair reported as unrecognizable; names ignore case.
-using TIgnoredParameter = std::pair<char, CStringIU>;
-extern std::set<TIgnoredParameter> gIgnoredParameters; // reported once per netlist
-extern bool gZeroVoltNotePending; // the zero-volt note is still to be given in this netlist
-
-// ---- models ----
-extern ModelRec* gModelList;                                        // newest first
-extern std::unordered_map<std::string, std::string> gModelAliasMap; // alias -> model, exact bytes
-
-// ---- subcircuits and nodes ----
-extern SubcktRec* gCurrentSubckt;                  // the subcircuit being read
-extern SubcktRec* gRootSubckt;                     // "ROOT_OF_SPICE_FILE"
-extern std::map<CStringIU, SubcktRec*> gSubcktMap; // by name, case ignored
-extern int gIllegalNodeCounter;                    // numbers ILLEGAL_NODE_%d; process-wide, from 1
-extern bool gGndNotePending;                       // the once-per-netlist notes of the ground aliases
-extern bool gGndBangNotePending;
-extern bool gZeroGroundNotePending;
-
-// ---- parameters ----
-extern int gParHierMode;       // 0 local, 1 global
-extern SubcktRec* gEvalSubckt; // the scope that resolves symbols while flattening
-extern ExprContext gExprContext;
-
-// ======================================================================================
 // Pool operations
 // ======================================================================================
 
@@ -435,8 +356,6 @@ extern ExprContext gExprContext;
 // in the rest of the tail chunk starts a new one. Fatal "Requested Spc_MemAlloc too large
 // (%Id)" above kSpcMemBlockSize.
 void* gSpiceRecordAlloc(std::size_t size);
-// Frees every chunk of gSpiceRecordPool; every record it gave is dead afterwards.
-void gSpiceRecordPoolFree();
 
 // A zero-filled record of type T from the reader pool (Spc_MemAlloc).
 template <class T> T* gSpcNew()

@@ -27,13 +27,7 @@ namespace
 {
 
 // The .GLOBAL names of gGlobalNodeList as far as its head was when they were taken.
-struct TGlobalNameIndex
-{
-    const GlobalNodeRec* head = nullptr;
-    std::set<CStringIU> names;
-};
-
-TGlobalNameIndex gGlobalNameIndex;
+constexpr TGlobalNameIndex& gGlobalNameIndex = gSpiceReader.netlist.globalNameIndex;
 
 // ---- the node table ----
 
@@ -563,9 +557,4 @@ bool gSpiceIsGlobalName(std::string_view name)
         index.head = gGlobalNodeList;
     }
     return index.names.count(CStringIU(CStringU(std::string(name).c_str()))) != 0;
-}
-
-void gSpiceForgetGlobalNames()
-{
-    gGlobalNameIndex = TGlobalNameIndex{};
 }

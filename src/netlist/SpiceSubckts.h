@@ -113,5 +113,3 @@ private:
 SpiceNodeRec* gSpiceFindNode(const SubcktRec* subckt, std::string_view name);
 // True when the name is a .GLOBAL name (case ignored).
 bool gSpiceIsGlobalName(std::string_view name);
-// Forgets the index of the .GLOBAL names (a new netlist is read).
-void gSpiceForgetGlobalNames();

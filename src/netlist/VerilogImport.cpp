@@ -8,7 +8,6 @@
 #include "netlist/VerilogImport.h"
 
 #include "context/Output.h"
-#include "context/ResetHooks.h"
 #include "context/RunFiles.h"
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceRecords.h"
@@ -27,13 +26,7 @@ namespace
 {
 
 // The parse of the last .HDL statement of pass 0, which pass 1 reads again.
-struct TKeptDesign
-{
-    std::string path;
-    std::unique_ptr<Design> design;
-};
-
-TKeptDesign gKeptDesign;
+constexpr TKeptDesign& gKeptDesign = gSpiceReader.netlist.keptDesign;
 
 // The reader state a statement changes while it converts, restored on every exit.
 class TReaderStateGuard
@@ -189,14 +182,4 @@ void gReadHdlFile(const std::string& statement, int pass)
 void gReadHdlNetlist(const CStringU& path, int pass)
 {
     gReadHdlDesign(path, CStringU(), CStringU(), pass);
-}
-
-void gReleaseHdlDesigns()
-{
-    gKeptDesign = TKeptDesign{};
-}
-
-void gRegisterVerilogResetHooks()
-{
-    gRegisterResetHook(kResetReaderState, gReleaseHdlDesigns);
 }

@@ -84,7 +84,3 @@ void gReadHdlFile(const std::string& statement, int pass);
 // (taken as it stands: its '$' and '%' are not expanded again), and the netlist's own input
 // is the reader's current input.
 void gReadHdlNetlist(const CStringU& path, int pass);
-// Forgets the parse kept from pass 0.
-void gReleaseHdlDesigns();
-// Registers gReleaseHdlDesigns with the engine reset; again changes nothing.
-void gRegisterVerilogResetHooks();

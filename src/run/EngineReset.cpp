@@ -42,5 +42,4 @@ void gResetEngineState()
     gRunResetHooks(kResetReaderState);
 
     gResetReportCounts();
-    gRunResetHooks(kResetReaderLists);
 }

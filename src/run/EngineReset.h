@@ -13,8 +13,7 @@ inline constexpr unsigned kRunRandomSeed = 4660;
 // hooks of kResetLayerDefaults; gVersionText taken from gGetVersionString on the first
 // reset of the process and kept after; the generator seeded with kRunRandomSeed;
 // gMessageCount 0, gMessageLimit 1000, the router's pending pieces dropped, the hooks of
-// kResetClassState,
-// kResetElementDefinitions and kResetReaderState; gWarningCount and gErrorCount 0 and the
-// hooks of kResetReaderLists. Nothing is closed or freed here except by the hooks: the end
-// of the previous run closed the files and freed the engine data.
+// kResetClassState, kResetElementDefinitions and kResetReaderState (the reader's state
+// replaced whole); gWarningCount and gErrorCount 0. Nothing is closed or freed here except
+// by the hooks: the end of the previous run closed the files and freed the engine data.
 void gResetEngineState();

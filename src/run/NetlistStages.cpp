@@ -7,9 +7,8 @@
 
 void gAddNetlistStages(TRunStages& stages)
 {
-    gRegisterLoaderResetHooks();
     stages.loadNetlists = [](const TCommandLineSetup* setup)
     { gLoadNetlists(setup != nullptr ? setup->folder : CStringU()); };
     stages.writeFlatNetlist = gWriteFlatNetlist;
-    stages.closeReaderInputs = gSpiceCloseReaderInputs;
+    stages.releaseReader = gSpiceForgetNetlist;
 }

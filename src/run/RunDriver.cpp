@@ -403,8 +403,8 @@ void gCloseRunFiles(const TRunStages& stages)
     for (int slot : {kRunFileOutput, kRunFileMatchingResults, kRunFilePrematch, kRunFileElementDefs,
                      kRunFileFlatLayout, kRunFileFlatSchematic})
         gCloseAtEnd(gRunFiles[slot]);
-    if (stages.closeReaderInputs)
-        stages.closeReaderInputs();
+    if (stages.releaseReader)
+        stages.releaseReader();
     gRunFiles[kRunFileLog].path.clear();
 }
 

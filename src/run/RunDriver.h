@@ -39,7 +39,7 @@ struct TRunStages
     std::function<void(bool& trialDone)> detailedTrialMatching;
     std::function<void()> reportUnconnectedAutomorphism;
     std::function<bool()> classMismatchFound; // a class that cannot match exists
-    std::function<void()> closeReaderInputs;  // the reader's input-file stack
+    std::function<void()> releaseReader;      // the reader's open includes and what it holds of a netlist
     std::function<void()> freeEngineData;     // classes, definitions, names
 };
 

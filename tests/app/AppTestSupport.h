@@ -1,12 +1,17 @@
 // Helpers of the window application's display-free tests: a settings store of the test's
-// own for the scope's lifetime.
+// own for the scope's lifetime, and what it takes to hold a run's outputs against those of
+// the same comparison run from the command line.
 #pragma once
+
+#include "run/CommandLine.h"
+#include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -42,3 +47,39 @@ private:
     std::filesystem::path m_folder;
     std::optional<std::string> m_saved;
 };
+
+// A file a run wrote, as runs of the same comparison agree on it: without its first line
+// (the header, which names the setup and the time in a window or queue run), without the
+// run time, and with the program's path taken off the echoed command line.
+inline std::string gComparableOutput(const std::filesystem::path& file)
+{
+    std::istringstream lines(gReadFile(file));
+    std::string kept;
+    std::string line;
+    std::getline(lines, line);
+    bool isCommandLine = false;
+    while (std::getline(lines, line))
+    {
+        if (isCommandLine)
+            line = line.substr(line.find(' ') + 1);
+        isCommandLine = line == "Command line:";
+        if (!line.starts_with("Run time:"))
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// The arguments of an engine argument vector after the program name, as single-quoted
+// shell words.
+inline std::string gShellWords(const TArgumentVector& argv)
+{
+    std::string words;
+    for (std::size_t i = 1; i < argv.size(); ++i)
+    {
+        std::string quoted = "'";
+        for (const char c : std::string(gToUtf8(argv[i])))
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        words += quoted + "' ";
+    }
+    return words;
+}

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace
 {
@@ -74,40 +73,6 @@ fs::path gSaveSetup(const fs::path& folder, const std::string& fixture, const ch
     return file;
 }
 
-// The log without its header line and its run time line, and the command line without the
-// program name (the path the program was started by).
-std::string gComparableLog(const fs::path& log)
-{
-    std::istringstream lines(gReadFile(log));
-    std::string kept;
-    std::string line;
-    std::getline(lines, line);
-    bool isCommandLine = false;
-    while (std::getline(lines, line))
-    {
-        if (isCommandLine)
-            line = line.substr(line.find(' ') + 1);
-        isCommandLine = line == "Command line:";
-        if (!line.starts_with("Run time:"))
-            kept += line + "\n";
-    }
-    return kept;
-}
-
-std::string gShellWords(const TArgumentVector& argv)
-{
-    std::string words;
-    for (std::size_t i = 1; i < argv.size(); ++i)
-    {
-        std::string word = gToUtf8(argv[i]);
-        std::string quoted = "'";
-        for (const char c : word)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        words += quoted + "' ";
-    }
-    return words;
-}
-
 } // namespace
 
 TEST(QueueRunDriver, QueuedSetupsRunLikeTheCommandLine)
@@ -145,10 +110,10 @@ TEST(QueueRunDriver, QueuedSetupsRunLikeTheCommandLine)
     {
         SCOPED_TRACE(setups[i].string());
         const fs::path log = setups[i].parent_path() / "run.out";
-        const std::string queued = gComparableLog(log);
+        const std::string queued = gComparableOutput(log);
         EXPECT_NE(queued.find("Circuits are"), std::string::npos);
         const TProgramRun run = gRunProgram(gShellWords(runner.arguments[i]), setups[i].parent_path());
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(gComparableLog(log), queued);
+        EXPECT_EQ(gComparableOutput(log), queued);
     }
 }

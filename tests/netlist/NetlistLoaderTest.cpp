@@ -42,13 +42,12 @@ public:
     }
     ~TLoadScope()
     {
-        gSpiceCloseReaderInputs();
+        gSpiceForgetNetlist();
         for (RunFileRec& runFile : gRunFiles)
         {
             if (runFile.file != nullptr)
                 std::fclose(runFile.file);
         }
-        gSpiceReleaseNetlist();
         gFreeModelData();
         gRunFiles = m_files;
         gEngineOptions = m_options;

@@ -7,6 +7,7 @@
 #include "model/ElementDefs.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
+#include "run/EngineReset.h"
 
 #include "SpiceTestSupport.h"
 
@@ -130,6 +131,28 @@ TEST(SpiceReader, ResetForgetsTheEarlierNetlist)
     EXPECT_EQ(TTexts(warnings.begin() + static_cast<long>(firstWarnings), warnings.end()),
               (TTexts{"Ignoring unrecognizable R parameter p",
                       "Zero volt voltage source converted to zero ohm resistor of type R_SHORTED_VSOURCE"}));
+}
+
+// The numbers of .CONNECT sources and illegal node names go on from the layout netlist into
+// the schematic netlist, and start again with the next run, as in a fresh process.
+TEST(SpiceReader, NumbersGoOnWithinARunAndStartAgainWithTheNext)
+{
+    TSpiceFixture fixture;
+    fixture.Write("a.sp", "R1 a ? 1\n.connect a b\n");
+    const auto readNames = [&fixture]
+    {
+        fixture.output.deliveries.clear();
+        fixture.Read("a.sp", kDialectHspice);
+        return TTexts{fixture.Warnings().at(0), TSpiceFixture::Elements().at(0)};
+    };
+    // NOTE: both statement passes number the .CONNECT statement; pass 1's source is kept.
+    const TTexts first = readNames();
+    EXPECT_EQ(first, (TTexts{"Illegal node name: ? in netlist assigned name ILLEGAL_NODE_1",
+                             "[V]RCONNECT1_tobedeleted a B model=SHORTED_VSOURCE value=0"}));
+    EXPECT_EQ(readNames(), (TTexts{"Illegal node name: ? in netlist assigned name ILLEGAL_NODE_2",
+                                   "[V]RCONNECT3_tobedeleted a B model=SHORTED_VSOURCE value=0"}));
+    gResetEngineState();
+    EXPECT_EQ(readNames(), first);
 }
 
 TEST(SpiceReader, VerilogKeepsTheParhierModeOfTheEarlierNetlist)

@@ -135,7 +135,6 @@ TEST(EngineReset, LayerHooksRunInStageOrderBetweenTheResetsOwnSteps)
         {kResetClassState, true, true, true, false, true},
         {kResetElementDefinitions, true, true, true, false, true},
         {kResetReaderState, true, true, true, false, true},
-        {kResetReaderLists, true, true, true, true, true},
     };
     ASSERT_EQ(gSeen.size(), std::size(expected));
     for (std::size_t i = 0; i < gSeen.size(); ++i)

@@ -9,6 +9,7 @@
 #include "app/wx/ZmcDocument.h"
 #include "gui/GuiTestSupport.h"
 #include "setup/VdbDatabase.h"
+#include "support/ProgramRun.h"
 #include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
 
@@ -18,10 +19,16 @@
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
+#include <fstream>
+#include <future>
+
 namespace fs = std::filesystem;
 
 namespace
 {
+
+// The messages the setup database shows for a setup file cut in half.
+constexpr int kCutSetupMessages = 2;
 
 class DocumentsTest : public TGuiTest
 {
@@ -223,6 +230,55 @@ TEST_F(DocumentsTest, RecentFileMenuShowsEveryEntryByItsPath)
         EXPECT_TRUE(label.size() >= path.size() &&
                     label.compare(label.size() - path.size(), path.size(), path) == 0)
             << label << " does not show " << path;
+    }
+}
+
+// A setup file cut short (as a full disk or a broken copy leaves it) that the user opens
+// through File > Open or hands to the running window by a second start: the setup
+// database's messages, answered with Enter, are all the user meets. No question to save
+// follows, nothing is written, the file keeps its bytes and no .vdo copy of it is made.
+TEST_F(DocumentsTest, ASetupThatCannotBeReadIsClosedAndNeverSavedOver)
+{
+    const fs::path path = WriteSetupFile("cut.vdb");
+    std::string whole = gReadFile(path);
+    ASSERT_GT(whole.size(), 64u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] { OpenThroughFileOpen(path); }},
+        {"a second start",
+         [&]
+         {
+             auto run = std::async(std::launch::async, [&]
+                                   { return gRunProgram("cut.vdb", Folder(), TProgramFolders::kCaller); });
+             EXPECT_TRUE(gWaitFor(
+                 [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+             EXPECT_EQ(run.get().status, 0);
+             gDrainEvents(50);
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        gTestPrompts().Reset();
+        // Enter answers each of the database's messages with its default button.
+        for (int i = 0; i < kCutSetupMessages; ++i)
+            gTestPrompts().boxAnswers.push_back(kAnswerOk);
+        way.open();
+        EXPECT_TRUE(gWaitFor([] { return gTestPrompts().boxAnswers.empty(); }));
+        gDrainEvents(100);
+        EXPECT_EQ(gTestPrompts().boxes.size(), std::size_t(kCutSetupMessages));
+        for (const TAskedBox& box : gTestPrompts().boxes)
+            EXPECT_EQ(box.text.find("save"), std::string::npos) << box.text;
+        EXPECT_TRUE(gTestPrompts().saveRequests.empty());
+        EXPECT_EQ(DocumentOf(path), nullptr);
+        EXPECT_TRUE(Documents().empty());
+        EXPECT_EQ(gReadFile(path), cut);
+        EXPECT_FALSE(fs::exists(Folder() / "cut.vdo"));
     }
 }
 

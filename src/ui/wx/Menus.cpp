@@ -233,6 +233,44 @@ void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main)
     }
 }
 
+void gUpdateWindowLists(wxMDIParentFrame* main)
+{
+    // What the lists were filled from: each frame with its title and Window menu, and the
+    // active frame.
+    struct TListedFrame
+    {
+        const wxMDIChildFrame* frame;
+        wxString title;
+        const wxMenu* windowMenu;
+        bool operator==(const TListedFrame&) const = default;
+    };
+    static std::vector<TListedFrame> filled;
+    static const wxMDIChildFrame* filledActive = nullptr;
+
+    if (!main || main->IsBeingDeleted())
+        return;
+    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    const wxString label = gTrWx(u"__$$Translatable$$_&Window");
+    std::vector<TListedFrame> now;
+    std::vector<wxMenu*> menus;
+    for (wxMDIChildFrame* frame : frames)
+    {
+        wxMenuBar* bar = frame->GetMenuBar();
+        const int index = bar ? bar->FindMenu(label) : wxNOT_FOUND;
+        wxMenu* menu = index != wxNOT_FOUND ? bar->GetMenu(index) : nullptr;
+        now.push_back(TListedFrame{frame, frame->GetTitle(), menu});
+        if (menu)
+            menus.push_back(menu);
+    }
+    const wxMDIChildFrame* active = main->GetActiveChild();
+    if (now == filled && active == filledActive)
+        return;
+    filled = now;
+    filledActive = active;
+    for (wxMenu* menu : menus)
+        gFillWindowList(menu, main);
+}
+
 wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId)
 {
     if (commandId < kCmdWindowFirst || commandId > kCmdWindowLast)

@@ -239,8 +239,17 @@ TEST_F(DocumentsTest, RecentFileMenuShowsEveryEntryByItsPath)
 // follows, nothing is written, the file keeps its bytes and no .vdo copy of it is made.
 TEST_F(DocumentsTest, ASetupThatCannotBeReadIsClosedAndNeverSavedOver)
 {
-    const fs::path path = WriteSetupFile("cut.vdb");
-    std::string whole = gReadFile(path);
+    // A setup of the user's own netlists and outputs, cut after its file names.
+    const fs::path path = Folder() / "cut.vdb";
+    TSetup setup;
+    setup.files->layoutNetlist = CStringU("nand2_lay.sp");
+    setup.files->schematicNetlist = CStringU("nand2_sch.sp");
+    setup.files->layoutCell = CStringU("nand2");
+    setup.files->schematicCell = CStringU("nand2");
+    setup.files->outputEnable = 1;
+    setup.files->outputFile = CStringU("nand2.out");
+    ASSERT_TRUE(gVdbTransfer(CStringU(path.string()), &setup, true, kVdbProgramVersion));
+    const std::string whole = gReadFile(path);
     ASSERT_GT(whole.size(), 64u);
     const std::string cut = whole.substr(0, whole.size() / 2);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;

@@ -191,10 +191,10 @@ TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)
     opened.resize(8);
     EXPECT_EQ(manager->RecentFiles(), opened);
 
-    ASSERT_TRUE(manager->SaveRecentFiles());
+    // Each open stored the list as it changed; the next start finds it in the store.
     EXPECT_EQ(gReadRecentFiles(), opened);
-    while (manager->GetHistoryFilesCount() > 0)
-        manager->RemoveFileFromHistory(0);
+    while (manager->GetFileHistory()->GetCount() > 0)
+        manager->GetFileHistory()->RemoveFileFromHistory(0);
     manager->LoadRecentFiles();
     EXPECT_EQ(manager->RecentFiles(), opened);
 
@@ -207,6 +207,7 @@ TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)
     ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
     EXPECT_NE(gTestPrompts().boxes[0].text.find(opened[0].GetRaw()), std::string::npos);
     EXPECT_EQ(manager->RecentFiles(), std::vector<CStringU>(opened.begin() + 1, opened.end()));
+    EXPECT_EQ(gReadRecentFiles(), manager->RecentFiles());
 }
 
 // The recent-file menu shows every entry by its full path, files of one folder and of

@@ -41,9 +41,9 @@ void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 // one (commands kCmdWindowFirst upwards). The menu's other items stay.
 void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main);
 // Keeps the open-window list of the Window menu of every frame inside the main window as the
-// frames are: refills them when a frame came or went, a title changed, another frame became
-// the active one or a frame's menus were made anew since the last fill, and does nothing
-// otherwise. The main window calls it when idle (which a run's pump also reaches), so that a
+// frames are: refills a menu whose list differs from them (a frame came or went, a title
+// changed, another frame became the active one, the menu was made anew) and leaves the
+// others alone. The main window calls it when idle (which a run's pump also reaches), so that a
 // menu holds its items before it is shown: the toolkit sizes a menu's window as the menu
 // opens, and items added then would not fit.
 void gUpdateWindowLists(wxMDIParentFrame* main);

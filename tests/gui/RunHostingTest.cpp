@@ -172,7 +172,9 @@ TEST_F(RunHostingTest, APaintYieldNeverHoldsBackTheNextFullPump)
     wxTheApp->CallAfter([&isHandled] { isHandled = true; });
     ui.PumpMessages();
     if (std::chrono::steady_clock::now() - fullYield < TWxEngineUi::kYieldInterval)
+    {
         EXPECT_FALSE(isHandled);
+    }
     gDrainEvents();
     EXPECT_TRUE(isHandled);
 }

@@ -3,13 +3,57 @@
 
 #include "context/RunState.h"
 #include "run/RunDriver.h"
+#include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/FileSystem.h"
+#include "util/Path.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace
 {
 
 const char16_t* const kTextCloseDuringRun = u"__$$Translatable$$_The iteration process is running. Results "
                                             u"will be lost\n\nDo you really want to quit ZMC?";
+
+const char16_t* const kTextEarlierRunOutput =
+    u"__$$Translatable$$_%s\n\nwas not written by the last run, which stopped before it was complete: the "
+    u"file is an earlier run's.\n\nOpen it anyway?";
+
+// The outputs of a setup with the run file slot each is written from.
+struct TRunOutput
+{
+    int TSetupFiles::*enable;
+    CStringU TSetupFiles::*path;
+    int slot;
+};
+
+constexpr TRunOutput kRunOutputs[] = {
+    {&TSetupFiles::outputEnable, &TSetupFiles::outputFile, kRunFileOutput},
+    {&TSetupFiles::nodeElementListEnable, &TSetupFiles::nodeElementList, kRunFileMatchingResults},
+    {&TSetupFiles::flatLayoutEnable, &TSetupFiles::flatLayoutNetlist, kRunFileFlatLayout},
+    {&TSetupFiles::flatSchematicEnable, &TSetupFiles::flatSchematicNetlist, kRunFileFlatSchematic},
+};
+
+// The canonical paths of the files the last run naming them did not write.
+std::set<std::string>& gEarlierRunOutputs()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// The path absolute, with symbolic links, "." and ".." resolved where they exist, so that
+// two names of one file compare equal.
+std::string gCanonicalPath(const CStringU& path)
+{
+    std::error_code error;
+    const std::filesystem::path native(gGetUnixFileName(path));
+    const std::filesystem::path absolute = std::filesystem::absolute(native, error);
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : canonical).string();
+}
 
 // What the run driver gets of the setup: its folder (the base of relative -e and -p
 // files), its path (named in the output file) and its busy flag.
@@ -60,6 +104,7 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
     {
         TCommandLineSetup runSetup = gRunDriverSetup(*setup);
         exitCode = gRunVerification(argv, &runSetup);
+        gNoteRunOutputs(*setup->files);
         // NOTE: the window may have been closed during the run; the one registered now, if
         // any, is the one the run wrote into.
         if (TVerificationWindow* shown = windows.VerificationWindow(); shown && shown == window)
@@ -71,6 +116,39 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
         window->Hide();
     }
     return true;
+}
+
+void gNoteRunOutputs(const TSetupFiles& files)
+{
+    for (const TRunOutput& output : kRunOutputs)
+    {
+        const CStringU& stored = files.*output.path;
+        if (!(files.*output.enable) || stored.IsEmpty())
+            continue;
+        const std::string path = gCanonicalPath(gResolvePath(CStringU(files.setupFolder), stored));
+        switch (gOutputOutcomes[output.slot])
+        {
+        case kOutputWritten:
+        case kOutputIncomplete:
+            gEarlierRunOutputs().erase(path);
+            break;
+        case kOutputNotWritten:
+            gEarlierRunOutputs().insert(path);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool gIsEarlierRunOutput(const CStringU& path)
+{
+    return !path.IsEmpty() && gEarlierRunOutputs().count(gCanonicalPath(path)) != 0 && gFileExists(path);
+}
+
+CStringU gEarlierRunOutputQuestion(const CStringU& path)
+{
+    return gFormat(gTranslateU(kTextEarlierRunOutput), path);
 }
 
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows)

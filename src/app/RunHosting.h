@@ -46,6 +46,16 @@ public:
 // runs shows that it did not start and is hidden) and the result is still true.
 bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode);
 
+// The output files (-o, -l, -t, -h) whose last run did not write them: what such a file
+// holds on disk is an earlier run's. gStartVerification notes after every run it hosts what
+// the run did with each output of its setup (gOutputOutcomes), by the file's canonical path;
+// a file the run wrote is no longer one.
+void gNoteRunOutputs(const TSetupFiles& files);
+// True when the path names an existing file that the last run naming it did not write.
+bool gIsEarlierRunOutput(const CStringU& path);
+// The question asked before such a file is opened from a setup page, translated.
+CStringU gEarlierRunOutputQuestion(const CStringU& path);
+
 // The verification window that follows runs: the one registered, when its automatic update
 // is on and the run is not a command-line run; null otherwise.
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows);

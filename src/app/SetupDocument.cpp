@@ -62,7 +62,8 @@ bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view)
     }
     if (!view)
         return false;
-    m_isModified = true;
+    // NOTE: a setup that could not be read is not the user's edit: the document that failed
+    // to load is closed without a question, and nothing is written over its file.
     if (!gVdbTransfer(fullPath, &m_setup, false, kVdbProgramVersion))
         return false;
     m_isModified = false;

@@ -48,7 +48,8 @@ public:
     // Loads the setup file at path (a relative path is taken from the working folder) into
     // the record and shows it on the pages. An unreadable file is reported in a message box;
     // the database reports its own failures. False when nothing was loaded: the document is
-    // then to be discarded (it stays marked modified).
+    // then to be discarded without a question (it is not marked modified), and its file is
+    // never written.
     bool Open(const CStringU& path, TSetupViewLink* view);
     // Loads a setup that crash recovery saved at file into the record, with its file names
     // re-based from file's folder onto that of originalPath (made absolute when originalPath

@@ -1,6 +1,7 @@
 // The Run command's steps and its lock. Costs: the validation's and the run's.
 #include "app/SetupRunCommand.h"
 
+#include "app/RunHosting.h"
 #include "context/EngineUi.h"
 #include "context/RunState.h"
 #include "setup/SetupValidation.h"
@@ -142,6 +143,10 @@ TRunCommandResult gRunSetupCommand(TSetup& setup, const CStringU& setupPath, TRu
     host.ShowVerificationWindow();
     host.StartVerification(setup);
     lock.reset();
-    host.RefreshOutputEditors(gEnabledRunOutputPaths(*setup.files));
+    // NOTE: an editor of an output the run did not write still shows an earlier run's file,
+    // and is not brought forward as this run's.
+    std::vector<CStringU> written = gEnabledRunOutputPaths(*setup.files);
+    std::erase_if(written, [](const CStringU& path) { return gIsEarlierRunOutput(path); });
+    host.RefreshOutputEditors(written);
     return kRunCommandRan;
 }

@@ -5,10 +5,10 @@
 // The steps, in order: the active page's leave check and the pages into the record; the
 // full validation of the setup's file names; the lock on the setup file; the editors of the
 // output files closed; modified editor texts saved or asked about; the verification window
-// shown; the run itself; the lock released; the editors of the enabled output files
-// refreshed. A page that refuses, a setup that is not valid, or the user's cancel of the
-// modified-texts question ends the command before the run; a setup that is not valid is
-// shown in the verification window as a run that did not start, so that the window never
+// shown; the run itself; the lock released; the editors of the enabled output files that
+// the run wrote refreshed. A page that refuses, a setup that is not valid, or the user's
+// cancel of the modified-texts question ends the command before the run; a setup that is not
+// valid is shown in the verification window as a run that did not start, so that the window never
 // goes on showing an earlier run as this one's. The window layer supplies the steps that
 // touch windows through TRunCommandHost.
 //

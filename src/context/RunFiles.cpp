@@ -268,6 +268,11 @@ bool gCloseStream(std::FILE* file, bool keep)
     return isRenamed || !keep;
 }
 
+bool gIsPendingReplacement(std::FILE* file)
+{
+    return file != nullptr && gFindReplacement(file) != gReplacements.end();
+}
+
 TFileIdentity gFileIdentity(const CStringU& path)
 {
     TFileIdentity identity;

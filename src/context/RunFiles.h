@@ -71,6 +71,10 @@ void gCloseFile(RunFileRec& runFile);
 // a discarded stream gives true.
 bool gCloseStream(std::FILE* file, bool keep = true);
 
+// True while the stream is one of gOpenReplacingFile not yet in its target's place: closing
+// it without keeping it leaves the target as it was.
+bool gIsPendingReplacement(std::FILE* file);
+
 // The identity of a file for telling whether two paths name the same file: its device and
 // inode when it exists, else its absolute path with symbolic links, "." and ".." resolved.
 struct TFileIdentity

@@ -32,6 +32,8 @@
 #include <stdexcept>
 #include <utility>
 
+std::array<int, kRunFileCount> gOutputOutcomes{};
+
 namespace
 {
 
@@ -52,6 +54,9 @@ const char16_t kTextMismatchNote[] = u"__$$Translatable$$_Element and/or Node mi
 const char16_t kTextCanceled[] = u"__$$Translatable$$_Process execution canceled by user";
 const char16_t kTextClosed[] = u"__$$Translatable$$_Closed";
 const char16_t kTextDone[] = u"__$$Translatable$$_Done";
+// The statuses of an output file that the run did not write, or not completely.
+const char16_t kTextNotWritten[] = u"__$$Translatable$$_Not written";
+const char16_t kTextIncomplete[] = u"__$$Translatable$$_Incomplete";
 const char* const kTotalsFormat = "%ld %s, %ld %s";
 const char16_t kTextError[] = u"__$$Translatable$$_error";
 const char16_t kTextErrors[] = u"__$$Translatable$$_errors";
@@ -94,20 +99,58 @@ void gReportForeignException(const char* what)
 // Closes one run file's stream with a plain close: the run is over, so a failure is written
 // and counted (and makes the command-line status a failure) instead of being thrown. An
 // output that replaces its target when complete replaces it only after a verdict; a run
-// that stopped early leaves the earlier file as it was.
-void gCloseAtEnd(RunFileRec& runFile)
+// that stopped early leaves the earlier file as it was. Returns what the run did with the
+// file (TOutputOutcome), judged as for an output.
+int gCloseAtEnd(RunFileRec& runFile)
 {
-    if (runFile.file && !gCloseStream(runFile.file, gVerdictWritten))
+    int outcome = runFile.HasPath() ? kOutputNotWritten : kOutputNotNamed;
+    if (runFile.file)
     {
-        runFile.file = nullptr;
-        gRunFileCloseFailed = true;
-        gSetMessageHighlight(kHighlightRed);
-        gRunLogLine(gErrorKindPrefix(kErrorPlain) +
-                    gFormat(gTranslateU(kTextCantClose), CStringU(runFile.path.c_str())));
-        ++gErrorCount;
+        // NOTE: a stream still pending replaces its target only when kept and complete; any
+        // other stream (the committed run log, a device) already writes the target itself.
+        const bool isPending = gIsPendingReplacement(runFile.file);
+        const bool isClosed = gCloseStream(runFile.file, gVerdictWritten);
+        if (isPending)
+            outcome = isClosed && gVerdictWritten ? kOutputWritten : kOutputNotWritten;
+        else
+            outcome = isClosed ? kOutputWritten : kOutputIncomplete;
+        if (!isClosed)
+        {
+            runFile.file = nullptr;
+            gRunFileCloseFailed = true;
+            gSetMessageHighlight(kHighlightRed);
+            gRunLogLine(gErrorKindPrefix(kErrorPlain) +
+                        gFormat(gTranslateU(kTextCantClose), CStringU(runFile.path.c_str())));
+            ++gErrorCount;
+        }
     }
     runFile.file = nullptr;
     runFile.path.clear();
+    return outcome;
+}
+
+// The status a file row shows for what the run did with its output file: "Done" for a file
+// the run put in place ("Closed" when the user stopped the run, whose log ends there), and
+// otherwise a text that says the file was not written by this run.
+void gShowOutputStatus(int outcome, int controlId)
+{
+    switch (outcome)
+    {
+    case kOutputNotNamed:
+        return;
+    case kOutputWritten:
+        gSetVerificationField(gTranslateU(gRunCanceled ? kTextClosed : kTextDone), controlId);
+        return;
+    case kOutputNotWritten:
+        gSetVerificationField(gTranslateU(kTextNotWritten), controlId);
+        return;
+    case kOutputIncomplete:
+        gSetVerificationField(gTranslateU(kTextIncomplete), controlId);
+        return;
+    default:
+        assert(false && "unknown output outcome");
+        return;
+    }
 }
 
 // Calls the stage when it is given: an absent stage does nothing.
@@ -304,6 +347,7 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
     gRunCanceled = false;
     gVerdictWritten = false;
     gRunFileCloseFailed = false;
+    gOutputOutcomes.fill(kOutputNotNamed);
     if (setup && setup->busyFlag)
         *setup->busyFlag = true;
     gMessageHighlight = 0;
@@ -349,10 +393,6 @@ void gFinishRun(const TRunStages& stages)
         gRunLogLine(CStringU());
         gSetMessageHighlight(kHighlightBlue);
         gRunLogLine(gTranslateU(kTextCanceled));
-        if (gRunFiles[kRunFileOutput].file)
-            gSetVerificationField(gTranslateU(kTextClosed), kFieldOutputStatus);
-        if (gRunFiles[kRunFileMatchingResults].file)
-            gSetVerificationField(gTranslateU(kTextClosed), kFieldMatchingResultsStatus);
         if (stages.closeNodeNameTables)
             stages.closeNodeNameTables();
     }
@@ -367,10 +407,6 @@ void gFinishRun(const TRunStages& stages)
         }
         if (gRunMode != kRunModeCommandLine)
         {
-            if (gRunFiles[kRunFileOutput].file)
-                gSetVerificationField(gTranslateU(kTextDone), kFieldOutputStatus);
-            if (gRunFiles[kRunFileMatchingResults].file)
-                gSetVerificationField(gTranslateU(kTextDone), kFieldMatchingResultsStatus);
             if (!gRunNoteShown && gCanWriteWindow())
             {
                 gSetVerificationField(gFormat(gTranslateU(kTextNoteTotals), gErrorCount, gWarningCount),
@@ -381,6 +417,13 @@ void gFinishRun(const TRunStages& stages)
     }
 
     gCloseRunFiles(stages);
+    // NOTE: the file rows say what the run did with each output once it is known: an output
+    // that is open at the end of a run that stopped is removed, not put in place.
+    if (gRunMode != kRunModeCommandLine)
+    {
+        gShowOutputStatus(gOutputOutcomes[kRunFileOutput], kFieldOutputStatus);
+        gShowOutputStatus(gOutputOutcomes[kRunFileMatchingResults], kFieldMatchingResultsStatus);
+    }
     gSpcMemFreeAll();
     if (stages.freeEngineData)
         stages.freeEngineData();
@@ -402,7 +445,12 @@ void gCloseRunFiles(const TRunStages& stages)
     gCloseAtEnd(gRunFiles[kRunFileSchematic]);
     for (int slot : {kRunFileOutput, kRunFileMatchingResults, kRunFilePrematch, kRunFileElementDefs,
                      kRunFileFlatLayout, kRunFileFlatSchematic})
-        gCloseAtEnd(gRunFiles[slot]);
+    {
+        const int outcome = gCloseAtEnd(gRunFiles[slot]);
+        const bool isOutput = slot == kRunFileOutput || slot == kRunFileMatchingResults ||
+                              slot == kRunFileFlatLayout || slot == kRunFileFlatSchematic;
+        gOutputOutcomes[slot] = isOutput ? outcome : kOutputNotNamed;
+    }
     if (stages.releaseReader)
         stages.releaseReader();
     gRunFiles[kRunFileLog].path.clear();

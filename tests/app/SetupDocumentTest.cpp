@@ -147,9 +147,11 @@ TEST_F(SetupDocumentTest, OpenFailures)
     EXPECT_NE(m_prompts.messages[0].find("Failed to open document."), std::string::npos);
     EXPECT_NE(m_prompts.messages[0].find(Native("missing.vdb")), std::string::npos);
 
+    // A file that is no setup is reported by the database; the document holds nothing of
+    // the user's, so it is not modified and closes without asking to be saved.
     std::ofstream(Native("bad.vdb")) << "not a setup\n";
     EXPECT_FALSE(document.Open(Path("bad.vdb"), &m_view));
-    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(document.PathName().IsEmpty());
 }
 

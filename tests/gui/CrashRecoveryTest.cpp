@@ -4,7 +4,9 @@
 // what its windows showed, and the next start offers them, opens them as the documents
 // they were and removes the folder.
 #include "app/CrashRecovery.h"
+#include "app/WindowPlacement.h"
 #include "app/wx/CrashRecoveryGlue.h"
+#include "app/wx/MainFrame.h"
 #include "app/wx/TextDocument.h"
 #include "gui/SetupViewTestSupport.h"
 #include "setupui/wx/InputPage.h"
@@ -31,6 +33,8 @@ namespace fs = std::filesystem;
 constexpr char kProjectsVariable[] = "ZMC_CRASH_TEST_PROJECTS";
 constexpr char kHowVariable[] = "ZMC_CRASH_TEST_HOW";
 constexpr char kNetlistText[] = "* inverter\n.subckt inv a y\n.ends\n";
+// Where the user moved the main window to, and how large they made it.
+const wxRect kMovedWindow(150, 120, 900, 640);
 
 std::string gQuoted(const std::string& text)
 {
@@ -64,7 +68,7 @@ class CrashRecoveryWindowTest : public TSetupViewTest
 protected:
     // Starts the crashing instance below on the projects' folder, in its own temporary,
     // home, settings and runtime folders (it never meets this instance); its wait status.
-    int RunCrashingInstance(const char* how)
+    int RunCrashingInstance(const char* how, const char* test = "DISABLED_CrashingInstance")
     {
         for (const char* name : {"tmp", "home", "config", "runtime"})
             fs::create_directories(Folder() / name);
@@ -77,8 +81,8 @@ protected:
                                     kHowVariable + "=" + how + " " +
                                     gQuoted(fs::read_symlink("/proc/self/exe").string()) +
                                     " --gtest_also_run_disabled_tests --gtest_catch_exceptions=0" +
-                                    " --gtest_filter=CrashRecoveryWindowTest.DISABLED_CrashingInstance" +
-                                    " >" + gQuoted((Folder() / "instance.log").string()) + " 2>&1";
+                                    " --gtest_filter=CrashRecoveryWindowTest." + test + " >" +
+                                    gQuoted((Folder() / "instance.log").string()) + " 2>&1";
         return std::system(command.c_str());
     }
     fs::path Tmp() const { return Folder() / "tmp"; }
@@ -156,6 +160,53 @@ TEST_F(CrashRecoveryWindowTest, DISABLED_CrashingInstance)
     else
         ::kill(::getpid(), SIGSEGV);
     FAIL() << "still alive";
+}
+
+// Run only by the test below, as the crashing instance: it opens a setup and a netlist
+// through File > Open, moves and resizes the main window (as the window manager does when the
+// user drags it), waits until the window has stayed put and dies of SIGSEGV.
+TEST_F(CrashRecoveryWindowTest, DISABLED_MovingInstance)
+{
+    const char* projects = std::getenv(kProjectsVariable);
+    ASSERT_TRUE(projects);
+    for (const char* name : {"one/chip.vdb", "one/cells/inv.sp"})
+    {
+        gTestPrompts().openAnswers.push_back((fs::path(projects) / name).string());
+        gSendCommand(gApp().MainFrame(), wxID_OPEN);
+        gDrainEvents();
+    }
+    ASSERT_EQ(Documents().size(), 2u);
+    gApp().MainFrame()->SetSize(kMovedWindow);
+    ASSERT_TRUE(gWaitFor(
+        []
+        {
+            TWindowPlacement stored;
+            return gReadWindowPlacement(stored, kMainWindowPlacementName) &&
+                   stored.normal == TRect{kMovedWindow.x, kMovedWindow.y, kMovedWindow.GetRight() + 1,
+                                          kMovedWindow.GetBottom() + 1};
+        }));
+    ::kill(::getpid(), SIGSEGV);
+    FAIL() << "still alive";
+}
+
+// Run only by the test below, as the start after the crash: its File > Recent Files lists the
+// netlist and then the setup, and its main window stands where the user left it.
+TEST_F(CrashRecoveryWindowTest, DISABLED_NextStart)
+{
+    const char* projects = std::getenv(kProjectsVariable);
+    ASSERT_TRUE(projects);
+    const std::string expected[] = {(fs::path(projects) / "one" / "cells" / "inv.sp").string(),
+                                    (fs::path(projects) / "one" / "chip.vdb").string()};
+    wxMenuBar* bar = gApp().MainFrame()->GetMenuBar();
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        wxMenuItem* item = bar->FindItem(wxID_FILE1 + static_cast<int>(i));
+        ASSERT_TRUE(item) << i;
+        const std::string label = gFromWx(item->GetItemLabelText()).GetRaw();
+        EXPECT_NE(label.find(expected[i]), std::string::npos) << label;
+    }
+    EXPECT_EQ(bar->FindItem(wxID_FILE1 + 2), nullptr);
+    EXPECT_EQ(gApp().MainFrame()->GetRect(), kMovedWindow);
 }
 
 TEST_F(CrashRecoveryWindowTest, EverythingTypedIsRecoveredAndTheNextStartReopensIt)
@@ -237,6 +288,19 @@ TEST_F(CrashRecoveryWindowTest, EverythingTypedIsRecoveredAndTheNextStartReopens
     ASSERT_TRUE(gVdbTransfer(CStringU(first.string()), &saved, false, kVdbProgramVersion));
     EXPECT_EQ(saved.files->layoutCell.GetRaw(), "after");
     EXPECT_EQ(saved.files->layoutNetlist.GetRaw(), "cells/inv.sp");
+}
+
+// The files opened and the place the window was moved to survive a crash: the next start
+// shows both, as a clean exit would have left them.
+TEST_F(CrashRecoveryWindowTest, RecentFilesAndThePlacementSurviveACrash)
+{
+    gWriteProjectSetup(Projects() / "one");
+    const int status = RunCrashingInstance("signal", "DISABLED_MovingInstance");
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status << "\n" << Log();
+    ExpectCleanLog();
+    const int next = RunCrashingInstance("none", "DISABLED_NextStart");
+    EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0) << next << "\n" << Log();
+    ExpectCleanLog();
 }
 
 // An exception that nothing catches ends the process through abort, and what was typed is

@@ -9,6 +9,7 @@
 #include "app/wx/ZmcDocument.h"
 #include "gui/GuiTestSupport.h"
 #include "setup/VdbDatabase.h"
+#include "support/ProgramRun.h"
 #include "ui/wx/WxText.h"
 #include "util/FileSystem.h"
 
@@ -18,10 +19,16 @@
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
+#include <fstream>
+#include <future>
+
 namespace fs = std::filesystem;
 
 namespace
 {
+
+// The messages the setup database shows for a setup file cut in half.
+constexpr int kCutSetupMessages = 2;
 
 class DocumentsTest : public TGuiTest
 {
@@ -184,10 +191,10 @@ TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)
     opened.resize(8);
     EXPECT_EQ(manager->RecentFiles(), opened);
 
-    ASSERT_TRUE(manager->SaveRecentFiles());
+    // Each open stored the list as it changed; the next start finds it in the store.
     EXPECT_EQ(gReadRecentFiles(), opened);
-    while (manager->GetHistoryFilesCount() > 0)
-        manager->RemoveFileFromHistory(0);
+    while (manager->GetFileHistory()->GetCount() > 0)
+        manager->GetFileHistory()->RemoveFileFromHistory(0);
     manager->LoadRecentFiles();
     EXPECT_EQ(manager->RecentFiles(), opened);
 
@@ -200,6 +207,7 @@ TEST_F(DocumentsTest, RecentFilesKeepEightAcrossARestart)
     ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
     EXPECT_NE(gTestPrompts().boxes[0].text.find(opened[0].GetRaw()), std::string::npos);
     EXPECT_EQ(manager->RecentFiles(), std::vector<CStringU>(opened.begin() + 1, opened.end()));
+    EXPECT_EQ(gReadRecentFiles(), manager->RecentFiles());
 }
 
 // The recent-file menu shows every entry by its full path, files of one folder and of
@@ -223,6 +231,64 @@ TEST_F(DocumentsTest, RecentFileMenuShowsEveryEntryByItsPath)
         EXPECT_TRUE(label.size() >= path.size() &&
                     label.compare(label.size() - path.size(), path.size(), path) == 0)
             << label << " does not show " << path;
+    }
+}
+
+// A setup file cut short (as a full disk or a broken copy leaves it) that the user opens
+// through File > Open or hands to the running window by a second start: the setup
+// database's messages, answered with Enter, are all the user meets. No question to save
+// follows, nothing is written, the file keeps its bytes and no .vdo copy of it is made.
+TEST_F(DocumentsTest, ASetupThatCannotBeReadIsClosedAndNeverSavedOver)
+{
+    // A setup of the user's own netlists and outputs, cut after its file names.
+    const fs::path path = Folder() / "cut.vdb";
+    TSetup setup;
+    setup.files->layoutNetlist = CStringU("nand2_lay.sp");
+    setup.files->schematicNetlist = CStringU("nand2_sch.sp");
+    setup.files->layoutCell = CStringU("nand2");
+    setup.files->schematicCell = CStringU("nand2");
+    setup.files->outputEnable = 1;
+    setup.files->outputFile = CStringU("nand2.out");
+    ASSERT_TRUE(gVdbTransfer(CStringU(path.string()), &setup, true, kVdbProgramVersion));
+    const std::string whole = gReadFile(path);
+    ASSERT_GT(whole.size(), 64u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] { OpenThroughFileOpen(path); }},
+        {"a second start",
+         [&]
+         {
+             auto run = std::async(std::launch::async, [&]
+                                   { return gRunProgram("cut.vdb", Folder(), TProgramFolders::kCaller); });
+             EXPECT_TRUE(gWaitFor(
+                 [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+             EXPECT_EQ(run.get().status, 0);
+             gDrainEvents(50);
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        gTestPrompts().Reset();
+        // Enter answers each of the database's messages with its default button.
+        for (int i = 0; i < kCutSetupMessages; ++i)
+            gTestPrompts().boxAnswers.push_back(kAnswerOk);
+        way.open();
+        EXPECT_TRUE(gWaitFor([] { return gTestPrompts().boxAnswers.empty(); }));
+        gDrainEvents(100);
+        EXPECT_EQ(gTestPrompts().boxes.size(), std::size_t(kCutSetupMessages));
+        for (const TAskedBox& box : gTestPrompts().boxes)
+            EXPECT_EQ(box.text.find("save"), std::string::npos) << box.text;
+        EXPECT_TRUE(gTestPrompts().saveRequests.empty());
+        EXPECT_EQ(DocumentOf(path), nullptr);
+        EXPECT_TRUE(Documents().empty());
+        EXPECT_EQ(gReadFile(path), cut);
+        EXPECT_FALSE(fs::exists(Folder() / "cut.vdo"));
     }
 }
 

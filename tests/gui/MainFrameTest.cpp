@@ -9,10 +9,13 @@
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/ScreenPopups.h"
+#include "support/ProgramRun.h"
 #include "support/RecordingViewer.h"
 #include "ui/CommandRules.h"
 #include "ui/ToolbarSizes.h"
 #include "ui/wx/Menus.h"
+#include "ui/wx/WxText.h"
 
 #include <wx/dnd.h>
 #include <wx/mdi.h>
@@ -21,6 +24,10 @@
 #include <wx/stc/stc.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -127,9 +134,9 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
 
     auto* secondFrame = dynamic_cast<wxMDIChildFrame*>(second->GetFrame());
     ASSERT_TRUE(gWaitFor([&] { return Frame()->GetActiveChild() == secondFrame; }));
+    gDrainEvents();
     wxMenuBar* bar = secondFrame->GetMenuBar();
     wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
-    gFillWindowList(window, Frame());
     std::vector<wxMenuItem*> listed;
     for (wxMenuItem* item : window->GetMenuItems())
         if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
@@ -146,6 +153,94 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
     EXPECT_EQ(text->TextCtrl()->GetText(), "typed in the first\n");
     EXPECT_TRUE(gTestPrompts().boxes.empty());
     text->Modify(false);
+}
+
+// Standard error of the process, written into a file while an object lives; Text() reads
+// what was written so far.
+class TCapturedStandardError
+{
+public:
+    explicit TCapturedStandardError(const std::filesystem::path& file) : m_file(file)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~TCapturedStandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+    }
+    std::string Text() const
+    {
+        std::fflush(stderr);
+        return gReadFile(m_file);
+    }
+
+private:
+    std::filesystem::path m_file;
+    int m_saved = -1;
+};
+
+// With three documents open, Alt+W pops the Window menu up at its full height, listing each
+// document, and the toolkit has nothing to complain about on standard error.
+TEST_F(MainFrameTest, TheWindowMenuPopsUpWithEveryOpenDocument)
+{
+    const char* names[] = {"nand2.sp", "buffer.sp", "notes.txt"};
+    for (const char* name : names)
+        ASSERT_TRUE(gApp().OpenFileByType(CStringU(WriteFile(name, "* cell\n").string())));
+    gDrainEvents();
+    auto* active = dynamic_cast<wxFrame*>(Frame()->GetActiveChild());
+    ASSERT_TRUE(active && active->GetMenuBar());
+    wxMenu* menu = active->GetMenuBar()->GetMenu(active->GetMenuBar()->FindMenu("Window"));
+    ASSERT_TRUE(menu);
+
+    const std::size_t popupsBefore = gShownPopupWindows().size();
+    std::vector<TScreenRect> popups;
+    std::string errors;
+    {
+        TCapturedStandardError captured(Folder() / "stderr.txt");
+        Frame()->Raise();
+        active->SetFocus();
+        gDrainEvents(50);
+        wxUIActionSimulator().Char('w', wxMOD_ALT);
+        EXPECT_TRUE(gWaitFor(
+            [&]
+            {
+                popups = gShownPopupWindows();
+                return popups.size() > popupsBefore;
+            }));
+        gDrainEvents(200);
+        popups = gShownPopupWindows();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        EXPECT_TRUE(gWaitFor([&] { return gShownPopupWindows().size() == popupsBefore; }));
+        errors = captured.Text();
+    }
+    for (const char* fault : {"pixman", "Gtk-", "GLib", "Gdk-"})
+        EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
+
+    // The menu lists the three documents after New Window and the separator, and its window
+    // is as high as its items.
+    std::vector<std::string> listed;
+    int items = 0;
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSeparator())
+            continue;
+        ++items;
+        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
+            listed.push_back(gFromWx(item->GetItemLabelText()).GetRaw());
+    }
+    ASSERT_EQ(listed.size(), std::size(names));
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        EXPECT_NE(listed[i].find(names[i]), std::string::npos) << listed[i];
+    ASSERT_FALSE(popups.empty());
+    const TScreenRect& shown = popups.back();
+    EXPECT_GE(shown.height, items * Frame()->GetCharHeight())
+        << "the menu's window is " << shown.width << " x " << shown.height << " for " << items << " items";
 }
 
 // Stop is enabled only during a run; with no document open and the queue empty, Run, Add to

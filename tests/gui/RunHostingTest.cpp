@@ -15,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/toolbar.h>
 
+#include <chrono>
 #include <clocale>
 #include <fstream>
 
@@ -160,14 +161,20 @@ TEST_F(RunHostingTest, APaintYieldNeverHoldsBackTheNextFullPump)
     wxTheApp->CallAfter([&isHandled] { isHandled = true; });
     ui.DispatchPaintMessages();
     EXPECT_FALSE(isHandled);
+    const auto fullYield = std::chrono::steady_clock::now();
     ui.PumpMessages();
     EXPECT_TRUE(isHandled);
 
-    // Within the interval, a second full pump is skipped as before.
+    // Within the interval, a second full pump is skipped as before. NOTE: on a busy machine
+    // the first yield itself may outlast the interval; the skip is asked for only when the
+    // second pump really came within it.
     isHandled = false;
     wxTheApp->CallAfter([&isHandled] { isHandled = true; });
     ui.PumpMessages();
-    EXPECT_FALSE(isHandled);
+    if (std::chrono::steady_clock::now() - fullYield < TWxEngineUi::kYieldInterval)
+    {
+        EXPECT_FALSE(isHandled);
+    }
     gDrainEvents();
     EXPECT_TRUE(isHandled);
 }

@@ -17,6 +17,7 @@
 #include "results/wx/WxClipboard.h"
 #include "setup/Setup.h"
 #include "setupui/wx/InputPage.h"
+#include "setupui/wx/OutputPage.h"
 #include "ui/CommandRules.h"
 #include "ui/wx/WxText.h"
 
@@ -796,6 +797,89 @@ TEST_F(VerificationWndRunEnd, AfterAQueueTheWindowShowsItsLastRunOnly)
     gDrainEvents();
     ExpectRefusalOfGoneNetlist();
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A run stopped by an error in the layout netlist, after one that wrote its output file and
+// its node and element list, from F5 and from the queue alike: the output file's row says
+// "Done" (the run's log, with the error, is in its place), the list's row that it was not
+// written, and the list on disk is the earlier run's, untouched. The Output page's Edit says
+// so before it opens that list; once a run writes the list again, Edit opens it at once.
+TEST_F(VerificationWndRunEnd, AFileRowSaysDoneOnlyForAFileThisRunWrote)
+{
+    const fs::path setup = WriteBufferSetup("lists.vdb", "buf",
+                                            [](TSetup& edited)
+                                            {
+                                                edited.files->nodeElementListEnable = 1;
+                                                edited.files->nodeElementList = CStringU("run.lst");
+                                            });
+    CZMCDoc* doc = OpenSetup(setup);
+    PressRun(doc);
+    ASSERT_EQ(Field(kFieldResult), "Circuits are equal.");
+    EXPECT_EQ(Field(kFieldOutputStatus), "Done");
+    EXPECT_EQ(Field(kFieldMatchingResultsStatus), "Done");
+    const fs::path list = Folder() / "run.lst";
+    const std::string earlierList = gReadFile(list);
+    ASSERT_FALSE(earlierList.empty());
+    const fs::file_time_type earlierTime = fs::last_write_time(list);
+
+    // The layout cut short in its third line.
+    WriteFile("layout.sp", ".SUBCKT buf IN OUT VDD VSS\nM1 OUT n3 VDD VDD pmos W=2u L=0.18u\nM2 n3 IN VSS\n");
+    const auto expectStoppedRun = [&]
+    {
+        EXPECT_NE(Field(kFieldResult).find("Missing model reference for device M2"), std::string::npos)
+            << Field(kFieldResult);
+        EXPECT_EQ(Field(kFieldOutputStatus), "Done");
+        EXPECT_EQ(Field(kFieldMatchingResultsStatus), "Not written");
+        EXPECT_EQ(Window()->GetShownText(kFieldMatchingResultsStatus), "Not written");
+        EXPECT_NE(gReadFile(Folder() / "run.out").find("Error"), std::string::npos);
+        EXPECT_EQ(gReadFile(list), earlierList);
+        EXPECT_EQ(fs::last_write_time(list), earlierTime);
+    };
+    PressRun(doc);
+    expectStoppedRun();
+
+    // Edit of the list asks first; No opens nothing, Yes opens the earlier list.
+    CZMCView* view = View(doc);
+    doc->Activate();
+    gDrainEvents();
+    ASSERT_TRUE(ShowTab(view, kTabOutput));
+    auto* edit = Control<wxWindow>(view, kTabOutput, kOutputEditNodeListButton);
+    ASSERT_TRUE(edit && edit->IsEnabled());
+    gTestPrompts().boxAnswers.push_back(kAnswerNo);
+    Click(edit);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.rfind(list.string() + "\n\nwas not written by the last run", 0), 0u)
+        << Boxes()[0].text;
+    EXPECT_EQ(Documents().size(), 1u);
+    gTestPrompts().boxAnswers.push_back(kAnswerYes);
+    Click(edit);
+    ASSERT_EQ(Boxes().size(), 2u);
+    ASSERT_EQ(Documents().size(), 2u);
+    gApp().DocManager()->CloseDocument(Documents()[1], true);
+    gDrainEvents();
+
+    // The same setup from the queue: the window it fills says the same.
+    ASSERT_TRUE(gAppendToQueue(CStringU(setup.string()).ToWide()));
+    gSendCommand(gApp().MainFrame(), kCmdRunQueue);
+    ASSERT_TRUE(gWaitFor([] { return gQueueStatusDlg() && gQueueStatusDlg()->DoneButton()->IsShown(); }));
+    gQueueStatusDlg()->OnDone();
+    gDrainEvents();
+    ASSERT_NE(Window(), nullptr);
+    expectStoppedRun();
+
+    // A run that writes the list again: "Done", and Edit opens it without a question.
+    WriteFile("layout.sp", kBufferLayoutNetlist);
+    doc->Activate();
+    gDrainEvents();
+    ASSERT_TRUE(ShowTab(view, kTabInput));
+    PressRun(doc);
+    EXPECT_EQ(Field(kFieldMatchingResultsStatus), "Done");
+    doc->Activate();
+    gDrainEvents();
+    ASSERT_TRUE(ShowTab(view, kTabOutput));
+    Click(edit);
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Documents().size(), 2u);
 }
 
 // A setup whose output file is the setup file itself is refused by F5 and by the queue; the

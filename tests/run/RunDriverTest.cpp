@@ -321,7 +321,9 @@ TEST_F(RunDriver, EveryRunReleasesTheReadersPool)
 
 // A window run: the setup is busy while it runs, the application's idle processing runs
 // once at its start, and its end writes the file statuses, the Result and the Note under the
-// wait cursor. A command-line run writes no field even when a window object exists.
+// wait cursor. A file status says what the run did with the file: the run log is in place
+// whatever stopped the run, the matching results only after a verdict. A command-line run
+// writes no field even when a window object exists.
 TEST_F(RunDriver, WindowRunEndsWithFileStatusesAndNote)
 {
     struct Case
@@ -330,25 +332,27 @@ TEST_F(RunDriver, WindowRunEndsWithFileStatusesAndNote)
         int runMode;
         void (*loadNetlists)();
         const char* outputStatus; // the -o file's status field at the end ("" never written)
+        const char* listStatus;   // the -l file's
         const char* result;       // the Result field
         const char* note;         // the Note field
         const char* totals;       // the totals line ("" none)
     };
     const Case cases[] = {
-        {"clean end", kRunModeInteractive, [] {}, "Done", "", "0 error(s), 0 warning(s)", ""},
+        {"clean end", kRunModeInteractive, [] {}, "Done", "Done", "", "0 error(s), 0 warning(s)", ""},
         {"error naming a file", kRunModeInteractive,
-         [] { gMessageAt(kMsgError, 3, CStringU("a.sp"), CStringU("bad")); }, "Done", "Error: a.sp(3) ",
-         "1 error(s), 0 warning(s)", "1 error, 0 warnings"},
+         [] { gMessageAt(kMsgError, 3, CStringU("a.sp"), CStringU("bad")); }, "Done", "Not written",
+         "Error: a.sp(3) ", "1 error(s), 0 warning(s)", "1 error, 0 warnings"},
         {"note already shown", kRunModeInteractive,
-         [] { gSetVerificationField(CStringU("a note\nmore"), kFieldNote); }, "Done", "", "a note", ""},
+         [] { gSetVerificationField(CStringU("a note\nmore"), kFieldNote); }, "Done", "Done", "", "a note",
+         ""},
         {"canceled", kRunModeInteractive,
          []
          {
              gCancelRun();
              gRunContinueCheck();
          },
-         "Closed", "Process execution canceled by user", "", ""},
-        {"command-line run", kRunModeCommandLine, [] { gWarning(CStringU("w")); }, "", "", "",
+         "Closed", "Not written", "Process execution canceled by user", "", ""},
+        {"command-line run", kRunModeCommandLine, [] { gWarning(CStringU("w")); }, "", "", "", "",
          "0 errors, 1 warning"},
     };
     for (const Case& c : cases)
@@ -375,7 +379,7 @@ TEST_F(RunDriver, WindowRunEndsWithFileStatusesAndNote)
         EXPECT_EQ(ui.idleCalls, std::vector<int>{0});
         EXPECT_EQ(ui.waitCursor, (std::vector<bool>{true, false}));
         EXPECT_EQ(ui.Field(kFieldOutputStatus), c.outputStatus);
-        EXPECT_EQ(ui.Field(kFieldMatchingResultsStatus), c.outputStatus);
+        EXPECT_EQ(ui.Field(kFieldMatchingResultsStatus), c.listStatus);
         EXPECT_EQ(ui.Field(kFieldResult), c.result);
         EXPECT_EQ(ui.Field(kFieldNote), c.note);
         const std::string log = gReadWholeFile("run.out");

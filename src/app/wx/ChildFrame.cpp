@@ -40,16 +40,8 @@ void CChildFrame::BindWindowMenu()
                 doc->GetDocumentTemplate()->CreateView(doc, wxDOC_NEW);
         },
         kCmdNewWindow);
-    // The open-window list is made as the menu opens, and a choice brings its frame forward.
-    Bind(wxEVT_MENU_OPEN,
-         [this](wxMenuEvent& event)
-         {
-             event.Skip();
-             wxMenuBar* bar = GetMenuBar();
-             const int index = bar ? bar->FindMenu(gTrWx(u"__$$Translatable$$_&Window")) : wxNOT_FOUND;
-             if (index != wxNOT_FOUND && event.GetMenu() == bar->GetMenu(index))
-                 gFillWindowList(event.GetMenu(), gApp().MainFrame());
-         });
+    // The open-window list is kept as the frames are (the main window does it when idle);
+    // a choice brings its frame forward.
     Bind(
         wxEVT_MENU,
         [](wxCommandEvent& event)

@@ -199,6 +199,22 @@ bool TZmcDocManager::SaveRecentFiles() const
     return gWriteRecentFiles(RecentFiles());
 }
 
+void TZmcDocManager::AddFileToHistory(const wxString& file)
+{
+    const std::vector<CStringU> before = RecentFiles();
+    wxDocManager::AddFileToHistory(file);
+    if (RecentFiles() != before)
+        SaveRecentFiles();
+}
+
+void TZmcDocManager::RemoveFileFromHistory(size_t index)
+{
+    const std::vector<CStringU> before = RecentFiles();
+    wxDocManager::RemoveFileFromHistory(index);
+    if (RecentFiles() != before)
+        SaveRecentFiles();
+}
+
 wxFileHistory* TZmcDocManager::OnCreateFileHistory()
 {
     auto* history = new wxFileHistory(kRecentFileCount);

@@ -85,6 +85,10 @@ public:
     std::vector<CStringU> RecentFiles() const;
     void LoadRecentFiles();
     bool SaveRecentFiles() const;
+    // The recent-file list changed by an open, a save or a file that could not be opened
+    // again; a change is stored at once, so that a crash does not lose it.
+    void AddFileToHistory(const wxString& file) override;
+    void RemoveFileFromHistory(size_t index) override;
 
     wxFileHistory* OnCreateFileHistory() override;
     wxDocTemplate* FindTemplateForPath(const wxString& path) override;

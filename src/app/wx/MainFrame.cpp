@@ -130,6 +130,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
             m_toolbar->Show(!m_toolbar->IsShown());
             Layout();
             SendSizeEvent();
+            SaveCommandBars();
         },
         kCmdToggleToolbar);
     Bind(
@@ -138,6 +139,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         {
             GetStatusBar()->Show(!GetStatusBar()->IsShown());
             SendSizeEvent();
+            SaveCommandBars();
         },
         kCmdToggleStatusBar);
     Bind(
@@ -158,6 +160,25 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, kCmdButtonSizeFirst,
          kCmdButtonSizeFirst + gToolbarSizeCount() - 1);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdleIndicators, this);
+    Bind(wxEVT_IDLE,
+         [this](wxIdleEvent& event)
+         {
+             event.Skip();
+             gUpdateWindowLists(this);
+         });
+    // The placement is stored once the window's moves and resizes have settled, so that a
+    // crash does not lose it; a drag stores it once, not at every step.
+    const auto settle = [this](wxEvent& event)
+    {
+        event.Skip();
+        if (IsShown())
+            m_placementTimer.StartOnce(kPlacementSettleMs);
+    };
+    Bind(wxEVT_MOVE, settle);
+    Bind(wxEVT_SIZE, settle);
+    Bind(wxEVT_MAXIMIZE, settle);
+    Bind(wxEVT_ICONIZE, settle);
+    m_placementTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SavePlacement(); });
 }
 
 CMainFrame::~CMainFrame()
@@ -221,7 +242,12 @@ void CMainFrame::ChooseButtonSize(int commandId)
     const int index = gToolbarIndexForCommand(commandId, gScreenScalePercent(this));
     if (index < 0)
         return;
-    m_storedIconIndex = commandId == kCmdButtonSizeAuto ? -1 : index;
+    const int chosen = commandId == kCmdButtonSizeAuto ? -1 : index;
+    if (chosen != m_storedIconIndex)
+    {
+        m_storedIconIndex = chosen;
+        SaveCommandBars();
+    }
     if (index == m_iconIndex)
         return;
     m_iconIndex = index;
@@ -417,18 +443,30 @@ TWindowPlacement CMainFrame::CurrentPlacement() const
 
 void CMainFrame::SaveLayout()
 {
+    m_placementTimer.Stop();
+    SaveCommandBars();
+    SavePlacement();
+}
+
+void CMainFrame::SaveCommandBars()
+{
     TCommandBarsState bars;
     bars.toolbarVisible = IsToolbarShown();
     bars.statusBarVisible = GetStatusBar() && GetStatusBar()->IsShown();
     bars.iconIndex = m_storedIconIndex;
     gSaveCommandBars(bars);
+}
+
+void CMainFrame::SavePlacement()
+{
     // NOTE: a maximised window keeps the normal rectangle it had before; the toolkit shows
     // only the maximised one, so that one is not stored over the normal one.
     TWindowPlacement placement = CurrentPlacement();
     TWindowPlacement stored;
-    if (placement.showState != kShowNormal && gReadWindowPlacement(stored, kMainWindowPlacementName))
+    const bool isStored = gReadWindowPlacement(stored, kMainWindowPlacementName);
+    if (placement.showState != kShowNormal && isStored)
         placement.normal = stored.normal;
-    if (!placement.normal.IsEmpty())
+    if (!placement.normal.IsEmpty() && !(isStored && placement == stored))
         gWriteWindowPlacement(placement, kMainWindowPlacementName);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/wx/CommandBinding.h"
 
 #include <wx/docmdi.h>
+#include <wx/timer.h>
 
 class wxToolBar;
 
@@ -49,7 +50,8 @@ public:
     bool ApplyStoredPlacement();
     // The frame's placement now.
     TWindowPlacement CurrentPlacement() const;
-    // Stores the command bars' layout and the placement.
+    // Stores the command bars' layout and the placement. Both are also stored as they change:
+    // the bars at once, the placement once the window's moves have settled.
     void SaveLayout();
 
     // The rectangles of the monitors' work areas.
@@ -66,10 +68,18 @@ private:
     void OnHelpDocument(class wxCommandEvent& event);
     void OnAbout(class wxCommandEvent& event);
     void OnIdleIndicators(class wxIdleEvent& event);
+    // Stores the command bars' layout.
+    void SaveCommandBars();
+    // Stores the placement when it differs from the one stored.
+    void SavePlacement();
+
+    // How long the window stays unmoved before its placement is stored, in milliseconds.
+    static constexpr int kPlacementSettleMs = 400;
 
     wxToolBar* m_toolbar = nullptr;
     wxMenu* m_recentMenu = nullptr; // the recent-file submenu of the frame's own menu bar
     int m_iconIndex = 0;            // the toolbar's image size (index)
     int m_storedIconIndex = -1;     // the size chosen by the user, -1 for "Auto"
     int m_showState = 1;            // how the frame is shown when the application shows it
+    wxTimer m_placementTimer;       // runs from the window's last move until it is stored
 };

@@ -10,6 +10,7 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
+#include "ui/wx/Menus.h"
 #include "ui/wx/WindowTexts.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
@@ -60,6 +61,8 @@ bool gApplyUiLanguage(const CStringU& name)
     // Every window open follows, dialogs (this one among them) included.
     gRelabelAllWindows([previous](const wxString& shown)
                        { return gToWx(gRetranslate(gFromWx(shown), previous)); });
+    // The Window menus made anew list the open windows under their new titles at once.
+    gUpdateWindowLists(gApp().MainFrame());
     return true;
 }
 

@@ -31,6 +31,7 @@ bool CZMCDoc::DoOpenDocument(const wxString& file)
 {
     CZMCView* view = SetupView();
     const bool isOpen = m_setup.Open(gFromWx(file), view);
+    m_isLoadFailed = !isOpen;
     Modify(m_setup.IsModified());
     if (isOpen && view)
         view->ShowActivePage();
@@ -93,7 +94,11 @@ bool CZMCDoc::OpenRecovered(const CStringU& file, const CStringU& originalPath)
 {
     CZMCView* view = SetupView();
     if (!m_setup.OpenRecovered(file, originalPath, view))
+    {
+        m_isLoadFailed = true;
+        Modify(false);
         return false;
+    }
     const CStringU path = m_setup.PathName();
     if (!path.IsEmpty())
     {
@@ -109,6 +114,10 @@ bool CZMCDoc::OpenRecovered(const CStringU& file, const CStringU& originalPath)
 
 bool CZMCDoc::OnSaveModified()
 {
+    // NOTE: the pages of a setup that failed to load never showed it; committing them would
+    // mark the document modified and offer to save defaults over the user's file.
+    if (m_isLoadFailed)
+        return true;
     if (!m_setup.MayClose())
         return false;
     // NOTE: the framework asks again as the views of a closed document go; the page was

@@ -36,7 +36,8 @@ public:
     bool Save() override;
     // Before the document closes: refused while its setup runs (after asking whether to stop
     // the run); the active page's pending edit committed; then the usual question when the
-    // document is modified.
+    // document is modified. A document whose setup could not be loaded closes at once: it
+    // holds nothing of the user's, and its file is left as it is.
     bool OnSaveModified() override;
     // The document closes: its active page is not committed again.
     bool OnCloseDocument() override;
@@ -71,8 +72,9 @@ protected:
 
 private:
     TSetupDocument m_setup;
-    bool m_isClosed = false;    // OnCloseDocument ran: the document is on its way out
-    bool m_isRecovered = false; // taken from crash recovery and not saved since
+    bool m_isClosed = false;     // OnCloseDocument ran: the document is on its way out
+    bool m_isRecovered = false;  // taken from crash recovery and not saved since
+    bool m_isLoadFailed = false; // its setup file could not be loaded: it is being discarded
 
     wxDECLARE_DYNAMIC_CLASS(CZMCDoc);
 };

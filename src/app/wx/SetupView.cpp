@@ -1,6 +1,7 @@
 // The setup view: the notebook of pages, page changes, the pages' host, the command rules.
 #include "app/wx/SetupView.h"
 
+#include "app/RunHosting.h"
 #include "app/SetupBatchExport.h"
 #include "app/wx/ChildFrame.h"
 #include "app/wx/DocManager.h"
@@ -15,6 +16,7 @@
 #include "setupui/wx/PerformancePage.h"
 #include "ui/CommandRules.h"
 #include "ui/DocumentKinds.h"
+#include "ui/Prompts.h"
 #include "ui/wx/KeyboardTraversal.h"
 #include "ui/wx/WxText.h"
 
@@ -238,6 +240,10 @@ void CZMCView::MarkPageModified()
 
 void CZMCView::OpenPageFile(const CStringU& path, TPageEditorKind kind)
 {
+    // NOTE: an output that the last run naming it did not write holds an earlier run's
+    // results; it is opened only once the user knows that.
+    if (gIsEarlierRunOutput(path) && !gAskYesNoBox(gEarlierRunOutputQuestion(path)))
+        return;
     switch (kind)
     {
     case kPageEditorByExtension:

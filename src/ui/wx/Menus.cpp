@@ -131,6 +131,32 @@ std::vector<wxMDIChildFrame*> gChildFrames(wxMDIParentFrame* main)
     return frames;
 }
 
+// One entry of the open-window list: its menu label and whether it is the active window.
+struct TWindowEntry
+{
+    wxString label;
+    bool isActive = false;
+    bool operator==(const TWindowEntry&) const = default;
+};
+
+// The entries of the open-window list: the frames inside the main window in the order they
+// were opened, numbered and titled as their tabs.
+std::vector<TWindowEntry> gWindowEntries(wxMDIParentFrame* main)
+{
+    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    const wxMDIChildFrame* active = main ? main->GetActiveChild() : nullptr;
+    const std::size_t count = std::min<std::size_t>(frames.size(), kCmdWindowLast - kCmdWindowFirst + 1);
+    std::vector<TWindowEntry> entries;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // NOTE: a title may hold '&', which a menu would take for a mnemonic.
+        wxString title = frames[i]->GetTitle();
+        title.Replace("&", "&&");
+        entries.push_back(TWindowEntry{wxString::Format("&%zu %s", i + 1, title), frames[i] == active});
+    }
+    return entries;
+}
+
 wxMenu* gHelpMenu()
 {
     auto* menu = new wxMenu;
@@ -219,17 +245,37 @@ void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main)
     for (int id = kCmdWindowFirst; id <= kCmdWindowLast; ++id)
         if (menu->FindItem(id))
             menu->Destroy(id);
-    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
-    const wxMDIChildFrame* active = main ? main->GetActiveChild() : nullptr;
-    const std::size_t count = std::min<std::size_t>(frames.size(), kCmdWindowLast - kCmdWindowFirst + 1);
-    for (std::size_t i = 0; i < count; ++i)
+    const std::vector<TWindowEntry> entries = gWindowEntries(main);
+    for (std::size_t i = 0; i < entries.size(); ++i)
     {
         const int id = kCmdWindowFirst + static_cast<int>(i);
-        // NOTE: a title may hold '&', which a menu would take for a mnemonic.
-        wxString title = frames[i]->GetTitle();
-        title.Replace("&", "&&");
-        menu->AppendCheckItem(id, wxString::Format("&%zu %s", i + 1, title));
-        menu->Check(id, frames[i] == active);
+        menu->AppendCheckItem(id, entries[i].label);
+        menu->Check(id, entries[i].isActive);
+    }
+}
+
+void gUpdateWindowLists(wxMDIParentFrame* main)
+{
+    if (!main || main->IsBeingDeleted())
+        return;
+    const std::vector<TWindowEntry> entries = gWindowEntries(main);
+    const wxString title = gTrWx(u"__$$Translatable$$_&Window");
+    for (wxMDIChildFrame* frame : gChildFrames(main))
+    {
+        wxMenuBar* bar = frame->GetMenuBar();
+        const int index = bar ? bar->FindMenu(title) : wxNOT_FOUND;
+        wxMenu* menu = index != wxNOT_FOUND ? bar->GetMenu(index) : nullptr;
+        if (!menu)
+            continue;
+        // NOTE: the menu is compared with what it should list rather than with a record of
+        // the last fill: a menu made anew (a change of language) may have the address of the
+        // one it replaced.
+        std::vector<TWindowEntry> listed;
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
+                listed.push_back(TWindowEntry{item->GetItemLabel(), item->IsChecked()});
+        if (listed != entries)
+            gFillWindowList(menu, main);
     }
 }
 

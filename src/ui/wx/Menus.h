@@ -40,6 +40,13 @@ void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 // window, in the order they were opened, titled as their tabs and checked for the active
 // one (commands kCmdWindowFirst upwards). The menu's other items stay.
 void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main);
+// Keeps the open-window list of the Window menu of every frame inside the main window as the
+// frames are: refills a menu whose list differs from them (a frame came or went, a title
+// changed, another frame became the active one, the menu was made anew) and leaves the
+// others alone. The main window calls it when idle (which a run's pump also reaches), so that a
+// menu holds its items before it is shown: the toolkit sizes a menu's window as the menu
+// opens, and items added then would not fit.
+void gUpdateWindowLists(wxMDIParentFrame* main);
 // The frame a command of the open-window list names, or null.
 wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId);
 

@@ -1,0 +1,18 @@
+// The pop-up windows the toolkit shows on the test's display (an open menu, a tooltip), as
+// the X server has them: the windows that no window manager places, mapped now. Kept apart
+// from the tests, so that the X11 headers' macros never meet the toolkit's or the tests'.
+#pragma once
+
+#include <vector>
+
+// A rectangle on the screen, in pixels.
+struct TScreenRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The pop-up windows mapped on the display now (none when it cannot be opened).
+std::vector<TScreenRect> gShownPopupWindows();

@@ -684,4 +684,78 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
     }
 }
 
+// Names a netlist writes that are spelled like the names the flattener makes used to join
+// those nets or instances silently: a top-level net "n(X1/)" was X1's local net n, an
+// instance "X1<0>" was copy 0 of "X1 ... M=2". Each netlist is compared with two written by hand without such
+// names: one connected as the netlist is (equal), and one in which the made name joins the written one (not
+// equal; it used to be "Circuits are equal.").
+TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string options;   // after the two netlists
+        std::string extension; // of the three files
+        std::string netlist;
+        std::string same;   // connected as the netlist is
+        std::string joined; // connected as the made name would join it
+    };
+    const std::string resistorCell = ".subckt c a b\nr1 a n 1\nr2 n b 2\n.ends\n";
+    const std::string capacitorCell = ".subckt d a b\nc1 a n 1p\nc2 n b 1p\n.ends\n";
+    // X1's local net n between p and q, and a net of its own between p and q.
+    const std::string netApart = "r1 p n1 1\nr2 n1 q 2\nr3 z q 5\nr4 z p 7\n";
+    const std::string netJoined = "r1 p n1 1\nr2 n1 q 2\nr3 n1 q 5\nr4 n1 p 7\n";
+    const std::string spelledNet = resistorCell + "x1 p q c\nr3 n(X1/) q 5\nr4 n(X1/) p 7\n";
+    // Two copies of the resistor cell and one capacitor cell, each between p and q.
+    const std::string copiesApart = "r1 p n1 1\nr2 n1 q 2\nr3 p n2 1\nr4 n2 q 2\nc1 p n3 1p\nc2 n3 q 1p\n";
+    const std::string copiesJoined = "r1 p n1 1\nr2 n1 q 2\nr3 p n2 1\nr4 n2 q 2\nc1 p n1 1p\nc2 n1 q 1p\n";
+    // The resistor cell and the capacitor cell, each between p and q.
+    const std::string cellsApart = "r1 p n1 1\nr2 n1 q 2\nc1 p n2 1p\nc2 n2 q 1p\n";
+    const std::string cellsJoined = "r1 p n1 1\nr2 n1 q 2\nc1 p n1 1p\nc2 n1 q 1p\n";
+    const TCase cases[] = {
+        {"net spelled like a local net", "", ".sp", spelledNet, netApart, netJoined},
+        {"net spelled like a local net, HSPICE", "-hhSPICE", ".sp", spelledNet, netApart, netJoined},
+        {"net spelled like a local net, PSpice", "-ppSPICE", ".sp", spelledNet, netApart, netJoined},
+        {"net spelled like a local net, CDL", "-ccSPICE", ".cdl", spelledNet, netApart, netJoined},
+        {"net spelled like a local net two levels down, before the instance", "-hhSPICE", ".sp",
+         "r3 n(X2/X1/) q 5\nr4 n(X2/X1/) p 7\n" + resistorCell + ".subckt e a b\nx1 a b c\n.ends\nx2 p q e\n",
+         netApart, netJoined},
+        {"global net spelled like a local net", "-ccSPICE", ".cdl",
+         ".global n(X1/)\n" + resistorCell +
+             ".subckt g a\nr3 a n(X1/) 5\nr4 n(X1/) a 7\n.ends\nx1 p q c\nx5 q g\n",
+         "r1 p n1 1\nr2 n1 q 2\nr3 q z 5\nr4 z q 7\n", "r1 p n1 1\nr2 n1 q 2\nr3 q n1 5\nr4 n1 q 7\n"},
+        {"instance spelled like a copy, after the call", "", ".sp",
+         resistorCell + capacitorCell + "x1 p q c m=2\nX1<0> p q d\n", copiesApart, copiesJoined},
+        {"instance spelled like a copy, before the call, inside an instance", "-ppSPICE", ".sp",
+         resistorCell + capacitorCell + ".subckt e a b\nx1<1> a b d\nx1 a b c m=2\n.ends\nx5 p q e\n",
+         copiesApart, copiesJoined},
+        {"device call spelled like a copy", "", ".sp", "x1 a b pad m=2\nx1<0> a c pad\nr1 b c 1\n",
+         "x1 a b pad\nx2 a b pad\nx3 a c pad\nr1 b c 1\n", "x1 a b pad\nx2 a b pad\nx3 a b pad\nr1 b c 1\n"},
+        {"instance spelled like a path two levels down", "", ".sp",
+         resistorCell + capacitorCell + ".subckt e a b\nx1 a b c\n.ends\nx2 p q e\nx2/X1 p q d\n", cellsApart,
+         cellsJoined},
+        {"instance and net names holding parentheses", "", ".sp",
+         resistorCell + ".subckt d a b\nc1 a n(Xp 1p\nc2 n(Xp b 1p\n.ends\nxq p q d\nxp(Xq p q c\n",
+         cellsApart, cellsJoined},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TTempWorkFolder folder;
+        gWriteWholeFile("n" + c.extension, "* netlist\n" + c.netlist + ".end\n");
+        gWriteWholeFile("same" + c.extension, "* same\n" + c.same + ".end\n");
+        gWriteWholeFile("joined" + c.extension, "* joined\n" + c.joined + ".end\n");
+        for (const char* other : {"same", "joined"})
+        {
+            const TProgramRun result =
+                gRunProgramBounded("n" + c.extension + " " + other + c.extension + " " + c.options,
+                                   kMostSeconds, kMostMegabytes);
+            EXPECT_EQ(result.status, 0) << other << "\n" << result.output;
+            EXPECT_EQ(gContains(result.output, "\nCircuits are equal.\n"), std::string(other) == "same")
+                << other << "\n"
+                << result.output;
+        }
+    }
+}
+
 } // namespace

@@ -244,12 +244,24 @@ bool gApplyBinary(char op, std::int64_t a, std::int64_t b, std::int64_t& value, 
     }
 }
 
-std::string gBitName(std::string_view name, std::int64_t bit)
+// The name of a bit of a net of the owner module (null: of no module of the file).
+std::string gBitName(const Module* owner, std::string_view name, std::int64_t bit)
 {
     std::string text;
     text.reserve(name.size() + 8);
     text.append(name).append("<").append(std::to_string(bit)).append(">");
-    return text;
+    if (owner == nullptr || owner->madeNetRenames.empty())
+        return text;
+    return gVerilogMadeNetName(*owner, std::move(text));
+}
+
+// The name of a constant bit net of the module.
+std::string gConstantName(const Module& module, bool isOne)
+{
+    std::string text = isOne ? "1'b1" : "1'b0";
+    if (module.madeNetRenames.empty())
+        return text;
+    return gVerilogMadeNetName(module, std::move(text));
 }
 
 // The bounds of a declared vector with both bounds 0 or more, or false for a scalar.
@@ -290,7 +302,8 @@ std::int64_t gConstant(const Expression& expression, const Module& module)
     return value;
 }
 
-void gAppendRange(std::string_view name, std::int64_t from, std::int64_t to, std::vector<std::string>& nets)
+void gAppendRange(const Module* owner, std::string_view name, std::int64_t from, std::int64_t to,
+                  std::vector<std::string>& nets)
 {
     const std::int64_t step = from <= to ? 1 : -1;
     // NOTE: grown at least twofold, so that many small ranges appended in turn stay linear.
@@ -299,7 +312,7 @@ void gAppendRange(std::string_view name, std::int64_t from, std::int64_t to, std
         nets.reserve(std::max(nets.size() + span, 2 * nets.capacity()));
     for (std::int64_t bit = from;; bit += step)
     {
-        nets.push_back(gBitName(name, bit));
+        nets.push_back(gBitName(owner, name, bit));
         if (bit == to)
             break;
     }
@@ -311,13 +324,13 @@ void gAppendIdentifier(std::string_view name, const Module& module, std::vector<
     {
         const auto value = static_cast<std::uint64_t>(parameter->resolved);
         for (int bit = 31; bit >= 0; --bit)
-            nets.push_back(((value >> bit) & 1u) != 0 ? "1'b1" : "1'b0");
+            nets.push_back(gConstantName(module, ((value >> bit) & 1u) != 0));
         return;
     }
     std::int64_t msb = 0;
     std::int64_t lsb = 0;
     if (gVectorBounds(module.FindRange(name), msb, lsb))
-        gAppendRange(name, msb, lsb, nets);
+        gAppendRange(&module, name, msb, lsb, nets);
     else
         nets.emplace_back(name);
 }
@@ -558,14 +571,19 @@ void gExpandVerilogNets(const Expression& expression, const Module& module, std:
         std::string ignored;
         gNumberBits(expression, bits, ignored);
         for (char bit : bits)
-            nets.emplace_back(bit == '0' ? "1'b0" : bit == '1' ? "1'b1" : "");
+        {
+            if (bit == '0' || bit == '1')
+                nets.push_back(gConstantName(module, bit == '1'));
+            else
+                nets.emplace_back();
+        }
         return;
     }
     case TExpressionKind::kBitSelect:
-        nets.push_back(gBitName(expression.text, gConstant(*expression.left, module)));
+        nets.push_back(gBitName(&module, expression.text, gConstant(*expression.left, module)));
         return;
     case TExpressionKind::kPartSelect:
-        gAppendRange(expression.text, gConstant(*expression.left, module),
+        gAppendRange(&module, expression.text, gConstant(*expression.left, module),
                      gConstant(*expression.right, module), nets);
         return;
     case TExpressionKind::kIndexedUp:
@@ -575,7 +593,7 @@ void gExpandVerilogNets(const Expression& expression, const Module& module, std:
         std::int64_t to = 0;
         gIndexedBounds(expression, module, gConstant(*expression.left, module),
                        gConstant(*expression.right, module), from, to);
-        gAppendRange(expression.text, from, to, nets);
+        gAppendRange(&module, expression.text, from, to, nets);
         return;
     }
     case TExpressionKind::kConcatenation:
@@ -613,7 +631,7 @@ void gExpandVerilogPins(const PortConnection& connection, const Module* instanti
         std::int64_t msb = 0;
         std::int64_t lsb = 0;
         if (gVectorBounds(instantiated->FindRange(port), msb, lsb))
-            gAppendRange(port, msb, lsb, pins);
+            gAppendRange(instantiated, port, msb, lsb, pins);
         else
             pins.emplace_back(port);
         return;
@@ -622,7 +640,7 @@ void gExpandVerilogPins(const PortConnection& connection, const Module* instanti
     if (width == 1)
         pins.emplace_back(port);
     else if (width > 1)
-        gAppendRange(port, width - 1, 0, pins);
+        gAppendRange(nullptr, port, width - 1, 0, pins);
 }
 
 std::int64_t gVerilogModulePinCount(const Module& module)
@@ -635,4 +653,17 @@ std::int64_t gVerilogModulePinCount(const Module& module)
         count += gVectorBounds(module.FindRange(port), msb, lsb) ? gSpan(msb, lsb) : 1;
     }
     return count;
+}
+
+std::string gVerilogMadeNetName(const Module& module, std::string made)
+{
+    std::string folded = made;
+    for (char& c : folded)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    const auto found = module.madeNetRenames.find(folded);
+    if (found == module.madeNetRenames.end())
+        return made;
+    if (found->second.made.empty())
+        found->second.made = made;
+    return made.append("#").append(std::to_string(found->second.suffix));
 }

@@ -4,7 +4,8 @@
 // expressions recurse, and their nesting is bounded (kVerilogMaxNesting brackets, a tree
 // depth of kMaxExpressionDepth), so no input can exhaust the stack. Each module is checked
 // when its `endmodule` is read: parameters are resolved in order, range bounds evaluated,
-// every connection's selects and width checked, and unnamed gates named.
+// every connection's selects and width checked, unnamed gates named, and, in a module
+// that holds escaped names, the made net names its source also writes noted.
 #include "platform/VerilogParser.h"
 #include "platform/VerilogEval.h"
 #include "platform/VerilogLexer.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -44,6 +46,122 @@ constexpr std::array<std::string_view, 49> kRefusedItems = {
 constexpr std::array<std::string_view, 13> kStrengths = {"supply0", "strong0", "pull0", "weak0", "highz0",
                                                          "supply1", "strong1", "pull1", "weak1", "highz1",
                                                          "small",   "medium",  "large"};
+
+inline char gFoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+std::string gFolded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = gFoldAscii(c);
+    return folded;
+}
+
+// Names compared and hashed as netlist names are: ASCII letters without regard to case.
+struct TFoldedHash
+{
+    std::size_t operator()(std::string_view name) const
+    {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(gFoldAscii(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct TFoldedEqual
+{
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return gFoldAscii(x) == gFoldAscii(y); });
+    }
+};
+
+// A name the lexer reads as a simple identifier: a letter or '_', then letters, digits,
+// '_' and '$'.
+bool gIsSimpleIdentifier(std::string_view name)
+{
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (name.empty() || !isLetter(name[0]))
+        return false;
+    return std::all_of(name.begin() + 1, name.end(),
+                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '$'; });
+}
+
+// A folded name a bit name ("<name><<k>>") or a constant name ("1'b0", "1'b1") of the parser
+// could have.
+bool gMayBeMadeNetName(std::string_view folded)
+{
+    if (folded == "1'b0" || folded == "1'b1")
+        return true;
+    if (folded.size() < 4 || folded.back() != '>')
+        return false;
+    const std::size_t open = folded.rfind('<');
+    if (open == std::string_view::npos || open == 0)
+        return false;
+    std::string_view digits = folded.substr(open + 1, folded.size() - open - 2);
+    if (!digits.empty() && digits[0] == '-')
+        digits.remove_prefix(1);
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Visits the names of the expression's nets (identifiers and selected names).
+template <class Visit> void gVisitExpressionNames(const Expression* expression, Visit& visit)
+{
+    for (; expression != nullptr; expression = expression->next)
+    {
+        switch (expression->kind)
+        {
+        case TExpressionKind::kIdentifier:
+        case TExpressionKind::kBitSelect:
+        case TExpressionKind::kPartSelect:
+        case TExpressionKind::kIndexedUp:
+        case TExpressionKind::kIndexedDown:
+            visit(expression->text);
+            break;
+        case TExpressionKind::kConcatenation:
+            gVisitExpressionNames(expression->left, visit);
+            break;
+        case TExpressionKind::kReplication:
+            gVisitExpressionNames(expression->right, visit);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Visits the names the module's source writes for its nets: ports, declarations, and the
+// names its connections and assigns use.
+template <class Visit> void gVisitNetNames(const Module& module, Visit visit)
+{
+    for (std::string_view port : module.ports)
+        visit(port);
+    for (const Declaration& declaration : module.declarations)
+        visit(declaration.name);
+    for (const Instance& instance : module.instances)
+    {
+        for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
+        {
+            const PortConnection& connection = instance.connections[i];
+            if (const Expression* net = connection.Net())
+                gVisitExpressionNames(net, visit);
+            else if (!connection.IsEmpty())
+                visit(connection.NetName());
+        }
+    }
+    for (const Assign& assign : module.assigns)
+    {
+        gVisitExpressionNames(assign.lhs, visit);
+        gVisitExpressionNames(assign.rhs, visit);
+    }
+}
 
 struct TNetType
 {
@@ -158,6 +276,7 @@ private:
 
     void ParseModule(int line)
     {
+        const std::int64_t escapedBefore = m_lexer.EscapedCount();
         Module& module = m_design.modules.emplace_back();
         m_module = &module;
         module.line = line;
@@ -182,6 +301,9 @@ private:
             ParseItem();
         }
         FinishModule(module);
+        // NOTE: only an escaped name can be spelled like a made one.
+        if (m_lexer.EscapedCount() != escapedBefore)
+            NoteMadeNetNames(module);
     }
 
     void ParseHeaderParameters()
@@ -902,7 +1024,7 @@ private:
     }
 
     // Unnamed gates are named "<gate>_<n>", n counting from 1 in the module and skipping
-    // names that instances already have.
+    // names that instances already have (case ignored, as netlist names compare).
     void NameUnnamedGates(Module& module)
     {
         const bool hasUnnamed =
@@ -910,7 +1032,7 @@ private:
                         [](const Instance& instance) { return instance.isNamedByParser; });
         if (!hasUnnamed)
             return;
-        std::unordered_set<std::string_view> used;
+        std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> used;
         for (const Instance& instance : module.instances)
             if (!instance.isNamedByParser)
                 used.insert(instance.name);
@@ -925,6 +1047,31 @@ private:
             while (used.count(name) != 0);
             instance.name = m_design.arena.Copy(name);
             used.insert(instance.name);
+        }
+    }
+
+    // Notes, in the module's madeNetRenames, each name of its nets that its source writes
+    // (an escaped name that is no simple identifier) and that a bit or constant name the
+    // parser makes could equal, with the first suffix that gives a name the source does
+    // not write.
+    void NoteMadeNetNames(Module& module)
+    {
+        std::unordered_map<std::string, std::string_view> written; // folded -> first spelling
+        gVisitNetNames(module,
+                       [&written](std::string_view name)
+                       {
+                           if (!gIsSimpleIdentifier(name))
+                               written.try_emplace(gFolded(name), name);
+                       });
+        for (const auto& [folded, spelling] : written)
+        {
+            if (!gMayBeMadeNetName(folded))
+                continue;
+            std::int64_t suffix = 1;
+            while (written.count(folded + "#" + std::to_string(suffix)) != 0)
+                ++suffix;
+            module.madeNetRenames.emplace(folded,
+                                          TMadeNetRename{std::string(spelling), suffix, std::string()});
         }
     }
 

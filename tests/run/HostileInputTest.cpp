@@ -684,11 +684,12 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
     }
 }
 
-// Names a netlist writes that are spelled like the names the flattener makes used to join
-// those nets or instances silently: a top-level net "n(X1/)" was X1's local net n, an
-// instance "X1<0>" was copy 0 of "X1 ... M=2". Each netlist is compared with two written by hand without such
-// names: one connected as the netlist is (equal), and one in which the made name joins the written one (not
-// equal; it used to be "Circuits are equal.").
+// Names a netlist writes that are spelled like the names the readers and the flattener make
+// used to join those nets or instances silently: a top-level net "n(X1/)" was X1's local net
+// n, an instance "X1<0>" was copy 0 of "X1 ... M=2", a Verilog net "\a<0> " was bit 0 of
+// the vector a. Each netlist is compared with two written by hand without such names: one
+// connected as the netlist is (equal), and one in which the made name joins the written one
+// (not equal; it used to be "Circuits are equal.").
 TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
 {
     struct TCase
@@ -712,6 +713,7 @@ TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
     // The resistor cell and the capacitor cell, each between p and q.
     const std::string cellsApart = "r1 p n1 1\nr2 n1 q 2\nc1 p n2 1p\nc2 n2 q 1p\n";
     const std::string cellsJoined = "r1 p n1 1\nr2 n1 q 2\nc1 p n1 1p\nc2 n1 q 1p\n";
+    const std::string verilog = "-vvSPICE -1 top -2 top";
     const TCase cases[] = {
         {"net spelled like a local net", "", ".sp", spelledNet, netApart, netJoined},
         {"net spelled like a local net, HSPICE", "-hhSPICE", ".sp", spelledNet, netApart, netJoined},
@@ -737,14 +739,42 @@ TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
         {"instance and net names holding parentheses", "", ".sp",
          resistorCell + ".subckt d a b\nc1 a n(Xp 1p\nc2 n(Xp b 1p\n.ends\nxq p q d\nxp(Xq p q c\n",
          cellsApart, cellsJoined},
+        {"Verilog net spelled like a bit", verilog, ".v",
+         "module top(a, y, z); input [1:0] a; output y, z; wire \\a<0> ;\n"
+         "cell u1(.i(a[0]), .o(y)); cell u2(.i(\\a<0> ), .o(z)); cell u3(.i(\\a<0> ), .o(y));\nendmodule\n",
+         "module top(a, y, z); input [1:0] a; output y, z; wire w;\n"
+         "cell u1(.i(a[0]), .o(y)); cell u2(.i(w), .o(z)); cell u3(.i(w), .o(y));\nendmodule\n",
+         "module top(a, y, z); input [1:0] a; output y, z;\n"
+         "cell u1(.i(a[0]), .o(y)); cell u2(.i(a[0]), .o(z)); cell u3(.i(a[0]), .o(y));\nendmodule\n"},
+        {"Verilog nets spelled like a constant and an open pin", verilog, ".v",
+         "module top(y, z); output y, z; wire \\1'b1 ;\n"
+         "cell u1(.i(1'b1), .o(y)); cell u2(.i(\\1'b1 ), .o(z)); cell u3(.i(\\1'b1 ), .o(y));\n"
+         "cell u4(.i(NoConn1), .o()); cell u5(.i(NoConn1), .o(z));\nendmodule\n",
+         "module top(y, z); output y, z; wire w, x;\n"
+         "cell u1(.i(1'b1), .o(y)); cell u2(.i(w), .o(z)); cell u3(.i(w), .o(y));\n"
+         "cell u4(.i(x), .o()); cell u5(.i(x), .o(z));\nendmodule\n",
+         "module top(y, z); output y, z; wire x;\n"
+         "cell u1(.i(1'b1), .o(y)); cell u2(.i(1'b1), .o(z)); cell u3(.i(1'b1), .o(y));\n"
+         "cell u4(.i(x), .o(x)); cell u5(.i(x), .o(z));\nendmodule\n"},
+        {"Verilog net spelled like a bit of a port, in a module below the top", verilog, ".v",
+         "module sub(a, y); input [1:0] a; output y; wire \\a<1> ;\n"
+         "cell u1(.i(a[1]), .o(y)); cell u2(.i(\\a<1> ), .o(y)); cell u3(.i(\\a<1> ), .o(a[0]));\nendmodule\n"
+         "module top(p, q, y); input p, q; output y; sub s1(.a({p, q}), .y(y)); endmodule\n",
+         "module sub(a, y); input [1:0] a; output y; wire w;\n"
+         "cell u1(.i(a[1]), .o(y)); cell u2(.i(w), .o(y)); cell u3(.i(w), .o(a[0]));\nendmodule\n"
+         "module top(p, q, y); input p, q; output y; sub s1(.a({p, q}), .y(y)); endmodule\n",
+         "module sub(a, y); input [1:0] a; output y;\n"
+         "cell u1(.i(a[1]), .o(y)); cell u2(.i(a[1]), .o(y)); cell u3(.i(a[1]), .o(a[0]));\nendmodule\n"
+         "module top(p, q, y); input p, q; output y; sub s1(.a({p, q}), .y(y)); endmodule\n"},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         TTempWorkFolder folder;
-        gWriteWholeFile("n" + c.extension, "* netlist\n" + c.netlist + ".end\n");
-        gWriteWholeFile("same" + c.extension, "* same\n" + c.same + ".end\n");
-        gWriteWholeFile("joined" + c.extension, "* joined\n" + c.joined + ".end\n");
+        const bool isSpice = c.extension != ".v";
+        gWriteWholeFile("n" + c.extension, isSpice ? "* netlist\n" + c.netlist + ".end\n" : c.netlist);
+        gWriteWholeFile("same" + c.extension, isSpice ? "* same\n" + c.same + ".end\n" : c.same);
+        gWriteWholeFile("joined" + c.extension, isSpice ? "* joined\n" + c.joined + ".end\n" : c.joined);
         for (const char* other : {"same", "joined"})
         {
             const TProgramRun result =

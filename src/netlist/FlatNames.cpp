@@ -1,24 +1,25 @@
 // The names the flattener makes, kept apart from the names the netlist writes. See
 // FlatNames.h.
 //
-// One state serves a walk: the call names of each subcircuit the top reaches (for the copy
-// names and the duplicate check), whether any call name holds '/' or '(' (the two ways in
-// which made names of different instances or nets can meet), the .GLOBAL names that hold
-// '(' (which a local net's made name could equal), and, only where they can meet, the
-// instance paths and the owner of each local net's flat node. Names compare as the flat
-// model's name tables compare them: ASCII letters without regard to case.
+// One state serves a walk: the calls of each subcircuit the top reaches (for the copy names
+// and the duplicate check), whether an expanded call's name holds '/' or '(' (the two ways
+// in which made names of different instances or nets can meet), the top-level and .GLOBAL
+// names that hold '(' (which a local net's made name could equal), the local nets named
+// apart, and, only where they can meet, the instance paths and the owner of each local
+// net's flat node. Names compare as the flat model's name tables compare them: ASCII
+// letters without regard to case.
 #include "netlist/FlatNames.h"
 
 #include "context/Output.h"
 #include "model/FlatModel.h"
 #include "model/SymbolTable.h"
 #include "netlist/Flatten.h"
-#include "netlist/SpiceSubckts.h"
 #include "netlist/SubcktDevice.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/HashMix.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -29,27 +30,62 @@
 namespace
 {
 
-// Names hashed and compared as the flat model's name tables do (ASCII case ignored).
+// Names compared as the flat model's name tables compare them (ASCII case ignored), and
+// hashed with every byte mixed in, so that no choice of names makes them meet in a bucket.
 struct TNameHash
 {
-    std::size_t operator()(const char* name) const { return gSymbolHashValue(name); }
-    std::size_t operator()(const std::string& name) const { return gSymbolHashValue(name.c_str()); }
+    std::size_t operator()(const std::string& name) const
+    {
+        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
+        for (char c : name)
+            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return static_cast<std::size_t>(hash);
+    }
 };
 
 struct TNameEqual
 {
-    bool operator()(const char* a, const char* b) const { return gSymbolCompare(a, b) == 0; }
     bool operator()(const std::string& a, const std::string& b) const
     {
         return gSymbolCompare(a.c_str(), b.c_str()) == 0;
     }
 };
 
-// The names of the calls of one subcircuit (the reader's records' names).
+// One call of a subcircuit, by the hash of its name.
+struct TCallEntry
+{
+    std::uint32_t hash;  // gSymbolHashValue of the name
+    std::uint32_t order; // the call's place in its list
+    const SpiceElementRec* call;
+};
+
+// An entry against a name: by hash, then by name (ASCII case ignored).
+int gCompareEntryName(const TCallEntry& entry, std::uint32_t hash, const char* name)
+{
+    if (entry.hash != hash)
+        return entry.hash < hash ? -1 : 1;
+    return gSymbolCompare(entry.call->name, name);
+}
+
+// Calls of one subcircuit, sorted by the hash of their names: one block per subcircuit
+// rather than a record per name, since a top circuit may hold a million calls, and a
+// lookup that costs a logarithm of their number whatever the names hash to. Before the walk
+// it holds the calls expanded as instances (two of one name would make one path); a copy
+// name asks about every call, and the block then takes them all.
 struct TCallNames
 {
-    std::unordered_set<const char*, TNameHash, TNameEqual> names;
-    bool hasAngle = false; // some name holds '<', so a copy name may meet one
+    std::vector<TCallEntry> entries;
+    bool hasAngle = false;     // some call name holds '<', so a copy name may meet one
+    bool hasEveryCall = false; // entries hold every call, device calls too
+
+    bool Contains(const char* name) const
+    {
+        const std::uint32_t hash = gSymbolHashValue(name);
+        const auto entry = std::lower_bound(entries.begin(), entries.end(), name,
+                                            [hash](const TCallEntry& e, const char* key)
+                                            { return gCompareEntryName(e, hash, key) < 0; });
+        return entry != entries.end() && gCompareEntryName(*entry, hash, name) == 0;
+    }
 };
 
 // Who a local net's flat node was made for: the node and the path of its instance.
@@ -68,6 +104,15 @@ struct TCopyHash
     }
 };
 
+// The flat nodes of the local nets whose made name met another net's, and the suffix the
+// next one tries first; without this, a net looked up again would try every suffix the
+// netlist writes once more.
+struct TRenamedNets
+{
+    std::vector<NodeRec*> flats;
+    std::int64_t nextSuffix = 1;
+};
+
 struct TFlatNames
 {
     const SubcktRec* top = nullptr;
@@ -77,11 +122,17 @@ struct TFlatNames
     std::unordered_map<const SubcktRec*, TCallNames> calls;
     bool pathsMayMeet = false; // some call name holds '/'
     bool netsMayMeet = false;  // some call name holds '('
-    std::unordered_set<std::string, TNameHash, TNameEqual> globalsWithParenthesis;
+    // The names the netlist writes for nets whose flat names they are (the top circuit's
+    // names and the .GLOBAL names) that hold '(', as every made name of a local net does;
+    // found at the first local net an instance creates.
+    std::unordered_set<std::string, TNameHash, TNameEqual> writtenWithParenthesis;
+    bool isWrittenFound = false;
     // Filed only where they may meet: the paths of the walk's instances, and the owner of
     // every local net's flat node.
     std::unordered_set<std::string, TNameHash, TNameEqual> paths;
     std::unordered_map<const NodeRec*, TNetOwner> owners;
+    // The local nets named apart, by the made name they met, with the next suffix to try.
+    std::unordered_map<std::string, TRenamedNets, TNameHash, TNameEqual> renamedNets;
     // The copies warned about: call line and copy.
     std::unordered_set<std::pair<const SpiceCallRec*, std::int64_t>, TCopyHash> warnedCopies;
 };
@@ -94,9 +145,11 @@ void gClear()
     gNames.calls.clear();
     gNames.pathsMayMeet = false;
     gNames.netsMayMeet = false;
-    gNames.globalsWithParenthesis.clear();
+    gNames.writtenWithParenthesis.clear();
+    gNames.isWrittenFound = false;
     gNames.paths.clear();
     gNames.owners.clear();
+    gNames.renamedNets.clear();
     gNames.warnedCopies.clear();
 }
 
@@ -108,27 +161,51 @@ const ElementListRec* gCallList(const SubcktRec* subckt)
     return nullptr;
 }
 
-// Files the call names of one subcircuit; the second call of a name is a flatten error.
-void gFileCallNames(const SubcktRec* subckt, TCallNames& names)
+void gAddCall(TCallNames& names, const SpiceElementRec* call)
 {
-    const ElementListRec* list = gCallList(subckt);
-    if (list == nullptr)
-        return;
-    for (const SpiceElementRec* call = list->head; call != nullptr; call = call->next)
-    {
-        const std::string_view name = call->name != nullptr ? call->name : "";
-        if (!names.names.insert(name.data()).second)
-            gMessageAt(kMsgFlattenError, call->line, CStringU(call->file),
-                       gFormat(gTranslateU(kTextMultipleSubcktCalls),
-                               std::string(1, call->letter) + std::string(name)));
-        names.hasAngle = names.hasAngle || name.find('<') != std::string_view::npos;
-        gNames.pathsMayMeet = gNames.pathsMayMeet || name.find('/') != std::string_view::npos;
-        gNames.netsMayMeet = gNames.netsMayMeet || name.find('(') != std::string_view::npos;
-    }
+    names.entries.push_back(TCallEntry{gSymbolHashValue(call->name != nullptr ? call->name : ""),
+                                       static_cast<std::uint32_t>(names.entries.size()), call});
 }
 
-// Files the call names of every subcircuit the top reaches through expanded calls, each
-// subcircuit once, with an explicit stack.
+// Sorts the entries; calls of one name then stand together in list order.
+void gSortCalls(TCallNames& names)
+{
+    std::sort(names.entries.begin(), names.entries.end(),
+              [](const TCallEntry& a, const TCallEntry& b)
+              {
+                  const int order = gCompareEntryName(a, b.hash, b.call->name);
+                  return order != 0 ? order < 0 : a.order < b.order;
+              });
+}
+
+// A flatten error at the later of two expanded calls of one name, the first such in list
+// order.
+void gRefuseDuplicateCalls(const TCallNames& names)
+{
+    const SpiceElementRec* duplicate = nullptr;
+    std::uint32_t duplicateOrder = 0;
+    for (std::size_t i = 1; i < names.entries.size(); ++i)
+    {
+        const TCallEntry& entry = names.entries[i];
+        if (gCompareEntryName(names.entries[i - 1], entry.hash, entry.call->name) == 0 &&
+            (duplicate == nullptr || entry.order < duplicateOrder))
+        {
+            duplicate = entry.call;
+            duplicateOrder = entry.order;
+        }
+    }
+    if (duplicate != nullptr)
+        gMessageAt(
+            kMsgFlattenError, duplicate->line, CStringU(duplicate->file),
+            gFormat(gTranslateU(kTextMultipleSubcktCalls),
+                    std::string(1, duplicate->letter) + (duplicate->name != nullptr ? duplicate->name : "")));
+}
+
+// Files the calls of every subcircuit the top reaches through expanded calls, each
+// subcircuit once, with an explicit stack: the expanded calls of each (refusing two of one
+// name), whether a call name holds '<', and whether an expanded one holds '/' or '('.
+// NOTE: a device call makes an element name, never a path or a net name, so only the
+// names of expanded calls can meet those of other instances.
 void gFileReachedCallNames(SubcktRec* top, TExpandedSubcktFn expanded)
 {
     std::vector<SubcktRec*> stack{top};
@@ -137,25 +214,50 @@ void gFileReachedCallNames(SubcktRec* top, TExpandedSubcktFn expanded)
     {
         SubcktRec* subckt = stack.back();
         stack.pop_back();
-        gFileCallNames(subckt, gNames.calls[subckt]);
+        TCallNames& names = gNames.calls[subckt];
         const ElementListRec* list = gCallList(subckt);
         for (SpiceElementRec* element = list != nullptr ? list->head : nullptr; element != nullptr;
              element = element->next)
         {
+            const char* name = element->name != nullptr ? element->name : "";
+            // NOTE: nearly every name holds none of the three.
+            const bool isPlain = std::strpbrk(name, "</(") == nullptr;
+            names.hasAngle = names.hasAngle || (!isPlain && std::strchr(name, '<') != nullptr);
+            const bool hasSlash = !isPlain && std::strchr(name, '/') != nullptr;
+            const bool hasParenthesis = !isPlain && std::strchr(name, '(') != nullptr;
             SubcktRec* called = expanded(static_cast<SpiceCallRec*>(element));
-            if (called != nullptr && gNames.calls.try_emplace(called).second)
+            if (called == nullptr)
+                continue;
+            gAddCall(names, element);
+            gNames.pathsMayMeet = gNames.pathsMayMeet || hasSlash;
+            gNames.netsMayMeet = gNames.netsMayMeet || hasParenthesis;
+            if (gNames.calls.try_emplace(called).second)
                 stack.push_back(called);
         }
+        gSortCalls(names);
+        gRefuseDuplicateCalls(names);
     }
 }
 
-// The call names of a subcircuit; filed now when the walk's look did not reach it.
-const TCallNames& gCallNamesOf(const SubcktRec* subckt)
+// The calls of a subcircuit, every one of them.
+const TCallNames& gEveryCallOf(const SubcktRec* subckt)
 {
-    const auto [entry, isNew] = gNames.calls.try_emplace(subckt);
-    if (isNew)
-        gFileCallNames(subckt, entry->second);
-    return entry->second;
+    TCallNames& names = gNames.calls[subckt];
+    if (!names.hasEveryCall)
+    {
+        names.entries.clear();
+        const ElementListRec* list = gCallList(subckt);
+        for (const SpiceElementRec* call = list != nullptr ? list->head : nullptr; call != nullptr;
+             call = call->next)
+        {
+            gAddCall(names, call);
+            names.hasAngle =
+                names.hasAngle || (call->name != nullptr && std::strchr(call->name, '<') != nullptr);
+        }
+        gSortCalls(names);
+        names.hasEveryCall = true;
+    }
+    return names;
 }
 
 // name followed by the suffix of number k.
@@ -167,13 +269,33 @@ std::string gSuffixed(std::string_view name, std::int64_t k)
     return text;
 }
 
-// A name the netlist writes for a net whose flat name it is: a top-level name (local, port
-// or global) or a .GLOBAL name a made name could equal.
+// Files the names of writtenWithParenthesis: one look at the top circuit's names, a few
+// of which hold '(' if any, rather than a lookup among them for every local net.
+void gFindWrittenNames()
+{
+    gNames.isWrittenFound = true;
+    if (gNames.top != nullptr)
+    {
+        const SpiceNodeTable& table = gNames.top->nodeTable;
+        for (std::uint32_t i = 0; i < table.bucketCount; ++i)
+        {
+            const SpiceNodeRec* node = table.slots[i].node;
+            if (node != nullptr && node->name != nullptr && std::strchr(node->name, '(') != nullptr)
+                gNames.writtenWithParenthesis.insert(node->name);
+        }
+    }
+    for (const GlobalNodeRec* global = gGlobalNodeList; global != nullptr; global = global->next)
+        if (global->name != nullptr && std::strchr(global->name, '(') != nullptr)
+            gNames.writtenWithParenthesis.insert(global->name);
+}
+
+// A name the netlist writes for a net whose flat name it is: a name of the top circuit
+// (local, port or global) or a .GLOBAL name. Asked only of names that hold '('.
 bool gIsWrittenNetName(const std::string& name)
 {
-    if (gNames.top != nullptr && gSpiceFindNode(gNames.top, name) != nullptr)
-        return true;
-    return !gNames.globalsWithParenthesis.empty() && gNames.globalsWithParenthesis.count(name) != 0;
+    if (!gNames.isWrittenFound)
+        gFindWrittenNames();
+    return !gNames.writtenWithParenthesis.empty() && gNames.writtenWithParenthesis.count(name) != 0;
 }
 
 // The first pathLength bytes of the instance path, without the trailing '/'.
@@ -221,9 +343,6 @@ void gBeginFlatNames(int pass, SubcktRec* top, NetlistSide side, TExpandedSubckt
     gNames.paths.clear();
     if (keeps || top == nullptr || top->elementLists == nullptr)
         return;
-    for (const GlobalNodeRec* global = gGlobalNodeList; global != nullptr; global = global->next)
-        if (global->name != nullptr && std::strchr(global->name, '(') != nullptr)
-            gNames.globalsWithParenthesis.insert(global->name);
     gFileReachedCallNames(top, expanded);
 }
 
@@ -245,11 +364,16 @@ std::string gCallCopyName(const SubcktRec* caller, const SpiceCallRec* call, std
     name += '<';
     name += std::to_string(copy);
     name += '>';
-    const TCallNames& calls = gCallNamesOf(caller);
-    if (!calls.hasAngle || calls.names.count(name.c_str()) == 0)
+    // NOTE: the walk's look at the calls noted whether any name holds '<'; only then are the
+    // names of all calls wanted.
+    const auto filed = gNames.calls.find(caller);
+    if (filed != gNames.calls.end() && !filed->second.hasAngle)
+        return name;
+    const TCallNames& calls = gEveryCallOf(caller);
+    if (!calls.hasAngle || !calls.Contains(name.c_str()))
         return name;
     std::int64_t k = 1;
-    while (calls.names.count(gSuffixed(name, k).c_str()) != 0)
+    while (calls.Contains(gSuffixed(name, k).c_str()))
         ++k;
     std::string distinct = gSuffixed(name, k);
     if (gNames.pass == 0 && gNames.warnedCopies.emplace(call, copy).second)
@@ -292,16 +416,27 @@ NodeRec* gFindInstanceNode(int pass, const SpiceNodeRec* node, std::size_t pathL
             flat = gCreateInstanceNode(name, node, pathLength, side);
         return flat;
     }
-    // The made name is another net's: the first suffixed name that is no other net's.
+    // The made name is another net's: the net's own suffixed name, else the first suffixed
+    // name that is no other net's.
     const std::string taken = name;
-    for (std::int64_t k = 1;; ++k)
+    TRenamedNets& renamed = gNames.renamedNets[taken];
+    for (NodeRec* own : renamed.flats)
     {
-        name = gSuffixed(taken, k);
+        if (gIsOwnNode(own, node, pathLength))
+        {
+            name = own->name;
+            return own;
+        }
+    }
+    for (;; ++renamed.nextSuffix)
+    {
+        name = gSuffixed(taken, renamed.nextSuffix);
         if (gIsWrittenNetName(name))
             continue;
         flat = gFindNodeByName(name.c_str(), side);
         if (flat != nullptr)
         {
+            // NOTE: only a pass 1 without the findings of its pass 0 meets its own net here.
             if (gIsOwnNode(flat, node, pathLength))
                 return flat;
             continue;
@@ -309,6 +444,8 @@ NodeRec* gFindInstanceNode(int pass, const SpiceNodeRec* node, std::size_t pathL
         if (pass != 0)
             return nullptr;
         flat = gCreateInstanceNode(name, node, pathLength, side);
+        renamed.flats.push_back(flat);
+        ++renamed.nextSuffix;
         gWarning(gFormat(gTranslateU(kTextNetRenamed), std::string(node->name), gInstanceOf(pathLength), name,
                          taken));
         return flat;

@@ -9,24 +9,26 @@
 // become one, and two netlists that differ would compare equal. Instead:
 //   - a copy name "X1<k>" that is also the name of a call of the same subcircuit takes the
 //     first free suffix "#1", "#2", ... ("X1<0>#1"), whatever the order of the calls;
-//   - where some call name holds '/', an instance path can equal the path of an instance
-//     at another depth; each path is then filed, and a path already filed takes a suffix
-//     in its last component ("X2/X1#1/");
+//   - where the name of some call expanded as an instance holds '/', an instance path can
+//     equal the path of an instance at another depth; each path is then filed, and a path
+//     already filed takes a suffix in its last component ("X2/X1#1/");
 //   - the name of a local net of an instance that is a top-level or global net's name, or
-//     (where some call name holds '(') the name made for another local net, takes the first
-//     free suffix ("n(X1/)#1").
+//     (where the name of some expanded call holds '(') the name made for another local net,
+//     takes the first free suffix ("n(X1/)#1").
 // Every name that does not meet another keeps its spelling; each renaming is warned about
 // once, naming both names. A made name that ends in "#<k>" cannot equal a made name of any
 // other form, and is checked against the names the netlist writes, so it stays distinct.
 //
-// Two calls of one name in one subcircuit would make one instance path of two instances:
-// "Multiple instances of subckt call %s found.", as for calls made into devices.
+// Two calls of one name in one subcircuit, both expanded as instances, would make one path
+// of two instances: "Multiple instances of subckt call %s found.", as for two calls made
+// into devices.
 //
 // Costs: before pass 0, one look at every call line of the subcircuits the top reaches,
-// filing each call name in its subcircuit's set; then a hash lookup per copy name of a
-// subcircuit whose call names hold '<', one lookup in the top circuit's names per local net
-// an instance creates, and the filing of every path or net identity only in netlists whose
-// call names hold '/' or '('.
+// filing the expanded calls of each subcircuit by the hash of their names; at the first
+// local net an instance creates, one look at the top circuit's names; then a lookup per
+// copy name of a subcircuit whose call names hold '<', a lookup per local net an instance
+// creates among the few top-level names that hold '(', and the filing of every path or net
+// owner only in netlists whose expanded call names hold '/' or '('.
 #pragma once
 
 #include "model/ModelFwd.h"

@@ -15,6 +15,7 @@
 #include "util/EngineeringFormat.h"
 #include "util/EngineeringFormatSettings.h"
 #include "util/EngineeringScan.h"
+#include "util/HashMix.h"
 #include "util/SystemInfo.h"
 
 #include <cstdio>
@@ -77,10 +78,17 @@ void gAppendParameters(const ParamListRec* list, std::string& line)
     }
 }
 
-// Names hashed and compared as the flat model's name tables do (ASCII case ignored).
+// Names compared as the flat model's name tables compare them (ASCII case ignored), and
+// hashed with every byte mixed in, so that no choice of names makes them meet in a bucket.
 struct TNameHash
 {
-    std::size_t operator()(const std::string& name) const { return gSymbolHashValue(name.c_str()); }
+    std::size_t operator()(const std::string& name) const
+    {
+        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
+        for (char c : name)
+            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return static_cast<std::size_t>(hash);
+    }
 };
 
 struct TNameEqual

@@ -608,6 +608,22 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 1",
          {}},
+        // A local net whose made name a netlist writes, with 20,000 suffixed forms of it, met
+        // by 20,000 instances: each must not try every suffix again.
+        {"20,000 names written in the suffixed forms of a local net",
+         []
+         {
+             std::string text = ".subckt leaf a\nr1 a 0 1\n.ends\n.subckt mid b\n";
+             for (int i = 1; i <= 20000; ++i)
+                 text += "x" + std::to_string(i) + " n leaf\n";
+             text += ".ends\nxm p mid\nr1 n(Xm/) p 1\n";
+             for (int i = 1; i < 20000; ++i)
+                 text += "r" + std::to_string(i + 1) + " n(Xm/)#" + std::to_string(i) + " p 1\n";
+             return text;
+         }(),
+         "n.sp",
+         "",
+         {"Net n of instance Xm is named n(Xm/)#20000: n(Xm/) is the name of another net"}},
         // Each library section used to be sought from the library's start: 21 s.
         {"library of 8,000 sections",
          []

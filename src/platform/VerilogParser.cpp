@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -52,14 +51,6 @@ inline char gFoldAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-std::string gFolded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = gFoldAscii(c);
-    return folded;
-}
-
 // Names compared and hashed as netlist names are: ASCII letters without regard to case.
 struct TFoldedHash
 {
@@ -81,87 +72,6 @@ struct TFoldedEqual
                           [](char x, char y) { return gFoldAscii(x) == gFoldAscii(y); });
     }
 };
-
-// A name the lexer reads as a simple identifier: a letter or '_', then letters, digits,
-// '_' and '$'.
-bool gIsSimpleIdentifier(std::string_view name)
-{
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (name.empty() || !isLetter(name[0]))
-        return false;
-    return std::all_of(name.begin() + 1, name.end(),
-                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '$'; });
-}
-
-// A folded name a bit name ("<name><<k>>") or a constant name ("1'b0", "1'b1") of the parser
-// could have.
-bool gMayBeMadeNetName(std::string_view folded)
-{
-    if (folded == "1'b0" || folded == "1'b1")
-        return true;
-    if (folded.size() < 4 || folded.back() != '>')
-        return false;
-    const std::size_t open = folded.rfind('<');
-    if (open == std::string_view::npos || open == 0)
-        return false;
-    std::string_view digits = folded.substr(open + 1, folded.size() - open - 2);
-    if (!digits.empty() && digits[0] == '-')
-        digits.remove_prefix(1);
-    return !digits.empty() &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Visits the names of the expression's nets (identifiers and selected names).
-template <class Visit> void gVisitExpressionNames(const Expression* expression, Visit& visit)
-{
-    for (; expression != nullptr; expression = expression->next)
-    {
-        switch (expression->kind)
-        {
-        case TExpressionKind::kIdentifier:
-        case TExpressionKind::kBitSelect:
-        case TExpressionKind::kPartSelect:
-        case TExpressionKind::kIndexedUp:
-        case TExpressionKind::kIndexedDown:
-            visit(expression->text);
-            break;
-        case TExpressionKind::kConcatenation:
-            gVisitExpressionNames(expression->left, visit);
-            break;
-        case TExpressionKind::kReplication:
-            gVisitExpressionNames(expression->right, visit);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-// Visits the names the module's source writes for its nets: ports, declarations, and the
-// names its connections and assigns use.
-template <class Visit> void gVisitNetNames(const Module& module, Visit visit)
-{
-    for (std::string_view port : module.ports)
-        visit(port);
-    for (const Declaration& declaration : module.declarations)
-        visit(declaration.name);
-    for (const Instance& instance : module.instances)
-    {
-        for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
-        {
-            const PortConnection& connection = instance.connections[i];
-            if (const Expression* net = connection.Net())
-                gVisitExpressionNames(net, visit);
-            else if (!connection.IsEmpty())
-                visit(connection.NetName());
-        }
-    }
-    for (const Assign& assign : module.assigns)
-    {
-        gVisitExpressionNames(assign.lhs, visit);
-        gVisitExpressionNames(assign.rhs, visit);
-    }
-}
 
 struct TNetType
 {
@@ -303,7 +213,7 @@ private:
         FinishModule(module);
         // NOTE: only an escaped name can be spelled like a made one.
         if (m_lexer.EscapedCount() != escapedBefore)
-            NoteMadeNetNames(module);
+            gNoteMadeNetNames(module);
     }
 
     void ParseHeaderParameters()
@@ -1047,31 +957,6 @@ private:
             while (used.count(name) != 0);
             instance.name = m_design.arena.Copy(name);
             used.insert(instance.name);
-        }
-    }
-
-    // Notes, in the module's madeNetRenames, each name of its nets that its source writes
-    // (an escaped name that is no simple identifier) and that a bit or constant name the
-    // parser makes could equal, with the first suffix that gives a name the source does
-    // not write.
-    void NoteMadeNetNames(Module& module)
-    {
-        std::unordered_map<std::string, std::string_view> written; // folded -> first spelling
-        gVisitNetNames(module,
-                       [&written](std::string_view name)
-                       {
-                           if (!gIsSimpleIdentifier(name))
-                               written.try_emplace(gFolded(name), name);
-                       });
-        for (const auto& [folded, spelling] : written)
-        {
-            if (!gMayBeMadeNetName(folded))
-                continue;
-            std::int64_t suffix = 1;
-            while (written.count(folded + "#" + std::to_string(suffix)) != 0)
-                ++suffix;
-            module.madeNetRenames.emplace(folded,
-                                          TMadeNetRename{std::string(spelling), suffix, std::string()});
         }
     }
 

@@ -120,8 +120,8 @@ struct TFlatNames
     int pass = 0;
     bool isKept = false; // a complete pass 0 of top and side found what follows
     std::unordered_map<const SubcktRec*, TCallNames> calls;
-    bool pathsMayMeet = false; // some call name holds '/'
-    bool netsMayMeet = false;  // some call name holds '('
+    bool pathsMayMeet = false; // the name of some expanded call holds '/'
+    bool netsMayMeet = false;  // the name of some expanded call holds '('
     // The names the netlist writes for nets whose flat names they are (the top circuit's
     // names and the .GLOBAL names) that hold '(', as every made name of a local net does;
     // found at the first local net an instance creates.

@@ -22,6 +22,7 @@
 #include "model/FlatModel.h"
 #include "model/SymbolTable.h"
 #include "netlist/DeviceCreation.h"
+#include "netlist/FlatNames.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SubcktDevice.h"
 #include "platform/Prefetch.h"
@@ -249,16 +250,14 @@ void gStartCopy(std::size_t frameIndex)
     TFrame& frame = gWalk.frames[frameIndex];
     SpiceCallRec* call = frame.call;
     SubcktRec* called = call->subckt;
-    // "%c%s/", or "%c%s<%d>/" with the copy index when the call has several copies.
+    // "%c%s/", or "%c%s<%d>/" with the copy index when the call has several copies; a name
+    // that another instance has is made distinct (netlist/FlatNames.h).
+    const std::string copyName =
+        frame.copies != 1 ? gCallCopyName(frame.subckt, call, frame.copy) : std::string();
     gInstancePath += call->letter;
-    gInstancePath += call->name;
-    if (frame.copies != 1)
-    {
-        gInstancePath += '<';
-        gInstancePath += std::to_string(frame.copy);
-        gInstancePath += '>';
-    }
+    gInstancePath += frame.copies != 1 ? copyName.c_str() : call->name;
     gInstancePath += '/';
+    gMakeInstancePathDistinct();
     gMapCallNodes(frame, call, called);
     called->currentCall = call;
     called->caller = frame.subckt;
@@ -410,6 +409,7 @@ public:
             gWalk.localFlats.clear();
             gWalk.localFlats.shrink_to_fit();
         }
+        gEndFlatNames(m_pass, std::uncaught_exceptions() <= m_exceptions);
         gClearDeviceTypeCache();
         gWalk.deviceCalls.clear();
         gInstancePath.clear();
@@ -644,6 +644,7 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
     TWalkGuard guard(pass, top, side);
     if (pass == 0 && top != nullptr && top->elementLists != nullptr)
         gRefuseOversizedHierarchy(top);
+    gBeginFlatNames(pass, top, side, gExpandedSubckt);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
     {
@@ -721,9 +722,14 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
         gWalk.isReplaying = false;
     }
     gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
-    flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
-    if (flat == nullptr && pass == 0)
-        flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+    if (binding.pathLength != 0)
+        flat = gFindInstanceNode(pass, binding.node, binding.pathLength, gNodeNameBuffer, side);
+    else
+    {
+        flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
+        if (flat == nullptr && pass == 0)
+            flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+    }
     if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
         gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     // NOTE: a binding without decoration is a global node or a node of the top circuit.

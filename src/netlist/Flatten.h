@@ -14,7 +14,9 @@
 // the 0-based copy index when the call has several copies. A local node of an instance with
 // path P is "%s(%s)" with its name and P (5(X1/X2/)); a local node or port of the top
 // circuit keeps its name; a global node keeps its name at every depth; a port of an
-// instance is the node of the caller it is mapped to.
+// instance is the node of the caller it is mapped to. A made name that the netlist writes
+// itself, or that is made for another instance or net, is made distinct with a suffix
+// (netlist/FlatNames.h).
 //
 // Node names are never rewritten in the reader's records: a local node's flat name is made
 // from its own name and the length of the instance path when its subcircuit was entered,

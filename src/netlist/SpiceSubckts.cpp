@@ -200,9 +200,6 @@ void gNoteGroundAlias(std::string_view given)
         gNoteGround(gGndBangNotePending, given);
 }
 
-constexpr std::string_view kHspiceFirstCharacters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#_!%";
-
 SpiceNodeRec* gIllegalNode(SubcktRec* subckt, std::string_view given)
 {
     const std::string name = gFormat("ILLEGAL_NODE_%d", gIllegalNodeCounter++).GetRaw();

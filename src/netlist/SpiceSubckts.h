@@ -46,6 +46,9 @@ inline constexpr const char16_t* kTextNodeNumberTooLarge =
 
 // The name the ground aliases become in the Ferrox and HSPICE dialects.
 inline constexpr const char* kSpiceGroundName = "GROUND";
+// The first characters of a legal HSPICE node name.
+inline constexpr std::string_view kHspiceFirstCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#_!%";
 
 // The subcircuit of the name (new or existing), as a .SUBCKT header text defines it: its
 // formal ports and PARAMS: defaults (TEXT: ends the header). A duplicate definition with

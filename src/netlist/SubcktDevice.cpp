@@ -7,6 +7,7 @@
 #include "model/FlatModel.h"
 #include "model/SymbolTable.h"
 #include "netlist/DeviceCreation.h"
+#include "netlist/FlatNames.h"
 #include "netlist/Flatten.h"
 #include "netlist/SpiceElements.h"
 #include "strings/Format.h"
@@ -110,8 +111,7 @@ void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, 
     const CStringU file(call->file);
     for (std::int64_t copy = 0; static_cast<double>(copy) < m; ++copy)
     {
-        const std::string baseName =
-            m == 1.0 ? std::string(call->name) : gFormatRaw("%s<%I64d>", call->name, copy);
+        const std::string baseName = m == 1.0 ? std::string(call->name) : gCallCopyName(caller, call, copy);
         const std::string flatName = path.empty() ? gFormatRaw("%c%s", call->letter, baseName)
                                                   : gFormatRaw("%c%s(%s)", call->letter, baseName, path);
         ElementDefRec* def = gFindElementDefinition(CStringU(typeName));

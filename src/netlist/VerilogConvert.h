@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The pins the modules and instances of one Verilog file may have in all, and those counted
@@ -61,5 +62,7 @@ void gRequireHdlLineName(std::string_view name, const VerilogDesign::Module& mod
                          int line);
 
 // Warns once per name about the nets, ports and instance names of the module that differ
-// only in case, which the netlist (whose names ignore case) would take as one.
-void gWarnHdlCaseOnlyNames(const VerilogDesign::Module& module, const char* file);
+// only in case, which the netlist (whose names ignore case) would take as one. Gives the
+// numbers n for which the module names a net "NoConn<n>" (case ignored), which no
+// unconnected pin of the module may take.
+std::unordered_set<std::int64_t> gCheckHdlNames(const VerilogDesign::Module& module, const char* file);

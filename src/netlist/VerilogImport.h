@@ -17,6 +17,9 @@
 // Names: a net of one bit keeps its name, a bit of a vector is "net<bit>"; constant bits are
 // the nets "1'b0" and "1'b1"; an unconnected pin (an empty connection, an x or z bit, a pin
 // no connection names) gets a net of its own, "NoConn<n>", numbered from 1 in each module.
+// A name made so never joins a net the module's source names: a bit or constant name that
+// the module also writes (the escaped name \a<0> , say) takes a suffix ("a<0>#1"), and the
+// numbers of the module's own nets "NoConn<n>" are passed over, each with a warning.
 // Gate primitives call "VERILOG_<GATE>" subcircuits of P1 .. Pn pins. The pin count of the
 // run's definition "XVERILOG_<GATE>" (from the -e file or the netlist read first), or else of
 // the netlist's first such gate, keeps that name; a gate of any other width calls
@@ -73,6 +76,10 @@ inline constexpr const char16_t* kTextHdlTooManyPins =
     u"file of its size may have";
 inline constexpr const char16_t* kTextHdlOneTerminalGate =
     u"__$$Translatable$$_Module %s, instance %s: the %s gate has a single terminal";
+inline constexpr const char16_t* kTextHdlMadeNetRenamed =
+    u"__$$Translatable$$_Module %s: %s is the name of a net of the module; the net made for %s is named %s";
+inline constexpr const char16_t* kTextHdlNoConnTaken =
+    u"__$$Translatable$$_Module %s: %s is the name of a net of the module; no unconnected pin is named so";
 inline constexpr const char16_t* kTextHdlNameNotUsable =
     u"__$$Translatable$$_Module %s: the name %s cannot stand in a netlist line";
 

@@ -4,7 +4,8 @@
 // For one instance: the called cell (a module of the file, a subcircuit of the netlist, a
 // gate subcircuit named by its pin count, or an implicit subcircuit made from this first
 // call); its formal pins; one net per formal pin from the connections (by name through the
-// pin names, by position in pin order); an "NoConn<n>" net for every pin left open; and the
+// pin names, by position in pin order); an "NoConn<n>" net for every pin left open (passing
+// over the numbers of the module's own nets of that name); and the
 // line "X<instance> <nets> <cell>" handed to the element dispatcher. The pins of a called
 // subcircuit that is no module of the file are found by name among its formal pins: the
 // port itself, or its bits written "port<k>" or "port[k]", highest bit first.
@@ -131,6 +132,7 @@ struct THdlConverter::TState
     // The module being converted and its counters.
     const Module* module = nullptr;
     int noConnCounter = 1;
+    std::unordered_set<std::int64_t> takenNoConns; // numbers of the module's own nets "NoConn<n>"
     int assignCounter = 0;
 
     // Buffers reused from instance to instance.
@@ -477,13 +479,39 @@ struct THdlConverter::TState
         {
             std::string& net = slots[i];
             if (net.empty())
-                net.assign("NoConn").append(std::to_string(noConnCounter++));
+                net = NextNoConn(instance.line);
             else
                 gRequireHdlLineName(net, *module, file, instance.line);
             lineText.append(" ").append(net);
         }
         lineText.append(" ").append(cell.name);
         Dispatch();
+    }
+
+    // The net of an unconnected pin: "NoConn<n>" of the next number that no net of the
+    // module's own has.
+    std::string NextNoConn(int line)
+    {
+        while (!takenNoConns.empty() && takenNoConns.count(noConnCounter) != 0)
+        {
+            Warn(gFormat(gTranslateU(kTextHdlNoConnTaken), ModuleName(),
+                         "NoConn" + std::to_string(noConnCounter)),
+                 line);
+            takenNoConns.erase(noConnCounter++);
+        }
+        return "NoConn" + std::to_string(noConnCounter++);
+    }
+
+    // The bits and constants of the module named apart from the nets its source names.
+    void WarnMadeNetRenames()
+    {
+        for (const auto& [folded, rename] : module->madeNetRenames)
+        {
+            if (!rename.made.empty())
+                Warn(gFormat(gTranslateU(kTextHdlMadeNetRenamed), ModuleName(), rename.written, rename.made,
+                             rename.made + "#" + std::to_string(rename.suffix)),
+                     module->line);
+        }
     }
 
     // Each bit of an assign joins its two nets by a zero-volt source; of sides of two
@@ -548,12 +576,13 @@ void THdlConverter::ConvertModule(const Module& module)
     state.module = &module;
     state.noConnCounter = 1;
     state.assignCounter = 0;
-    gWarnHdlCaseOnlyNames(module, state.file);
+    state.takenNoConns = gCheckHdlNames(module, state.file);
     state.CountAssignBits();
     for (const Instance& instance : module.instances)
         state.ConvertInstance(instance);
     for (const Assign& assign : module.assigns)
         state.ConvertAssign(assign);
+    state.WarnMadeNetRenames();
     state.module = nullptr;
 }
 

@@ -10,7 +10,8 @@
 // (as in most generated netlists) it is done. Otherwise it walks the names again in order,
 // and each name whose folded form was collected is compared with the first spelling met;
 // a different spelling is warned about once per name. Costs: one scan of every name's
-// bytes, plus a hash lookup per name use when upper-case names exist.
+// bytes, plus a hash lookup per name use when upper-case names exist. The same walk of the
+// nets notes the module's own nets "NoConn<n>", whose numbers the unconnected pins pass over.
 #include "context/Output.h"
 #include "netlist/VerilogConvert.h"
 #include "netlist/VerilogImport.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace VerilogDesign;
 
@@ -127,7 +129,27 @@ void gVisitInstances(const Module& module, const TNameVisitor& visit)
         visit(instance.name, instance.line);
 }
 
-void gCheckNames(const Module& module, const char* file, void (*walk)(const Module&, const TNameVisitor&))
+// The number n of a name "NoConn<n>" (case ignored, n written without leading zeros, as the
+// import numbers its nets), or 0.
+std::int64_t gNoConnNumber(std::string_view name)
+{
+    constexpr std::string_view kPrefix = "noconn";
+    if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 18 ||
+        !TFoldedEqual()(name.substr(0, kPrefix.size()), kPrefix) || name[kPrefix.size()] == '0')
+        return 0;
+    std::int64_t number = 0;
+    for (char c : name.substr(kPrefix.size()))
+    {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// noConnNumbers, when given, receives the numbers of the names "NoConn<n>" the walk meets.
+void gCheckNames(const Module& module, const char* file, void (*walk)(const Module&, const TNameVisitor&),
+                 std::unordered_set<std::int64_t>* noConnNumbers)
 {
     std::unordered_map<std::string_view, TSpelling, TFoldedHash, TFoldedEqual> spellings;
     walk(module,
@@ -135,6 +157,10 @@ void gCheckNames(const Module& module, const char* file, void (*walk)(const Modu
          {
              if (gHasUpper(name))
                  spellings.try_emplace(name);
+             // NOTE: the first byte decides for nearly every name.
+             if (noConnNumbers != nullptr && !name.empty() && (name[0] == 'N' || name[0] == 'n'))
+                 if (const std::int64_t number = gNoConnNumber(name); number > 0)
+                     noConnNumbers->insert(number);
          });
     if (spellings.empty())
         return;
@@ -160,10 +186,12 @@ void gCheckNames(const Module& module, const char* file, void (*walk)(const Modu
 
 } // namespace
 
-void gWarnHdlCaseOnlyNames(const Module& module, const char* file)
+std::unordered_set<std::int64_t> gCheckHdlNames(const Module& module, const char* file)
 {
-    gCheckNames(module, file, gVisitNets);
-    gCheckNames(module, file, gVisitInstances);
+    std::unordered_set<std::int64_t> noConnNumbers;
+    gCheckNames(module, file, gVisitNets, &noConnNumbers);
+    gCheckNames(module, file, gVisitInstances, nullptr);
+    return noConnNumbers;
 }
 
 void gRequireHdlLineName(std::string_view name, const Module& module, const char* file, int line)

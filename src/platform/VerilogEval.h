@@ -28,4 +28,10 @@ bool gEvaluateConstant(const Expression& expression, const Module& module, std::
 bool gCheckNetExpression(const Expression& expression, const Module& module, std::int64_t& width,
                          std::string& error);
 
+// In a module that holds escaped names: notes in its madeNetRenames each name of its nets
+// that its source writes and that a bit or constant name the parser makes could equal (such
+// as \a<0> or \1'b1 ), with the first suffix that gives a name the source does not write
+// (the names compared with ASCII case ignored).
+void gNoteMadeNetNames(Module& module);
+
 } // namespace VerilogDesign

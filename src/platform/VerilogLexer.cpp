@@ -286,6 +286,7 @@ void TVerilogLexer::Lex()
             Fail("an escaped identifier needs a name after '\\'");
         m_token.kind = TVerilogTokenKind::kEscaped;
         m_token.text = m_text.substr(start + 1, end - start - 1);
+        ++m_escapedCount;
         m_position = end;
         return;
     }

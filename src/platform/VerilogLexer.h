@@ -73,6 +73,8 @@ public:
     }
     // The line the scan has reached (of the current token once it is lexed).
     int Line() const { return m_line; }
+    // The escaped identifiers lexed so far.
+    std::int64_t EscapedCount() const { return m_escapedCount; }
 
 private:
     void Lex();
@@ -87,6 +89,7 @@ private:
     int m_line = 1;
     TVerilogToken m_token;
     bool m_hasToken = false;
+    std::int64_t m_escapedCount = 0;
 };
 
 // A token as an error text names it: "'text'" (long texts cut), "end of file".

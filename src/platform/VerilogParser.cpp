@@ -4,7 +4,8 @@
 // expressions recurse, and their nesting is bounded (kVerilogMaxNesting brackets, a tree
 // depth of kMaxExpressionDepth), so no input can exhaust the stack. Each module is checked
 // when its `endmodule` is read: parameters are resolved in order, range bounds evaluated,
-// every connection's selects and width checked, and unnamed gates named.
+// every connection's selects and width checked, unnamed gates named, and, in a module
+// that holds escaped names, the made net names its source also writes noted.
 #include "platform/VerilogParser.h"
 #include "platform/VerilogEval.h"
 #include "platform/VerilogLexer.h"
@@ -44,6 +45,33 @@ constexpr std::array<std::string_view, 49> kRefusedItems = {
 constexpr std::array<std::string_view, 13> kStrengths = {"supply0", "strong0", "pull0", "weak0", "highz0",
                                                          "supply1", "strong1", "pull1", "weak1", "highz1",
                                                          "small",   "medium",  "large"};
+
+inline char gFoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Names compared and hashed as netlist names are: ASCII letters without regard to case.
+struct TFoldedHash
+{
+    std::size_t operator()(std::string_view name) const
+    {
+        std::size_t hash = 14695981039346656037ull;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(gFoldAscii(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct TFoldedEqual
+{
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return gFoldAscii(x) == gFoldAscii(y); });
+    }
+};
 
 struct TNetType
 {
@@ -158,6 +186,7 @@ private:
 
     void ParseModule(int line)
     {
+        const std::int64_t escapedBefore = m_lexer.EscapedCount();
         Module& module = m_design.modules.emplace_back();
         m_module = &module;
         module.line = line;
@@ -182,6 +211,9 @@ private:
             ParseItem();
         }
         FinishModule(module);
+        // NOTE: only an escaped name can be spelled like a made one.
+        if (m_lexer.EscapedCount() != escapedBefore)
+            gNoteMadeNetNames(module);
     }
 
     void ParseHeaderParameters()
@@ -902,7 +934,7 @@ private:
     }
 
     // Unnamed gates are named "<gate>_<n>", n counting from 1 in the module and skipping
-    // names that instances already have.
+    // names that instances already have (case ignored, as netlist names compare).
     void NameUnnamedGates(Module& module)
     {
         const bool hasUnnamed =
@@ -910,7 +942,7 @@ private:
                         [](const Instance& instance) { return instance.isNamedByParser; });
         if (!hasUnnamed)
             return;
-        std::unordered_set<std::string_view> used;
+        std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> used;
         for (const Instance& instance : module.instances)
             if (!instance.isNamedByParser)
                 used.insert(instance.name);

@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -189,6 +190,15 @@ struct Assign
     std::int32_t line;
 };
 
+// A name of a net the parser makes in a module (a bit "name<k>", a constant "1'b0" or
+// "1'b1") that the module's source also writes, as an escaped name, for a net of its own.
+struct TMadeNetRename
+{
+    std::string written;      // the name as the source writes it
+    std::int64_t suffix;      // the made net is named "<made name>#<suffix>"
+    mutable std::string made; // the made name's spelling, once a net of it was made
+};
+
 struct Module
 {
     std::string_view name;
@@ -208,6 +218,9 @@ struct Module
 
     std::unordered_map<std::string_view, std::uint32_t> rangeIndex; // declarations with a range
     std::unordered_map<std::string_view, std::uint32_t> parameterIndex;
+    // The made net names that the source writes too, folded to lower case, in order of
+    // the folded names; empty in nearly every module (see gVerilogMadeNetName).
+    std::map<std::string, TMadeNetRename> madeNetRenames;
 };
 
 // Blocks of memory that live as long as the design: expression nodes, connection arrays
@@ -266,7 +279,8 @@ std::int64_t gVerilogExpressionWidth(const VerilogDesign::Expression& expression
 // appended to nets: a scalar "name"; a vector declared [m:l] (bounds 0 or more)
 // "name<m>" ... "name<l>"; a select the bits it names, "name<bit>"; a constant bit "1'b0" or
 // "1'b1"; a bit x or z (or ?) an empty name, which is no connection; a parameter its value's
-// 32 bits.
+// 32 bits. A bit or constant name that the module's source writes for a net of its own (an
+// escaped name such as \a<0> ) is made distinct (gVerilogMadeNetName).
 void gExpandVerilogNets(const VerilogDesign::Expression& expression, const VerilogDesign::Module& module,
                         std::vector<std::string>& nets);
 // The same for what a connection connects (nothing for an empty connection).
@@ -277,12 +291,18 @@ std::int64_t gVerilogConnectionWidth(const VerilogDesign::PortConnection& connec
                                      const VerilogDesign::Module& module);
 // The pin names of the port a connection names, one per bit, from the declared range's left
 // bound to its right, appended to pins: "port<bit>" for a port declared with a range of
-// bounds 0 or more in the instantiated module, else "port". Without the instantiated module
+// bounds 0 or more in the instantiated module (made distinct as that module's nets are),
+// else "port". Without the instantiated module
 // the width is the connected expression's in the containing module: "port" for one bit,
 // "port<w-1>" ... "port<0>" for w bits, nothing for an empty connection.
 void gExpandVerilogPins(const VerilogDesign::PortConnection& connection,
                         const VerilogDesign::Module* instantiated, const VerilogDesign::Module& containing,
                         std::vector<std::string>& pins);
+// The name a net the parser makes in the module takes: the made name (a bit or constant
+// name), or, when the module's source writes that name (case ignored) for a net of its own,
+// the made name with '#' and the first number that gives a name the source does not write.
+// Notes the renaming in the module's madeNetRenames.
+std::string gVerilogMadeNetName(const VerilogDesign::Module& module, std::string made);
 // The number of pin names the module's ports expand into, as above: what the pin names cost
 // to list, known without listing them.
 std::int64_t gVerilogModulePinCount(const VerilogDesign::Module& module);

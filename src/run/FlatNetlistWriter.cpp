@@ -7,16 +7,23 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
+#include "model/SymbolTable.h"
+#include "netlist/SpiceSubckts.h"
 #include "run/ConfigReport.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/EngineeringFormat.h"
 #include "util/EngineeringFormatSettings.h"
 #include "util/EngineeringScan.h"
+#include "util/HashMix.h"
 #include "util/SystemInfo.h"
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -71,16 +78,159 @@ void gAppendParameters(const ParamListRec* list, std::string& line)
     }
 }
 
-void gWriteElementLine(std::FILE* file, const ElementRec* e, std::string& line)
+// Names compared as the flat model's name tables compare them (ASCII case ignored), and
+// hashed with every byte mixed in, so that no choice of names makes them meet in a bucket.
+struct TNameHash
 {
-    line = gFlatTokenName(e->name, false);
+    std::size_t operator()(const std::string& name) const
+    {
+        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
+        for (char c : name)
+            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+struct TNameEqual
+{
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return gSymbolCompare(a.c_str(), b.c_str()) == 0;
+    }
+};
+
+bool gIsOneOfNoCase(const std::string& token, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (gSymbolCompare(token.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
+// Whether the reader of the dialect takes a node token as the name it writes. The netlist's
+// own names passed its reader already; an edited name may not: in HSPICE a name that starts
+// with a digit is a number ("5@X1" is node 5) and GND is ground, in Ferrox GND and 0 are
+// ground, and everywhere a token that starts with '$', '*' or ';' starts a comment (but the
+// PSpice global names "$G_...") and in PSpice ';' anywhere does.
+bool gNodeTokenReadsBack(const std::string& token, bool isEdited, int dialect)
+{
+    if (token.empty())
+        return false;
+    const char first = token[0];
+    const bool isPspiceGlobal = dialect == kDialectPspice && token.size() >= 3 &&
+                                (token[1] == 'G' || token[1] == 'g') && token[2] == '_';
+    if ((first == '$' && !isPspiceGlobal) || first == '*' || first == ';')
+        return false;
+    if ((dialect == kDialectPspice || dialect == kDialectVerilog) && token.find(';') != std::string::npos)
+        return false;
+    switch (dialect)
+    {
+    case kDialectHspice:
+        if (kHspiceFirstCharacters.find(first) == std::string_view::npos)
+            return false;
+        if (first >= '0' && first <= '9')
+        {
+            // Only a whole number as the reader writes one stays itself (one beyond 32 bits
+            // keeps its name there too).
+            if (first == '0')
+                return false;
+            for (char c : token)
+                if (c < '0' || c > '9')
+                    return false;
+            return true;
+        }
+        return !isEdited || !gIsOneOfNoCase(token, {"GND", "GND!", "GROUND"});
+    case kDialectFerrox:
+        return !isEdited || !gIsOneOfNoCase(token, {"0", "GND", "GND!", "GROUND"});
+    default:
+        return true;
+    }
+}
+
+// The tokens the file writes for the names of one side. A name is edited into one SPICE
+// token (gFlatTokenName); a name that needs no edit and reads back as itself is written as
+// it is. Any other name is written as its edited form, with a leading '_' where that would
+// not read back as itself, and with the first free suffix "#<k>" where that is the token of
+// another name: a name of the side that is written as it is, or a token given before. So
+// the nets and devices of the file are those of the side, one for one, and the names that
+// need no change keep them. Costs: a lookup in the side's name table and one in the tokens
+// given, per name that changes.
+class TFlatTokens
+{
+public:
+    TFlatTokens(NetlistSide side, int dialect) : m_side(side), m_dialect(dialect) {}
+
+    std::string Node(const NodeRec* node)
+    {
+        std::string token = gFlatTokenName(node->name, true);
+        const bool isEdited = token != node->name;
+        if (!isEdited && gNodeTokenReadsBack(token, false, m_dialect))
+            return token;
+        const auto [entry, isNew] = m_nodeTokens.try_emplace(node);
+        if (isNew)
+        {
+            if (!gNodeTokenReadsBack(token, isEdited, m_dialect))
+                token.insert(0, 1, '_');
+            entry->second = Distinct(node->name, std::move(token), true);
+        }
+        return entry->second;
+    }
+
+    std::string Element(const ElementRec* element)
+    {
+        std::string token = gFlatTokenName(element->name, false);
+        if (token == element->name)
+            return token;
+        return Distinct(element->name, std::move(token), false);
+    }
+
+    // The names written otherwise than their edited forms, and the first of them.
+    std::int64_t RenamedCount() const { return m_renamedCount; }
+    const std::string& FirstRenamed() const { return m_firstRenamed; }
+    const std::string& FirstRenamedToken() const { return m_firstRenamedToken; }
+
+private:
+    // Whether a name of the side's table of the kind is written as the token.
+    bool IsNameOfSide(const std::string& token, bool isNode) const
+    {
+        return isNode ? gFindNodeByName(token.c_str(), m_side) != nullptr
+                      : gFindElementByName(token.c_str(), m_side) != nullptr;
+    }
+
+    std::string Distinct(const char* name, std::string token, bool isNode)
+    {
+        auto& given = isNode ? m_givenNodes : m_givenElements;
+        std::string candidate = token;
+        for (std::int64_t k = 1; IsNameOfSide(candidate, isNode) || !given.insert(candidate).second; ++k)
+            candidate = token + "#" + std::to_string(k);
+        if (candidate != gFlatTokenName(name, isNode) && m_renamedCount++ == 0)
+        {
+            m_firstRenamed = name;
+            m_firstRenamedToken = candidate;
+        }
+        return candidate;
+    }
+
+    NetlistSide m_side;
+    int m_dialect;
+    std::unordered_map<const NodeRec*, std::string> m_nodeTokens;
+    std::unordered_set<std::string, TNameHash, TNameEqual> m_givenNodes;
+    std::unordered_set<std::string, TNameHash, TNameEqual> m_givenElements;
+    std::int64_t m_renamedCount = 0;
+    std::string m_firstRenamed;
+    std::string m_firstRenamedToken;
+};
+
+void gWriteElementLine(std::FILE* file, const ElementRec* e, TFlatTokens& tokens, std::string& line)
+{
+    line = tokens.Element(e);
     for (std::uint32_t i = 0; i < e->terminalCount; ++i)
     {
         const NodeRec* node = e->terminals[i].node;
         if (node == nullptr)
             continue;
         line += ' ';
-        line += gFlatTokenName(node->name, true);
+        line += tokens.Node(node);
     }
     const char* definitionName = gClassName(e->cls);
     if (definitionName != nullptr)
@@ -150,16 +300,21 @@ void gWriteFlatNetlist(const RunFileRec& source, const RunFileRec& output)
     const RunFileRec& layout = gRunFiles[kRunFileLayout];
     const bool isLayout = &source == &layout || (source.file != nullptr && source.file == layout.file);
     const NetlistSide side = isLayout ? kSideLayout : kSideSchematic;
+    TFlatTokens tokens(side, source.dialect);
     std::string line;
     for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
     {
         for (auto* e = static_cast<const ElementRec*>(cls->members); e != nullptr; e = e->next)
         {
             if (gElementSide(e) == side)
-                gWriteElementLine(file, e, line);
+                gWriteElementLine(file, e, tokens, line);
         }
     }
     gWriteText(file, "\n.END\n");
+    if (tokens.RenamedCount() > 0)
+        gWarning(gFormat(gTranslateU(kTextFlatNamesRenamed), output.path,
+                         std::to_string(tokens.RenamedCount()), tokens.FirstRenamed(),
+                         tokens.FirstRenamedToken()));
 
     // NOTE: the stream is closed here and forgotten in the run's files, so the end of the
     // run does not close it again. Closing it puts the complete netlist in place of the file.

@@ -6,8 +6,14 @@
 //
 // Flattened names hold parentheses ("M1(X1/X2)", "5(X1/X2/)"), which a SPICE token cannot:
 // ')' is dropped and '(' becomes '@', and a node name loses its trailing '/', so that the
-// file reads back as a flat netlist (M1@X1/X2, 5@X1/X2). Parameters are written whole,
-// whatever their number. Cost: one pass over the element classes and their members.
+// file reads back as a flat netlist (M1@X1/X2, 5@X1/X2). Two names that would so become
+// one token, or a token the reader of the source's dialect would take for another name
+// (HSPICE reads "5@X1" as node 5), would join two nets or devices in the file: such a name
+// is written with a leading '_' where it would not read back, and with the first free
+// suffix "#<k>" where its token is another name's, and a warning counts them. Every name
+// that needs no change keeps it, so the file compares equal to the netlist it was written
+// from. Parameters are written whole, whatever their number. Cost: one pass over the
+// element classes and their members, and a lookup or two per name that changes.
 #pragma once
 
 #include "context/RunState.h"
@@ -26,6 +32,10 @@ inline constexpr const char16_t* kTextFlatNetlistExplanation =
     u"* devices or parameters are omitted, and parallel or series elements are replaced by\n"
     u"* equivalent devices as specified on the Options tab.\n\n";
 inline constexpr const char16_t* kTextCantWriteFile = u"__$$Translatable$$_Can't write file %s";
+inline constexpr const char16_t* kTextFlatNamesRenamed =
+    u"__$$Translatable$$_Flat spice file %s: %s of its names are written in another form, so that each reads "
+    u"back as "
+    u"a net or device of its own (%s is written as %s)";
 
 // Writes the flat netlist of the source's side into the output run file's open stream, then
 // closes it (which puts a replacing output in place of its target) and marks the run file in

@@ -272,6 +272,40 @@ TEST(VerilogImport, NamesDifferingOnlyInCaseAreWarnedAbout)
                       "Implicit Subcircuit definition: cell"}));
 }
 
+// The nets the import makes (bits, constants, open pins) never take a name the module's own
+// source writes for another net, whatever its case: the made net is named apart, and the
+// module's pins and the calls of it agree on that name.
+TEST(VerilogImport, MadeNetsNeverTakeANameTheModuleWrites)
+{
+    TSpiceFixture fixture;
+    gReadVerilog(fixture, "module sub (a, y);\n"
+                          "  input [1:0] a; output y;\n"
+                          "  wire \\a<1> , \\a<1>#1 , \\A<0> ;\n"
+                          "  cell u1 (.i(a[1]), .o(\\a<1> ));\n"
+                          "  cell u2 (.i(a[0]), .o(\\A<0> ));\n"
+                          "endmodule\n"
+                          "module top (y);\n"
+                          "  output y;\n"
+                          "  wire \\1'b0 , NoConn1, noconn2;\n"
+                          "  sub s1 (.a(2'b01), .y(y));\n"
+                          "  cell u3 (.i(\\1'b0 ), .o(NoConn1));\n"
+                          "  cell u4 (.i(noconn2));\n"
+                          "endmodule\n");
+    EXPECT_EQ(gHeaderOf("sub"), "sub ports: a<1>#2:p a<0>#1:p y:p defaults: params:");
+    EXPECT_EQ(gElementsOf("sub"), (TTexts{"Xu1 a<1>#2:p a<1> -> cell", "Xu2 a<0>#1:p A<0> -> cell"}));
+    EXPECT_EQ(gElementsOf("top"), (TTexts{"Xs1 1'b0#1 1'b1 y:p -> sub", "Xu3 1'b0 NoConn1 -> cell",
+                                          "Xu4 noconn2 NoConn3 -> cell"}));
+    EXPECT_EQ(
+        fixture.Warnings(),
+        (TTexts{
+            "Implicit Subcircuit definition: cell",
+            "Module sub: A<0> is the name of a net of the module; the net made for a<0> is named a<0>#1",
+            "Module sub: a<1> is the name of a net of the module; the net made for a<1> is named a<1>#2",
+            "Module top: NoConn1 is the name of a net of the module; no unconnected pin is named so",
+            "Module top: NoConn2 is the name of a net of the module; no unconnected pin is named so",
+            "Module top: 1'b0 is the name of a net of the module; the net made for 1'b0 is named 1'b0#1"}));
+}
+
 // Element lines point into the Verilog file, and every converted line counts as progress
 // (a Verilog layout netlist would otherwise leave the count at zero while it is flattened).
 TEST(VerilogImport, VerilogLayoutNetlistCountsProgress)

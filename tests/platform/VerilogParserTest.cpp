@@ -242,6 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "  and and_1 @2: (y) (a) (b)\n"
                    "  and and_2 @3: (y) (a) (b)\n"
                    "  or or_3 @4: (y) (a)\n"},
+        // Netlist names ignore case, so a name in use is passed over in any case.
+        TParseCase{"UnnamedGatesSkipNamesInUseInAnyCase",
+                   "module m;\n"
+                   "  and AND_1 (y, a, b);\n"
+                   "  and (y, a, b);\n"
+                   "endmodule\n",
+                   "module m @1 ()\n"
+                   "  and AND_1 @2: (y) (a) (b)\n"
+                   "  and and_2 @3: (y) (a) (b)\n"},
         TParseCase{"AssignsAndDeclarationAssignments",
                    "module m(y);\n"
                    "  output [1:0] y;\n"

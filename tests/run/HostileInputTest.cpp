@@ -716,6 +716,22 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 1",
          {}},
+        // A local net whose made name a netlist writes, with 20,000 suffixed forms of it, met
+        // by 20,000 instances: each must not try every suffix again.
+        {"20,000 names written in the suffixed forms of a local net",
+         []
+         {
+             std::string text = ".subckt leaf a\nr1 a 0 1\n.ends\n.subckt mid b\n";
+             for (int i = 1; i <= 20000; ++i)
+                 text += "x" + std::to_string(i) + " n leaf\n";
+             text += ".ends\nxm p mid\nr1 n(Xm/) p 1\n";
+             for (int i = 1; i < 20000; ++i)
+                 text += "r" + std::to_string(i + 1) + " n(Xm/)#" + std::to_string(i) + " p 1\n";
+             return text;
+         }(),
+         "n.sp",
+         "",
+         {"Net n of instance Xm is named n(Xm/)#20000: n(Xm/) is the name of another net"}},
         // Each library section used to be sought from the library's start: 21 s.
         {"library of 8,000 sections",
          []
@@ -789,6 +805,110 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output.substr(0, 4000);
         for (const std::string& warning : c.warnings)
             EXPECT_TRUE(gContains(result.output, warning)) << result.output.substr(0, 4000);
+    }
+}
+
+// Names a netlist writes that are spelled like the names the readers and the flattener make
+// used to join those nets or instances silently: a top-level net "n(X1/)" was X1's local net
+// n, an instance "X1<0>" was copy 0 of "X1 ... M=2", a Verilog net "\a<0> " was bit 0 of
+// the vector a. Each netlist is compared with two written by hand without such names: one
+// connected as the netlist is (equal), and one in which the made name joins the written one
+// (not equal; it used to be "Circuits are equal.").
+TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string options;   // after the two netlists
+        std::string extension; // of the three files
+        std::string netlist;
+        std::string same;   // connected as the netlist is
+        std::string joined; // connected as the made name would join it
+    };
+    const std::string resistorCell = ".subckt c a b\nr1 a n 1\nr2 n b 2\n.ends\n";
+    const std::string capacitorCell = ".subckt d a b\nc1 a n 1p\nc2 n b 1p\n.ends\n";
+    // X1's local net n between p and q, and a net of its own between p and q.
+    const std::string netApart = "r1 p n1 1\nr2 n1 q 2\nr3 z q 5\nr4 z p 7\n";
+    const std::string netJoined = "r1 p n1 1\nr2 n1 q 2\nr3 n1 q 5\nr4 n1 p 7\n";
+    const std::string spelledNet = resistorCell + "x1 p q c\nr3 n(X1/) q 5\nr4 n(X1/) p 7\n";
+    // Two copies of the resistor cell and one capacitor cell, each between p and q.
+    const std::string copiesApart = "r1 p n1 1\nr2 n1 q 2\nr3 p n2 1\nr4 n2 q 2\nc1 p n3 1p\nc2 n3 q 1p\n";
+    const std::string copiesJoined = "r1 p n1 1\nr2 n1 q 2\nr3 p n2 1\nr4 n2 q 2\nc1 p n1 1p\nc2 n1 q 1p\n";
+    // The resistor cell and the capacitor cell, each between p and q.
+    const std::string cellsApart = "r1 p n1 1\nr2 n1 q 2\nc1 p n2 1p\nc2 n2 q 1p\n";
+    const std::string cellsJoined = "r1 p n1 1\nr2 n1 q 2\nc1 p n1 1p\nc2 n1 q 1p\n";
+    const std::string verilog = "-vvSPICE -1 top -2 top";
+    const TCase cases[] = {
+        {"net spelled like a local net", "", ".sp", spelledNet, netApart, netJoined},
+        {"net spelled like a local net, HSPICE", "-hhSPICE", ".sp", spelledNet, netApart, netJoined},
+        {"net spelled like a local net, PSpice", "-ppSPICE", ".sp", spelledNet, netApart, netJoined},
+        {"net spelled like a local net, CDL", "-ccSPICE", ".cdl", spelledNet, netApart, netJoined},
+        {"net spelled like a local net two levels down, before the instance", "-hhSPICE", ".sp",
+         "r3 n(X2/X1/) q 5\nr4 n(X2/X1/) p 7\n" + resistorCell + ".subckt e a b\nx1 a b c\n.ends\nx2 p q e\n",
+         netApart, netJoined},
+        {"global net spelled like a local net", "-ccSPICE", ".cdl",
+         ".global n(X1/)\n" + resistorCell +
+             ".subckt g a\nr3 a n(X1/) 5\nr4 n(X1/) a 7\n.ends\nx1 p q c\nx5 q g\n",
+         "r1 p n1 1\nr2 n1 q 2\nr3 q z 5\nr4 z q 7\n", "r1 p n1 1\nr2 n1 q 2\nr3 q n1 5\nr4 n1 q 7\n"},
+        {"instance spelled like a copy, after the call", "", ".sp",
+         resistorCell + capacitorCell + "x1 p q c m=2\nX1<0> p q d\n", copiesApart, copiesJoined},
+        {"instance spelled like a copy, before the call, inside an instance", "-ppSPICE", ".sp",
+         resistorCell + capacitorCell + ".subckt e a b\nx1<1> a b d\nx1 a b c m=2\n.ends\nx5 p q e\n",
+         copiesApart, copiesJoined},
+        {"device call spelled like a copy", "", ".sp", "x1 a b pad m=2\nx1<0> a c pad\nr1 b c 1\n",
+         "x1 a b pad\nx2 a b pad\nx3 a c pad\nr1 b c 1\n", "x1 a b pad\nx2 a b pad\nx3 a b pad\nr1 b c 1\n"},
+        {"instance spelled like a path two levels down", "", ".sp",
+         resistorCell + capacitorCell + ".subckt e a b\nx1 a b c\n.ends\nx2 p q e\nx2/X1 p q d\n", cellsApart,
+         cellsJoined},
+        {"instance and net names holding parentheses", "", ".sp",
+         resistorCell + ".subckt d a b\nc1 a n(Xp 1p\nc2 n(Xp b 1p\n.ends\nxq p q d\nxp(Xq p q c\n",
+         cellsApart, cellsJoined},
+        {"Verilog net spelled like a bit", verilog, ".v",
+         "module top(a, y, z); input [1:0] a; output y, z; wire \\a<0> ;\n"
+         "cell u1(.i(a[0]), .o(y)); cell u2(.i(\\a<0> ), .o(z)); cell u3(.i(\\a<0> ), .o(y));\nendmodule\n",
+         "module top(a, y, z); input [1:0] a; output y, z; wire w;\n"
+         "cell u1(.i(a[0]), .o(y)); cell u2(.i(w), .o(z)); cell u3(.i(w), .o(y));\nendmodule\n",
+         "module top(a, y, z); input [1:0] a; output y, z;\n"
+         "cell u1(.i(a[0]), .o(y)); cell u2(.i(a[0]), .o(z)); cell u3(.i(a[0]), .o(y));\nendmodule\n"},
+        {"Verilog nets spelled like a constant and an open pin", verilog, ".v",
+         "module top(y, z); output y, z; wire \\1'b1 ;\n"
+         "cell u1(.i(1'b1), .o(y)); cell u2(.i(\\1'b1 ), .o(z)); cell u3(.i(\\1'b1 ), .o(y));\n"
+         "cell u4(.i(NoConn1), .o()); cell u5(.i(NoConn1), .o(z));\nendmodule\n",
+         "module top(y, z); output y, z; wire w, x;\n"
+         "cell u1(.i(1'b1), .o(y)); cell u2(.i(w), .o(z)); cell u3(.i(w), .o(y));\n"
+         "cell u4(.i(x), .o()); cell u5(.i(x), .o(z));\nendmodule\n",
+         "module top(y, z); output y, z; wire x;\n"
+         "cell u1(.i(1'b1), .o(y)); cell u2(.i(1'b1), .o(z)); cell u3(.i(1'b1), .o(y));\n"
+         "cell u4(.i(x), .o(x)); cell u5(.i(x), .o(z));\nendmodule\n"},
+        {"Verilog net spelled like a bit of a port, in a module below the top", verilog, ".v",
+         "module sub(a, y); input [1:0] a; output y; wire \\a<1> ;\n"
+         "cell u1(.i(a[1]), .o(y)); cell u2(.i(\\a<1> ), .o(y)); cell u3(.i(\\a<1> ), .o(a[0]));\nendmodule\n"
+         "module top(p, q, y); input p, q; output y; sub s1(.a({p, q}), .y(y)); endmodule\n",
+         "module sub(a, y); input [1:0] a; output y; wire w;\n"
+         "cell u1(.i(a[1]), .o(y)); cell u2(.i(w), .o(y)); cell u3(.i(w), .o(a[0]));\nendmodule\n"
+         "module top(p, q, y); input p, q; output y; sub s1(.a({p, q}), .y(y)); endmodule\n",
+         "module sub(a, y); input [1:0] a; output y;\n"
+         "cell u1(.i(a[1]), .o(y)); cell u2(.i(a[1]), .o(y)); cell u3(.i(a[1]), .o(a[0]));\nendmodule\n"
+         "module top(p, q, y); input p, q; output y; sub s1(.a({p, q}), .y(y)); endmodule\n"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TTempWorkFolder folder;
+        const bool isSpice = c.extension != ".v";
+        gWriteWholeFile("n" + c.extension, isSpice ? "* netlist\n" + c.netlist + ".end\n" : c.netlist);
+        gWriteWholeFile("same" + c.extension, isSpice ? "* same\n" + c.same + ".end\n" : c.same);
+        gWriteWholeFile("joined" + c.extension, isSpice ? "* joined\n" + c.joined + ".end\n" : c.joined);
+        for (const char* other : {"same", "joined"})
+        {
+            const TProgramRun result =
+                gRunProgramBounded("n" + c.extension + " " + other + c.extension + " " + c.options,
+                                   kMostSeconds, kMostMegabytes);
+            EXPECT_EQ(result.status, 0) << other << "\n" << result.output;
+            EXPECT_EQ(gContains(result.output, "\nCircuits are equal.\n"), std::string(other) == "same")
+                << other << "\n"
+                << result.output;
+        }
     }
 }
 

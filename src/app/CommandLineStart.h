@@ -37,11 +37,15 @@ TWindowStartPlan gPlanWindowStart(const TArgumentVector& argv);
 CStringU gExtraArgumentsMessage(const CStringU& argument);
 
 // The exit status of a command-line run: 0 when the run wrote its verdict, whatever the
-// verdict, and every file of the run was closed; 2 when it ended without a verdict (a
-// fatal error, a cancel) or lost the end of a file.
+// verdict, every file of the run was closed and standard output took every line written to
+// it; 2 when it ended without a verdict (a fatal error, a cancel), lost the end of a file or
+// could not write its run log to standard output.
 int gCommandLineExitStatus();
 
 // Runs the comparison of an engine command line in run mode 2 with a setup record holding
 // default values: its path is the first argument as written and its folder is empty, so
 // relative paths are taken from the working folder. Returns the process exit status.
+// Standard output that stops taking lines (its reader gone: SIGPIPE is ignored from here
+// on; a full device; a closed descriptor) gets no more, the run goes on to its end and its
+// files, and one line on standard error then says that the run log was not delivered.
 int gRunCommandLine(TArgumentVector& argv);

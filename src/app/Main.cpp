@@ -7,11 +7,13 @@
 #include "app/CommandLineStart.h"
 #include "app/wx/WindowStart.h"
 #include "platform/HeapTuning.h"
+#include "platform/StandardStreams.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    gKeepStandardDescriptorsTaken();
     gRestartWithHugePageHeap(argv);
     gTuneHeapForLargeModels();
     TArgumentVector arguments = gProgramArguments(argc, argv);

@@ -446,6 +446,23 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"include diamond of a large file", largeDiamond, "d.sp ok.sp",
          "Too much included text read again: more than 10000000 lines of files included before in one "
          "reading of the netlist, at f11.sp"},
+        // An output into standard output used to mix its text into the run log's lines there
+        // or, when standard output was a file, to replace the run log at the end.
+        {"matching results into standard output",
+         {},
+         "ok.sp ok.sp -l /dev/stdout",
+         "Error: Output file /dev/stdout (-l) is standard output, which receives the run log; refusing to "
+         "write "
+         "both into it (-Q keeps the run log off standard output)"},
+        {"run log into standard output as well", {}, "ok.sp ok.sp -o /dev/fd/1", "(-o) is standard output"},
+        {"flat netlist over the file of the run log",
+         {},
+         "ok.sp ok.sp -t /proc/self/fd/1 >log.txt; status=$?; cat log.txt; exit $status",
+         "Error: Output file /proc/self/fd/1 (-t) is standard output"},
+        {"matching results over the file of the run log by its name",
+         {},
+         "ok.sp ok.sp -l log.txt >log.txt; status=$?; cat log.txt; exit $status",
+         "Error: Output file log.txt (-l) is standard output"},
     };
     for (const TCase& c : cases)
     {
@@ -682,6 +699,77 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         for (const std::string& warning : c.warnings)
             EXPECT_TRUE(gContains(result.output, warning)) << result.output.substr(0, 4000);
     }
+}
+
+// A run whose standard output goes away (its reader gone, a full device, a closed
+// descriptor): it used to end by SIGPIPE at its next line, without its matching results and
+// with its run log cut off, or to end with status 0 and say nothing, and with standard output
+// closed the screen lines went into the run log, the first file opened. Now the run goes on
+// to its end, writes every file, and fails with one line on standard error, unless -Q kept
+// the run log off standard output.
+TEST(HostileInput, ConsoleThatGoesAwayLosesNoFile)
+{
+    struct TCase
+    {
+        const char* what;
+        TLostConsole console;
+    };
+    const TCase cases[] = {
+        {"pipe without a reader", TLostConsole::kPipeWithoutReader},
+        {"full device", TLostConsole::kFullDevice},
+        {"closed", TLostConsole::kClosed},
+    };
+    const std::string lost = "zmc64: the run log could not be written to standard output: ";
+    for (const TCase& c : cases)
+    {
+        for (const char* quiet : {"", " -Q"})
+        {
+            SCOPED_TRACE(std::string(c.what) + quiet);
+            TTempWorkFolder folder;
+            gWriteWholeFile("n.sp", "* n\nr1 a b 1\nr2 b c 2\n.end\n");
+            const TProgramRun result = gRunProgramToLostConsole(
+                std::string("n.sp n.sp -o run.out -l run.lst -t flat.t -h flat.h") + quiet, c.console);
+            if (*quiet == '\0')
+            {
+                EXPECT_EQ(result.status, 2);
+                EXPECT_EQ(result.output.rfind(lost, 0), 0u) << result.output;
+                EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+            }
+            else
+            {
+                EXPECT_EQ(result.status, 0);
+                EXPECT_EQ(result.output, "");
+            }
+            const std::string log = gReadWholeFile("run.out");
+            EXPECT_EQ(log.rfind("File written by ZMC ", 0), 0u) << log;
+            EXPECT_EQ(log.find("Circuits are equal."), log.rfind("Circuits are equal.")) << log;
+            EXPECT_TRUE(gContains(log, "\nCircuits are equal.\nRun time: ")) << log;
+            EXPECT_TRUE(gContains(gReadWholeFile("run.lst"), "R2")) << gReadWholeFile("run.lst");
+            EXPECT_TRUE(gContains(gReadWholeFile("flat.t"), "R2 b c")) << gReadWholeFile("flat.t");
+            EXPECT_TRUE(gContains(gReadWholeFile("flat.h"), "R2 b c")) << gReadWholeFile("flat.h");
+        }
+    }
+}
+
+// With -Q standard output takes one output in place of the run log, a pipe or a file alike;
+// two outputs into one pipe would mix and are refused.
+TEST(HostileInput, QuietRunWritesOneOutputIntoStandardOutput)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("n.sp", "* n\nr1 a b 1\nr2 b c 2\n.end\n");
+    TProgramRun result = gRunProgram("n.sp n.sp -Q -l /dev/stdout");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(gContains(result.output, "R2")) << result.output;
+    EXPECT_FALSE(gContains(result.output, "Circuits are")) << result.output;
+
+    result = gRunProgram("n.sp n.sp -Q -o /dev/fd/1 >log.txt; status=$?; cat log.txt; exit $status");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.rfind("File written by ZMC ", 0), 0u) << result.output;
+    EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+
+    result = gRunProgram("n.sp n.sp -Q -o /dev/stdout -l /dev/stdout");
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_EQ(result.output, "");
 }
 
 } // namespace

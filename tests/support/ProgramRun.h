@@ -47,5 +47,17 @@ TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::pat
 // fails.
 TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes);
 
+// A standard output that takes nothing.
+enum class TLostConsole
+{
+    kPipeWithoutReader, // a pipe whose reading end was closed before the program started
+    kFullDevice,        // /dev/full, where every write fails for want of space
+    kClosed,            // no standard output at all: the descriptor is closed
+};
+
+// gRunProgram in the current folder with its standard output as given; output holds what
+// the program wrote to standard error alone.
+TProgramRun gRunProgramToLostConsole(const std::string& arguments, TLostConsole console);
+
 // The whole file as bytes; empty when it cannot be read.
 std::string gReadFile(const std::filesystem::path& path);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -95,6 +96,18 @@ CStringU gExtraArgumentsMessage(const CStringU& argument)
     text += argument;
     text += gTranslateU(kTextVdbArgumentsIgnored);
     return text;
+}
+
+std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv)
+{
+    std::uint64_t bytes = 0;
+    for (const CStringU& path : gCommandLineNetlistPaths(argv))
+    {
+        struct stat status;
+        if (stat(path.GetRaw().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            bytes += static_cast<std::uint64_t>(status.st_size);
+    }
+    return bytes;
 }
 
 int gCommandLineExitStatus()

@@ -5,6 +5,8 @@
 #include "run/CommandLine.h"
 #include "ui/DocumentKinds.h"
 
+#include <cstdint>
+
 // What a start with these arguments does.
 enum TStartKind : int
 {
@@ -35,6 +37,19 @@ TWindowStartPlan gPlanWindowStart(const TArgumentVector& argv);
 
 // The box shown when a setup file is followed by more arguments; it names the argument.
 CStringU gExtraArgumentsMessage(const CStringU& argument);
+
+// The least size of the two netlists, in bytes, for which a command-line run starts again
+// with its heap on huge pages (platform/HeapTuning.h). Measured on generated logic pairs
+// (whole runs, each against a run on small pages): the start again costs about 0.2 s of
+// processor time, nearly doubling a run of the bundled example and adding a fifth to the
+// pair of 770 KB; from the pair of 1.5 MB on, the huge pages save more than it costs (a
+// tenth at 2.4 MB, a fifth at 4 MB, a third at 85 MB).
+inline constexpr std::uint64_t kHugePageHeapLeastNetlistBytes = 2000000;
+
+// The size of the netlists the arguments name (gCommandLineNetlistPaths), as found from the
+// working folder: their files' sizes added, 0 for a path that names no regular file. The
+// files they include are not counted: they are known only as they are read.
+std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv);
 
 // The exit status of a command-line run: 0 when the run wrote its verdict, whatever the
 // verdict, every file of the run was closed and standard output took every line written to

@@ -14,11 +14,17 @@
 int main(int argc, char** argv)
 {
     gKeepStandardDescriptorsTaken();
-    gRestartWithHugePageHeap(argv);
+    gRestoreOwnTunables();
     gTuneHeapForLargeModels();
     TArgumentVector arguments = gProgramArguments(argc, argv);
+    const TStartKind kind = gClassifyCommandLine(arguments);
+    // NOTE: only a comparison of large netlists gains by the huge-page heap; the window
+    // application is not started again at all, so the programs it starts (the help viewer,
+    // the sibling tools) inherit the environment as the user gave it.
+    if (kind == kStartCommandLine && gCommandLineNetlistBytes(arguments) >= kHugePageHeapLeastNetlistBytes)
+        gRestartWithHugePageHeap(argv);
 
-    switch (gClassifyCommandLine(arguments))
+    switch (kind)
     {
     case kStartCommandLine:
         return gRunCommandLine(arguments);

@@ -21,11 +21,15 @@ bool gContains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// What a run of any of these inputs may take at most: a run beyond is stopped, and fails.
+// The processor time a run of any of these inputs may take at most: a run beyond is stopped,
+// and fails. Processor time, not wall time, so that a machine busy with other work does not
+// stop a run that does what it should (the include diamond of a Verilog file takes under 3 s
+// of processor time, and a bound of 10 s of wall time stopped it on a machine busy with a
+// build).
 #if defined(ZMC_ADDRESS_SANITIZER)
-constexpr int kMostSeconds = 30; // the sanitizers' own cost
+constexpr int kMostProcessorSeconds = 30; // the sanitizers' own cost
 #else
-constexpr int kMostSeconds = 10;
+constexpr int kMostProcessorSeconds = 10;
 #endif
 constexpr int kMostMegabytes = 1024;
 
@@ -471,7 +475,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
         for (const TFile& file : c.files)
             gWriteWholeFile(file.name, file.text);
-        const TProgramRun result = gRunProgramBounded(c.arguments, kMostSeconds, kMostMegabytes);
+        const TProgramRun result = gRunProgramBounded(c.arguments, kMostProcessorSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 2) << result.output;
         EXPECT_TRUE(gContains(result.output, c.message)) << result.output;
         EXPECT_EQ(gReadWholeFile("ok.sp"), "* ok\nr1 a b 1\n.end\n");
@@ -693,7 +697,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
             gWriteWholeFile(name, text);
         }
         const std::string arguments = std::string(c.name) + " " + c.name + " " + c.options;
-        const TProgramRun result = gRunProgramBounded(arguments, kMostSeconds, kMostMegabytes);
+        const TProgramRun result = gRunProgramBounded(arguments, kMostProcessorSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 4000);
         EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output.substr(0, 4000);
         for (const std::string& warning : c.warnings)

@@ -77,15 +77,15 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
     return gRunProgramAfter("", arguments, folder, folders);
 }
 
-TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes)
+TProgramRun gRunProgramBounded(const std::string& arguments, int processorSeconds, int megabytes)
 {
-    std::string bounds;
+    std::string bounds = "ulimit -t " + std::to_string(processorSeconds) + " && ";
 #if !defined(ZMC_ADDRESS_SANITIZER)
-    bounds = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
+    bounds += "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
 #else
     (void)megabytes;
 #endif
-    bounds += "timeout -s KILL " + std::to_string(seconds) + " ";
+    bounds += "timeout -s KILL " + std::to_string(kMostWaitingSeconds) + " ";
     return gRunProgramAfter(bounds, arguments, {}, TProgramFolders::kOwn);
 }
 

@@ -2,12 +2,19 @@
 // application's start-up does, and running a comparison in run mode 2.
 #include "app/CommandLineStart.h"
 
+#include "context/OutputRouter.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "run/RunDriver.h"
+#include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
 #include "util/Path.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -29,6 +36,8 @@ const char16_t* const kTextArgumentListError = u"__$$Translatable$$_Error proces
 const char16_t* const kTextVdbArgumentsIgnored =
     u"__$$Translatable$$_\n\nHas been identified as a VDB file.\nNo additional arguments are required.\n\n"
     u"Subsequent arguments will be ignored.";
+const char16_t* const kTextConsoleLost =
+    u"__$$Translatable$$_zmc64: the run log could not be written to standard output: %s";
 
 } // namespace
 
@@ -89,16 +98,36 @@ CStringU gExtraArgumentsMessage(const CStringU& argument)
     return text;
 }
 
+std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv)
+{
+    std::uint64_t bytes = 0;
+    for (const CStringU& path : gCommandLineNetlistPaths(argv))
+    {
+        struct stat status;
+        if (stat(path.GetRaw().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            bytes += static_cast<std::uint64_t>(status.st_size);
+    }
+    return bytes;
+}
+
 int gCommandLineExitStatus()
 {
-    return gVerdictWritten && !gRunFileCloseFailed ? 0 : 2;
+    return gVerdictWritten && !gRunFileCloseFailed && gConsoleWriteError() == 0 ? 0 : 2;
 }
 
 int gRunCommandLine(TArgumentVector& argv)
 {
     gRunMode = kRunModeCommandLine;
+    // NOTE: standard output whose reader has gone (a pipe into "head" or "grep -q") is a
+    // failed write, not the end of the process: the run goes on to write its files.
+    std::signal(SIGPIPE, SIG_IGN);
     gRemoveTemporariesOnSignals();
     TCommandLineSetup setup = gMakeCommandLineSetup(argv);
     gRunVerification(argv, &setup);
+    if (const int error = gConsoleWriteError(); error != 0)
+    {
+        const CStringU line = gFormat(gTranslateU(kTextConsoleLost), std::strerror(error));
+        std::fprintf(stderr, "%s\n", line.GetUtf8());
+    }
     return gCommandLineExitStatus();
 }

@@ -5,6 +5,8 @@
 #include "run/CommandLine.h"
 #include "ui/DocumentKinds.h"
 
+#include <cstdint>
+
 // What a start with these arguments does.
 enum TStartKind : int
 {
@@ -36,12 +38,29 @@ TWindowStartPlan gPlanWindowStart(const TArgumentVector& argv);
 // The box shown when a setup file is followed by more arguments; it names the argument.
 CStringU gExtraArgumentsMessage(const CStringU& argument);
 
+// The least size of the two netlists, in bytes, for which a command-line run starts again
+// with its heap on huge pages (platform/HeapTuning.h). Measured on generated logic pairs
+// (whole runs, each against a run on small pages): the start again costs about 0.2 s of
+// processor time, nearly doubling a run of the bundled example and adding a fifth to the
+// pair of 770 KB; from the pair of 1.5 MB on, the huge pages save more than it costs (a
+// tenth at 2.4 MB, a fifth at 4 MB, a third at 85 MB).
+inline constexpr std::uint64_t kHugePageHeapLeastNetlistBytes = 2000000;
+
+// The size of the netlists the arguments name (gCommandLineNetlistPaths), as found from the
+// working folder: their files' sizes added, 0 for a path that names no regular file. The
+// files they include are not counted: they are known only as they are read.
+std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv);
+
 // The exit status of a command-line run: 0 when the run wrote its verdict, whatever the
-// verdict, and every file of the run was closed; 2 when it ended without a verdict (a
-// fatal error, a cancel) or lost the end of a file.
+// verdict, every file of the run was closed and standard output took every line written to
+// it; 2 when it ended without a verdict (a fatal error, a cancel), lost the end of a file or
+// could not write its run log to standard output.
 int gCommandLineExitStatus();
 
 // Runs the comparison of an engine command line in run mode 2 with a setup record holding
 // default values: its path is the first argument as written and its folder is empty, so
 // relative paths are taken from the working folder. Returns the process exit status.
+// Standard output that stops taking lines (its reader gone: SIGPIPE is ignored from here
+// on; a full device; a closed descriptor) gets no more, the run goes on to its end and its
+// files, and one line on standard error then says that the run log was not delivered.
 int gRunCommandLine(TArgumentVector& argv);

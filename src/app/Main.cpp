@@ -7,16 +7,24 @@
 #include "app/CommandLineStart.h"
 #include "app/wx/WindowStart.h"
 #include "platform/HeapTuning.h"
+#include "platform/StandardStreams.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    gRestartWithHugePageHeap(argv);
+    gKeepStandardDescriptorsTaken();
+    gRestoreOwnTunables();
     gTuneHeapForLargeModels();
     TArgumentVector arguments = gProgramArguments(argc, argv);
+    const TStartKind kind = gClassifyCommandLine(arguments);
+    // NOTE: only a comparison of large netlists gains by the huge-page heap; the window
+    // application is not started again at all, so the programs it starts (the help viewer,
+    // the sibling tools) inherit the environment as the user gave it.
+    if (kind == kStartCommandLine && gCommandLineNetlistBytes(arguments) >= kHugePageHeapLeastNetlistBytes)
+        gRestartWithHugePageHeap(argv);
 
-    switch (gClassifyCommandLine(arguments))
+    switch (kind)
     {
     case kStartCommandLine:
         return gRunCommandLine(arguments);

@@ -13,8 +13,10 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <stdio_ext.h>
 
 namespace
 {
@@ -33,6 +35,7 @@ CStringU gPendingScreenText; // category text waiting for the screen
 CStringU gPendingFileText;   // category text waiting for the output file
 
 std::FILE* gConsoleStream = nullptr; // null: standard output
+int gConsoleError = 0;               // errno of the first line the console refused; 0: none
 
 std::FILE* gScreenStream()
 {
@@ -155,11 +158,22 @@ void gScreenWrite(const CStringW& text, TListItemPtr item)
         return;
     if (!gHasVerificationWindow())
     {
+        // NOTE: a console that refused a line (its reader gone, a full device, a closed
+        // descriptor) gets no more: the run goes on to write its files.
+        if (gConsoleError != 0)
+            return;
         const CStringA bytes = gToUtf8(text);
         std::FILE* stream = gScreenStream();
+        errno = 0;
         gWriteBytesLine(stream, bytes.data(), bytes.size());
         // Each line shows at once, as a console line would.
-        std::fflush(stream);
+        if (std::fflush(stream) != 0 || std::ferror(stream) != 0)
+        {
+            gConsoleError = errno != 0 ? errno : EIO;
+            // The bytes that could not be written are dropped, so that no later flush (the
+            // one at exit) tries them again.
+            __fpurge(stream);
+        }
         return;
     }
     if (gRunMode == kRunModeCommandLine)
@@ -226,5 +240,16 @@ std::FILE* gSetConsoleStream(std::FILE* stream)
 {
     std::FILE* previous = gScreenStream();
     gConsoleStream = stream;
+    gConsoleError = 0;
     return previous;
+}
+
+std::FILE* gGetConsoleStream()
+{
+    return gScreenStream();
+}
+
+int gConsoleWriteError()
+{
+    return gConsoleError;
 }

@@ -12,8 +12,11 @@
 // lines stay off the screen. The run log and the output file are never cut.
 //
 // Window lines take their colour from gMessageHighlight, which each window line resets to
-// normal. Writes are unverified: a failed write loses the line. Each call appends to a
-// pending buffer and each flushed line is written once.
+// normal. Writes to the output file are not checked here (its close reports a failed one);
+// the first line the console refuses (standard output's reader gone, a full device, a closed
+// descriptor) is its last: the run goes on without it, and gConsoleWriteError tells the
+// command-line run, which then fails. Each call appends to a pending buffer and each flushed
+// line is written once.
 #pragma once
 
 #include "context/ListItem.h"
@@ -47,9 +50,10 @@ void gOutputMessageItem(const CStringU& text, int mask, bool flush, TListItemPtr
 void gOutputMessageFwd(int mask, bool flush, const CStringU& text);
 
 // One line to the screen: nothing in quiet mode; without a verification window the text's
-// UTF-8 bytes and "\n" to the console stream; with a window (not in a command-line run) a
-// list line with the item (a default item when none is given) coloured by gMessageHighlight,
-// which is then reset to normal. The item is always consumed.
+// UTF-8 bytes and "\n" to the console stream, unless it refused a line before; with a
+// window (not in a command-line run) a list line with the item (a default item when none is
+// given) coloured by gMessageHighlight, which is then reset to normal. The item is always
+// consumed.
 void gScreenWrite(const CStringW& text, TListItemPtr item);
 
 // The output file's first line, when the output file is open: "File written by ZMC <version>
@@ -70,5 +74,11 @@ int gGetMessageLimit();
 void gResetOutputRouter();
 
 // The stream that screen lines go to without a window: standard output unless replaced.
-// Returns the previous stream; null restores standard output.
+// Returns the previous stream; null restores standard output. Either is a new console,
+// which has refused no line yet.
 std::FILE* gSetConsoleStream(std::FILE* stream);
+// The stream screen lines go to without a window.
+std::FILE* gGetConsoleStream();
+// The error (an errno value) of the first line the console did not take, or 0 while it
+// took every line written to it.
+int gConsoleWriteError();

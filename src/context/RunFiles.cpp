@@ -201,7 +201,10 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
     const std::string target = gResolveFilePath(path.GetRaw());
     mode_t mode = gNewFileMode();
     struct stat status;
-    if (stat(target.c_str(), &status) == 0)
+    // NOTE: the path itself is asked, not the resolved target: a name of an open descriptor
+    // (/dev/stdout, /proc/self/fd/1) that is a pipe reads as "pipe:[...]" when its links are
+    // followed by name, and only the system finds the pipe.
+    if (stat(path.GetRaw().c_str(), &status) == 0)
     {
         if (S_ISDIR(status.st_mode))
             gReportFileError(kTextCantOpenFile, path);
@@ -281,6 +284,7 @@ TFileIdentity gFileIdentity(const CStringU& path)
     {
         identity.exists = true;
         identity.isRegular = S_ISREG(status.st_mode);
+        identity.isPipe = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
         identity.device = status.st_dev;
         identity.inode = status.st_ino;
         return identity;
@@ -297,6 +301,7 @@ TFileIdentity gStreamIdentity(std::FILE* file)
     {
         identity.exists = true;
         identity.isRegular = S_ISREG(status.st_mode);
+        identity.isPipe = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
         identity.device = status.st_dev;
         identity.inode = status.st_ino;
     }
@@ -374,7 +379,7 @@ void gRemoveTemporariesOnSignals()
     struct sigaction action = {};
     action.sa_handler = gRemoveTemporariesAndEnd;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
     {
         // NOTE: a signal the caller's shell ignores (a run started with nohup) stays ignored.
         struct sigaction previous = {};

@@ -53,9 +53,11 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
 // made (a folder the user may not write) opens the target itself to be written over instead.
 std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary = false);
 
-// Makes an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE)
-// remove the temporaries of the outputs not yet complete before the process ends by it, as
-// it would have ended; the earlier files stay. Signals the process ignores stay ignored.
+// Makes an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP, SIGQUIT) remove
+// the temporaries of the outputs not yet complete before the process ends by it, as it would
+// have ended; the earlier files stay. Signals the process ignores stay ignored. (A write to
+// a pipe without a reader is no reason to end: the command-line run ignores SIGPIPE and
+// finishes its files.)
 // For a run without a window, whose process the signal ends.
 void gRemoveTemporariesOnSignals();
 
@@ -81,6 +83,7 @@ struct TFileIdentity
 {
     bool exists = false;    // the path names an existing file
     bool isRegular = false; // and it is a regular file
+    bool isPipe = false;    // or a pipe or a socket
     dev_t device = 0;       // when it exists
     ino_t inode = 0;        // when it exists
     std::string canonical;  // when it does not exist

@@ -21,6 +21,12 @@ namespace
 {
 
 constexpr const char* kHugePageTunable = "glibc.malloc.hugetlb";
+constexpr const char* kTunablesVariable = "GLIBC_TUNABLES";
+// Set for the program started again: the caller's own GLIBC_TUNABLES after a '+', or '-'
+// when the caller had none.
+constexpr const char* kOwnTunablesVariable = "ZMC_OWN_GLIBC_TUNABLES";
+
+bool gIsRestarted = false; // this process is the start again of gRestartWithHugePageHeap
 
 // The text of a small system file, or empty.
 std::string gReadSystemFile(const char* path)
@@ -51,8 +57,24 @@ std::string gHugePageTunables(const char* current, std::string_view systemMode)
     return tunables.append(kHugePageTunable).append("=1");
 }
 
+bool gRestoreOwnTunables()
+{
+    const char* own = std::getenv(kOwnTunablesVariable);
+    if (own == nullptr)
+        return gIsRestarted;
+    if (own[0] == '+')
+        setenv(kTunablesVariable, own + 1, 1);
+    else
+        unsetenv(kTunablesVariable);
+    unsetenv(kOwnTunablesVariable);
+    gIsRestarted = true;
+    return true;
+}
+
 void gRestartWithHugePageHeap(char** argv)
 {
+    if (gRestoreOwnTunables())
+        return;
 #if defined(__GLIBC__) && !defined(ZMC_ADDRESS_SANITIZER)
     // NOTE: the setting came with version 2.35; an older library would start again for
     // nothing.
@@ -65,21 +87,22 @@ void gRestartWithHugePageHeap(char** argv)
     if (const char* preload = std::getenv("LD_PRELOAD");
         preload != nullptr && std::strstr(preload, "vgpreload"))
         return;
-    const char* current = std::getenv("GLIBC_TUNABLES");
+    const char* current = std::getenv(kTunablesVariable);
     const std::string tunables =
         gHugePageTunables(current, gReadSystemFile("/sys/kernel/mm/transparent_hugepage/enabled"));
     if (tunables.empty())
         return;
-    const std::string previous = current != nullptr ? current : "";
-    const bool hadPrevious = current != nullptr;
-    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0)
+    const std::string own = current != nullptr ? std::string("+") + current : std::string("-");
+    if (setenv(kOwnTunablesVariable, own.c_str(), 1) != 0 ||
+        setenv(kTunablesVariable, tunables.c_str(), 1) != 0)
+    {
+        unsetenv(kOwnTunablesVariable);
         return;
+    }
     execv("/proc/self/exe", argv);
     // The program goes on as it started, and leaves the environment as it found it.
-    if (hadPrevious)
-        setenv("GLIBC_TUNABLES", previous.c_str(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
+    gRestoreOwnTunables();
+    gIsRestarted = false;
 #else
     (void)argv;
 #endif

@@ -946,6 +946,24 @@ const char16_t* gFindCommandLineOption(const TArgumentVector& argv, std::size_t&
     return option != nullptr ? option->name : nullptr;
 }
 
+std::vector<CStringU> gCommandLineNetlistPaths(const TArgumentVector& argv)
+{
+    std::vector<CStringU> paths;
+    for (std::size_t index = 1; index < argv.size() && paths.size() < 2; ++index)
+    {
+        CStringU value;
+        if (gFindCommandLineOption(argv, index, value) != nullptr)
+            continue;
+        const CStringW& argument = argv[index];
+        if (argument.empty() || argument[0] == u'-')
+            continue;
+        const CStringU path = CStringU(argument).Unquote();
+        if (!path.IsEmpty())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 bool gMatchOption(const TArgumentVector& argv, std::size_t& index, const char16_t* name, CStringU& value)
 {
     if (index >= argv.size() || name == nullptr)

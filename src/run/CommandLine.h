@@ -66,6 +66,11 @@ std::vector<const char16_t*> gCommandLineOptionNames();
 // does, for a netlist path or an unrecognised option. Changes no option.
 const char16_t* gFindCommandLineOption(const TArgumentVector& argv, std::size_t& index, CStringU& value);
 
+// The netlist paths of the arguments as the parser takes them: the first two arguments that
+// no option takes and that do not begin with '-', unquoted (an empty one is no path); fewer
+// when fewer are given. Changes no option.
+std::vector<CStringU> gCommandLineNetlistPaths(const TArgumentVector& argv);
+
 // One line of the help text of -?, as written before translation.
 struct TCommandLineHelpLine
 {

@@ -3,6 +3,7 @@
 #include "run/OutputFiles.h"
 
 #include "context/FormatReport.h"
+#include "context/OutputRouter.h"
 #include "context/OutputServices.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace
 {
@@ -59,10 +61,38 @@ TFileIdentity gInputIdentity(const TRunFileRole& role, const CStringU& setupFold
     return gFileIdentity(gPathOf(role.slot));
 }
 
+// A file whose text a program reads as it comes or afterwards, where lines of two writers
+// would mix: a regular file, a pipe or a socket (not a device).
+bool gIsReadByAProgram(mode_t mode)
+{
+    return S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+// Whether the output is the file the console writes the run log into and a program reads:
+// a pipe, a socket or a regular file (/dev/stdout, /dev/fd/1, or the file's own name).
+// Not in a window run, nor with -Q, where the run log stays off the console; and a device
+// such as /dev/null or a terminal may take both.
+bool gIsConsoleFile(const TFileIdentity& output)
+{
+    if (gRunMode != kRunModeCommandLine || (gVerbosity & kVerbosityQuiet) != 0 || !output.exists)
+        return false;
+    struct stat console;
+    if (fstat(fileno(gGetConsoleStream()), &console) != 0 || !gIsReadByAProgram(console.st_mode))
+        return false;
+    return console.st_dev == output.device && console.st_ino == output.inode;
+}
+
 [[noreturn]] void gRefuse(const TRunFileRole& output, const TRunFileRole& other)
 {
     gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextOutputIsInput), gPathOf(output.slot), gRoleName(output),
                    gPathOf(other.slot), gRoleName(other));
+    throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
+}
+
+[[noreturn]] void gRefuseConsole(const TRunFileRole& output)
+{
+    gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextOutputIsConsole), gPathOf(output.slot),
+                   gRoleName(output));
     throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
 }
 
@@ -79,7 +109,10 @@ void gCheckOutputs(const CStringU& setupFolder)
             if (gRunFiles[input.slot].HasPath() && gIsSameFile(identity, gInputIdentity(input, setupFolder)))
                 gRefuse(output, input);
         }
-        if (identity.exists && !identity.isRegular)
+        if (gIsConsoleFile(identity))
+            gRefuseConsole(output);
+        // NOTE: a device takes any number of outputs; two outputs into one pipe would mix.
+        if (identity.exists && !identity.isRegular && !identity.isPipe)
             continue;
         for (std::size_t j = 0; j < i; ++j)
         {

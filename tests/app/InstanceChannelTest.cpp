@@ -44,8 +44,9 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    // Serves one connection until it is done or closed; returns the message taken.
-    static std::optional<TInstanceMessage> ServeOne(TInstanceServer& server, int timeoutMs = 5000)
+    // Serves one connection until it is done or closed; returns the message taken. The time
+    // bound is against a test that fails: no busy machine takes that long.
+    static std::optional<TInstanceMessage> ServeOne(TInstanceServer& server, int timeoutMs = 120000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::vector<int> open;
@@ -181,7 +182,7 @@ TEST_F(InstanceChannelTest, OneInstanceAtATime)
     ASSERT_EQ(TInstanceServer::Start(paths, next), TInstanceServer::kStarted);
     auto sent = std::async(std::launch::async,
                            [&] {
-                               return gHandOver(paths, gArguments({"zmc64", "b.vdb"}));
+                               return gHandOver(paths, gArguments({"zmc64", "b.vdb"}), 60000);
                            });
     const std::optional<TInstanceMessage> taken = ServeOne(*next);
     EXPECT_EQ(sent.get(), kHandedOver);

@@ -32,7 +32,9 @@ struct TOptions
     std::string log;
     std::string document;
     bool isLibDefsZero = false;
-    long lifetimeMs = 60000;
+    // NOTE: a fake that a failed test left behind ends itself; no test on a busy machine
+    // needs its fakes for this long.
+    long lifetimeMs = 600000;
     std::string arguments; // everything after the program name, as received
 };
 

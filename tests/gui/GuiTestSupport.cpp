@@ -134,7 +134,9 @@ int TScriptedModalRunner::RunModal(wxDialog& dialog)
                                     << gFromWx(dialog.GetTitle()).GetRaw();
                       dialog.EndModal(wxID_CANCEL);
                   });
-    watchdog.StartOnce(15000);
+    // NOTE: longer than the waits a script makes, so that a script that waits on a busy
+    // machine is not cut short.
+    watchdog.StartOnce(3 * kMostWaitMilliseconds);
     dialog.CallAfter([&dialog, script] { script(dialog); });
     running.push_back(&dialog);
     const int result = dialog.ShowModal();

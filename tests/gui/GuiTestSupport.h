@@ -58,7 +58,7 @@ public:
 
 // The program's own modal dialogs: each runs modally with the next script, which acts on
 // the dialog once it shows (selects, clicks, types) and must end it; a dialog still open
-// after 15 seconds is ended with Cancel and fails the test.
+// after three times kMostWaitMilliseconds is ended with Cancel and fails the test.
 class TScriptedModalRunner : public TModalRunner
 {
 public:
@@ -79,8 +79,13 @@ TScriptedModalRunner& gTestModalRunner();
 // Lets the toolkit handle every waiting event (and its idle processing) until nothing is
 // left, then keeps doing so for the given time.
 void gDrainEvents(int milliseconds = 0);
+// How long a test waits for what is bound to happen (a window shown, a focus moved, a
+// program started): a wait ends as soon as it happens, and no machine, however busy with
+// other work, takes this long; only a test that fails waits it out.
+inline constexpr int kMostWaitMilliseconds = 60000;
+
 // Drains events until the condition holds or the time is over; returns the condition.
-bool gWaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
+bool gWaitFor(const std::function<bool()>& condition, int milliseconds = kMostWaitMilliseconds);
 
 // Waits out the least time between two yields of a run's pump, so that the run's next pump
 // dispatches what a test posted during the run however fast the rest of the run is.

@@ -38,8 +38,8 @@ protected:
     {
         auto run = std::async(std::launch::async,
                               [&] { return gRunProgram(arguments, folder, TProgramFolders::kCaller); });
-        EXPECT_TRUE(gWaitFor(
-            [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+        EXPECT_TRUE(
+            gWaitFor([&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         TProgramRun result = run.get();
         gDrainEvents(50);
         return result;
@@ -51,9 +51,10 @@ protected:
     {
         TInstancePaths paths;
         EXPECT_TRUE(gInstancePaths(paths));
-        auto sent = std::async(std::launch::async, [&] { return gHandOver(paths, argv, 5000); });
-        EXPECT_TRUE(gWaitFor(
-            [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+        auto sent =
+            std::async(std::launch::async, [&] { return gHandOver(paths, argv, kMostWaitMilliseconds / 2); });
+        EXPECT_TRUE(
+            gWaitFor([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         const THandOver result = sent.get();
         gDrainEvents(50);
         return result;
@@ -143,7 +144,7 @@ TEST_F(InstanceTest, GarbageOnTheSocketIsDropped)
     const std::string garbage = "GET / HTTP/1.0\r\n\r\n";
     ASSERT_EQ(send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL), static_cast<ssize_t>(garbage.size()));
     char answer = 0;
-    gWaitFor([&] { return recv(fd, &answer, 1, MSG_DONTWAIT) == 0; }, 5000);
+    gWaitFor([&] { return recv(fd, &answer, 1, MSG_DONTWAIT) == 0; });
     close(fd);
     EXPECT_EQ(answer, 0);
 

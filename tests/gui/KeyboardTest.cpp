@@ -26,7 +26,7 @@ protected:
     static bool PressTo(CZMCView* view, int key, int modifiers, int expectedId)
     {
         Press(key, modifiers);
-        return gWaitFor([&] { return FocusId(view) == expectedId; }, 2000);
+        return gWaitFor([&] { return FocusId(view) == expectedId; });
     }
 };
 

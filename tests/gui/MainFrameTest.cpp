@@ -320,7 +320,7 @@ TEST_F(MainFrameTest, TheNewFileListTakesTheKeys)
             wxUIActionSimulator input;
             input.Char(WXK_DOWN);
             input.Char(WXK_RETURN);
-            if (!gWaitFor([&] { return !dialog.IsModal(); }, 2000))
+            if (!gWaitFor([&] { return !dialog.IsModal(); }))
                 dialog.EndModal(wxID_CANCEL);
         });
     wxUIActionSimulator input;

@@ -299,11 +299,12 @@ TEST_F(ProbeTest, TheApplicationAnswersOnItsSocketFromTheEventLoop)
     auto answers = std::async(std::launch::async,
                               [&]
                               {
-                                  using namespace std::chrono_literals;
+                                  // Each answer well within the test's wait for all three.
+                                  const std::chrono::milliseconds wait(kMostWaitMilliseconds / 4);
                                   return std::vector<std::string>{
-                                      gAskPeerTitle(folder, socket, 2000ms).value_or(CStringU("-")).GetRaw(),
-                                      gAskProbePeer(folder, socket, "probe 1", 2000ms).value_or("-"),
-                                      std::to_string(gAskPeerLibDefs(folder, socket, 2000ms))};
+                                      gAskPeerTitle(folder, socket, wait).value_or(CStringU("-")).GetRaw(),
+                                      gAskProbePeer(folder, socket, "probe 1", wait).value_or("-"),
+                                      std::to_string(gAskPeerLibDefs(folder, socket, wait))};
                               });
     ASSERT_TRUE(
         gWaitFor([&] { return answers.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));

@@ -225,7 +225,7 @@ TEST_F(SetupPagesTest, UncheckingWhileTheToleranceIsFocusedAsksNothing)
     input.MouseMove(rect.GetPosition() - wxPoint(4, 4));
     gDrainEvents(30);
     input.MouseMove(rect.GetPosition() + wxPoint(rect.height / 2, rect.height / 2));
-    ASSERT_TRUE(gWaitFor([rect] { return rect.Contains(wxGetMousePosition()); }, 2000));
+    ASSERT_TRUE(gWaitFor([rect] { return rect.Contains(wxGetMousePosition()); }));
     gDrainEvents(50);
     input.MouseClick();
     ASSERT_TRUE(gWaitFor([box] { return !box->GetValue(); }));

@@ -131,7 +131,7 @@ protected:
         input.MouseMove(rect.GetPosition() - wxPoint(4, 4));
         gDrainEvents(30);
         input.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
-        EXPECT_TRUE(gWaitFor([rect] { return rect.Contains(wxGetMousePosition()); }, 2000))
+        EXPECT_TRUE(gWaitFor([rect] { return rect.Contains(wxGetMousePosition()); }))
             << "the pointer did not move";
         gDrainEvents(50);
         input.MouseClick();

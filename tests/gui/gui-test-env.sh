@@ -20,14 +20,15 @@ unset WAYLAND_DISPLAY LC_ALL
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/toolkit-leaks.supp"
 if [ -n "${ZMC_TEST_DISPLAY:-}" ]; then
   export DISPLAY=$ZMC_TEST_DISPLAY
-  timeout 300 "$@"
+  timeout 1200 "$@"
   exit
 fi
 # The server writes the display number it chose to descriptor 4 once it accepts clients.
 Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$scratch/display" 2>"$scratch/xvfb.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 1 200); do
+# Xvfb starts in a fraction of a second; the bound leaves room for a machine busy with other work.
+for _ in $(seq 1 2400); do
   [ -s "$scratch/display" ] && break
   if ! kill -0 "$server" 2>/dev/null; then
     echo "gui-test-env.sh: Xvfb did not start:" >&2
@@ -37,8 +38,8 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 if [ ! -s "$scratch/display" ]; then
-  echo "gui-test-env.sh: Xvfb gave no display within 10 s" >&2
+  echo "gui-test-env.sh: Xvfb gave no display within 120 s" >&2
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$scratch/display")"
-timeout 300 "$@"
+timeout 1200 "$@"

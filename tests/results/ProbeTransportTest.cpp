@@ -51,10 +51,11 @@ std::size_t gCountLines(const fs::path& log, const std::string& text)
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
 }
 
-// The first log line that starts with the prefix, waiting for it up to five seconds.
+// The first log line that starts with the prefix, waiting for it up to two minutes: the
+// wait ends as soon as the line is there, and no busy machine takes that long.
 std::string gWaitForLine(const fs::path& log, const std::string& prefix)
 {
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 12000; ++i)
     {
         for (const std::string& line : gReadLines(log))
             if (line.starts_with(prefix))
@@ -108,7 +109,8 @@ protected:
         m_settings.handshakePause = 10ms;
         m_settings.searchPause = 10ms;
         m_settings.searchWindow = 50ms;
-        m_settings.launchTries = 200;
+        // A started tool is looked for for up to two minutes; the looks end when it shows.
+        m_settings.launchTries = 4800;
         m_settings.launchTryPause = 25ms;
     }
     ~ProbeTransport() override

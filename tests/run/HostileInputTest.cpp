@@ -21,11 +21,14 @@ bool gContains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// What a run of any of these inputs may take at most: a run beyond is stopped, and fails.
+// The processor time a run of any of these inputs may take at most: a run beyond is stopped,
+// and fails. Processor time, not wall time, so that a machine busy with other work does not
+// stop a run that does what it should (the include diamond of a Verilog file takes under 3 s
+// of processor time, but far longer in wall time on a machine busy with a build).
 #if defined(ZMC_ADDRESS_SANITIZER)
-constexpr int kMostSeconds = 30; // the sanitizers' own cost
+constexpr int kMostProcessorSeconds = 30; // the sanitizers' own cost
 #else
-constexpr int kMostSeconds = 10;
+constexpr int kMostProcessorSeconds = 10;
 #endif
 constexpr int kMostMegabytes = 1024;
 
@@ -475,6 +478,23 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"include diamond of a large file", largeDiamond, "d.sp ok.sp",
          "Too much included text read again: more than 10000000 lines of files included before in one "
          "reading of the netlist, at f11.sp"},
+        // An output into standard output would mix its text into the run log's lines there or,
+        // when standard output is a file, replace the run log at the end.
+        {"matching results into standard output",
+         {},
+         "ok.sp ok.sp -l /dev/stdout",
+         "Error: Output file /dev/stdout (-l) is standard output, which receives the run log; refusing to "
+         "write "
+         "both into it (-Q keeps the run log off standard output)"},
+        {"run log into standard output as well", {}, "ok.sp ok.sp -o /dev/fd/1", "(-o) is standard output"},
+        {"flat netlist over the file of the run log",
+         {},
+         "ok.sp ok.sp -t /proc/self/fd/1 >log.txt; status=$?; cat log.txt; exit $status",
+         "Error: Output file /proc/self/fd/1 (-t) is standard output"},
+        {"matching results over the file of the run log by its name",
+         {},
+         "ok.sp ok.sp -l log.txt >log.txt; status=$?; cat log.txt; exit $status",
+         "Error: Output file log.txt (-l) is standard output"},
     };
     for (const TCase& c : cases)
     {
@@ -483,7 +503,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
         for (const TFile& file : c.files)
             gWriteWholeFile(file.name, file.text);
-        const TProgramRun result = gRunProgramBounded(c.arguments, kMostSeconds, kMostMegabytes);
+        const TProgramRun result = gRunProgramBounded(c.arguments, kMostProcessorSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 2) << result.output;
         EXPECT_TRUE(gContains(result.output, c.message)) << result.output;
         EXPECT_EQ(gReadWholeFile("ok.sp"), "* ok\nr1 a b 1\n.end\n");
@@ -561,7 +581,7 @@ TEST(HostileInput, EachPairGetsTheVerdictOfItsConnections)
         TTempWorkFolder folder;
         gWriteWholeFile("l.sp", c.layout);
         gWriteWholeFile("s.sp", c.schematic);
-        const TProgramRun result = gRunProgramBounded("l.sp s.sp " + c.options, kMostSeconds, kMostMegabytes);
+        const TProgramRun result = gRunProgramBounded("l.sp s.sp " + c.options, kMostProcessorSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, c.status) << result.output;
         EXPECT_TRUE(gContains(result.output, "\n" + c.line + "\n")) << result.output;
         if (c.line != equal)
@@ -800,7 +820,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
             gWriteWholeFile(name, text);
         }
         const std::string arguments = std::string(c.name) + " " + c.name + " " + c.options;
-        const TProgramRun result = gRunProgramBounded(arguments, kMostSeconds, kMostMegabytes);
+        const TProgramRun result = gRunProgramBounded(arguments, kMostProcessorSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 4000);
         EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output.substr(0, 4000);
         for (const std::string& warning : c.warnings)
@@ -809,11 +829,11 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
 }
 
 // Names a netlist writes that are spelled like the names the readers and the flattener make
-// used to join those nets or instances silently: a top-level net "n(X1/)" was X1's local net
-// n, an instance "X1<0>" was copy 0 of "X1 ... M=2", a Verilog net "\a<0> " was bit 0 of
-// the vector a. Each netlist is compared with two written by hand without such names: one
+// join no nets or instances: a top-level net "n(X1/)" stays apart from X1's local net n, an
+// instance "X1<0>" from copy 0 of "X1 ... M=2", a Verilog net "\a<0> " from bit 0 of the
+// vector a. Each netlist is compared with two written by hand without such names: one
 // connected as the netlist is (equal), and one in which the made name joins the written one
-// (not equal; it used to be "Circuits are equal.").
+// (not equal).
 TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
 {
     struct TCase
@@ -903,13 +923,83 @@ TEST(HostileInput, NamesSpelledLikeMadeOnesJoinNothing)
         {
             const TProgramRun result =
                 gRunProgramBounded("n" + c.extension + " " + other + c.extension + " " + c.options,
-                                   kMostSeconds, kMostMegabytes);
+                                   kMostProcessorSeconds, kMostMegabytes);
             EXPECT_EQ(result.status, 0) << other << "\n" << result.output;
             EXPECT_EQ(gContains(result.output, "\nCircuits are equal.\n"), std::string(other) == "same")
                 << other << "\n"
                 << result.output;
         }
     }
+}
+
+// A run whose standard output goes away (its reader gone, a full device, a closed
+// descriptor) goes on to its end: it is not ended by SIGPIPE at its next line, its run log is
+// whole and holds its verdict once (a closed standard output must not become the run log's
+// descriptor), every output is written, and it fails with one line on standard error, unless
+// -Q kept the run log off standard output.
+TEST(HostileInput, ConsoleThatGoesAwayLosesNoFile)
+{
+    struct TCase
+    {
+        const char* what;
+        TLostConsole console;
+    };
+    const TCase cases[] = {
+        {"pipe without a reader", TLostConsole::kPipeWithoutReader},
+        {"full device", TLostConsole::kFullDevice},
+        {"closed", TLostConsole::kClosed},
+    };
+    const std::string lost = "zmc64: the run log could not be written to standard output: ";
+    for (const TCase& c : cases)
+    {
+        for (const char* quiet : {"", " -Q"})
+        {
+            SCOPED_TRACE(std::string(c.what) + quiet);
+            TTempWorkFolder folder;
+            gWriteWholeFile("n.sp", "* n\nr1 a b 1\nr2 b c 2\n.end\n");
+            const TProgramRun result = gRunProgramToLostConsole(
+                std::string("n.sp n.sp -o run.out -l run.lst -t flat.t -h flat.h") + quiet, c.console);
+            if (*quiet == '\0')
+            {
+                EXPECT_EQ(result.status, 2);
+                EXPECT_EQ(result.output.rfind(lost, 0), 0u) << result.output;
+                EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+            }
+            else
+            {
+                EXPECT_EQ(result.status, 0);
+                EXPECT_EQ(result.output, "");
+            }
+            const std::string log = gReadWholeFile("run.out");
+            EXPECT_EQ(log.rfind("File written by ZMC ", 0), 0u) << log;
+            EXPECT_EQ(log.find("Circuits are equal."), log.rfind("Circuits are equal.")) << log;
+            EXPECT_TRUE(gContains(log, "\nCircuits are equal.\nRun time: ")) << log;
+            EXPECT_TRUE(gContains(gReadWholeFile("run.lst"), "R2")) << gReadWholeFile("run.lst");
+            EXPECT_TRUE(gContains(gReadWholeFile("flat.t"), "R2 b c")) << gReadWholeFile("flat.t");
+            EXPECT_TRUE(gContains(gReadWholeFile("flat.h"), "R2 b c")) << gReadWholeFile("flat.h");
+        }
+    }
+}
+
+// With -Q standard output takes one output in place of the run log, a pipe or a file alike;
+// two outputs into one pipe would mix and are refused.
+TEST(HostileInput, QuietRunWritesOneOutputIntoStandardOutput)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("n.sp", "* n\nr1 a b 1\nr2 b c 2\n.end\n");
+    TProgramRun result = gRunProgram("n.sp n.sp -Q -l /dev/stdout");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(gContains(result.output, "R2")) << result.output;
+    EXPECT_FALSE(gContains(result.output, "Circuits are")) << result.output;
+
+    result = gRunProgram("n.sp n.sp -Q -o /dev/fd/1 >log.txt; status=$?; cat log.txt; exit $status");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.rfind("File written by ZMC ", 0), 0u) << result.output;
+    EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+
+    result = gRunProgram("n.sp n.sp -Q -o /dev/stdout -l /dev/stdout");
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_EQ(result.output, "");
 }
 
 } // namespace

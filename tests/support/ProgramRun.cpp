@@ -3,9 +3,11 @@
 
 #include "platform/AddressSanitizer.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -31,22 +33,31 @@ TTempFolder::~TTempFolder()
 namespace
 {
 
-// Runs the program as gRunProgram says, after the shell text bounds (empty, or commands that
-// end with a blank and take the program's command as their operand).
-TProgramRun gRunProgramAfter(const std::string& bounds, const std::string& arguments, const fs::path& folder,
-                             TProgramFolders folders)
+// The shell command that runs the program as gRunProgram says, after the shell text bounds
+// (empty, or commands that end with a blank and take the program's command as their
+// operand), with its runtime and settings folders in home for TProgramFolders::kOwn.
+std::string gProgramCommand(const std::string& bounds, const std::string& arguments, const fs::path& folder,
+                            TProgramFolders folders, const TTempFolder& home)
 {
     // NOTE: without a display, as on a build machine: an engine command line must not need
     // one, and a window start must say that it cannot open its window instead of opening it.
-    const TTempFolder home("zmc-run-home");
     const std::string own = home.Path().string();
     const std::string ownFolders = folders == TProgramFolders::kOwn
                                        ? "XDG_RUNTIME_DIR='" + own + "' XDG_CONFIG_HOME='" + own + "' "
                                        : "";
     std::string command = bounds + "env -u DISPLAY -u WAYLAND_DISPLAY " + ownFolders +
-                          std::string(ZMC_BINARY) + " " + arguments + " 2>&1";
+                          std::string(ZMC_BINARY) + " " + arguments;
     if (!folder.empty())
         command = "cd '" + folder.string() + "' && " + command;
+    return command;
+}
+
+// Runs the program as gRunProgram says, after the shell text bounds (see gProgramCommand).
+TProgramRun gRunProgramAfter(const std::string& bounds, const std::string& arguments, const fs::path& folder,
+                             TProgramFolders folders)
+{
+    const TTempFolder home("zmc-run-home");
+    const std::string command = gProgramCommand(bounds, arguments + " 2>&1", folder, folders, home);
     TProgramRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -66,16 +77,70 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
     return gRunProgramAfter("", arguments, folder, folders);
 }
 
-TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes)
+TProgramRun gRunProgramBounded(const std::string& arguments, int processorSeconds, int megabytes)
 {
-    std::string bounds;
+    std::string bounds = "ulimit -t " + std::to_string(processorSeconds) + " && ";
 #if !defined(ZMC_ADDRESS_SANITIZER)
-    bounds = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
+    bounds += "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
 #else
     (void)megabytes;
 #endif
-    bounds += "timeout -s KILL " + std::to_string(seconds) + " ";
+    bounds += "timeout -s KILL " + std::to_string(kMostWaitingSeconds) + " ";
     return gRunProgramAfter(bounds, arguments, {}, TProgramFolders::kOwn);
+}
+
+TProgramRun gRunProgramToLostConsole(const std::string& arguments, TLostConsole console)
+{
+    const TTempFolder home("zmc-run-home");
+    const std::string command = gProgramCommand("", arguments, {}, TProgramFolders::kOwn, home);
+    TProgramRun run;
+    int errors[2];
+    int output[2] = {-1, -1};
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        return run;
+    if (console == TLostConsole::kPipeWithoutReader && ::pipe2(output, O_CLOEXEC) == 0)
+        ::close(output[0]);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // Only calls that are safe between fork and exec.
+        ::close(errors[0]);
+        ::dup2(errors[1], STDERR_FILENO);
+        ::close(errors[1]);
+        if (console == TLostConsole::kPipeWithoutReader)
+            ::dup2(output[1], STDOUT_FILENO);
+        else if (console == TLostConsole::kFullDevice)
+        {
+            const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            ::dup2(full, STDOUT_FILENO);
+        }
+        else
+            ::close(STDOUT_FILENO);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    if (output[1] >= 0)
+        ::close(output[1]);
+    if (child < 0)
+    {
+        ::close(errors[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) != 0;)
+    {
+        if (n > 0)
+            run.output.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(errors[0]);
+    int raw = 0;
+    while (::waitpid(child, &raw, 0) < 0 && errno == EINTR)
+        ;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
 }
 
 std::string gReadFile(const fs::path& path)

@@ -41,11 +41,28 @@ enum class TProgramFolders
 TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {},
                         TProgramFolders folders = TProgramFolders::kOwn);
 
-// gRunProgram in the current folder with bounds on the run: it is killed after seconds
-// (status 137), and it may take at most megabytes of address space (not under
-// AddressSanitizer, whose shadow memory takes a vast one), where an allocation beyond them
-// fails.
-TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes);
+// gRunProgram in the current folder with bounds on the run: it is killed once it has used
+// processorSeconds of processor time (status 137 or 152), so that a run that loops is
+// stopped however busy the machine is, and it may take at most megabytes of address space
+// (not under AddressSanitizer, whose shadow memory takes a vast one), where an allocation
+// beyond them fails. A run that waits without working is killed after kMostWaitingSeconds
+// (status 137), a time that no busy machine needs for a run within the processor bound.
+TProgramRun gRunProgramBounded(const std::string& arguments, int processorSeconds, int megabytes);
+
+// The wall-clock time after which gRunProgramBounded ends a run that waits without working.
+inline constexpr int kMostWaitingSeconds = 600;
+
+// A standard output that takes nothing.
+enum class TLostConsole
+{
+    kPipeWithoutReader, // a pipe whose reading end was closed before the program started
+    kFullDevice,        // /dev/full, where every write fails for want of space
+    kClosed,            // no standard output at all: the descriptor is closed
+};
+
+// gRunProgram in the current folder with its standard output as given; output holds what
+// the program wrote to standard error alone.
+TProgramRun gRunProgramToLostConsole(const std::string& arguments, TLostConsole console);
 
 // The whole file as bytes; empty when it cannot be read.
 std::string gReadFile(const std::filesystem::path& path);

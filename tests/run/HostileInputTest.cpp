@@ -581,7 +581,8 @@ TEST(HostileInput, EachPairGetsTheVerdictOfItsConnections)
         TTempWorkFolder folder;
         gWriteWholeFile("l.sp", c.layout);
         gWriteWholeFile("s.sp", c.schematic);
-        const TProgramRun result = gRunProgramBounded("l.sp s.sp " + c.options, kMostProcessorSeconds, kMostMegabytes);
+        const TProgramRun result =
+            gRunProgramBounded("l.sp s.sp " + c.options, kMostProcessorSeconds, kMostMegabytes);
         EXPECT_EQ(result.status, c.status) << result.output;
         EXPECT_TRUE(gContains(result.output, "\n" + c.line + "\n")) << result.output;
         if (c.line != equal)

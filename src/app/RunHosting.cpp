@@ -75,8 +75,7 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
 
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows)
 {
-    TVerificationWindow* window = gRunMode == kRunModeCommandLine ? nullptr : windows.VerificationWindow();
-    return window && window->IsAutoUpdate() ? window : nullptr;
+    return gRunMode == kRunModeCommandLine ? nullptr : windows.VerificationWindow();
 }
 
 void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const CStringU& reason)

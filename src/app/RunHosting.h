@@ -46,8 +46,8 @@ public:
 // runs shows that it did not start and is hidden) and the result is still true.
 bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode);
 
-// The verification window that follows runs: the one registered, when its automatic update
-// is on and the run is not a command-line run; null otherwise.
+// The verification window that follows runs: the one registered, unless the run is a
+// command-line run; null otherwise.
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows);
 
 // Shows in the verification window that follows runs a run of the files section that did

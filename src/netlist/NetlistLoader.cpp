@@ -94,7 +94,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     RunFileRec& definitions = gRunFiles[kRunFileElementDefs];
     if (definitions.file != nullptr)
     {
-        gSetVerificationField(gTranslateU(kTextProcessing), kFieldElementDefsStatus);
+        gSetReadingStatus(gTranslateU(kTextProcessing), kFieldElementDefsStatus);
         gReadElementDefinitions(definitions);
         gSetVerificationField(gTranslateU(kTextLoadedCustomDevices), kFieldElementDefsStatus);
     }
@@ -102,7 +102,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
 
     gRunLogLine(CStringU());
     gRunLogLine(gFormat(gTranslateU(kTextParsingFile), runFile.path));
-    gSetVerificationField(gTranslateU(kTextParsing), statusField);
+    gSetReadingStatus(gTranslateU(kTextParsing), statusField);
 
     // From here on messages and result items name the netlist by its short name; the jump-to
     // items find the file again through the resolved path.
@@ -124,7 +124,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
             gDefinitionsSeen = true;
     }
     gSpiceImplicitEmptySubckts();
-    gSetVerificationField(gTranslateU(kTextFlattening), statusField);
+    gSetReadingStatus(gTranslateU(kTextFlattening), statusField);
 
     gCreateRootNodeClass();
     gAdvanceOverallProgress();

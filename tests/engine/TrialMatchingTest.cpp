@@ -113,9 +113,8 @@ TEST(TrialMatchingTest, UnbalancedPartsAreMergedAndForcedPairReportsTheMismatch)
 }
 
 // Values equal within the tolerance (5 %) do not make groups: 1050 equals 1000 and 1100,
-// which differ. The split used to put each value with the first part whose latest member it
-// equalled, and the pair choice to take the first member of equal value: both forced pairs
-// with different values where a pairing of equal ones existed, depending on the order.
+// which differ. Whatever the order of the values, the split and the pair choice find a
+// pairing of equal values where one exists, never pairs of different values.
 TEST(TrialMatchingTest, APairingOfEqualValuesIsFoundWhenThereIsOneWhateverTheOrder)
 {
     struct TCase

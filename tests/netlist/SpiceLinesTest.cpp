@@ -244,7 +244,7 @@ TEST(SpiceInputFile, IncludeOperands)
         {".inc $ZMC_TEST_EMPTY/lib.sp", "/lib.sp", "", ""},
         {".inc $ZMC_TEST_NESTED/lib.sp", "/x/y/sub/lib.sp", "", ""},
         {".inc $ZMC_TEST_NOPE/x", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},
-        // ${NAME} used to look for a variable named "{NAME}".
+        // ${NAME} looks for the variable NAME, not "{NAME}".
         {".inc ${ZMC_TEST_LIBS}/lib.sp", "/x/y/lib.sp", "", ""},
         {".inc ${ZMC_TEST_LIBS}lib.sp", "/x/ylib.sp", "", ""},
         {".inc '${ZMC_TEST_NOPE}/x'", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},

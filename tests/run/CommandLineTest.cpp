@@ -483,7 +483,7 @@ TEST_F(CommandLine, MissingValuesWarnAndLeaveTheDefaults)
     }
 }
 
-// The setup writes a Ferrox schematic as 'T'; it used to take the layout's dialect.
+// The setup writes a Ferrox schematic as 'T': the schematic's letter, not the layout's.
 TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
 {
     EXPECT_FALSE(Parse({"-HTSPICE", "a.sp", "b.sp"}).ended);
@@ -491,7 +491,7 @@ TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
     EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectFerrox);
 }
 
-// The setup quotes cell names; the quotes used to become part of the name.
+// The setup quotes cell names; the quotes are no part of the name.
 TEST_F(CommandLine, CellNamesLoseTheirQuotesLikePaths)
 {
     EXPECT_FALSE(Parse({"a.sp", "b.sp", "-1", "\"top cell\"", "-2\"sch\""}).ended);
@@ -499,7 +499,7 @@ TEST_F(CommandLine, CellNamesLoseTheirQuotesLikePaths)
     EXPECT_EQ(gRunFiles[kRunFileSchematic].cellName, "sch");
 }
 
-// The parasitic limits used to be read as plain numbers, so "1f" was 1 farad.
+// The parasitic limits read scale suffixes: "1f" is a femtofarad, not 1 farad.
 TEST_F(CommandLine, ParasiticLimitsReadScaleSuffixes)
 {
     EXPECT_FALSE(Parse({"a.sp", "b.sp", "-s", "cmin=1f", "-s", "rmax=2MEG"}).ended);
@@ -536,7 +536,7 @@ TEST_F(CommandLine, FolderIsNotAnInputFile)
     EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs"}).error, "Can't open file defs");
 }
 
-// An option file given twice used to leave the first stream open until the process ended.
+// An option file given twice closes the first stream at once, not when the process ends.
 TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
 {
     auto openDescriptors = []
@@ -553,8 +553,8 @@ TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
     EXPECT_EQ(openDescriptors(), before + 2);
 }
 
-// Outputs used to be opened ("w+") while the arguments were parsed: "-o l.sp" replaced the
-// layout netlist with the run log, and "-l", "-t", "-h" left an input at 0 bytes.
+// Outputs are opened only once every argument is parsed and checked: "-o l.sp" never
+// replaces the layout netlist with the run log, and "-l", "-t", "-h" never empty an input.
 TEST_F(CommandLine, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnyIsOpened)
 {
     std::filesystem::create_directory("sub");

@@ -29,9 +29,8 @@ constexpr int kMostSeconds = 10;
 #endif
 constexpr int kMostMegabytes = 1024;
 
-// A call of an undefined subcircuit whose name held ';' or an invalid UTF-8 byte used to
-// end in "Internal error looking up 'Xfoo;1'": its definition was written as a statement
-// and parsed again, where ';' ends the statement.
+// A call of an undefined subcircuit whose name holds ';' or an invalid UTF-8 byte is a
+// device of that name, not "Internal error looking up 'Xfoo;1'".
 TEST(HostileInput, CallOfAnUndefinedNameWithASemicolonOrAnInvalidByteIsADevice)
 {
     TTempWorkFolder folder;
@@ -72,9 +71,9 @@ TEST(HostileInput, FileNamesAreOpenedByTheirBytes)
     }
 }
 
-// A run stopped by a signal while its outputs are being made: the temporaries that stood in
-// for them used to stay beside them. The run is held still by its own output, a pipe that
-// is opened for reading and never read; the signal comes once the three temporaries exist.
+// A run stopped by a signal while its outputs are being made removes the temporaries that
+// stood in for them. The run is held still by its own output, a pipe that is opened for
+// reading and never read; the signal comes once the three temporaries exist.
 TEST(HostileInput, InterruptedRunLeavesNoTemporaries)
 {
     std::string netlist = "* n\nr1 a b 1\n";
@@ -157,7 +156,7 @@ std::string gHierarchyOfLongNames()
 }
 
 // .PARAM lines of prefixN='prefix<N-1>+prefix<N-1>' for N = 1 to levels: a value that
-// evaluated each name at every reference took 2^levels evaluations of prefix0.
+// evaluates each name at every reference takes 2^levels evaluations of prefix0.
 std::string gDoublingParams(const std::string& prefix, int levels)
 {
     std::string text;
@@ -273,7 +272,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"d.sp", gHugeHierarchy()}},
          "d.sp ok.sp",
          "Flat netlist too large: more than 100000000 elements and subcircuit instances at X1"},
-        // Every instance used to be visited to count them: minutes without a message.
+        // The size is counted once per subcircuit, not per instance: the message comes at once.
         {"hierarchy of long names",
          {{"d.sp", gHierarchyOfLongNames()}},
          "d.sp ok.sp",
@@ -289,13 +288,13 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"self include", {{"i.sp", "r1 a b 1\n.include i.sp\n"}}, "i.sp ok.sp", "Include cycle: "},
         {"include of a device", {{"z.sp", ".include /dev/zero\n"}}, "z.sp ok.sp", notRegular},
         {"netlist from a device", {}, "/dev/zero ok.sp", "Error: Can't read file /dev/zero: " + notRegular},
-        // The Verilog import used to read /dev/zero until memory ran out.
+        // The Verilog import refuses /dev/zero rather than read it until memory runs out.
         {"Verilog from a device",
          {{"v.sp", ".hdl /dev/zero\n"}},
          "v.sp ok.sp",
          "Parse Error: v.sp(1)  Can't read file /dev/zero: " + notRegular},
         // A folder opens for reading, and its end lies at the largest offset a file system
-        // hands out: the Verilog import used to ask for that much memory and abort.
+        // hands out: the Verilog import refuses it rather than ask for that much memory.
         {"Verilog from a folder",
          {{"v.sp", ".hdl /\n"}},
          "v.sp ok.sp",
@@ -341,8 +340,8 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "Error: Output file ./ok.sp (-t) is the same file as ok.sp (layout netlist); refusing to overwrite "
          "it"},
         {"output on a full device", {}, "ok.sp ok.sp -h /dev/full", "Error: Can't write file /dev/full"},
-        // NOTE: the run log is opened before the netlists are read; it used to empty the
-        // included file at once, and the matching results replaced the library at the end.
+        // NOTE: the run log is opened before the netlists are read; neither it nor the
+        // matching results may replace a file the netlists include.
         {"log over an included file",
          {{"top.sp", ".include cells.inc\n"}, {"cells.inc", "r1 a b 1\n"}},
          "top.sp ok.sp -o cells.inc",
@@ -356,7 +355,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.sp", ".hdl cell.v\n"}, {"cell.v", "module m(a); input a; endmodule\n"}},
          "v.sp ok.sp -o cell.v",
          "Error: Output file cell.v (-o) is the same file as cell.v (included file)"},
-        // A range across the sign used to pass the width check and drop its port.
+        // A range across the sign is as wide as it is, not passed as a narrow one.
         {"Verilog range across the sign",
          {{"v.v", "module m(w);\ninout [-2147483648:2147483646] w;\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
@@ -365,7 +364,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.v", "module m(a);\ninput a;\nwire [-2147483648:2147483647] w;\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
          "Parse Error: v.v(3)  the range of 'w' is wider than 1048576 bits"},
-        // A select outside the declared bits used to make a net of its own.
+        // A select outside the declared bits is an error, not a net of its own.
         {"Verilog bit above the range",
          {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput y;\nand g1(y, a[100], a[0]);\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
@@ -378,8 +377,8 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput [1:0] y;\nassign y = a[5:4];\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
          "Parse Error: v.v(4)  module 'm': bit 5 of 'a' is outside its range [3:0]"},
-        // UTF-16 files used to be read byte by byte: a prematch file of one-letter names
-        // ("Ignoring match attempt between I and I.") and a "Circuits are equal." verdict.
+        // UTF-16 files are named as such, not read byte by byte (a prematch file of one-letter
+        // names, "Ignoring match attempt between I and I.", and a "Circuits are equal." verdict).
         {"UTF-16 prematch file",
          {{"p.txt", gUtf16("I1 I1\n")}},
          "ok.sp ok.sp -p p.txt",
@@ -396,17 +395,16 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.sp", ".hdl \".\"\n"}},
          "v.sp ok.sp",
          "Parse Error: v.sp(1)  Can't open file ."},
-        // It used to warn that the default applies, then end on "-50%" as an unknown option.
         // Every bit of an assign is a zero-volt source: three assigns of 2^20-bit buses in a
-        // file of 178 bytes took 108 s and 3 GB.
+        // file of 178 bytes are refused by the bound on bits per byte of the file.
         {"assigns of wide buses",
          {{"v.v", "module top;\nwire [1048575:0] a, b, c, d;\nassign b = a;\nassign c = b;\nassign d = c;\n"
                   "endmodule\n"}},
          "-vvSPICE v.v v.v -1 top -2 top",
          "Parse Error: v.v(3)  Module top: the assigns of the file join more than 262144 bits, "
          "the most a file of its size may join"},
-        // One instance of an undefined cell on a 2^20-bit bus, in 58 bytes, took 23 s: a
-        // device of a million pins. A module's ports and the pins of its instances count.
+        // One instance of an undefined cell on a 2^20-bit bus, in 58 bytes, would be a device
+        // of a million pins. A module's ports and the pins of its instances count.
         {"instance on a wide bus",
          {{"v.v", "module top;\nwire [1048575:0] a;\nwirle u1(a, y);\nendmodule\n"}},
          "-vvSPICE v.v v.v -1 top -2 top",
@@ -434,8 +432,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "n.sp ok.sp -c 1",
          "Number out of range at position 2 while resolving expr: -1e309"},
         // Files that each include the next twice, 41 levels deep: 2^40 openings of the last,
-        // with a line of the log for each, and neither the depth bound nor the cycle check
-        // stopped them.
+        // which neither the depth bound nor the cycle check stops; the bound on openings does.
         {"include diamond", includeDiamond, "d.sp ok.sp",
          "Parse Error: f37.sp(2)  " + tooManyIncludes + "f38.sp"},
         {"library diamond",
@@ -448,6 +445,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "reading of the netlist, at f11.sp"},
     };
     for (const TCase& c : cases)
+        // A negative tolerance is refused naming the option, not taken as the default.
     {
         SCOPED_TRACE(c.what);
         TTempWorkFolder folder;
@@ -529,19 +527,19 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-mm ALL -c 2",
          {"Unable to merge parallel devices " + outOfRange}},
-        // Names over 530,000 bytes used to end the run: "Requested Spc_MemAlloc too large".
+        // Names over 530,000 bytes are read whole, without "Requested Spc_MemAlloc too large".
         {"name of a megabyte", "r1 a " + std::string(1 << 20, 'b') + " 1\n", "n.sp", "", {}},
         {"gate of a single terminal",
          "module top(y);\noutput y;\nand g1(y);\nendmodule\n",
          "n.v",
          "-vvSPICE -1 top -2 top",
          {"Module top, instance g1: the and gate has a single terminal"}},
-        // Pins of one device on one net used to cost time quadratic in their number.
+        // Pins of one device on one net cost time in proportion to their number.
         {"gate of 100,000 inputs on one net", gGateOfManyInputs(100000), "n.v", "-vvSPICE -1 top -2 top", {}},
         {"call of 40,000 pins on one net", gCallOfManyPins(40000), "n.sp", "", {}},
         // Devices whose values are equal within the tolerance only through others (1050 equals
-        // 1000 and 1100, which differ) used to be paired in the order met: "Circuits are only
-        // topologically equal." for a netlist compared with itself.
+        // 1000 and 1100, which differ) are paired by equal values, not in the order met, so a
+        // netlist compared with itself is equal.
         {"parallel resistors equal through each other",
          "r1 a b 1000\nr2 a b 1050\nr3 a b 1100\n",
          "n.sp",
@@ -552,8 +550,8 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 2",
          {}},
-        // Each value used to be compared with every part found so far: parallel devices of as
-        // many sizes took time quadratic in their number (25 s for 50,000 MOSFETs).
+        // Parallel devices of as many sizes split in near-linear time, each value not compared
+        // with every part found so far.
         {"20,000 parallel resistors of values 5 % apart",
          []
          {
@@ -577,8 +575,8 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 2",
          {}},
-        // Each name of a value used to be evaluated again at every reference: a chain of 30
-        // parameters, each naming the one before twice, ran for hours.
+        // Each name of a value is evaluated once, not at every reference: a chain of 30
+        // parameters, each naming the one before twice, reads at once.
         {"resistor value of doubled parameters",
          ".param p0=1\n" + gDoublingParams("p", 30) + "r1 a b p30\n",
          "n.sp",
@@ -608,7 +606,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 1",
          {}},
-        // Each library section used to be sought from the library's start: 21 s.
+        // Each library section is found without reading the library from its start.
         {"library of 8,000 sections",
          []
          {
@@ -632,7 +630,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
                }
                return text;
            }()}}},
-        // Each .GLOBAL name used to be sought in a list: 40 s for 50,000.
+        // Each .GLOBAL name is found through an index, not sought in a list.
         {"50,000 global names",
          []
          {
@@ -646,7 +644,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "",
          {}},
-        // Each include used to be tried in every SEARCH folder, missing ones too: 112 s.
+        // Each include is tried only in the SEARCH folders that hold it.
         {"3,000 includes through 3,000 search folders",
          []
          {

@@ -4,11 +4,10 @@
 #include "platform/CodePage.h"
 #include "strings/CStringU.h"
 #include "strings/Utf8Bytes.h"
+#include "util/FileSystem.h"
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -78,17 +77,11 @@ TEditorFileReader::~TEditorFileReader()
 
 TEditorFileReader::TOpenResult TEditorFileReader::Open(const std::string& path, std::int64_t limit)
 {
-    // NOTE: O_NONBLOCK so that a FIFO put in the file's place cannot hang the window; the
-    // check below turns down everything but a regular file.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
+    TFileToRead file = gOpenFileToRead(path);
+    if (!file.IsOpen())
         return TOpenResult::kCannotRead;
-    struct stat info
-    {
-    };
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return TOpenResult::kCannotRead;
-    m_size = static_cast<std::int64_t>(info.st_size);
+    m_fd = file.Release();
+    m_size = file.size;
     m_limit = limit;
     if (m_size > limit)
         return TOpenResult::kTooLarge;

@@ -148,7 +148,7 @@ void gLoadNetlists(const CStringU& setupFolder)
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
-        const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU::FromRaw(runFile.path));
+        const CStringU fullPath = gRunFilePath(setupFolder, CStringU::FromRaw(runFile.path));
         // The Verilog import keeps its parse from pass 0 to pass 1 only for this side.
         const struct TDesignRelease
         {

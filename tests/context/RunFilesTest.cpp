@@ -76,7 +76,7 @@ TEST_F(RunFiles, FolderIsNotAFile)
 {
     EXPECT_EQ(gTryOpenFile(CStringU(folder.string().c_str()), CStringU("r")), nullptr);
     EXPECT_THROW(gOpenFile(CStringU(folder.string().c_str()), CStringU("r")), std::runtime_error);
-    EXPECT_EQ(ErrorText(), "Can't open file " + folder.string());
+    EXPECT_EQ(ErrorText(), "Can't open file " + folder.string() + ": it is a folder");
 }
 
 TEST_F(RunFiles, ReopenEndsTheRunOrTakesTheStreamOver)

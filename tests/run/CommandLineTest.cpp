@@ -530,10 +530,17 @@ TEST_F(CommandLine, InputFilesAreFoundAgainstTheSetupFolder)
     EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs.elm"}).error, "Can't open file defs.elm");
 }
 
+// A folder is named as one, by the name as given ("." and "./" too).
 TEST_F(CommandLine, FolderIsNotAnInputFile)
 {
     std::filesystem::create_directory("defs");
-    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs"}).error, "Can't open file defs");
+    for (const char* folder : {"defs", ".", "./"})
+    {
+        EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", folder}).error,
+                  "Can't open file " + std::string(folder) + ": it is a folder");
+        gCloseTestRunFiles();
+        gResetEngineState();
+    }
 }
 
 // An option file given twice closes the first stream at once, not when the process ends.
@@ -629,10 +636,11 @@ TEST_F(CommandLine, InputFileThatIsAPipeOrADeviceIsRefused)
               "Can't read file pipe: it is a pipe or a device, not a regular file");
 }
 
+// The folder that is missing is named as the cause.
 TEST_F(CommandLine, OutputFileThatCannotBeCreatedEndsTheRun)
 {
     EXPECT_EQ(Parse({"a.sp", "b.sp", "-o", "no/such/folder/out.log"}).error,
-              "Can't open file no/such/folder/out.log");
+              "Can't open file no/such/folder/out.log: the folder no/such/folder does not exist");
 }
 
 TEST_F(CommandLine, MatchOptionTakesTheRestOrTheNextArgument)

@@ -455,14 +455,13 @@ int gSpiceGetCharSlow()
     int byte = reader->block[reader->position++];
     if (byte == '\r')
     {
-        // A CR LF pair is one line end, as a text-mode read gives it.
+        // A CR LF pair is one line end, as a text-mode read gives it, and a CR alone is a
+        // line end too (files with the line ends of old Macintosh systems).
         if (reader->position >= reader->count)
             gReaderRefill(reader, input->file);
         if (reader->position < reader->count && reader->block[reader->position] == '\n')
-        {
             ++reader->position;
-            byte = '\n';
-        }
+        byte = '\n';
     }
     return byte;
 }

@@ -253,7 +253,10 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
     // NOTE: the pipe is a here-document's (the shell's "<(...)" of a script); the shell's
     // status is then the program's through "exit $?".
     const TCase cases[] = {
-        {"garbage", {{"g.sp", gGarbage(3000)}}, "g.sp ok.sp", noTopLevel},
+        {"garbage",
+         {{"g.sp", gGarbage(3000)}},
+         "g.sp ok.sp",
+         "Parse Error: g.sp(12)  Missing source node on device B"},
         {"truncated statement",
          {{"t.sp", ".subckt inv a y\nm1 y a"}},
          "t.sp ok.sp",
@@ -349,6 +352,15 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {},
          "ok.sp ok.sp -l no/deeper/run.lst",
          "Error: Can't open file no/deeper/run.lst: the folder no/deeper does not exist"},
+        // Line ends of old Macintosh files (a CR alone) end lines, and lines are counted by them.
+        {"netlist with CR line ends",
+         {{"t.sp", "* t\r.subckt inv a y\rm1 y a"}},
+         "t.sp ok.sp",
+         "Parse Error: t.sp(3)  Missing source node on device M1"},
+        {"Verilog with CR line ends",
+         {{"v.v", "// m\rmodule m(a);\rinput a;\rwire [-2147483648:2147483647] w;\rendmodule\r"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(4)  the range of 'w' is wider than 1048576 bits"},
         {"output over the netlist",
          {},
          "ok.sp ok.sp -t ./ok.sp",
@@ -434,6 +446,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.v", "module top;\nwire [1048575:0] a, b;\ncell u1(a);\nassign b = a;\nendmodule\n"}},
          "-vvSPICE v.v v.v -1 top -2 top",
          "Parse Error: v.v(4)  Module top: the assigns of the file join more than 262144 bits"},
+        // A negative tolerance is refused naming the option, not taken as the default.
         {"negative value tolerance",
          {},
          "ok.sp ok.sp -dv -50%",
@@ -460,7 +473,6 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "reading of the netlist, at f11.sp"},
     };
     for (const TCase& c : cases)
-        // A negative tolerance is refused naming the option, not taken as the default.
     {
         SCOPED_TRACE(c.what);
         TTempWorkFolder folder;
@@ -509,9 +521,24 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         std::vector<std::pair<std::string, std::string>> files = {}; // beside it: name, text
     };
     const std::string outOfRange = "because a merged value is out of range";
+    // Lines that end in a CR alone (old Macintosh files), or in CR LF and CR mixed: the
+    // warning names the line of X1, so every line was read as one.
+    const std::string crLines = "* t\rr1 a b 1\rx1 a c sub m=0\r.subckt sub p q\rr1 p q 1\r.ends\r";
+    const std::string mixedLines = "* t\r\nr1 a b 1\rx1 a c sub m=0\r\n.subckt sub p q\rr1 p q 1\r\n.ends";
+    const std::string lineThreeWarning = "Warning: n.sp(3) Multiplicity 0 of X1 makes no instance";
     const TCase cases[] = {
-        // Merged values used to overflow into inf or nan: "Circuits are only topologically
-        // equal." for a netlist compared with itself.
+        {"Ferrox netlist with CR line ends", crLines, "n.sp", "", {lineThreeWarning}},
+        {"HSPICE netlist with CR line ends", crLines, "n.sp", "-hhSPICE", {lineThreeWarning}},
+        {"PSpice netlist with CR line ends", crLines, "n.sp", "-ppSPICE", {lineThreeWarning}},
+        {"CDL netlist with CR line ends", crLines, "n.sp", "-ccSPICE", {lineThreeWarning}},
+        {"netlist with CR LF and CR line ends", mixedLines, "n.sp", "", {lineThreeWarning}},
+        {"Verilog with CR line ends",
+         "// top\rmodule top(y);\routput y;\rand g1(y);\rendmodule\r",
+         "n.v",
+         "-vvSPICE -1 top -2 top",
+         {"Module top, instance g1: the and gate has a single terminal"}},
+        // Merged values at the top of the range stay finite (no inf or nan, which made a
+        // netlist compared with itself "Circuits are only topologically equal.").
         {"parallel resistors at the top of the range",
          "r1 a b 1e308\nr2 a b 1e308\n",
          "n.sp",

@@ -23,23 +23,12 @@
 namespace
 {
 
-// Capacitors between a and b with the values given, layout then schematic; the members in
-// that order.
+// Capacitors between a and b with the values given (gBuildParallelCapacitors), layout then
+// schematic; the members in that order.
 std::vector<ElementRec*> gCapacitors(TEngineScope& engine, const std::vector<double>& layout,
                                      const std::vector<double>& schematic)
 {
-    gDefineDevices(engine.circuit);
-    for (const NetlistSide side : {kSideLayout, kSideSchematic})
-    {
-        const std::vector<double>& values = side == kSideLayout ? layout : schematic;
-        for (std::size_t i = 0; i < values.size(); ++i)
-        {
-            const std::string name = "C" + std::to_string(i + 1);
-            engine.circuit.Device(side, "C", name, {"a", "b"});
-            engine.Param(side, name, kParamValue, "C", values[i]);
-        }
-    }
-    engine.Build();
+    gBuildParallelCapacitors(engine, layout, schematic);
     std::vector<ElementRec*> members;
     for (const NetlistSide side : {kSideLayout, kSideSchematic})
     {

@@ -22,24 +22,6 @@ namespace
 
 constexpr int kDetails = kMaskScreenDetails | kMaskFileDetails;
 
-// Capacitors between a and b on both sides, with the given values per side.
-void gBuildParallelCapacitors(TEngineScope& engine, const std::vector<double>& layout,
-                              const std::vector<double>& schematic)
-{
-    gDefineDevices(engine.circuit);
-    for (NetlistSide side : {kSideLayout, kSideSchematic})
-    {
-        const std::vector<double>& values = side == kSideLayout ? layout : schematic;
-        for (std::size_t i = 0; i < values.size(); ++i)
-        {
-            const std::string name = "C" + std::to_string(i + 1);
-            engine.circuit.Device(side, "C", name, {"a", "b"});
-            engine.Param(side, name, kParamValue, "C", values[i]);
-        }
-    }
-    engine.Build();
-}
-
 void gIterateAndClassify()
 {
     gBeginIteration();

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <spawn.h>
@@ -517,6 +518,25 @@ TEST(ProbeTitles, TitlesNameTheirToolWholeOrBeforeADash)
     EXPECT_TRUE(gProbeTitleName(ProbeTargetFile).IsEmpty());
 }
 
+// Runs the client on a thread of its own while the endpoint serves on this one, until the
+// client is done.
+void gServeDuring(TProbeEndpoint& endpoint, const std::function<void()>& client)
+{
+    std::atomic<bool> isDone = false;
+    std::thread thread(
+        [&]
+        {
+            client();
+            isDone = true;
+        });
+    while (!isDone)
+    {
+        endpoint.Serve();
+        std::this_thread::sleep_for(1ms);
+    }
+    thread.join();
+}
+
 // This process's own endpoint, asked by a client on another thread.
 TEST(ProbeEndpoint, AnswersTitleProbeAndHandshake)
 {
@@ -542,23 +562,15 @@ TEST(ProbeEndpoint, AnswersTitleProbeAndHandshake)
     bool isTaken = false, isRefused = true;
     std::uint32_t answer = 0;
     std::optional<std::string> unknown;
-    std::atomic<bool> isDone = false;
-    std::thread client(
-        [&]
-        {
-            title = gAskPeerTitle(folder, endpoint->SocketName(), 2s);
-            isTaken = gPostProbeToPeer(folder, endpoint->SocketName(), 7, 2s);
-            isRefused = !gPostProbeToPeer(folder, endpoint->SocketName(), 13, 2s);
-            answer = gAskPeerLibDefs(folder, endpoint->SocketName(), 2s);
-            unknown = gAskProbePeer(folder, endpoint->SocketName(), "probe x", 2s);
-            isDone = true;
-        });
-    while (!isDone)
-    {
-        endpoint->Serve();
-        std::this_thread::sleep_for(1ms);
-    }
-    client.join();
+    gServeDuring(*endpoint,
+                 [&]
+                 {
+                     title = gAskPeerTitle(folder, endpoint->SocketName(), 2s);
+                     isTaken = gPostProbeToPeer(folder, endpoint->SocketName(), 7, 2s);
+                     isRefused = !gPostProbeToPeer(folder, endpoint->SocketName(), 13, 2s);
+                     answer = gAskPeerLibDefs(folder, endpoint->SocketName(), 2s);
+                     unknown = gAskProbePeer(folder, endpoint->SocketName(), "probe x", 2s);
+                 });
     ASSERT_TRUE(title);
     EXPECT_EQ(title->GetRaw(), "zmc64 - run second line");
     EXPECT_TRUE(isTaken);
@@ -604,19 +616,7 @@ TEST(ProbeEndpoint, SilentPeersHoldUpNoOther)
     };
 
     std::optional<CStringU> title;
-    std::atomic<bool> isDone = false;
-    std::thread client(
-        [&]
-        {
-            title = gAskPeerTitle(folder, endpoint->SocketName(), 10s);
-            isDone = true;
-        });
-    while (!isDone)
-    {
-        endpoint->Serve();
-        std::this_thread::sleep_for(1ms);
-    }
-    client.join();
+    gServeDuring(*endpoint, [&] { title = gAskPeerTitle(folder, endpoint->SocketName(), 10s); });
     ASSERT_TRUE(title);
     EXPECT_EQ(title->GetRaw(), "zmc64");
     for (const int fd : silent)

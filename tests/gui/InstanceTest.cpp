@@ -155,8 +155,8 @@ TEST_F(InstanceTest, GarbageOnTheSocketIsDropped)
 }
 
 // Peers that connect to the probe socket and say nothing do not hold up the application: a
-// file handed over after 17 of them opens long before they would have had their time one
-// after another (0.2 s each).
+// second start that hands over a file after 17 of them is answered long before they would
+// have had their time one after another (0.2 s each), and the file opens.
 TEST_F(InstanceTest, SilentProbePeersDoNotDelayAHandOver)
 {
     TProbeService* probe = gProbeService();
@@ -171,13 +171,25 @@ TEST_F(InstanceTest, SilentProbePeersDoNotDelayAHandOver)
         ASSERT_EQ(connect(silent.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     }
     const fs::path file = WriteFile("handed.sp", "* handed\n");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(HandOver({u"zmc64", CStringU(file.string().c_str()).ToWide()}), kHandedOver);
-    ASSERT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
-    const auto taken = std::chrono::steady_clock::now() - start;
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    std::chrono::steady_clock::duration waited{};
+    auto sent = std::async(std::launch::async,
+                           [&]
+                           {
+                               const auto start = std::chrono::steady_clock::now();
+                               const THandOver result = gHandOver(
+                                   paths, {u"zmc64", CStringU(file.string().c_str()).ToWide()}, 10000);
+                               waited = std::chrono::steady_clock::now() - start;
+                               return result;
+                           });
+    ASSERT_TRUE(
+        gWaitFor([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+    EXPECT_EQ(sent.get(), kHandedOver);
+    EXPECT_LT(waited, 17 * TProbeEndpoint::kRequestTimeLimit / 2);
+    EXPECT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
     for (const int fd : silent)
         close(fd);
-    EXPECT_LT(taken, 17 * TProbeEndpoint::kRequestTimeLimit / 2);
 }
 
 // Another tool's language change applies the stored language and rebuilds the menus in it

@@ -2,12 +2,12 @@
 #include "app/EditorFileReader.h"
 
 #include "platform/CodePage.h"
+#include "strings/CStringU.h"
+#include "strings/Utf8Bytes.h"
+#include "util/FileSystem.h"
 
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -15,59 +15,6 @@ namespace
 {
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-// The length of the longest start of the bytes made of whole, well-formed UTF-8 characters.
-// `isMalformed` tells a byte that can never be UTF-8 there from a character merely cut off
-// at the end. (The 0x80 marker of CStringU never occurs in a file's text: a lone
-// continuation byte makes the file ANSI.)
-std::size_t gValidUtf8Prefix(const std::string& bytes, bool& isMalformed)
-{
-    isMalformed = false;
-    const std::size_t size = bytes.size();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    while (i < size)
-    {
-        // NOTE: netlists are mostly ASCII: eight such bytes are passed over at once.
-        if (i + 8 <= size)
-        {
-            std::uint64_t word = 0;
-            std::memcpy(&word, data + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0)
-            {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char c = data[i];
-        std::size_t follow = 0;
-        if (c < 0x80)
-            follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            follow = 3;
-        else
-        {
-            isMalformed = true;
-            return i;
-        }
-        for (std::size_t k = 1; k <= follow; ++k)
-        {
-            if (i + k >= size)
-                return i; // cut off: the rest may come with the next part
-            if ((data[i + k] & 0xC0) != 0x80)
-            {
-                isMalformed = true;
-                return i;
-            }
-        }
-        i += follow + 1;
-    }
-    return i;
-}
 
 bool gHasNonAscii(const std::string& bytes)
 {
@@ -130,17 +77,11 @@ TEditorFileReader::~TEditorFileReader()
 
 TEditorFileReader::TOpenResult TEditorFileReader::Open(const std::string& path, std::int64_t limit)
 {
-    // NOTE: O_NONBLOCK so that a FIFO put in the file's place cannot hang the window; the
-    // check below turns down everything but a regular file.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
+    TFileToRead file = gOpenFileToRead(path);
+    if (!file.IsOpen())
         return TOpenResult::kCannotRead;
-    struct stat info
-    {
-    };
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return TOpenResult::kCannotRead;
-    m_size = static_cast<std::int64_t>(info.st_size);
+    m_fd = file.Release();
+    m_size = file.size;
     m_limit = limit;
     if (m_size > limit)
         return TOpenResult::kTooLarge;
@@ -202,8 +143,10 @@ TEditorFileReader::TStep TEditorFileReader::Convert(std::string& part, bool isLa
 {
     if (!m_isAnsi)
     {
+        // NOTE: the 0x80 marker of CStringU never occurs in a file's text: a lone
+        // continuation byte makes the file ANSI.
         bool isMalformed = false;
-        const std::size_t valid = gValidUtf8Prefix(part, isMalformed);
+        const std::size_t valid = gUtf8WellFormedPrefix(part, isMalformed);
         if (!isMalformed && (valid == part.size() || !isLast))
         {
             m_pending.assign(part, valid, std::string::npos);
@@ -281,34 +224,14 @@ bool gTextToAnsi(std::string_view text, std::string& ansi)
             continue;
         }
         // Every character of the code page lies below U+10000: a two- or three-byte one.
-        char32_t unit = 0;
-        std::size_t length = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-        {
-            unit = c & 0x1F;
-            length = 2;
-        }
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            unit = c & 0x0F;
-            length = 3;
-        }
-        else
+        const int length = gUtf8WellFormedLength(text.substr(i));
+        if (length != 2 && length != 3)
             return false;
-        if (size - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return false;
-            unit = (unit << 6) | (data[i + k] & 0x3F);
-        }
-        const auto found =
-            unit < 0x10000 ? tables.toByte.find(static_cast<char16_t>(unit)) : tables.toByte.end();
+        const auto found = tables.toByte.find(gUtf8Decode(text.data() + i, 0, nullptr));
         if (found == tables.toByte.end())
             return false;
         ansi += found->second;
-        i += length;
+        i += static_cast<std::size_t>(length);
     }
     return true;
 }

@@ -21,18 +21,20 @@ const char16_t* const kTextViewerFailed =
 
 const char* const kDocumentsFolder = "docs";
 
-// The document of each Help command; an empty name stands for the folder itself.
+// The document of each Help command, and the Markdown source a build without the HTML pages
+// puts in their place; an empty name stands for the folder itself.
 struct THelpDocument
 {
     int commandId;
     const char* fileName;
+    const char* sourceName;
 };
 
 const THelpDocument kHelpDocuments[] = {
-    {kCmdUsersGuide, "user-guide.html"},
-    {kCmdReleaseNotes, "release-notes.html"},
-    {kCmdReleaseHighlights, "release-highlights.html"},
-    {kCmdHelpManuals, ""},
+    {kCmdUsersGuide, "user-guide.html", "user-guide.md"},
+    {kCmdReleaseNotes, "release-notes.html", "release-notes.md"},
+    {kCmdReleaseHighlights, "release-highlights.html", "release-notes.md"},
+    {kCmdHelpManuals, "", ""},
 };
 
 CStringU gErrorText(const CStringU& path, const CStringU& reason)
@@ -44,17 +46,20 @@ CStringU gErrorText(const CStringU& path, const CStringU& reason)
 
 CStringU gHelpDocumentsFolder()
 {
-    const CStringU folder = gFindProgramDataFolder(kDocumentsFolder);
-    return folder.IsEmpty() ? gMakeAbsolutePath(gGetExecutableFolder(), CStringU(kDocumentsFolder)) : folder;
+    return gProgramDataFolder(kDocumentsFolder);
 }
 
 CStringU gHelpDocumentPath(int commandId, const CStringU& folder)
 {
     for (const THelpDocument& document : kHelpDocuments)
     {
-        if (document.commandId == commandId)
-            return document.fileName[0] == '\0' ? folder
-                                                : gMakeAbsolutePath(folder, CStringU(document.fileName));
+        if (document.commandId != commandId)
+            continue;
+        if (document.fileName[0] == '\0')
+            return folder;
+        const CStringU page = gMakeAbsolutePath(folder, CStringU(document.fileName));
+        const CStringU source = gMakeAbsolutePath(folder, CStringU(document.sourceName));
+        return !gFileExists(page) && gFileExists(source) ? source : page;
     }
     return CStringU();
 }

@@ -11,9 +11,11 @@
 // share/zmc64/docs; when neither exists, docs beside the program (named in the messages).
 CStringU gHelpDocumentsFolder();
 
-// The document a Help command shows, in the folder: the file of the user guide, the release
-// notes or the highlights, or the folder itself for Help and Manuals; empty for any other
-// command.
+// The document a Help command shows, in the folder: the HTML page of the user guide, the
+// release notes or the highlights (where a build made no HTML pages, the Markdown source
+// that stands in the page's place: the release notes' for the highlights), or the folder
+// itself for Help and Manuals; empty for any other command. A missing page is named by its
+// HTML name.
 CStringU gHelpDocumentPath(int commandId, const CStringU& folder);
 
 // Shows the document with the registered viewer. A document that does not exist, or a viewer

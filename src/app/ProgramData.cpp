@@ -18,3 +18,9 @@ CStringU gFindProgramDataFolder(const char* name)
     }
     return CStringU();
 }
+
+CStringU gProgramDataFolder(const char* name)
+{
+    const CStringU folder = gFindProgramDataFolder(name);
+    return folder.IsEmpty() ? gMakeAbsolutePath(gGetExecutableFolder(), CStringU(name)) : folder;
+}

@@ -8,3 +8,6 @@
 // <name> in the folder above the program's (a test program in the build tree). Empty when
 // none exists.
 CStringU gFindProgramDataFolder(const char* name);
+// gFindProgramDataFolder, else <name> beside the program: where the data is looked for, and
+// named when it is missing.
+CStringU gProgramDataFolder(const char* name);

@@ -9,7 +9,6 @@
 #include "util/Path.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -148,31 +147,18 @@ bool gSaveQueueList(const CStringU& path, const TQueueList& entries, int& leftOu
 
 bool gReadInputFile(const CStringU& path, std::string& bytes, CStringU& errorText)
 {
-    // NOTE: opened without blocking, so that a named pipe without a writer cannot hold the
-    // dialog; anything but a regular file is refused once it is open.
-    const int descriptor = ::open(gGetUnixFileName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const TFileToRead file = gOpenFileToRead(gGetUnixFileName(path));
+    if (file.state == TOpenToRead::kNotRegular)
     {
-        errorText = gFileError(path, errno);
-        return false;
-    }
-    struct stat status;
-    int error = 0;
-    if (::fstat(descriptor, &status) != 0)
-        error = errno;
-    else if (S_ISDIR(status.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(status.st_mode))
-    {
-        ::close(descriptor);
         errorText = gFormat(gTranslateU(kTextNotRegularFile), path);
         return false;
     }
+    int error = file.error;
     std::string read;
     char buffer[65536];
-    while (error == 0)
+    while (file.IsOpen() && error == 0)
     {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.Descriptor(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -181,7 +167,6 @@ bool gReadInputFile(const CStringU& path, std::string& bytes, CStringU& errorTex
             break;
         read.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(descriptor);
     if (error != 0)
     {
         errorText = gFileError(path, error);

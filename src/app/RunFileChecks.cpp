@@ -222,22 +222,12 @@ bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments
 
 bool TRunFileAccess::CanRead(const CStringU& path, CStringU& errorText)
 {
-    const CStringA native = gGetUnixFileName(path);
-    // NOTE: a pipe must not block the check: the open does not wait for a writer.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-    {
-        errorText = gErrnoText(errno);
-        return false;
-    }
-    const bool isFolder = gDescriptorKind(fd) == TEntryKind::kFolder;
-    ::close(fd);
-    if (isFolder)
-    {
-        errorText = gErrnoText(EISDIR);
-        return false;
-    }
-    return true;
+    // NOTE: a pipe or a device passes here; the run refuses it with its own message.
+    const TFileToRead file = gOpenFileToRead(gGetUnixFileName(path));
+    if (file.IsOpen() || file.state == TOpenToRead::kNotRegular)
+        return true;
+    errorText = gErrnoText(file.error);
+    return false;
 }
 
 bool TRunFileAccess::Exists(const CStringU& path)

@@ -153,8 +153,7 @@ CStringU gEarlierRunOutputQuestion(const CStringU& path)
 
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows)
 {
-    TVerificationWindow* window = gRunMode == kRunModeCommandLine ? nullptr : windows.VerificationWindow();
-    return window && window->IsAutoUpdate() ? window : nullptr;
+    return gRunMode == kRunModeCommandLine ? nullptr : windows.VerificationWindow();
 }
 
 void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const CStringU& reason)

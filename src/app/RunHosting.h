@@ -56,8 +56,8 @@ bool gIsEarlierRunOutput(const CStringU& path);
 // The question asked before such a file is opened from a setup page, translated.
 CStringU gEarlierRunOutputQuestion(const CStringU& path);
 
-// The verification window that follows runs: the one registered, when its automatic update
-// is on and the run is not a command-line run; null otherwise.
+// The verification window that follows runs: the one registered, unless the run is a
+// command-line run; null otherwise.
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows);
 
 // Shows in the verification window that follows runs a run of the files section that did

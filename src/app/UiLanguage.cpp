@@ -26,6 +26,9 @@ const char16_t* const kLanguageValue = u"UserInterfaceLanguageZMC";
 
 constexpr char16_t kSystemEntryFormat[] = u"__$$Translatable$$_Windows (currently %s%s)";
 constexpr char16_t kNotSupportedSuffix[] = u"__$$Translatable$$_ - not supported";
+// Where the catalogs are: the folder of this name beside the program (as the build makes it)
+// or among the installed data, one "<language>.mo" each.
+constexpr char kCatalogFolder[] = "lang";
 constexpr char kCatalogExtension[] = "mo";
 
 // A compiled catalog of the program's texts holds some tens of kilobytes; a file a
@@ -76,7 +79,7 @@ public:
     // The catalog of the language, read at its first use; null when it cannot be read.
     const TMessageCatalog* Catalog(const CStringU& name)
     {
-        const CStringU path = gMakeAbsolutePath(gTranslationFolder(), name + CStringU(".mo"));
+        const CStringU path = gCatalogPath(gTranslationFolder(), name);
         const std::string key = path.GetUtf8();
         auto found = catalogs.find(key);
         if (found != catalogs.end())
@@ -271,6 +274,11 @@ CStringU gRetranslate(const CStringU& shown, const TMessageCatalog* previous)
     return gTranslateU(CStringU(english ? english->c_str() : text.c_str()).ToWide().c_str());
 }
 
+CStringU gCatalogPath(const CStringU& folder, const CStringU& language)
+{
+    return gMakeAbsolutePath(folder, language + CStringU(".") + CStringU(kCatalogExtension));
+}
+
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder)
 {
     std::vector<CStringU> names;
@@ -290,8 +298,7 @@ CStringU gTranslationFolder()
 {
     if (!gSource().folder.IsEmpty())
         return gSource().folder;
-    const CStringU folder = gFindProgramDataFolder("lang");
-    return folder.IsEmpty() ? gMakeAbsolutePath(gGetExecutableFolder(), CStringU("lang")) : folder;
+    return gProgramDataFolder(kCatalogFolder);
 }
 
 // ---- the system language ----

@@ -72,7 +72,9 @@ const TMessageCatalog* gCurrentCatalog();
 // now: the English text it translates (itself when it translates none) translated. Any other
 // text (a name, a path, a number) comes back as it is.
 CStringU gRetranslate(const CStringU& shown, const TMessageCatalog* previous);
-// The names of the languages with a catalog in the folder, sorted.
+// The catalog file of the language in the folder: "<language>.mo".
+CStringU gCatalogPath(const CStringU& folder, const CStringU& language);
+// The names of the languages with a catalog in the folder (gCatalogPath's files), sorted.
 std::vector<CStringU> gEnumerateLanguages(const CStringU& folder);
 // The translation folder: the one set by gSetTranslationFolder, else "lang" beside the
 // program, else the installed share/zmc64/lang, else "lang" in the folder above the

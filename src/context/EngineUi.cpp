@@ -100,11 +100,18 @@ CStringW gFieldFirstLine(const CStringW& text)
 
 void gSetVerificationField(const CStringU& text, int controlId)
 {
+    std::erase(gReadingStatusFields, controlId);
     if (!gCanWriteWindow())
         return;
     if (controlId == kFieldNote)
         gRunNoteShown = true;
     gRegisteredView->SetField(controlId, gFieldFirstLine(text.ToWide()));
+}
+
+void gSetReadingStatus(const CStringU& text, int controlId)
+{
+    gSetVerificationField(text, controlId);
+    gReadingStatusFields.push_back(controlId);
 }
 
 void gUpdateVerificationWindow()

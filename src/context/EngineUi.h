@@ -53,7 +53,7 @@ public:
     // Stores the text in the field of the control and refreshes the window; an unknown
     // control changes nothing.
     virtual void SetField(int controlId, const CStringW& text) = 0;
-    // Refreshes the window's controls from their fields when its automatic update is on.
+    // Refreshes the window's controls from their fields (the window follows every run).
     virtual void RefreshIfAutoUpdate() = 0;
     // Moves the overall-process bar (0 to kOverallProgressEnd).
     virtual void SetOverallBar(int position) = 0;
@@ -131,8 +131,11 @@ CStringW gFieldFirstLine(const CStringW& text);
 // writing the Note field also sets gRunNoteShown. Does nothing in a command-line run or
 // without a window.
 void gSetVerificationField(const CStringU& text, int controlId);
-// Refreshes the window when it exists, the run is not a command-line run and its automatic
-// update is on.
+// gSetVerificationField of the status of a file whose reading begins or goes on: the field
+// is noted in gReadingStatusFields until it is set again, so that a run that stops while
+// the file is read can say so in it.
+void gSetReadingStatus(const CStringU& text, int controlId);
+// Refreshes the window when it exists and the run is not a command-line run.
 void gUpdateVerificationWindow();
 
 // ---- progress and pumping; each may throw std::runtime_error(kUserCanceledText) ----

@@ -6,6 +6,7 @@
 #include "context/OutputServices.h"
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
+#include "util/Path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,9 @@ namespace
 {
 
 const char16_t* const kTextCantOpenFile = u"__$$Translatable$$_Can't open file %s";
+const char16_t* const kTextFolderNotFile = u"__$$Translatable$$_Can't open file %s: it is a folder";
+const char16_t* const kTextMissingFolder =
+    u"__$$Translatable$$_Can't open file %s: the folder %s does not exist";
 const char16_t* const kTextCantCloseFile = u"__$$Translatable$$_Can't close file %s";
 
 // How much of the target's name the temporary's name repeats, so that it stays short of the
@@ -34,6 +38,21 @@ constexpr std::size_t kTemporaryNameBytes = 200;
     gFormatMessage(kMsgErrorNoFile, gTranslateU(format), path);
     // The dispatcher throws for kind 8; this line is never reached.
     throw std::runtime_error(kFatalErrorText);
+}
+
+// The error of a file that cannot be written there: the folder it would be in is missing,
+// it is a folder itself, or the system refuses it.
+[[noreturn]] void gReportOutputError(const CStringU& path)
+{
+    if (gEntryKind(path.GetRaw()) == TEntryKind::kFolder)
+        gReportFileError(kTextFolderNotFile, path);
+    const CStringU folder = gGetFileDirectory(path);
+    if (!folder.IsEmpty() && gEntryKind(folder.GetRaw()) == TEntryKind::kMissing)
+    {
+        gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextMissingFolder), path, folder);
+        throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
+    }
+    gReportFileError(kTextCantOpenFile, path);
 }
 
 bool gIsFolder(std::FILE* file)
@@ -142,16 +161,17 @@ mode_t gNewFileMode()
 
 } // namespace
 
-std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrregular)
+std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, TOpenToRead* found)
 {
-    if (isIrregular != nullptr)
-        *isIrregular = false;
-    // NOTE: tested before the open, which would block on a named pipe without a writer.
-    if (gIsReadingMode(mode) && gIsIrregularInput(path))
+    if (gIsReadingMode(mode))
     {
-        if (isIrregular != nullptr)
-            *isIrregular = true;
-        return nullptr;
+        TFileToRead opened = gOpenFileToRead(path.GetRaw());
+        if (found != nullptr)
+            *found = opened.state;
+        std::FILE* file = opened.IsOpen() ? fdopen(opened.Descriptor(), mode.GetRaw().c_str()) : nullptr;
+        if (file != nullptr)
+            opened.Release();
+        return file;
     }
     std::FILE* file = std::fopen(path.GetRaw().c_str(), mode.GetRaw().c_str());
     if (file != nullptr && gIsFolder(file))
@@ -167,15 +187,23 @@ bool gIsIrregularInput(const CStringU& path)
     return gEntryKind(path.GetRaw()) == TEntryKind::kOther;
 }
 
+CStringU gRunFilePath(const CStringU& folder, const CStringU& path)
+{
+    const CStringU resolved = gMakeAbsolutePath(folder, path);
+    return resolved.IsEmpty() ? path : resolved;
+}
+
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)
 {
-    bool isIrregular = false;
-    std::FILE* file = gTryOpenFile(path, mode, &isIrregular);
-    if (isIrregular)
+    TOpenToRead found = TOpenToRead::kFailed;
+    std::FILE* file = gTryOpenFile(path, mode, &found);
+    if (file != nullptr)
+        return file;
+    if (!gIsReadingMode(mode))
+        gReportOutputError(path);
+    if (found == TOpenToRead::kNotRegular)
         gReportFileError(kTextNotRegularFile, path);
-    if (file == nullptr)
-        gReportFileError(kTextCantOpenFile, path);
-    return file;
+    gReportFileError(found == TOpenToRead::kFolder ? kTextFolderNotFile : kTextCantOpenFile, path);
 }
 
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file)
@@ -207,7 +235,7 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
     if (stat(path.GetRaw().c_str(), &status) == 0)
     {
         if (S_ISDIR(status.st_mode))
-            gReportFileError(kTextCantOpenFile, path);
+            gReportFileError(kTextFolderNotFile, path);
         if (!S_ISREG(status.st_mode))
             return gOpenFile(path, CStringU("w+"));
         // NOTE: a file the user may not write is not replaced behind its back.
@@ -223,7 +251,7 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
     if (descriptor < 0 && inPlaceWithoutTemporary)
         return gOpenFile(path, CStringU("w+"));
     if (descriptor < 0)
-        gReportFileError(kTextCantOpenFile, path);
+        gReportOutputError(path);
     std::FILE* file = nullptr;
     struct stat made;
     if (fchmod(descriptor, mode) != 0 || fstat(descriptor, &made) != 0 ||

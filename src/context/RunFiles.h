@@ -14,6 +14,7 @@
 
 #include "context/RunState.h"
 #include "strings/CStringU.h"
+#include "util/FileSystem.h"
 
 #include <cstdio>
 #include <string>
@@ -26,17 +27,24 @@ inline constexpr const char16_t* kTextNotRegularFile =
 // Opens the file with the C library's mode text ("r", "w+", ...) and returns the stream, or
 // null when it cannot be opened. A folder is not a file: opening one fails here, as it does
 // with the Windows C runtime, although the C library on Linux would hand out a stream that
-// fails on its first read. With a reading mode ("r", "rb"), a path that exists and is not a
-// regular file is not opened either, and *isIrregular (when given) is set.
-std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, bool* isIrregular = nullptr);
+// fails on its first read. With a reading mode ("r", "rb") only a regular file opens
+// (gOpenFileToRead), and *found (when given) receives what the open found there.
+std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, TOpenToRead* found = nullptr);
 
 // True when the path names something that exists and is neither a regular file nor a
 // folder (a pipe, a device, a socket): not an input any reader may read.
 bool gIsIrregularInput(const CStringU& path);
 
-// gTryOpenFile that does not fail: on failure reports "Can't open file %s" with the path as
-// a kind 8 error, or, for an input that is not a regular file, kTextNotRegularFile; either
-// ends the run (std::runtime_error("fatal error")); never returns null.
+// The path of an input or output given relative to the folder (gMakeAbsolutePath); a path
+// that resolves to nothing, the folder itself (".", "./" without a folder), stays as it is
+// written, so that its open finds what it names and a message names it as the user does.
+CStringU gRunFilePath(const CStringU& folder, const CStringU& path);
+
+// gTryOpenFile that does not fail: on failure reports, as a kind 8 error that ends the run
+// (std::runtime_error("fatal error")), kTextNotRegularFile for an input that is not a regular
+// file, "Can't open file %s: it is a folder" for a folder, "Can't open file %s: the folder
+// %s does not exist" for an output whose folder is missing, else "Can't open file %s";
+// never returns null.
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 
 // freopen of an open stream onto the file. When the file cannot be opened (a folder fails
@@ -47,10 +55,11 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
 // Opens an output that replaces its target only when complete (see above): a new temporary
 // file in the target's folder (the folder of the file a symbolic link points to), with the
 // permissions of the target, or those a new file gets. A target that exists and is not a
-// regular file (a device such as /dev/null) is opened and written as it is. "Can't open file
-// %s" with the path as a kind 8 error when the target is a folder or cannot be written, or
-// the temporary cannot be made; with inPlaceWithoutTemporary set, a temporary that cannot be
-// made (a folder the user may not write) opens the target itself to be written over instead.
+// regular file (a device such as /dev/null) is opened and written as it is. A kind 8 error
+// names the path when the target cannot be written ("Can't open file %s"; for a folder, or a
+// missing folder, as gOpenFile says it) or the temporary cannot be made; with
+// inPlaceWithoutTemporary set, a temporary that cannot be made (a folder the user may not
+// write) opens the target itself to be written over instead.
 std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary = false);
 
 // Makes an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP, SIGQUIT) remove

@@ -13,6 +13,7 @@ int gWarningCount = 0;
 int gErrorCount = 0;
 bool gVerdictWritten = false;
 bool gRunFileCloseFailed = false;
+std::vector<int> gReadingStatusFields;
 
 int gVerbosity = kDefaultVerbosity;
 int gMessageLimit = kDefaultMessageLimit;
@@ -34,6 +35,7 @@ void gResetRunFiles()
     for (RunFileRec& runFile : gRunFiles)
         runFile = RunFileRec();
     gRunFiles[kRunFileLog].path = kRunLogName;
+    gReadingStatusFields.clear();
 }
 
 void gResetEngineOptions()

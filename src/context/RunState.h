@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 // The netlist dialects of the two netlist slots.
 enum NetlistDialect : int
@@ -184,6 +185,9 @@ extern int gWarningCount;        // warnings of the run
 extern int gErrorCount;          // errors of the run
 extern bool gVerdictWritten;     // the run wrote its verdict ("Circuits ..."), whatever it was
 extern bool gRunFileCloseFailed; // a file of the run could not be closed (its end may be lost)
+// The window's status fields (kField...Status) of the files being read now, in the order
+// their reading began: set by gSetReadingStatus, a field leaves when it is set again.
+extern std::vector<int> gReadingStatusFields;
 
 // ---- output settings of the router ----
 extern int gVerbosity;        // enabled MessageMask categories; bit 0 quiet; default 2
@@ -204,7 +208,7 @@ void gResetRunState();
 // The steps of gResetRunState, which the engine reset interleaves with the resets of the
 // other layers:
 // Every run file forgotten (stream and path dropped, not closed: the end of the previous run
-// closed them), the log slot's path set to kRunLogName.
+// closed them) and none being read, the log slot's path set to kRunLogName.
 void gResetRunFiles();
 // gEngineOptions to its defaults, except writeFlatLayout and writeFlatSchematic, which the
 // option parser clears; gVerbosity 2 and gRunNoteShown cleared.

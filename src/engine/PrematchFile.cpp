@@ -11,10 +11,10 @@
 #include "util/EngineeringScan.h"
 #include "util/FileSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -43,7 +43,8 @@ std::string_view gNextToken(std::string_view line, std::size_t& position)
     return line.substr(start, position - start);
 }
 
-// The lines of a stream, each whole however long it is.
+// The lines of a stream, each whole however long it is; a line ends at LF, CR LF or a CR
+// alone.
 // NOTE: a line is never cut into pieces of a fixed buffer's size: the rest of a long line
 // read as a line of its own would pair names that have nothing to do with each other.
 class TLineReader
@@ -51,7 +52,7 @@ class TLineReader
 public:
     explicit TLineReader(std::FILE* file) : m_file(file), m_block(kReadBlockSize) {}
 
-    // The next line without its line feed; false at the end of the stream.
+    // The next line without its line end; false at the end of the stream.
     bool Next(std::string& line)
     {
         line.clear();
@@ -60,18 +61,26 @@ public:
         {
             if (m_position == m_size && !Refill())
                 return isLine;
+            // The LF of a CR LF whose CR ended the last line (in the last block, perhaps).
+            if (m_isAfterCr && m_block[m_position] == '\n')
+            {
+                m_isAfterCr = false;
+                ++m_position;
+                continue;
+            }
+            m_isAfterCr = false;
             isLine = true;
             const char* start = m_block.data() + m_position;
-            const std::size_t available = m_size - m_position;
-            const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
-            if (lineFeed != nullptr)
+            const char* end = m_block.data() + m_size;
+            const char* lineEnd = std::find_if(start, end, [](char c) { return c == '\n' || c == '\r'; });
+            line.append(start, static_cast<std::size_t>(lineEnd - start));
+            m_position = static_cast<std::size_t>(lineEnd - m_block.data());
+            if (lineEnd != end)
             {
-                line.append(start, static_cast<std::size_t>(lineFeed - start));
-                m_position += static_cast<std::size_t>(lineFeed - start) + 1;
+                m_isAfterCr = *lineEnd == '\r';
+                ++m_position;
                 return true;
             }
-            line.append(start, available);
-            m_position = m_size;
         }
     }
 
@@ -87,6 +96,7 @@ private:
     std::vector<char> m_block;
     std::size_t m_position = 0; // next unread byte of the block
     std::size_t m_size = 0;     // bytes in the block
+    bool m_isAfterCr = false;   // the last line ended at a CR: an LF next belongs to it
 };
 
 bool gEqualsNoCase(const std::string& name, const char* other)

@@ -79,6 +79,20 @@ std::int32_t gFreshTerminalCode()
     return static_cast<std::int32_t>(gRand32());
 }
 
+// The next byte of the file, each line end (LF, CR LF, or a CR alone) given as one '\n'.
+int gNextByte(std::FILE* file)
+{
+    int c = std::fgetc(file);
+    if (c == '\r')
+    {
+        const int next = std::fgetc(file);
+        if (next != '\n' && next != EOF)
+            std::ungetc(next, file);
+        c = '\n';
+    }
+    return c;
+}
+
 // Reads one statement; false at the end of the file without text.
 bool gReadStatement(std::string& statement, bool onlyBars)
 {
@@ -91,7 +105,7 @@ bool gReadStatement(std::string& statement, bool onlyBars)
         bool hasText = false;
         bool isComplete = false;
         int c = 0;
-        while (!isComplete && (c = std::fgetc(file)) != EOF)
+        while (!isComplete && (c = gNextByte(file)) != EOF)
         {
             if (c == '\n')
             {
@@ -104,7 +118,7 @@ bool gReadStatement(std::string& statement, bool onlyBars)
             }
             else if (c == '#')
             {
-                while ((c = std::fgetc(file)) != EOF && c != '\n')
+                while ((c = gNextByte(file)) != EOF && c != '\n')
                 {
                 }
                 ++gDefinitionReader.line;

@@ -83,7 +83,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     RunFileRec& definitions = gRunFiles[kRunFileElementDefs];
     if (definitions.file != nullptr)
     {
-        gSetVerificationField(gTranslateU(kTextProcessing), kFieldElementDefsStatus);
+        gSetReadingStatus(gTranslateU(kTextProcessing), kFieldElementDefsStatus);
         gReadElementDefinitions(definitions);
         gSetVerificationField(gTranslateU(kTextLoadedCustomDevices), kFieldElementDefsStatus);
     }
@@ -91,7 +91,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
 
     gRunLogLine(CStringU());
     gRunLogLine(gFormat(gTranslateU(kTextParsingFile), runFile.path));
-    gSetVerificationField(gTranslateU(kTextParsing), statusField);
+    gSetReadingStatus(gTranslateU(kTextParsing), statusField);
 
     // From here on messages and result items name the netlist by its short name; the jump-to
     // items find the file again through the resolved path.
@@ -113,7 +113,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
             gDefinitionsSeen = true;
     }
     gSpiceImplicitEmptySubckts();
-    gSetVerificationField(gTranslateU(kTextFlattening), statusField);
+    gSetReadingStatus(gTranslateU(kTextFlattening), statusField);
 
     gCreateRootNodeClass();
     gAdvanceOverallProgress();
@@ -137,7 +137,7 @@ void gLoadNetlists(const CStringU& setupFolder)
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
-        const CStringU fullPath = gMakeAbsolutePath(setupFolder, CStringU::FromRaw(runFile.path));
+        const CStringU fullPath = gRunFilePath(setupFolder, CStringU::FromRaw(runFile.path));
         runFile.file = gOpenFile(fullPath, CStringU("r"));
         runFile.resolvedPath = fullPath.GetRaw();
         gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));

@@ -85,35 +85,22 @@ void gReleaseInputParts(InputFileRec* input)
 // statements may open tens of thousands of files.
 std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::int64_t& size)
 {
-    const int descriptor = ::open(path.GetRaw().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))
-    {
-        ::close(descriptor);
-        return nullptr;
-    }
-    if (!S_ISREG(status.st_mode))
-    {
-        ::close(descriptor);
+    TFileToRead opened = gOpenFileToRead(path.GetRaw());
+    if (opened.state == TOpenToRead::kNotRegular)
         gFailHere(gFormat(gTranslateU(kTextNotRegularFile), path));
-    }
-    std::FILE* file = fdopen(descriptor, "r");
+    std::FILE* file = opened.IsOpen() ? fdopen(opened.Descriptor(), "r") : nullptr;
     if (file == nullptr)
-    {
-        ::close(descriptor);
         return nullptr;
-    }
+    opened.Release();
     // NOTE: the byte source reads whole blocks itself; a buffer of the stream's own would be
     // one copy more.
     std::setvbuf(file, nullptr, _IONBF, 0);
     identity = TFileIdentity{};
     identity.exists = true;
     identity.isRegular = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    size = static_cast<std::int64_t>(status.st_size);
+    identity.device = opened.device;
+    identity.inode = opened.inode;
+    size = opened.size;
     return file;
 }
 
@@ -439,14 +426,13 @@ int gSpiceGetCharSlow()
     int byte = reader->block[reader->position++];
     if (byte == '\r')
     {
-        // A CR LF pair is one line end, as a text-mode read gives it.
+        // A CR LF pair is one line end, as a text-mode read gives it, and a CR alone is a
+        // line end too (files with the line ends of old Macintosh systems).
         if (reader->position >= reader->count)
             gReaderRefill(reader, input->file);
         if (reader->position < reader->count && reader->block[reader->position] == '\n')
-        {
             ++reader->position;
-            byte = '\n';
-        }
+        byte = '\n';
     }
     return byte;
 }

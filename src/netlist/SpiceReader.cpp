@@ -101,8 +101,9 @@ std::string gReadCellName(std::FILE* file)
     int c = std::fgetc(file);
     while (c != EOF && gIsCellNameStop(c))
     {
-        // NOTE: a line end ends the line, and the name after it is empty.
-        if (c == '\n')
+        // NOTE: a line end (LF, CR LF or a CR alone) ends the line, and the name after it
+        // is empty.
+        if (c == '\n' || c == '\r')
             return std::string();
         c = std::fgetc(file);
     }
@@ -122,7 +123,7 @@ CStringU gFindCellNameForward(std::FILE* file)
     {
         if (c != EOF)
             line += static_cast<char>(c);
-        if (c != '\n' && c != EOF)
+        if (c != '\n' && c != '\r' && c != EOF)
             continue;
         if (line.starts_with(kCellNamePrefix))
         {
@@ -174,12 +175,12 @@ CStringU gSpiceFindCellNameComment(std::FILE* file)
             std::rewind(file);
             return gFindCellNameForward(file);
         }
-        // A line starts at from and after every line feed; the last start in low .. high
-        // with the prefix is the last line.
+        // A line starts at from and after every line end (LF, or a CR alone); the last start
+        // in low .. high with the prefix is the last line.
         for (off_t at = high - 1; at >= low; --at)
         {
             const auto offset = static_cast<std::size_t>(at - readFrom);
-            const bool isLineStart = at == from || block[offset - 1] == '\n';
+            const bool isLineStart = at == from || block[offset - 1] == '\n' || block[offset - 1] == '\r';
             if (isLineStart && static_cast<std::size_t>(readTo - at) >= kCellNamePrefixLength &&
                 std::memcmp(block.data() + offset, kCellNamePrefix, kCellNamePrefixLength) == 0)
             {

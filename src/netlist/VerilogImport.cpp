@@ -76,10 +76,7 @@ CStringU gHdlPath(const std::string& statement, CStringU& moduleOperand, CString
         gSpiceParseIncludeOperands(gSpiceStatementAsWritten, name, &moduleOperand, nullptr);
     if (name.IsEmpty())
         gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), statement), CStringU(), 0);
-    // NOTE: a name that resolves to nothing (".", the current folder) is named as written,
-    // so that the error of its open names it.
-    const CStringU path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
-    return path.IsEmpty() ? name : path;
+    return gRunFilePath(gSpiceCurrentFolder, name);
 }
 
 // The parsed design of the file: parsed now in pass 0 (a failure ends the run with the

@@ -11,7 +11,7 @@ enum TCharClass : std::uint8_t
 {
     kClassOther = 0,
     kClassBlank = 1,     // space, tab, CR, FF, VT
-    kClassNewline = 2,   // LF
+    kClassNewline = 2,   // LF (a CR is a blank, and a line end when no LF follows it)
     kClassNameStart = 4, // a-z A-Z _
     kClassNamePart = 8,  // a-z A-Z _ 0-9 $
     kClassDigit = 16,    // 0-9
@@ -128,6 +128,7 @@ void TVerilogLexer::SkipBlanksAndComments()
         const std::uint8_t cls = gClassOf(c);
         if (cls == kClassBlank)
         {
+            m_line += gIsVerilogLineEnd(m_text, m_position);
             ++m_position;
             continue;
         }
@@ -139,7 +140,7 @@ void TVerilogLexer::SkipBlanksAndComments()
         }
         if (c == '/' && m_position + 1 < size && m_text[m_position + 1] == '/')
         {
-            const std::size_t end = m_text.find('\n', m_position + 2);
+            const std::size_t end = m_text.find_first_of("\r\n", m_position + 2);
             m_position = end == std::string_view::npos ? size : end;
             continue;
         }
@@ -153,7 +154,7 @@ void TVerilogLexer::SkipBlanksAndComments()
             const std::size_t end = m_text.find(close, m_position + 2);
             const std::size_t stop = end == std::string_view::npos ? size : end;
             for (std::size_t i = m_position; i < stop; ++i)
-                m_line += m_text[i] == '\n';
+                m_line += gIsVerilogLineEnd(m_text, i);
             if (end == std::string_view::npos)
                 throw TVerilogSyntaxError{startLine,
                                           isComment ? "unterminated comment" : "unterminated attribute"};
@@ -182,7 +183,7 @@ void TVerilogLexer::SkipDirective(std::size_t start)
         m_position = end;
         if (directive.hasOperands)
         {
-            const std::size_t lineEnd = m_text.find('\n', end);
+            const std::size_t lineEnd = m_text.find_first_of("\r\n", end);
             m_position = lineEnd == std::string_view::npos ? m_text.size() : lineEnd;
         }
         return;
@@ -295,8 +296,9 @@ void TVerilogLexer::Lex()
     if (c == '"')
     {
         std::size_t end = start + 1;
-        while (end < size && m_text[end] != '"' && m_text[end] != '\n')
-            end += m_text[end] == '\\' && end + 1 < size && m_text[end + 1] != '\n' ? 2 : 1;
+        const auto isLineBreak = [](char c) { return c == '\n' || c == '\r'; };
+        while (end < size && m_text[end] != '"' && !isLineBreak(m_text[end]))
+            end += m_text[end] == '\\' && end + 1 < size && !isLineBreak(m_text[end + 1]) ? 2 : 1;
         if (end >= size || m_text[end] != '"')
             Fail("unterminated string");
         m_token.kind = TVerilogTokenKind::kString;

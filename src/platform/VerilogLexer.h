@@ -92,5 +92,12 @@ private:
     std::int64_t m_escapedCount = 0;
 };
 
+// True when the byte at i ends a line: an LF, or a CR that no LF follows (CR LF is one line
+// end, and so is a CR alone).
+inline bool gIsVerilogLineEnd(std::string_view text, std::size_t i)
+{
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
 // A token as an error text names it: "'text'" (long texts cut), "end of file".
 std::string gDescribeVerilogToken(const TVerilogToken& token);

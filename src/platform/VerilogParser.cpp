@@ -1040,8 +1040,10 @@ TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path)
         result.errorText = "read error";
         return result;
     }
-    const auto lines = std::count(text.begin(), text.end(), '\n');
+    std::int64_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        lines += gIsVerilogLineEnd(text, i);
     result = gParseVerilogBuffer(std::move(text));
-    result.lineCount = static_cast<std::int64_t>(lines);
+    result.lineCount = lines;
     return result;
 }

@@ -1,7 +1,7 @@
 // Reading a layout netlist and following an instance path to a device's box.
 #include "results/LayoutLocate.h"
 
-#include "util/DescriptorIo.h"
+#include "util/FileSystem.h"
 
 #include <cmath>
 
@@ -230,7 +230,7 @@ TLayoutLines gSplitLayoutLines(std::string_view text)
 bool gReadLayoutNetlist(const CStringU& path, TLayoutLines& lines)
 {
     std::string text;
-    if (!gReadRegularFile(path.GetRaw(), text, std::string().max_size(), true))
+    if (gReadWholeFile(path.GetRaw(), text) != TReadResult::kRead)
         return false;
     lines = gSplitLayoutLines(text);
     return true;

@@ -3,6 +3,7 @@
 
 #include "results/ProbeText.h"
 #include "util/DescriptorIo.h"
+#include "util/FileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -105,7 +106,8 @@ std::uint64_t gWriteProbeFile(const CStringU& folder, const TProbe& probe, std::
 bool gReadProbeFile(const CStringU& folder, std::uint64_t number, TProbe& probe)
 {
     std::string bytes;
-    return gReadRegularFile(gProbeFilePath(folder, number).GetRaw(), bytes, 1 << 20, false) &&
+    return gReadWholeFile(gProbeFilePath(folder, number).GetRaw(), bytes, 1 << 20, false) ==
+               TReadResult::kRead &&
            gParseProbeFileBytes(bytes, probe);
 }
 
@@ -124,7 +126,7 @@ bool gTakeResponseFile(const CStringU& folder, std::uint32_t answer, CStringU& f
 {
     const std::string path = gResponseFilePath(folder, answer).GetRaw();
     std::string bytes;
-    if (!gReadRegularFile(path, bytes, 1 << 16, false))
+    if (gReadWholeFile(path, bytes, 1 << 16, false) != TReadResult::kRead)
         return false;
     unlink(path.c_str());
     if (bytes.starts_with("\xEF\xBB\xBF"))

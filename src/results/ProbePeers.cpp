@@ -189,9 +189,11 @@ std::uint32_t gAskPeerLibDefs(const CStringU& folder, const std::string& socketN
     return error == std::errc() && end == answer->data() + answer->size() ? value : 0;
 }
 
-std::unique_ptr<TProbeEndpoint> TProbeEndpoint::Open(const CStringU& folder, TProbeEndpointHandler& handler)
+std::unique_ptr<TProbeEndpoint> TProbeEndpoint::Open(const CStringU& folder, TProbeEndpointHandler& handler,
+                                                     milliseconds requestTimeLimit)
 {
     std::unique_ptr<TProbeEndpoint> endpoint(new TProbeEndpoint(handler));
+    endpoint->m_requestTimeLimit = requestTimeLimit;
     endpoint->m_socketName = std::to_string(getpid()) + kSocketSuffix;
     endpoint->m_socketPath = gJoin(folder, endpoint->m_socketName);
     sockaddr_un address{};
@@ -217,6 +219,8 @@ std::unique_ptr<TProbeEndpoint> TProbeEndpoint::Open(const CStringU& folder, TPr
 
 TProbeEndpoint::~TProbeEndpoint()
 {
+    for (const auto& [fd, waiting] : m_waiting)
+        close(fd);
     if (m_listenFd < 0)
         return;
     close(m_listenFd);
@@ -228,7 +232,23 @@ TProbeEndpoint::~TProbeEndpoint()
         unlink(m_socketPath.c_str());
 }
 
-void TProbeEndpoint::Serve(milliseconds perRequest)
+void TProbeEndpoint::Serve()
+{
+    const auto now = TClock::now();
+    for (auto it = m_waiting.begin(); it != m_waiting.end();)
+    {
+        if (now >= it->second.deadline || ReadConnection(it->first, it->second.received))
+        {
+            close(it->first);
+            it = m_waiting.erase(it);
+        }
+        else
+            ++it;
+    }
+    AcceptConnections(now);
+}
+
+void TProbeEndpoint::AcceptConnections(TClock::time_point now)
 {
     for (;;)
     {
@@ -239,12 +259,63 @@ void TProbeEndpoint::Serve(milliseconds perRequest)
                 continue;
             return;
         }
-        const auto deadline = TClock::now() + perRequest;
-        if (gIsPeerOwnUser(fd))
-            if (const std::optional<std::string> request = gReceiveLine(fd, kMaxPeerRequestBytes, deadline))
-                gSendAllBytes(fd, Answer(*request) + "\n", deadline);
-        close(fd);
+        // NOTE: a connection beyond the limit is closed rather than left in the backlog,
+        // where it would keep the socket readable and the event loop busy.
+        if (!gIsPeerOwnUser(fd) || m_waiting.size() >= kMaxWaitingConnections)
+        {
+            close(fd);
+            continue;
+        }
+        // Most peers have sent their request by the time it is accepted.
+        std::string received;
+        if (ReadConnection(fd, received))
+            close(fd);
+        else
+            m_waiting.emplace(fd, TWaiting{std::move(received), now + m_requestTimeLimit});
     }
+}
+
+bool TProbeEndpoint::ReadConnection(int fd, std::string& received)
+{
+    for (;;)
+    {
+        char buffer[512];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        if (n <= 0)
+            return true; // the peer ended, or the connection failed, before its line was whole
+        received.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t end = received.find('\n');
+        if (end == std::string::npos && received.size() <= kMaxPeerRequestBytes)
+            continue;
+        if (end != std::string::npos && end <= kMaxPeerRequestBytes)
+        {
+            // NOTE: an answer of a few kilobytes fits the fresh connection's buffer at once;
+            // the time limit only bounds a peer that reads nothing of a full buffer.
+            gSendAllBytes(fd, Answer(received.substr(0, end)) + "\n", TClock::now() + m_requestTimeLimit);
+        }
+        return true;
+    }
+}
+
+std::vector<int> TProbeEndpoint::WaitingConnections() const
+{
+    std::vector<int> fds;
+    for (const auto& [fd, waiting] : m_waiting)
+        fds.push_back(fd);
+    return fds;
+}
+
+std::optional<TClock::time_point> TProbeEndpoint::NextDeadline() const
+{
+    std::optional<TClock::time_point> first;
+    for (const auto& [fd, waiting] : m_waiting)
+        if (!first || waiting.deadline < *first)
+            first = waiting.deadline;
+    return first;
 }
 
 std::string TProbeEndpoint::Answer(const std::string& request)

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,15 +60,24 @@ public:
     virtual std::uint32_t AnswerLibDefs() = 0;
 };
 
-// This process's socket. The window application watches ListenFd for reading and calls
-// Serve when it is readable.
+// This process's socket. The window application watches ListenFd and every waiting
+// connection for reading, calls Serve when one is readable, and calls it again at
+// NextDeadline, so that a peer that says nothing is let go in its time.
 class TProbeEndpoint
 {
 public:
+    // The longest a peer may take to send its request line.
+    static constexpr std::chrono::milliseconds kRequestTimeLimit{200};
+    // The most connections kept waiting for their request at once; further ones are closed
+    // as they come.
+    static constexpr std::size_t kMaxWaitingConnections = 64;
+
     // Listens on "<pid>.sock" in the folder (a socket left there by a dead process of the
     // same number is replaced) and removes the sockets of other ended processes; null when
-    // that cannot be done.
-    static std::unique_ptr<TProbeEndpoint> Open(const CStringU& folder, TProbeEndpointHandler& handler);
+    // that cannot be done. Each peer gets requestTimeLimit to send its request.
+    static std::unique_ptr<TProbeEndpoint>
+    Open(const CStringU& folder, TProbeEndpointHandler& handler,
+         std::chrono::milliseconds requestTimeLimit = kRequestTimeLimit);
     ~TProbeEndpoint();
     TProbeEndpoint(const TProbeEndpoint&) = delete;
     TProbeEndpoint& operator=(const TProbeEndpoint&) = delete;
@@ -75,14 +85,32 @@ public:
     int ListenFd() const { return m_listenFd; }
     // The socket's name in the folder, to leave out of this process's own searches.
     const std::string& SocketName() const { return m_socketName; }
-    // Answers every request waiting; a peer gets a short time to send its line.
-    void Serve(std::chrono::milliseconds perRequest = std::chrono::milliseconds(200));
+    // Accepts the connections waiting to be accepted, reads what every open connection has
+    // sent, answers each whose request line is complete and closes it, and closes those that
+    // ran out of time or sent no request. Never waits for a peer: one that says nothing
+    // holds up no other.
+    void Serve();
+    // The accepted connections still waiting for their request line.
+    std::vector<int> WaitingConnections() const;
+    // When the first waiting connection runs out of time; none while none waits.
+    std::optional<std::chrono::steady_clock::time_point> NextDeadline() const;
 
 private:
     TProbeEndpoint(TProbeEndpointHandler& handler) : m_handler(handler) {}
+    void AcceptConnections(std::chrono::steady_clock::time_point now);
+    // Reads what the connection has sent; true when it is done with (answered or refused).
+    bool ReadConnection(int fd, std::string& received);
     std::string Answer(const std::string& request);
 
+    struct TWaiting
+    {
+        std::string received;                           // the request's bytes so far
+        std::chrono::steady_clock::time_point deadline; // when it is closed unanswered
+    };
+
     TProbeEndpointHandler& m_handler;
+    std::chrono::milliseconds m_requestTimeLimit{kRequestTimeLimit};
+    std::map<int, TWaiting> m_waiting; // the connections waiting for their request, by descriptor
     int m_listenFd = -1;
     std::string m_socketPath;
     std::string m_socketName;

@@ -5,7 +5,7 @@
 
 #include "context/Output.h"
 #include "context/OutputServices.h"
-#include "netlist/NetlistLoader.h"
+#include "context/RunState.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
@@ -50,10 +50,6 @@ constexpr char16_t kRunningText[] = u"__$$Translatable$$_Process Running";
 const char16_t* const kTextStopped = u"__$$Translatable$$_Stopped";
 const char16_t* const kTextNotStarted = u"__$$Translatable$$_The run did not start.";
 
-// The statuses a file row shows while the file is being read; a run that ended there
-// leaves them standing.
-constexpr const char16_t* kReadingStatuses[] = {kTextProcessing, kTextParsing, kTextFlattening};
-
 // The slot of the control id; kFieldCount for none.
 std::size_t gFieldSlot(int controlId)
 {
@@ -67,12 +63,6 @@ std::size_t gFieldSlot(int controlId)
 CStringW gOptionalRow(int isEnabled, const CStringU& path)
 {
     return isEnabled ? path.ToWide() : CStringW(kNoFileText);
-}
-
-bool gIsReadingStatus(const CStringW& status)
-{
-    return std::any_of(std::begin(kReadingStatuses), std::end(kReadingStatuses),
-                       [&status](const char16_t* text) { return gTranslateU(text).ToWide() == status; });
 }
 
 // The lines of a text that are not empty (a CR or LF ends a line).
@@ -194,11 +184,11 @@ void TVerificationModel::EndRun(TRunEnd end)
         return;
     if (end == kRunEndFailed && !m_runError.empty())
         m_fields[gFieldSlot(kFieldResult)] = gFieldFirstLine(m_runError);
-    for (std::size_t i = kFirstStatusSlot; i < kFirstStatusSlot + kStatusSlotCount; ++i)
-    {
-        if (gIsReadingStatus(m_fields[i]))
-            m_fields[i] = gTranslateU(kTextStopped).ToWide();
-    }
+    // NOTE: the run's own record says which files it was reading when it stopped; their
+    // rows say that it stopped there.
+    for (const int controlId : gReadingStatusFields)
+        if (const std::size_t slot = gFieldSlot(controlId); slot < m_fields.size())
+            m_fields[slot] = gTranslateU(kTextStopped).ToWide();
 }
 
 void TVerificationModel::SetRunSetupFiles(const TSetupFiles& files)

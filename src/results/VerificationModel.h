@@ -85,8 +85,6 @@ public:
     // status that still says a file is being read ("Parsing...", "Flattening...") says
     // "Stopped".
     void EndRun(TRunEnd end);
-    // The run's error: its first red line; empty when it wrote none.
-    const CStringW& GetRunError() const { return m_runError; }
     // Takes a copy of the files section of the run shown, so that its lines jump with its own
     // files; StartRun does it.
     void SetRunSetupFiles(const TSetupFiles& files);
@@ -100,12 +98,9 @@ public:
     // empty before the first run or when the setup names no output file.
     CStringU GetProposedSaveName() const;
 
-    // ---- list and update flag ----
+    // ---- list ----
     TResultList& GetList() { return m_list; }
     const TResultList& GetList() const { return m_list; }
-    // Allows the engine's refresh of the window; on from construction, set again by the run
-    // commands, never cleared.
-    bool isAutoUpdate = true;
 
 private:
     static constexpr std::size_t kFieldCount = 14;

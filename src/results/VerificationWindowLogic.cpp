@@ -28,7 +28,7 @@ void TVerificationWindowLogic::SetField(int controlId, const CStringW& text)
 
 void TVerificationWindowLogic::RefreshIfAutoUpdate()
 {
-    if (!m_isClosed && m_model.isAutoUpdate)
+    if (!m_isClosed)
         m_view.RefreshControls();
 }
 

@@ -53,7 +53,6 @@ public:
     int AddListLine(const CStringW& text, TListItemPtr item) override;
 
     // ---- the run ----
-    bool IsAutoUpdate() const override { return m_model.isAutoUpdate; }
     // The model's run start with the files section, then every control shown again.
     void StartRun(const TSetupFiles& files) override;
     // The model's refusal and end of the run, then every control shown again.

@@ -170,12 +170,12 @@ void gOpenOutputFile(RunFileSlot slot, const CStringU& value)
 void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& folder)
 {
     const CStringU path = gTakeRunFilePath(gRunFiles[slot], value);
-    bool isIrregular = false;
-    std::FILE* file = gTryOpenFile(path, CStringU("r"), &isIrregular);
-    if (isIrregular)
+    TOpenToRead found = TOpenToRead::kFailed;
+    std::FILE* file = gTryOpenFile(path, CStringU("r"), &found);
+    if (found == TOpenToRead::kNotRegular)
         gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextNotRegularFile), path));
     if (file == nullptr)
-        file = gOpenFile(gMakeAbsolutePath(folder, path), CStringU("r"));
+        file = gOpenFile(gRunFilePath(folder, path), CStringU("r"));
     gRunFiles[slot].file = file;
 }
 

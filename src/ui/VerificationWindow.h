@@ -22,8 +22,6 @@ class TVerificationWindow : public TRunView
 {
 public:
     // ---- what a run start does with it ----
-    // True when the window follows a run as it goes (its automatic update is on).
-    virtual bool IsAutoUpdate() const = 0;
     // Prepares the window for a run of the files section: the window shows this run only.
     virtual void StartRun(const TSetupFiles& files) = 0;
     // The run just prepared does not start: the reason (the text of the check that refused

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -94,37 +93,4 @@ bool gWriteAllBytes(int fd, const std::string& bytes)
         written += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-bool gReadRegularFile(const std::string& path, std::string& bytes, std::size_t maxBytes, bool followLinks)
-{
-    // NOTE: opened without blocking, so that a pipe named by the path cannot hold the caller
-    // before the regular-file check refuses it.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return false;
-    struct stat info
-    {
-    };
-    bool isRead =
-        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= maxBytes;
-    std::string read;
-    if (isRead)
-        read.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    while (isRead)
-    {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || (n > 0 && read.size() + static_cast<std::size_t>(n) > maxBytes))
-            isRead = false;
-        if (n <= 0 || !isRead)
-            break;
-        read.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    if (isRead)
-        bytes = std::move(read);
-    return isRead;
 }

@@ -26,6 +26,3 @@ bool gIsPeerOwnUser(int fd);
 bool gSendAllBytes(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline);
 // Writes every byte to a (blocking) descriptor; false on an error.
 bool gWriteAllBytes(int fd, const std::string& bytes);
-// Reads a whole regular file (a link followed only when followLinks) of at most maxBytes;
-// false, bytes untouched, when it is no regular file, cannot be read or is larger.
-bool gReadRegularFile(const std::string& path, std::string& bytes, std::size_t maxBytes, bool followLinks);

@@ -309,26 +309,89 @@ CStringU gCreatedFolder(const std::string& folder)
 
 } // namespace
 
-TReadResult gReadWholeFile(const std::string& path, std::string& text, std::int64_t limit)
+TFileToRead::TFileToRead(TFileToRead&& other) noexcept
+    : state(other.state), error(other.error), size(other.size), device(other.device), inode(other.inode),
+      m_descriptor(std::exchange(other.m_descriptor, -1))
+{
+}
+
+TFileToRead& TFileToRead::operator=(TFileToRead&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        state = other.state;
+        error = other.error;
+        size = other.size;
+        device = other.device;
+        inode = other.inode;
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+TFileToRead::~TFileToRead()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+int TFileToRead::Release()
+{
+    return std::exchange(m_descriptor, -1);
+}
+
+TFileToRead gOpenFileToRead(const std::string& path, bool followLinks)
+{
+    TFileToRead file;
+    // NOTE: O_NONBLOCK so that a named pipe put in the file's place cannot hold the caller;
+    // the status of what was opened then turns down everything but a regular file.
+    const int descriptor =
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (descriptor < 0)
+    {
+        file.error = errno;
+        file.state =
+            file.error == ENOENT || file.error == ENOTDIR ? TOpenToRead::kMissing : TOpenToRead::kFailed;
+        return file;
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+    {
+        file.error = errno;
+        ::close(descriptor);
+        return file;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        file.state = S_ISDIR(status.st_mode) ? TOpenToRead::kFolder : TOpenToRead::kNotRegular;
+        file.error = S_ISDIR(status.st_mode) ? EISDIR : 0;
+        ::close(descriptor);
+        return file;
+    }
+    file.state = TOpenToRead::kOpened;
+    file.size = static_cast<std::int64_t>(status.st_size);
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    file.m_descriptor = descriptor;
+    return file;
+}
+
+TReadResult gReadWholeFile(const std::string& path, std::string& text, std::int64_t limit, bool followLinks)
 {
     text.clear();
-    // NOTE: O_NONBLOCK so that a FIFO put in the file's place cannot hang the caller; the
-    // check below turns down everything but a regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? TReadResult::kMissing : TReadResult::kFailed;
-    const struct TCloser
-    {
-        int fd;
-        ~TCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit)
+    const TFileToRead file = gOpenFileToRead(path, followLinks);
+    if (file.state == TOpenToRead::kMissing)
+        return TReadResult::kMissing;
+    if (!file.IsOpen() || file.size > limit)
         return TReadResult::kFailed;
+    if (file.size > 0)
+        text.reserve(static_cast<std::size_t>(file.size));
     char buffer[65536];
     for (;;)
     {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.Descriptor(), buffer, sizeof buffer);
         if (n == 0)
             break;
         if (n < 0)

@@ -23,6 +23,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // ---- live operations ----
@@ -47,6 +48,51 @@ CStringU gGetTempFileName(const CStringU& prefix);
 // The folder of the program's executable (gGetFileDirectory of gGetProgramFileName).
 CStringU gGetProgramFolder();
 
+// What gOpenFileToRead found at a path.
+enum class TOpenToRead
+{
+    kOpened,     // a regular file, now open
+    kMissing,    // nothing of that name
+    kFolder,     // a folder
+    kNotRegular, // a pipe, a device or a socket
+    kFailed,     // it could not be opened otherwise (no right to read it, a link not followed)
+};
+
+// A file opened to be read, or why it was not: its descriptor is closed with the object
+// unless Release hands it on.
+class TFileToRead
+{
+public:
+    TFileToRead() = default;
+    TFileToRead(TFileToRead&& other) noexcept;
+    TFileToRead& operator=(TFileToRead&& other) noexcept;
+    ~TFileToRead();
+
+    bool IsOpen() const { return state == TOpenToRead::kOpened; }
+    int Descriptor() const { return m_descriptor; }
+    // The descriptor, now the caller's to close; -1 when none is open.
+    int Release();
+
+    TOpenToRead state = TOpenToRead::kFailed; // what the open found
+    int error = 0;         // why it is not open, as an errno value (EISDIR for a folder; 0 for kNotRegular)
+    std::int64_t size = 0; // the open file's size in bytes (0 for a file that reports none, /proc)
+    dev_t device = 0;      // the open file's device and inode: its identity
+    ino_t inode = 0;
+
+private:
+    friend TFileToRead gOpenFileToRead(const std::string& path, bool followLinks);
+    int m_descriptor = -1; // open on the regular file, or -1
+};
+
+// Opens the file at the Unix path to read it, when it is a regular file; a symbolic link is
+// followed unless followLinks is false (then it is kFailed). The one rule for every reader of
+// a named file: the open never waits (a named pipe without a writer would hold it), and
+// what is open is then examined through its descriptor, so nothing can be put in the file's
+// place between a test and the open: one open and one status in all, as readers of many
+// included files need. The descriptor is close-on-exec; it keeps O_NONBLOCK, which reads of
+// a regular file ignore.
+TFileToRead gOpenFileToRead(const std::string& path, bool followLinks = true);
+
 // What gReadWholeFile found.
 enum class TReadResult
 {
@@ -54,12 +100,12 @@ enum class TReadResult
     kMissing, // there is no file
     kFailed,  // the entry is no regular file, is over the limit, or could not be read whole
 };
-// Reads the regular file at the Unix path to its end into text (emptied first), a file that
-// reports no size (/proc) too. A folder, a pipe or a device is refused without waiting on
-// it; a file of more than limit bytes, one that grows past it while it is read included, is
-// kFailed.
+// Reads the regular file at the Unix path (gOpenFileToRead) to its end into text (emptied
+// first), a file that reports no size (/proc) too. A file of more than limit bytes, one
+// that grows past it while it is read included, is kFailed.
 TReadResult gReadWholeFile(const std::string& path, std::string& text,
-                           std::int64_t limit = std::numeric_limits<std::int64_t>::max());
+                           std::int64_t limit = std::numeric_limits<std::int64_t>::max(),
+                           bool followLinks = true);
 
 // What an entry of the file system is, links followed.
 enum class TEntryKind

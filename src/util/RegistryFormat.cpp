@@ -281,21 +281,30 @@ void gAppendValue(std::string& out, const TStoreValue& value)
     out += '\n';
 }
 
-// A key line, its values, then its subkeys' lines; path is the key's escaped path.
-void gAppendKey(std::string& out, const TStoreKey& key, const std::string& path)
+// A key line and its values, then its subkeys' lines; path is the key's escaped path, the
+// subkeys' paths are built on it and it is given back as it came.
+// NOTE: a key without values that has subkeys gets no line of its own: its first subkey's
+// line makes it, at the same place in its parent's order. Every line then stands for a line
+// the file was read from (or for one change), so a deep key path costs its length once, not
+// once for every key along it.
+void gAppendKey(std::string& out, const TStoreKey& key, std::string& path)
 {
-    out += '[';
-    out += path;
-    out += "]\n";
-    for (const TStoreValue& value : key.values)
-        gAppendValue(out, value);
+    if (!key.values.empty() || key.subkeys.empty())
+    {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const TStoreValue& value : key.values)
+            gAppendValue(out, value);
+    }
+    const std::size_t length = path.size();
     for (const auto& subkey : key.subkeys)
     {
-        std::string subPath = path;
-        if (!subPath.empty())
-            subPath += '\\';
-        gAppendEscaped(subPath, subkey->name, TEscapeContext::kKeyName);
-        gAppendKey(out, *subkey, subPath);
+        if (length != 0)
+            path += '\\';
+        gAppendEscaped(path, subkey->name, TEscapeContext::kKeyName);
+        gAppendKey(out, *subkey, path);
+        path.resize(length);
     }
 }
 
@@ -475,11 +484,12 @@ std::string gStoreFormat(const TStoreKey& top)
         for (const TStoreValue& value : top.values)
             gAppendValue(out, value);
     }
+    std::string path;
     for (const auto& subkey : top.subkeys)
     {
-        std::string path;
         gAppendEscaped(path, subkey->name, TEscapeContext::kKeyName);
         gAppendKey(out, *subkey, path);
+        path.clear();
     }
     return out;
 }

@@ -21,10 +21,6 @@
 namespace
 {
 
-// A store file larger than this is not read (it cannot be ours, and reading it whole could
-// exhaust memory).
-constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
-
 constexpr const char* kStoreFolder = "quenby-eda";
 constexpr const char* kStoreFileName = "registry.txt";
 constexpr const char* kLockFileName = "registry.lock";
@@ -351,7 +347,7 @@ bool gStoreLoad(TStoreRoot root, TStoreKey& top)
     if (path.empty())
         return true;
     std::string text;
-    switch (gReadWholeFile(path, text, kMaxFileSize))
+    switch (gReadWholeFile(path, text, kStoreMaxFileBytes))
     {
     case TReadResult::kMissing:
         return true;
@@ -359,6 +355,30 @@ bool gStoreLoad(TStoreRoot root, TStoreKey& top)
         return gStoreParse(text, top);
     default:
         return false;
+    }
+}
+
+TStoreFileState gStoreFileState(TStoreRoot root)
+{
+    const std::string path = gStoreFilePath(root);
+    if (path.empty())
+        return TStoreFileState::kUsable;
+    std::string text;
+    switch (gReadWholeFile(path, text, kStoreMaxFileBytes))
+    {
+    case TReadResult::kMissing:
+        return TStoreFileState::kUsable;
+    case TReadResult::kRead:
+    {
+        TStoreKey top;
+        return gStoreParse(text, top) ? TStoreFileState::kUsable : TStoreFileState::kDamaged;
+    }
+    default:
+        struct stat status;
+        return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                       status.st_size > kStoreMaxFileBytes
+                   ? TStoreFileState::kTooLarge
+                   : TStoreFileState::kUnreadable;
     }
 }
 
@@ -407,7 +427,7 @@ bool gStoreUpdate(TStoreRoot root, const std::function<bool(TStoreKey& top)>& ch
 
     TStoreKey top;
     std::string text;
-    switch (gReadWholeFile(path, text, kMaxFileSize))
+    switch (gReadWholeFile(path, text, kStoreMaxFileBytes))
     {
     case TReadResult::kMissing:
         break;

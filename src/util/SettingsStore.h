@@ -16,7 +16,9 @@
 //   Count=dword:3                              the key's values, one a line: name=type:data
 //   Title=sz:first line%0Asecond line
 // Keys are written depth first, each key before its subkeys, each key's values and
-// subkeys in the order they were created, which is the order they are enumerated in.
+// subkeys in the order they were created, which is the order they are enumerated in. A key
+// that holds no values but has subkeys has no line of its own: its first subkey's line
+// makes it, so a file is never longer than the lines it was read from and one change.
 // Value data by type:
 //   sz:TEXT  expand_sz:TEXT  multi_sz:TEXT    string types 1, 2, 7 whose data ends with a zero
 //                                             unit: TEXT is every unit before that last one
@@ -110,6 +112,19 @@ std::string gStoreFilePath(TStoreRoot root);
 // Loads the root's file into top. A missing file gives an empty store and true; a file that
 // cannot be read or parsed gives an empty store and false.
 bool gStoreLoad(TStoreRoot root, TStoreKey& top);
+// What the root's file is to the store.
+enum class TStoreFileState
+{
+    kUsable,     // missing (an empty store), or read and parsed
+    kTooLarge,   // larger than the store reads (64 MB)
+    kDamaged,    // read, but not a store file of this format
+    kUnreadable, // no regular file, or it cannot be read
+};
+// The state of the root's file. A file that is not kUsable reads as an empty store and is
+// never written over; the application says so once.
+TStoreFileState gStoreFileState(TStoreRoot root);
+// The largest file the store reads.
+inline constexpr std::int64_t kStoreMaxFileBytes = 64 * 1024 * 1024;
 // True when this process could write the root's file: the file (if present) and its folder
 // are writable, or the nearest existing folder on its way is.
 bool gStoreCanWrite(TStoreRoot root);

@@ -81,6 +81,23 @@ TEST_F(HelpDocumentsTest, EachCommandShowsItsDocumentOrNamesTheMissingOne)
     EXPECT_TRUE(gHelpDocumentPath(kCmdRun, Docs()).IsEmpty());
 }
 
+// A build without the HTML pages puts the Markdown sources in their place: each command
+// shows the source of its page (the highlights the release notes'), and an HTML page that
+// is there still comes first.
+TEST_F(HelpDocumentsTest, WithoutItsPageACommandShowsTheMarkdownSource)
+{
+    std::ofstream(Folder() / "docs" / "user-guide.md") << "# Guide\n";
+    std::ofstream(Folder() / "docs" / "release-notes.md") << "# Notes\n";
+    const std::string docs = (Folder() / "docs").string();
+    const std::pair<int, std::string> shown[] = {{kCmdUsersGuide, docs + "/user-guide.md"},
+                                                 {kCmdReleaseNotes, docs + "/release-notes.md"},
+                                                 {kCmdReleaseHighlights, docs + "/release-notes.md"}};
+    for (const auto& [command, path] : shown)
+        EXPECT_EQ(gHelpDocumentPath(command, Docs()).GetUtf8(), path);
+    std::ofstream(Folder() / "docs" / "user-guide.html") << "<html></html>";
+    EXPECT_EQ(gHelpDocumentPath(kCmdUsersGuide, Docs()).GetUtf8(), docs + "/user-guide.html");
+}
+
 // A viewer that cannot start, and one that starts and then fails, are both named with the
 // document and the reason.
 TEST_F(HelpDocumentsTest, AViewerThatFailsIsNamed)

@@ -124,10 +124,9 @@ std::string gEnvironmentOfARun(const std::vector<std::string>& words, const std:
     return seen;
 }
 
-// A comparison of small netlists used to start again with the huge-page heap like any other
-// start: about 0.2 s of processor time spent on loading the program twice and on clearing
-// huge pages the run never fills. Netlists of at least kHugePageHeapLeastNetlistBytes are
-// started again where the system gives huge pages on request.
+// Only netlists of at least kHugePageHeapLeastNetlistBytes are started again with the
+// huge-page heap, where the system gives huge pages on request: for smaller ones, loading the
+// program twice and clearing huge pages the run never fills costs more than the heap gains.
 TEST(HugePageRestart, OnlyAComparisonOfLargeNetlistsStartsAgain)
 {
     const bool isOnRequest =

@@ -23,7 +23,6 @@ public:
     void SetCurrentBar(int) override {}
     int GetCurrentBar() const override { return 0; }
     int AddListLine(const CStringW&, TListItemPtr) override { return 0; }
-    bool IsAutoUpdate() const override { return autoUpdate; }
     void StartRun(const TSetupFiles&) override { calls += "start "; }
     void RefuseRun(const CStringU& reason) override
     {
@@ -34,7 +33,6 @@ public:
     void BringToFront() override { calls += "front "; }
     void Hide() override { calls += "hide "; }
 
-    bool autoUpdate = true;
     std::string calls;
     std::string refusal;
 };
@@ -93,37 +91,34 @@ protected:
     int m_savedMode = 0;
 };
 
-// The windows a run start touches, by run mode, the active window and the verification
-// window's automatic update; the run starts in every case, and a window that follows runs
-// shows it from its start to its end (its verdict) whichever window is active.
+// The windows a run start touches, by run mode and the active window; the run starts in
+// every case, and the verification window shows it from its start to its end (its verdict)
+// whichever window is active.
 TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
 {
     const struct
     {
         int runMode;
         bool ownWindowActive;
-        bool autoUpdate;
         int mainShown;
         const char* calls;
     } cases[] = {
-        {kRunModeInteractive, true, true, 1, "start front end0 "},
-        {kRunModeInteractive, true, false, 1, ""},
-        {kRunModeInteractive, false, true, 0, "start end0 "},
-        {kRunModeQueue, true, true, 0, "start end0 "},
-        {kRunModeCommandLine, true, true, 0, ""},
+        {kRunModeInteractive, true, 1, "start front end0 "},
+        {kRunModeInteractive, false, 0, "start end0 "},
+        {kRunModeQueue, true, 0, "start end0 "},
+        {kRunModeCommandLine, true, 0, ""},
     };
     for (const auto& c : cases)
     {
         gRunMode = c.runMode;
         m_windows.ownWindowActive = c.ownWindowActive;
         m_windows.mainShown = 0;
-        m_window.autoUpdate = c.autoUpdate;
         m_window.calls.clear();
         int exitCode = -1;
         ASSERT_TRUE(gStartVerification(&m_setup, m_windows, exitCode)) << c.runMode;
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(m_windows.mainShown, c.mainShown) << c.runMode << c.ownWindowActive;
-        EXPECT_EQ(m_window.calls, c.calls) << c.runMode << c.ownWindowActive << c.autoUpdate;
+        EXPECT_EQ(m_window.calls, c.calls) << c.runMode << c.ownWindowActive;
         EXPECT_NE(RunLog().find("Circuits are"), std::string::npos);
         EXPECT_FALSE(m_setup.runInProgress);
     }

@@ -29,7 +29,7 @@ TEST(WindowStart, PlanOfTheFirstArgument)
         {{"net.SPC"}, kStartWindow, "net.SPC", kDocSpice, false},
         {{"net.sp", "other.sp"}, kStartCommandLine, "", kDocSetup, false},
         {{"-lx"}, kStartCommandLine, "", kDocSetup, false},
-        // A name that is not UTF-8 used to lose its extension on its way to UTF-16.
+        // A name that is not UTF-8 keeps its bytes, and with them its extension.
         {{"caf\xE9.sp"}, kStartWindow, "caf\xE9.sp", kDocSpice, false},
         {{"n\xFF\xFE.vdb"}, kStartSetupFile, "n\xFF\xFE.vdb", kDocSetup, false},
         {{"caf\xE9.sp", "b.sp"}, kStartCommandLine, "", kDocSetup, false},

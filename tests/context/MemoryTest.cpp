@@ -213,7 +213,8 @@ TEST_F(Memory, PoolResultsAreEightByteAlignedAndBlocksOpenAtTheBoundaries)
     EXPECT_TRUE(output.deliveries.empty());
 }
 
-// A name of more than a block used to end the run ("Requested Spc_MemAlloc too large").
+// A name of more than a block gets a block of its own rather than ending the run
+// ("Requested Spc_MemAlloc too large").
 TEST_F(Memory, PoolRequestsOverTheBlockSizeGetABlockOfTheirOwn)
 {
     const void* first = Spc_MemAlloc(8);

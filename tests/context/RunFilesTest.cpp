@@ -76,7 +76,7 @@ TEST_F(RunFiles, FolderIsNotAFile)
 {
     EXPECT_EQ(gTryOpenFile(CStringU(folder.string().c_str()), CStringU("r")), nullptr);
     EXPECT_THROW(gOpenFile(CStringU(folder.string().c_str()), CStringU("r")), std::runtime_error);
-    EXPECT_EQ(ErrorText(), "Can't open file " + folder.string());
+    EXPECT_EQ(ErrorText(), "Can't open file " + folder.string() + ": it is a folder");
 }
 
 TEST_F(RunFiles, ReopenEndsTheRunOrTakesTheStreamOver)
@@ -99,8 +99,8 @@ TEST_F(RunFiles, ReopenEndsTheRunOrTakesTheStreamOver)
     EXPECT_TRUE(std::filesystem::exists(other));
 }
 
-// A close that fails (its buffered data cannot be written) used to leave the stream in
-// the run file, so the end of the run closed it a second time.
+// A close that fails (its buffered data cannot be written) forgets the stream in the run
+// file, so the end of the run does not close it a second time.
 TEST_F(RunFiles, FailedCloseForgetsTheStream)
 {
     RunFileRec runFile;
@@ -162,8 +162,8 @@ std::size_t gEntryCount(const std::filesystem::path& folder)
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-// A run that stopped early used to leave the matching results and the flat netlists of an
-// earlier run at 0 bytes: they were opened "w+" before anything was read.
+// A replacing output leaves its target as it was until the output is kept, so a run that
+// stops early never leaves the matching results or flat netlists of an earlier run emptied.
 TEST_F(RunFiles, ReplacingOutputLeavesTheTargetUntilKept)
 {
     const std::filesystem::path target = folder / "flat.sp";

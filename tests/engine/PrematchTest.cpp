@@ -158,6 +158,22 @@ TEST(PrematchTest, ForcedPairIsMatchedAtTheTailAndQueuesItsNeighbours)
     EXPECT_TRUE(gAllClassesPerfect(kNodeClasses));
 }
 
+// A line ends at LF, at CR LF, or at a CR alone (old Macintosh files): each gives the same
+// two pairs.
+TEST(PrematchTest, LinesEndAtLineFeedsCarriageReturnsOrBoth)
+{
+    for (const char* text :
+         {"Ia1 Ia1\nMPI2 MPI2\n", "Ia1 Ia1\r\nMPI2 MPI2\r\n", "Ia1 Ia1\rMPI2 MPI2\r", "Ia1 Ia1\rMPI2 MPI2"})
+    {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        TEngineScope engine;
+        gBuildInverterPair(engine);
+        gReadPrematchText(text);
+        EXPECT_EQ(gMatchedLines(engine),
+                  (std::vector<std::string>{"Matched Nodes Ia1 and Ia1", "Matched Elements MPI2 and MPI2"}));
+    }
+}
+
 TEST(PrematchTest, FragmentedClassIsReportedAsFragmentedNotAsMatched)
 {
     TEngineScope engine;

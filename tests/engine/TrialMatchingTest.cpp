@@ -22,24 +22,6 @@ namespace
 
 constexpr int kDetails = kMaskScreenDetails | kMaskFileDetails;
 
-// Capacitors between a and b on both sides, with the given values per side.
-void gBuildParallelCapacitors(TEngineScope& engine, const std::vector<double>& layout,
-                              const std::vector<double>& schematic)
-{
-    gDefineDevices(engine.circuit);
-    for (NetlistSide side : {kSideLayout, kSideSchematic})
-    {
-        const std::vector<double>& values = side == kSideLayout ? layout : schematic;
-        for (std::size_t i = 0; i < values.size(); ++i)
-        {
-            const std::string name = "C" + std::to_string(i + 1);
-            engine.circuit.Device(side, "C", name, {"a", "b"});
-            engine.Param(side, name, kParamValue, "C", values[i]);
-        }
-    }
-    engine.Build();
-}
-
 void gIterateAndClassify()
 {
     gBeginIteration();
@@ -113,9 +95,8 @@ TEST(TrialMatchingTest, UnbalancedPartsAreMergedAndForcedPairReportsTheMismatch)
 }
 
 // Values equal within the tolerance (5 %) do not make groups: 1050 equals 1000 and 1100,
-// which differ. The split used to put each value with the first part whose latest member it
-// equalled, and the pair choice to take the first member of equal value: both forced pairs
-// with different values where a pairing of equal ones existed, depending on the order.
+// which differ. Whatever the order of the values, the split and the pair choice find a
+// pairing of equal values where one exists, never pairs of different values.
 TEST(TrialMatchingTest, APairingOfEqualValuesIsFoundWhenThereIsOneWhateverTheOrder)
 {
     struct TCase

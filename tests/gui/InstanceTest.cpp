@@ -8,8 +8,10 @@
 #include "app/wx/ZmcDocument.h"
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
+#include "results/wx/ProbeService.h"
 #include "setup/VdbDatabase.h"
 #include "support/ProgramRun.h"
+#include "util/DescriptorIo.h"
 #include "util/Registry.h"
 
 #include <wx/frame.h>
@@ -151,6 +153,44 @@ TEST_F(InstanceTest, GarbageOnTheSocketIsDropped)
     const fs::path file = WriteFile("after.sp", "* after\n");
     EXPECT_EQ(HandOver({u"zmc64", CStringU(file.string().c_str()).ToWide()}), kHandedOver);
     EXPECT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
+}
+
+// Peers that connect to the probe socket and say nothing do not hold up the application: a
+// second start that hands over a file after 17 of them is answered long before they would
+// have had their time one after another (0.2 s each), and the file opens.
+TEST_F(InstanceTest, SilentProbePeersDoNotDelayAHandOver)
+{
+    TProbeService* probe = gProbeService();
+    ASSERT_TRUE(probe && probe->IsListening());
+    sockaddr_un address{};
+    ASSERT_TRUE(
+        gFillUnixAddress(probe->Client().Settings().folder.GetRaw() + "/" + probe->SocketName(), address));
+    std::vector<int> silent;
+    for (int i = 0; i < 17; ++i)
+    {
+        silent.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(connect(silent.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    const fs::path file = WriteFile("handed.sp", "* handed\n");
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    std::chrono::steady_clock::duration waited{};
+    auto sent = std::async(std::launch::async,
+                           [&]
+                           {
+                               const auto start = std::chrono::steady_clock::now();
+                               const THandOver result = gHandOver(
+                                   paths, {u"zmc64", CStringU(file.string().c_str()).ToWide()}, 10000);
+                               waited = std::chrono::steady_clock::now() - start;
+                               return result;
+                           });
+    ASSERT_TRUE(
+        gWaitFor([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+    EXPECT_EQ(sent.get(), kHandedOver);
+    EXPECT_LT(waited, 17 * TProbeEndpoint::kRequestTimeLimit / 2);
+    EXPECT_TRUE(gWaitFor([&] { return OnlyDocument() != nullptr; }));
+    for (const int fd : silent)
+        close(fd);
 }
 
 // Another tool's language change applies the stored language and rebuilds the menus in it

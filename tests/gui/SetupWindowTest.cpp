@@ -55,7 +55,6 @@ public:
         lines.push_back(CStringU(text).GetRaw());
         return static_cast<int>(lines.size()) - 1;
     }
-    bool IsAutoUpdate() const override { return true; }
     void StartRun(const TSetupFiles&) override {}
     void RefuseRun(const CStringU&) override {}
     void EndRun(TRunEnd) override {}

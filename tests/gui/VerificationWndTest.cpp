@@ -220,7 +220,7 @@ TEST_F(VerificationWnd, AnEqualRunFillsTheFormAndEndsWithAGreenVerdict)
 }
 
 // The verification window's View menu shows the main window's bars as they are, as an
-// editor's does: its own command rules used to enable the items and hide the check marks.
+// editor's does: both items enabled, each checked while its bar shows.
 TEST_F(VerificationWnd, ViewMenuChecksTheBars)
 {
     Run(*m_setup);

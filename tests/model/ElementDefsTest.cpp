@@ -225,6 +225,9 @@ TEST(ElementDefsTest, StatementsEndOnlyAtTheirSemicolon)
         {"|| d A P ;\n|| d B Q", 2, 1},                    // cut off by the end of the file
         {"|| d A P # a comment; not the end\n Q ;", 0, 1}, // ';' in a comment ends nothing
         {"# one\n# two\n|| d A P", 3, 0},                  // comments count their lines
+        {"# one\r# two\r|| d A P", 3, 0},                  // a CR alone ends a line
+        {"# one\r\n# two\r\n|| d A P", 3, 0},              // CR LF is one line end
+        {"# one\r|| d A P ;\r", 0, 1},                     // the statement after a comment
         {"|| d A P ;\n# comment without line feed", 0, 1},
         {"", 0, 0},
     };

@@ -90,8 +90,8 @@ TEST_P(FlatNetlistGolden, WritesTheGoldensAndReadsThemBack)
 // A flat netlist compared with the netlist it was written from is equal, also where the
 // written names would meet: a net "n@X1" beside X1's local net n, a device "R1@X1" beside
 // X1's R1, names whose parentheses or trailing '/' the writer drops, and HSPICE local nets
-// whose names start with a digit ("5@X1" reads as node 5). Each used to join two nets or
-// devices in the file, which then compared "not equal" with its source or did not read.
+// whose names start with a digit ("5@X1" reads as node 5). None of them may join two nets or
+// devices in the file.
 TEST(FlatNetlistRoundTrip, WrittenFileComparesEqualWithItsSource)
 {
     struct TCase

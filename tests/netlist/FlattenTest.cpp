@@ -75,7 +75,7 @@ TEST(FlattenTest, MultiplicityGivesIndexedCopiesOfAnInstance)
         TTexts elements;
         TTexts warnings; // once per call, in pass 0
     };
-    // A multiplicity of 0, a negative or a fractional one used to drop copies silently.
+    // A multiplicity of 0, a negative or a fractional one warns once per call.
     const TCase cases[] = {
         {"3",
          {"M1(X1<0>) out in n(X1<0>/) 0", "M1(X1<1>) out in n(X1<1>/) 0", "M1(X1<2>) out in n(X1<2>/) 0"},
@@ -106,8 +106,8 @@ TEST(FlattenTest, MultiplicityGivesIndexedCopiesOfAnInstance)
     }
 }
 
-// An X line with m=1e9, or a hierarchy that doubles at each of 40 levels, used to create
-// elements until memory ran out.
+// An X line with m=1e9, or a hierarchy that doubles at each of 40 levels, is refused by
+// its count before any element is made, so memory never runs out.
 TEST(FlattenTest, FlatNetlistBeyondTheLimitIsRefusedBeforeItIsMade)
 {
     struct TLimitScope

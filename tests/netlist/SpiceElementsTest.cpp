@@ -195,8 +195,8 @@ TEST(SpiceElementErrors, MissingTokensAndModels)
 }
 
 // A token starting with '$' or ';' that the dialect's comment rules leave ends the statement
-// in every position, for every letter but V and X: "R1 a ;b 10" used to be a resistor to a
-// node ";b" with a warning, and "M1 d g $x b nmos" a MOSFET with the source "$x".
+// in every position, for every letter but V and X: "R1 a ;b 10" is no resistor to a node
+// ";b", and "M1 d g $x b nmos" no MOSFET with the source "$x".
 TEST(SpiceElementErrors, CommentTokenEndsTheStatementInEveryPosition)
 {
     struct TCase

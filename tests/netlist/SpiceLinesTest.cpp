@@ -63,7 +63,11 @@ const TLinesCase kLinesCases[] = {
      kDialectHspice,
      "R1 A B 1K\nR2 A B\n+ 2K\n",
      {{"R1 A B 1K", 1}, {"R2 A B  2K", 3}}},
-    {"LoneCarriageReturnIsABlank", kDialectHspice, "R1 A\rB 1K\n", {{"R1 A B 1K", 1}}},
+    // LF, CR LF and a CR alone (old Macintosh files) each end a line, once.
+    {"CarriageReturnsEndLines",
+     kDialectHspice,
+     "R1 A B 1K\rR2 A B 2K\r\nR3 A B\r+ 3K\r\rR4 A B 4K",
+     {{"R1 A B 1K", 1}, {"R2 A B 2K", 2}, {"R3 A B  3K", 5}, {"R4 A B 4K", 6}}},
     {"ByteFFInACommentIsData", kDialectHspice, "* \xff end?\nR1 A B 1K\n", {{"R1 A B 1K", 2}}},
     {"DigitOnTheFirstLineIsNoError", kDialectHspice, "1 A B\n", {{"1 A B", 1}}},
     {"PspiceComments",
@@ -244,7 +248,7 @@ TEST(SpiceInputFile, IncludeOperands)
         {".inc $ZMC_TEST_EMPTY/lib.sp", "/lib.sp", "", ""},
         {".inc $ZMC_TEST_NESTED/lib.sp", "/x/y/sub/lib.sp", "", ""},
         {".inc $ZMC_TEST_NOPE/x", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},
-        // ${NAME} used to look for a variable named "{NAME}".
+        // ${NAME} looks for the variable NAME, not "{NAME}".
         {".inc ${ZMC_TEST_LIBS}/lib.sp", "/x/y/lib.sp", "", ""},
         {".inc ${ZMC_TEST_LIBS}lib.sp", "/x/ylib.sp", "", ""},
         {".inc '${ZMC_TEST_NOPE}/x'", "<unknown environment variable: ZMC_TEST_NOPE>/x", "", ""},

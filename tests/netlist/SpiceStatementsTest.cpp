@@ -246,9 +246,9 @@ TEST(SpiceIncludes, IncludeWithoutOperandNamesTheStatement)
     EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file .include"}));
 }
 
-// A file that included itself used to nest until no file descriptor was left and then
-// said "Can't open file" for a file that exists; ".include /dev/zero" grew memory without
-// bound; a UTF-16 file read as statements of single letters.
+// A file that includes itself ends in an include-cycle error (not in "Can't open file" once
+// no file descriptor is left); ".include /dev/zero" is refused as no regular file; a UTF-16
+// file is named as such rather than read as statements of single letters.
 TEST(SpiceIncludes, CyclesDevicesDepthAndUtf16EndWithAClearError)
 {
     TSpiceFixture fixture;
@@ -304,8 +304,8 @@ TEST(SpiceIncludes, EndInsideAnIncludedFileEndsTheNetlist)
     EXPECT_EQ(gSpiceCurrentInput, nullptr);
 }
 
-// The CDL rewrite upper-cases whole statements; file names used to be tried upper-cased
-// first (a file of that name was read instead), and the .HDL file and module only so.
+// The CDL rewrite upper-cases whole statements; file names, and the .HDL file and module,
+// are taken as the file writes them, even where a file of the upper-cased name exists.
 TEST(SpiceIncludes, CdlFileNamesKeepTheirCase)
 {
     TSpiceFixture fixture;

@@ -7,6 +7,7 @@
 #include "results/ProbeJump.h"
 #include "results/ProbePeers.h"
 #include "results/ProbeText.h"
+#include "util/DescriptorIo.h"
 
 #include "support/DeadSocket.h"
 #include "support/EnvVar.h"
@@ -19,11 +20,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utime.h>
@@ -516,6 +520,25 @@ TEST(ProbeTitles, TitlesNameTheirToolWholeOrBeforeADash)
     EXPECT_TRUE(gProbeTitleName(ProbeTargetFile).IsEmpty());
 }
 
+// Runs the client on a thread of its own while the endpoint serves on this one, until the
+// client is done.
+void gServeDuring(TProbeEndpoint& endpoint, const std::function<void()>& client)
+{
+    std::atomic<bool> isDone = false;
+    std::thread thread(
+        [&]
+        {
+            client();
+            isDone = true;
+        });
+    while (!isDone)
+    {
+        endpoint.Serve();
+        std::this_thread::sleep_for(1ms);
+    }
+    thread.join();
+}
+
 // This process's own endpoint, asked by a client on another thread.
 TEST(ProbeEndpoint, AnswersTitleProbeAndHandshake)
 {
@@ -541,23 +564,15 @@ TEST(ProbeEndpoint, AnswersTitleProbeAndHandshake)
     bool isTaken = false, isRefused = true;
     std::uint32_t answer = 0;
     std::optional<std::string> unknown;
-    std::atomic<bool> isDone = false;
-    std::thread client(
-        [&]
-        {
-            title = gAskPeerTitle(folder, endpoint->SocketName(), 2s);
-            isTaken = gPostProbeToPeer(folder, endpoint->SocketName(), 7, 2s);
-            isRefused = !gPostProbeToPeer(folder, endpoint->SocketName(), 13, 2s);
-            answer = gAskPeerLibDefs(folder, endpoint->SocketName(), 2s);
-            unknown = gAskProbePeer(folder, endpoint->SocketName(), "probe x", 2s);
-            isDone = true;
-        });
-    while (!isDone)
-    {
-        endpoint->Serve();
-        std::this_thread::sleep_for(1ms);
-    }
-    client.join();
+    gServeDuring(*endpoint,
+                 [&]
+                 {
+                     title = gAskPeerTitle(folder, endpoint->SocketName(), 2s);
+                     isTaken = gPostProbeToPeer(folder, endpoint->SocketName(), 7, 2s);
+                     isRefused = !gPostProbeToPeer(folder, endpoint->SocketName(), 13, 2s);
+                     answer = gAskPeerLibDefs(folder, endpoint->SocketName(), 2s);
+                     unknown = gAskProbePeer(folder, endpoint->SocketName(), "probe x", 2s);
+                 });
     ASSERT_TRUE(title);
     EXPECT_EQ(title->GetRaw(), "zmc64 - run second line");
     EXPECT_TRUE(isTaken);
@@ -568,6 +583,61 @@ TEST(ProbeEndpoint, AnswersTitleProbeAndHandshake)
     const std::string socketPath = folder.GetRaw() + "/" + endpoint->SocketName();
     endpoint.reset();
     EXPECT_FALSE(fs::exists(socketPath));
+}
+
+// Peers that connect and say nothing hold up no other: with 17 of them waiting, a title
+// asked after them is answered while every one of them still has its time (served one after
+// another they would hold it up for 17 times that), and each is let go once its time is up.
+TEST(ProbeEndpoint, SilentPeersHoldUpNoOther)
+{
+    TTempFolder root("zmc-endpoint");
+    const CStringU folder((root.Path() / "eda-probe").c_str());
+    ASSERT_TRUE(gMakePrivateProbeFolder(folder));
+    struct THandler : TProbeEndpointHandler
+    {
+        CStringU ProbeTitle() override { return CStringU("zmc64"); }
+        bool ReceiveProbe(std::uint64_t) override { return false; }
+        std::uint32_t AnswerLibDefs() override { return 0; }
+    } handler;
+    const auto timeLimit = 3s;
+    std::unique_ptr<TProbeEndpoint> endpoint = TProbeEndpoint::Open(folder, handler, timeLimit);
+    ASSERT_TRUE(endpoint);
+    sockaddr_un address{};
+    ASSERT_TRUE(gFillUnixAddress(folder.GetRaw() + "/" + endpoint->SocketName(), address));
+    std::vector<int> silent;
+    for (int i = 0; i < 17; ++i)
+    {
+        silent.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(connect(silent.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    // True while the peer's connection is open: nothing to read yet, not its end.
+    const auto isOpen = [](int fd)
+    {
+        char byte = 0;
+        return recv(fd, &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
+    };
+
+    std::optional<CStringU> title;
+    gServeDuring(*endpoint, [&] { title = gAskPeerTitle(folder, endpoint->SocketName(), 10s); });
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->GetRaw(), "zmc64");
+    for (const int fd : silent)
+        EXPECT_TRUE(isOpen(fd)) << "a silent peer was let go before the title was answered";
+    EXPECT_EQ(endpoint->WaitingConnections().size(), silent.size());
+
+    const auto giveUp = std::chrono::steady_clock::now() + 10 * timeLimit;
+    while (std::any_of(silent.begin(), silent.end(), isOpen) && std::chrono::steady_clock::now() < giveUp)
+    {
+        endpoint->Serve();
+        std::this_thread::sleep_for(10ms);
+    }
+    for (const int fd : silent)
+    {
+        EXPECT_FALSE(isOpen(fd)) << "a silent peer was never let go";
+        close(fd);
+    }
+    EXPECT_TRUE(endpoint->WaitingConnections().empty());
+    EXPECT_FALSE(endpoint->NextDeadline());
 }
 
 } // namespace

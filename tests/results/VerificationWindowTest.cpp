@@ -5,8 +5,10 @@
 // nothing, engine lines arrive in their colours, and closing the window cancels the run.
 #include "results/VerificationWindowLogic.h"
 
+#include "context/EngineUi.h"
 #include "context/Output.h"
 #include "context/OutputRouter.h"
+#include "context/RunState.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
@@ -301,8 +303,8 @@ TEST_F(VerificationWindow, ClosingTheWindowDuringARunCancelsItAndLaterCallsTouch
     EXPECT_EQ(view.refreshes + view.repaints + view.emptied, 0);
 }
 
-// How a run that ended shows in the window: an error's first red line becomes Result, and a
-// file status that still says the file is read says "Stopped" after an error or a cancel; a
+// How a run that ended shows in the window: an error's first red line becomes Result, and the
+// status of a file the run was still reading says "Stopped" after an error or a cancel; a
 // verdict changes nothing. The next run forgets the last run's error.
 TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
 {
@@ -318,9 +320,11 @@ TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
     };
     for (const auto& c : cases)
     {
+        gResetRunFiles();
         logic.StartRun(gSampleFiles());
         gOutputMessage(kMaskRunLog, true, CStringU("Parsing file layout.sp..."));
-        gSetVerificationField(CStringU("Flattening..."), kFieldLayoutStatus);
+        gSetReadingStatus(CStringU("Parsing..."), kFieldSchematicStatus);
+        gSetReadingStatus(CStringU("Flattening..."), kFieldLayoutStatus);
         gSetVerificationField(CStringU("Parsed and Flattened"), kFieldSchematicStatus);
         gSetVerificationField(CStringU("Error: "), kFieldResult);
         gSetMessageHighlight(kHighlightRed);
@@ -334,10 +338,12 @@ TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
         EXPECT_EQ(window.GetField(kFieldSchematicStatus), u"Parsed and Flattened") << c.end;
         EXPECT_EQ(view.refreshes, refreshes + 1);
     }
+    gResetRunFiles();
     logic.StartRun(gSampleFiles());
     gSetVerificationField(CStringU("Error: "), kFieldResult);
     logic.EndRun(kRunEndFailed);
     EXPECT_EQ(window.GetField(kFieldResult), u"Error: ");
+    EXPECT_EQ(window.GetField(kFieldLayoutStatus), u"");
 }
 
 // A run the check of its files refused shows the reason as its error: its lines in red, the

@@ -579,7 +579,7 @@ TEST_F(CommandLine, NumberValuesAreNumbersInTheirRangeOrErrors)
     }
 }
 
-// The setup writes a Ferrox schematic as 'T'; it used to take the layout's dialect.
+// The setup writes a Ferrox schematic as 'T': the schematic's letter, not the layout's.
 TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
 {
     EXPECT_FALSE(Parse({"-HTSPICE", "a.sp", "b.sp"}).ended);
@@ -587,7 +587,7 @@ TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
     EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectFerrox);
 }
 
-// The setup quotes cell names; the quotes used to become part of the name.
+// The setup quotes cell names; the quotes are no part of the name.
 TEST_F(CommandLine, CellNamesLoseTheirQuotesLikePaths)
 {
     EXPECT_FALSE(Parse({"a.sp", "b.sp", "-1", "\"top cell\"", "-2\"sch\""}).ended);
@@ -595,7 +595,7 @@ TEST_F(CommandLine, CellNamesLoseTheirQuotesLikePaths)
     EXPECT_EQ(gRunFiles[kRunFileSchematic].cellName, "sch");
 }
 
-// The parasitic limits used to be read as plain numbers, so "1f" was 1 farad.
+// The parasitic limits read scale suffixes: "1f" is a femtofarad, not 1 farad.
 TEST_F(CommandLine, ParasiticLimitsReadScaleSuffixes)
 {
     EXPECT_FALSE(Parse({"a.sp", "b.sp", "-s", "cmin=1f", "-s", "rmax=2MEG"}).ended);
@@ -626,13 +626,20 @@ TEST_F(CommandLine, InputFilesAreFoundAgainstTheSetupFolder)
     EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs.elm"}).error, "Can't open file defs.elm");
 }
 
+// A folder is named as one, by the name as given ("." and "./" too).
 TEST_F(CommandLine, FolderIsNotAnInputFile)
 {
     std::filesystem::create_directory("defs");
-    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs"}).error, "Can't open file defs");
+    for (const char* folder : {"defs", ".", "./"})
+    {
+        EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", folder}).error,
+                  "Can't open file " + std::string(folder) + ": it is a folder");
+        gCloseTestRunFiles();
+        gResetEngineState();
+    }
 }
 
-// An option file given twice used to leave the first stream open until the process ended.
+// An option file given twice closes the first stream at once, not when the process ends.
 TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
 {
     auto openDescriptors = []
@@ -649,8 +656,8 @@ TEST_F(CommandLine, RepeatedFileOptionClosesTheFirstStream)
     EXPECT_EQ(openDescriptors(), before + 2);
 }
 
-// Outputs used to be opened ("w+") while the arguments were parsed: "-o l.sp" replaced the
-// layout netlist with the run log, and "-l", "-t", "-h" left an input at 0 bytes.
+// Outputs are opened only once every argument is parsed and checked: "-o l.sp" never
+// replaces the layout netlist with the run log, and "-l", "-t", "-h" never empty an input.
 TEST_F(CommandLine, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnyIsOpened)
 {
     std::filesystem::create_directory("sub");
@@ -725,10 +732,11 @@ TEST_F(CommandLine, InputFileThatIsAPipeOrADeviceIsRefused)
               "Can't read file pipe: it is a pipe or a device, not a regular file");
 }
 
+// The folder that is missing is named as the cause.
 TEST_F(CommandLine, OutputFileThatCannotBeCreatedEndsTheRun)
 {
     EXPECT_EQ(Parse({"a.sp", "b.sp", "-o", "no/such/folder/out.log"}).error,
-              "Can't open file no/such/folder/out.log");
+              "Can't open file no/such/folder/out.log: the folder no/such/folder does not exist");
 }
 
 TEST_F(CommandLine, MatchOptionTakesTheRestOrTheNextArgument)

@@ -32,9 +32,8 @@ constexpr int kMostProcessorSeconds = 10;
 #endif
 constexpr int kMostMegabytes = 1024;
 
-// A call of an undefined subcircuit whose name held ';' or an invalid UTF-8 byte used to
-// end in "Internal error looking up 'Xfoo;1'": its definition was written as a statement
-// and parsed again, where ';' ends the statement.
+// A call of an undefined subcircuit whose name holds ';' or an invalid UTF-8 byte is a
+// device of that name, not "Internal error looking up 'Xfoo;1'".
 TEST(HostileInput, CallOfAnUndefinedNameWithASemicolonOrAnInvalidByteIsADevice)
 {
     TTempWorkFolder folder;
@@ -75,9 +74,9 @@ TEST(HostileInput, FileNamesAreOpenedByTheirBytes)
     }
 }
 
-// A run stopped by a signal while its outputs are being made: the temporaries that stood in
-// for them used to stay beside them. The run is held still by its own output, a pipe that
-// is opened for reading and never read; the signal comes once the three temporaries exist.
+// A run stopped by a signal while its outputs are being made removes the temporaries that
+// stood in for them. The run is held still by its own output, a pipe that is opened for
+// reading and never read; the signal comes once the three temporaries exist.
 TEST(HostileInput, InterruptedRunLeavesNoTemporaries)
 {
     std::string netlist = "* n\nr1 a b 1\n";
@@ -160,7 +159,7 @@ std::string gHierarchyOfLongNames()
 }
 
 // .PARAM lines of prefixN='prefix<N-1>+prefix<N-1>' for N = 1 to levels: a value that
-// evaluated each name at every reference took 2^levels evaluations of prefix0.
+// evaluates each name at every reference takes 2^levels evaluations of prefix0.
 std::string gDoublingParams(const std::string& prefix, int levels)
 {
     std::string text;
@@ -257,7 +256,10 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
     // NOTE: the pipe is a here-document's (the shell's "<(...)" of a script); the shell's
     // status is then the program's through "exit $?".
     const TCase cases[] = {
-        {"garbage", {{"g.sp", gGarbage(3000)}}, "g.sp ok.sp", noTopLevel},
+        {"garbage",
+         {{"g.sp", gGarbage(3000)}},
+         "g.sp ok.sp",
+         "Parse Error: g.sp(12)  Missing source node on device B"},
         {"truncated statement",
          {{"t.sp", ".subckt inv a y\nm1 y a"}},
          "t.sp ok.sp",
@@ -276,7 +278,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"d.sp", gHugeHierarchy()}},
          "d.sp ok.sp",
          "Flat netlist too large: more than 100000000 elements and subcircuit instances at X1"},
-        // Every instance used to be visited to count them: minutes without a message.
+        // The size is counted once per subcircuit, not per instance: the message comes at once.
         {"hierarchy of long names",
          {{"d.sp", gHierarchyOfLongNames()}},
          "d.sp ok.sp",
@@ -292,13 +294,13 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"self include", {{"i.sp", "r1 a b 1\n.include i.sp\n"}}, "i.sp ok.sp", "Include cycle: "},
         {"include of a device", {{"z.sp", ".include /dev/zero\n"}}, "z.sp ok.sp", notRegular},
         {"netlist from a device", {}, "/dev/zero ok.sp", "Error: Can't read file /dev/zero: " + notRegular},
-        // The Verilog import used to read /dev/zero until memory ran out.
+        // The Verilog import refuses /dev/zero rather than read it until memory runs out.
         {"Verilog from a device",
          {{"v.sp", ".hdl /dev/zero\n"}},
          "v.sp ok.sp",
          "Parse Error: v.sp(1)  Can't read file /dev/zero: " + notRegular},
         // A folder opens for reading, and its end lies at the largest offset a file system
-        // hands out: the Verilog import used to ask for that much memory and abort.
+        // hands out: the Verilog import refuses it rather than ask for that much memory.
         {"Verilog from a folder",
          {{"v.sp", ".hdl /\n"}},
          "v.sp ok.sp",
@@ -333,19 +335,43 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "i.sp ok.sp",
          "Parse Error: i.sp(1)  Can't open file nope.sp"},
         {"missing netlist", {}, "nope.sp ok.sp", "Error: Can't open file nope.sp"},
-        {"output into a folder", {}, "ok.sp ok.sp -l .", "Error: Can't open file ."},
+        // A folder is named as given and as a folder, "." and "./" too.
+        {"netlist that is the current folder", {}, ". ok.sp", "Error: Can't open file .: it is a folder"},
+        {"netlist that is a folder", {}, "ok.sp ./", "Error: Can't open file ./: it is a folder"},
+        {"prematch file that is a folder",
+         {},
+         "ok.sp ok.sp -p .",
+         "Error: Can't open file .: it is a folder"},
+        {"element definitions that are a folder",
+         {},
+         "ok.sp ok.sp -e /",
+         "Error: Can't open file /: it is a folder"},
+        {"output into a folder", {}, "ok.sp ok.sp -l .", "Error: Can't open file .: it is a folder"},
         {"output into a missing folder",
          {},
          "ok.sp ok.sp -o no/run.out",
-         "Error: Can't open file no/run.out"},
+         "Error: Can't open file no/run.out: the folder no does not exist"},
+        {"matching results into a missing folder",
+         {},
+         "ok.sp ok.sp -l no/deeper/run.lst",
+         "Error: Can't open file no/deeper/run.lst: the folder no/deeper does not exist"},
+        // Line ends of old Macintosh files (a CR alone) end lines, and lines are counted by them.
+        {"netlist with CR line ends",
+         {{"t.sp", "* t\r.subckt inv a y\rm1 y a"}},
+         "t.sp ok.sp",
+         "Parse Error: t.sp(3)  Missing source node on device M1"},
+        {"Verilog with CR line ends",
+         {{"v.v", "// m\rmodule m(a);\rinput a;\rwire [-2147483648:2147483647] w;\rendmodule\r"}},
+         "-vfSPICE v.v ok.sp",
+         "Parse Error: v.v(4)  the range of 'w' is wider than 1048576 bits"},
         {"output over the netlist",
          {},
          "ok.sp ok.sp -t ./ok.sp",
          "Error: Output file ./ok.sp (-t) is the same file as ok.sp (layout netlist); refusing to overwrite "
          "it"},
         {"output on a full device", {}, "ok.sp ok.sp -h /dev/full", "Error: Can't write file /dev/full"},
-        // NOTE: the run log is opened before the netlists are read; it used to empty the
-        // included file at once, and the matching results replaced the library at the end.
+        // NOTE: the run log is opened before the netlists are read; neither it nor the
+        // matching results may replace a file the netlists include.
         {"log over an included file",
          {{"top.sp", ".include cells.inc\n"}, {"cells.inc", "r1 a b 1\n"}},
          "top.sp ok.sp -o cells.inc",
@@ -359,7 +385,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.sp", ".hdl cell.v\n"}, {"cell.v", "module m(a); input a; endmodule\n"}},
          "v.sp ok.sp -o cell.v",
          "Error: Output file cell.v (-o) is the same file as cell.v (included file)"},
-        // A range across the sign used to pass the width check and drop its port.
+        // A range across the sign is as wide as it is, not passed as a narrow one.
         {"Verilog range across the sign",
          {{"v.v", "module m(w);\ninout [-2147483648:2147483646] w;\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
@@ -368,7 +394,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.v", "module m(a);\ninput a;\nwire [-2147483648:2147483647] w;\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
          "Parse Error: v.v(3)  the range of 'w' is wider than 1048576 bits"},
-        // A select outside the declared bits used to make a net of its own.
+        // A select outside the declared bits is an error, not a net of its own.
         {"Verilog bit above the range",
          {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput y;\nand g1(y, a[100], a[0]);\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
@@ -381,8 +407,8 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.v", "module m(a, y);\ninput [3:0] a;\noutput [1:0] y;\nassign y = a[5:4];\nendmodule\n"}},
          "-vfSPICE v.v ok.sp",
          "Parse Error: v.v(4)  module 'm': bit 5 of 'a' is outside its range [3:0]"},
-        // UTF-16 files used to be read byte by byte: a prematch file of one-letter names
-        // ("Ignoring match attempt between I and I.") and a "Circuits are equal." verdict.
+        // UTF-16 files are named as such, not read byte by byte (a prematch file of one-letter
+        // names, "Ignoring match attempt between I and I.", and a "Circuits are equal." verdict).
         {"UTF-16 prematch file",
          {{"p.txt", gUtf16("I1 I1\n")}},
          "ok.sp ok.sp -p p.txt",
@@ -399,17 +425,16 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.sp", ".hdl \".\"\n"}},
          "v.sp ok.sp",
          "Parse Error: v.sp(1)  Can't open file ."},
-        // It used to warn that the default applies, then end on "-50%" as an unknown option.
         // Every bit of an assign is a zero-volt source: three assigns of 2^20-bit buses in a
-        // file of 178 bytes took 108 s and 3 GB.
+        // file of 178 bytes are refused by the bound on bits per byte of the file.
         {"assigns of wide buses",
          {{"v.v", "module top;\nwire [1048575:0] a, b, c, d;\nassign b = a;\nassign c = b;\nassign d = c;\n"
                   "endmodule\n"}},
          "-vvSPICE v.v v.v -1 top -2 top",
          "Parse Error: v.v(3)  Module top: the assigns of the file join more than 262144 bits, "
          "the most a file of its size may join"},
-        // One instance of an undefined cell on a 2^20-bit bus, in 58 bytes, took 23 s: a
-        // device of a million pins. A module's ports and the pins of its instances count.
+        // One instance of an undefined cell on a 2^20-bit bus, in 58 bytes, would be a device
+        // of a million pins. A module's ports and the pins of its instances count.
         {"instance on a wide bus",
          {{"v.v", "module top;\nwire [1048575:0] a;\nwirle u1(a, y);\nendmodule\n"}},
          "-vvSPICE v.v v.v -1 top -2 top",
@@ -424,6 +449,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"v.v", "module top;\nwire [1048575:0] a, b;\ncell u1(a);\nassign b = a;\nendmodule\n"}},
          "-vvSPICE v.v v.v -1 top -2 top",
          "Parse Error: v.v(4)  Module top: the assigns of the file join more than 262144 bits"},
+        // A negative tolerance is refused naming the option, not taken as the default.
         {"negative value tolerance",
          {},
          "ok.sp ok.sp -dv -50%",
@@ -466,8 +492,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          "n.sp ok.sp -c 1",
          "Number out of range at position 2 while resolving expr: -1e309"},
         // Files that each include the next twice, 41 levels deep: 2^40 openings of the last,
-        // with a line of the log for each, and neither the depth bound nor the cycle check
-        // stopped them.
+        // which neither the depth bound nor the cycle check stops; the bound on openings does.
         {"include diamond", includeDiamond, "d.sp ok.sp",
          "Parse Error: f37.sp(2)  " + tooManyIncludes + "f38.sp"},
         {"library diamond",
@@ -625,9 +650,24 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
         std::vector<std::pair<std::string, std::string>> files = {}; // beside it: name, text
     };
     const std::string outOfRange = "because a merged value is out of range";
+    // Lines that end in a CR alone (old Macintosh files), or in CR LF and CR mixed: the
+    // warning names the line of X1, so every line was read as one.
+    const std::string crLines = "* t\rr1 a b 1\rx1 a c sub m=0\r.subckt sub p q\rr1 p q 1\r.ends\r";
+    const std::string mixedLines = "* t\r\nr1 a b 1\rx1 a c sub m=0\r\n.subckt sub p q\rr1 p q 1\r\n.ends";
+    const std::string lineThreeWarning = "Warning: n.sp(3) Multiplicity 0 of X1 makes no instance";
     const TCase cases[] = {
-        // Merged values used to overflow into inf or nan: "Circuits are only topologically
-        // equal." for a netlist compared with itself.
+        {"Ferrox netlist with CR line ends", crLines, "n.sp", "", {lineThreeWarning}},
+        {"HSPICE netlist with CR line ends", crLines, "n.sp", "-hhSPICE", {lineThreeWarning}},
+        {"PSpice netlist with CR line ends", crLines, "n.sp", "-ppSPICE", {lineThreeWarning}},
+        {"CDL netlist with CR line ends", crLines, "n.sp", "-ccSPICE", {lineThreeWarning}},
+        {"netlist with CR LF and CR line ends", mixedLines, "n.sp", "", {lineThreeWarning}},
+        {"Verilog with CR line ends",
+         "// top\rmodule top(y);\routput y;\rand g1(y);\rendmodule\r",
+         "n.v",
+         "-vvSPICE -1 top -2 top",
+         {"Module top, instance g1: the and gate has a single terminal"}},
+        // Merged values at the top of the range stay finite (no inf or nan, which made a
+        // netlist compared with itself "Circuits are only topologically equal.").
         {"parallel resistors at the top of the range",
          "r1 a b 1e308\nr2 a b 1e308\n",
          "n.sp",
@@ -658,19 +698,19 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-mm ALL -c 2",
          {"Unable to merge parallel devices " + outOfRange}},
-        // Names over 530,000 bytes used to end the run: "Requested Spc_MemAlloc too large".
+        // Names over 530,000 bytes are read whole, without "Requested Spc_MemAlloc too large".
         {"name of a megabyte", "r1 a " + std::string(1 << 20, 'b') + " 1\n", "n.sp", "", {}},
         {"gate of a single terminal",
          "module top(y);\noutput y;\nand g1(y);\nendmodule\n",
          "n.v",
          "-vvSPICE -1 top -2 top",
          {"Module top, instance g1: the and gate has a single terminal"}},
-        // Pins of one device on one net used to cost time quadratic in their number.
+        // Pins of one device on one net cost time in proportion to their number.
         {"gate of 100,000 inputs on one net", gGateOfManyInputs(100000), "n.v", "-vvSPICE -1 top -2 top", {}},
         {"call of 40,000 pins on one net", gCallOfManyPins(40000), "n.sp", "", {}},
         // Devices whose values are equal within the tolerance only through others (1050 equals
-        // 1000 and 1100, which differ) used to be paired in the order met: "Circuits are only
-        // topologically equal." for a netlist compared with itself.
+        // 1000 and 1100, which differ) are paired by equal values, not in the order met, so a
+        // netlist compared with itself is equal.
         {"parallel resistors equal through each other",
          "r1 a b 1000\nr2 a b 1050\nr3 a b 1100\n",
          "n.sp",
@@ -681,8 +721,8 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 2",
          {}},
-        // Each value used to be compared with every part found so far: parallel devices of as
-        // many sizes took time quadratic in their number (25 s for 50,000 MOSFETs).
+        // Parallel devices of as many sizes split in near-linear time, each value not compared
+        // with every part found so far.
         {"20,000 parallel resistors of values 5 % apart",
          []
          {
@@ -706,8 +746,8 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 2",
          {}},
-        // Each name of a value used to be evaluated again at every reference: a chain of 30
-        // parameters, each naming the one before twice, ran for hours.
+        // Each name of a value is evaluated once, not at every reference: a chain of 30
+        // parameters, each naming the one before twice, reads at once.
         {"resistor value of doubled parameters",
          ".param p0=1\n" + gDoublingParams("p", 30) + "r1 a b p30\n",
          "n.sp",
@@ -753,7 +793,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "",
          {"Net n of instance Xm is named n(Xm/)#20000: n(Xm/) is the name of another net"}},
-        // Each library section used to be sought from the library's start: 21 s.
+        // Each library section is found without reading the library from its start.
         {"library of 8,000 sections",
          []
          {
@@ -777,7 +817,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
                }
                return text;
            }()}}},
-        // Each .GLOBAL name used to be sought in a list: 40 s for 50,000.
+        // Each .GLOBAL name is found through an index, not sought in a list.
         {"50,000 global names",
          []
          {
@@ -791,7 +831,7 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "",
          {}},
-        // Each include used to be tried in every SEARCH folder, missing ones too: 112 s.
+        // Each include is tried only in the SEARCH folders that hold it.
         {"3,000 includes through 3,000 search folders",
          []
          {

@@ -18,8 +18,8 @@ bool gContains(const std::string& text, const std::string& part)
 
 const char* const kNetlist = "* pair\nR1 a b 10\nR2 b c 20\n.end\n";
 
-// A run that stopped (here on a parse error) used to leave the -l, -t and -h files of an
-// earlier good run at 0 bytes.
+// A run that stops (here on a parse error) leaves the -l, -t and -h files of an earlier
+// good run as they were, none of them emptied.
 TEST(ProgramOutputs, RunThatStopsEarlyLeavesEarlierOutputsUntouched)
 {
     TTempWorkFolder folder;
@@ -50,8 +50,8 @@ TEST(ProgramOutputs, RunThatStopsEarlyLeavesEarlierOutputsUntouched)
     EXPECT_EQ(entries, 6u);
 }
 
-// A write error on -t and -h used to end with status 0 and "0 errors" while both flat
-// netlists were lost; one on -l or -o fails the run too.
+// A write error on -t or -h ends the run with status 2 and an error, not with status 0
+// and "0 errors" while the flat netlists are lost; one on -l or -o fails the run too.
 TEST(ProgramOutputs, OutputsThatCannotBeWrittenEndWithStatusTwo)
 {
     TTempWorkFolder folder;

@@ -1,6 +1,7 @@
 // Setters, getters and conversions of CStringU: the marker rules of every way text gets
 // in and out, with the stored bytes pinned.
 #include "strings/CStringU.h"
+#include "strings/Utf8Bytes.h"
 
 #include "support/TextHelpers.h"
 
@@ -228,6 +229,46 @@ TEST(CStringU, DecoderReadsLeadBytesByTheTable)
     }
     EXPECT_EQ(gUtf8Length("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF8"), 5);
     EXPECT_EQ(gUtf8Length("ab\xE2"), 3);
+}
+
+// Well-formed UTF-8 as Unicode defines it: shortest forms only, no surrogates, nothing above
+// U+10FFFF; a character cut off by the end is told from one that can never be.
+TEST(CStringU, WellFormedUtf8IsToldFromMalformedAndCutOff)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"a", 1},
+        {"\xC2\x80", 2},
+        {"\xDF\xBF", 2},
+        {"\xE0\xA0\x80", 3},
+        {"\xED\x9F\xBF", 3},
+        {"\xEF\xBF\xBF", 3},
+        {"\xF0\x90\x80\x80", 4},
+        {"\xF4\x8F\xBF\xBF", 4},
+        {"\xC0\xAF", 0},
+        {"\xC1\xBF", 0},
+        {"\xE0\x9F\xBF", 0},
+        {"\xED\xA0\x80", 0},
+        {"\xF0\x8F\xBF\xBF", 0},
+        {"\xF4\x90\x80\x80", 0},
+        {"\xF5\x80\x80\x80", 0},
+        {"\x80", 0},
+        {"\xC3\x28", 0},
+        {"\xE2\x82", -1},
+        {"\xF0\x9F\x98", -1},
+        {"\xE0\x9F", 0},
+        {"", -1},
+    };
+    for (const auto& [bytes, length] : cases)
+        EXPECT_EQ(gUtf8WellFormedLength(bytes), length) << ::testing::PrintToString(bytes);
+
+    bool isMalformed = true;
+    EXPECT_EQ(gUtf8WellFormedPrefix("plain ascii text \xC3\xA9\xE2\x82", isMalformed), 19u);
+    EXPECT_FALSE(isMalformed);
+    EXPECT_EQ(gUtf8WellFormedPrefix("ab\xED\xA0\x80"
+                                    "cd",
+                                    isMalformed),
+              2u);
+    EXPECT_TRUE(isMalformed);
 }
 
 TEST(CStringU, EncoderAndCharacterBoundaries)

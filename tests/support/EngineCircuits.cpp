@@ -110,6 +110,23 @@ void gAddInverter(TEngineScope& engine, NetlistSide side, const std::string& nam
 
 } // namespace
 
+void gBuildParallelCapacitors(TEngineScope& engine, const std::vector<double>& layout,
+                              const std::vector<double>& schematic)
+{
+    gDefineDevices(engine.circuit);
+    for (NetlistSide side : {kSideLayout, kSideSchematic})
+    {
+        const std::vector<double>& values = side == kSideLayout ? layout : schematic;
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const std::string name = "C" + std::to_string(i + 1);
+            engine.circuit.Device(side, "C", name, {"a", "b"});
+            engine.Param(side, name, kParamValue, "C", values[i]);
+        }
+    }
+    engine.Build();
+}
+
 void gAddInverterChain(TEngineScope& engine, NetlistSide side, int stages, const std::string& prefix)
 {
     for (int k = 1; k <= stages; ++k)

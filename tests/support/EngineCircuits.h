@@ -103,6 +103,10 @@ void gAddInverterChain(TEngineScope& engine, NetlistSide side, int stages, const
 // count independent inverters on one side, each between its own two nets, on shared vdd and
 // vss.
 void gAddInverterArray(TEngineScope& engine, NetlistSide side, int count, const std::string& prefix);
+// Capacitors C1, C2, ... between a and b on each side, of the values given per side, after
+// gDefineDevices; built (TEngineScope::Build).
+void gBuildParallelCapacitors(TEngineScope& engine, const std::vector<double>& layout,
+                              const std::vector<double>& schematic);
 
 // A random circuit: devices of gDefineDevices on a pool of nets, the same for both sides but
 // listed in another order and with other net names on the schematic side.

@@ -124,6 +124,53 @@ TEST_F(FileSystem, EntryKindsOfPathsAndDescriptors)
     EXPECT_EQ(gDescriptorKind(-1), TEntryKind::kMissing);
 }
 
+// Opening to read: only a regular file opens (through a link unless links are refused), and
+// a named pipe without a writer neither holds the open nor is read; whole reads keep to
+// their limit.
+TEST_F(FileSystem, OnlyARegularFileOpensToReadAndNothingWaits)
+{
+    MakeFile("file", "12345");
+    MakeFolder("dir");
+    fs::create_symlink(At("file"), At("filelink"));
+    ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        bool followLinks;
+        TOpenToRead state;
+        int error;
+    } cases[] = {
+        {At("file"), true, TOpenToRead::kOpened, 0},
+        {At("filelink"), true, TOpenToRead::kOpened, 0},
+        {At("filelink"), false, TOpenToRead::kFailed, ELOOP},
+        {At("dir"), true, TOpenToRead::kFolder, EISDIR},
+        {At("pipe"), true, TOpenToRead::kNotRegular, 0},
+        {"/dev/null", true, TOpenToRead::kNotRegular, 0},
+        {At("missing"), true, TOpenToRead::kMissing, ENOENT},
+        {At("file/x"), true, TOpenToRead::kMissing, ENOTDIR},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const TFileToRead file = gOpenFileToRead(c.path, c.followLinks);
+        EXPECT_EQ(file.state, c.state);
+        EXPECT_EQ(file.error, c.error);
+        EXPECT_EQ(file.IsOpen(), file.Descriptor() >= 0);
+        if (file.IsOpen())
+        {
+            EXPECT_EQ(file.size, 5);
+            EXPECT_EQ(gDescriptorKind(file.Descriptor()), TEntryKind::kRegular);
+        }
+    }
+    std::string text = "stale";
+    EXPECT_EQ(gReadWholeFile(At("file"), text, 5), TReadResult::kRead);
+    EXPECT_EQ(text, "12345");
+    EXPECT_EQ(gReadWholeFile(At("file"), text, 4), TReadResult::kFailed);
+    EXPECT_EQ(gReadWholeFile(At("pipe"), text), TReadResult::kFailed);
+    EXPECT_EQ(gReadWholeFile(At("missing"), text), TReadResult::kMissing);
+    EXPECT_EQ(gReadWholeFile(At("filelink"), text, 5, false), TReadResult::kFailed);
+}
+
 TEST_F(FileSystem, FollowLinksGivesTheFileAChainOfLinksLeadsTo)
 {
     MakeFolder("sub");

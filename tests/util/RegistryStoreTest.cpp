@@ -60,6 +60,8 @@ void gExpectRoundTrip(const TStoreKey& tree)
     gExpectSameTree(tree, parsed);
 }
 
+// Keys depth first, each with its values; "Software", which holds no values, is made by its
+// subkeys' lines, while an empty key with no subkeys has a line of its own.
 TEST(RegistryStore, FormatWritesKeysDepthFirstWithTypedAndEscapedValues)
 {
     TStoreKey top;
@@ -78,7 +80,6 @@ TEST(RegistryStore, FormatWritesKeysDepthFirstWithTypedAndEscapedValues)
     EXPECT_EQ(gStoreFormat(top), "# Quenby EDA settings store, format 1\n"
                                  "[]\n"
                                  "Top=dword:1\n"
-                                 "[Software]\n"
                                  "[Software\\Quenby EDA]\n"
                                  "Name=sz:a=b%25c%0Ad\\e \xC3\xA9\n"
                                  "=sz:default\n"

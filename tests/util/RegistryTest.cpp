@@ -579,8 +579,7 @@ TEST_F(RegistryTest, EmptySubkeyMeansTheRootAndTheClassesRootIsAUserSubtree)
 TEST_F(RegistryTest, SettingsFileFollowsTheEnvironmentAtEveryCall)
 {
     ASSERT_TRUE(gRegWriteString(kRegCurrentUser, kTestKey, u"Where", u"first"));
-    EXPECT_EQ(ReadText(UserFile()), kHeader + "[Software]\n[Software\\Quenby EDA]\n"
-                                              "[Software\\Quenby EDA\\Test]\nWhere=sz:first\n");
+    EXPECT_EQ(ReadText(UserFile()), kHeader + "[Software\\Quenby EDA\\Test]\nWhere=sz:first\n");
 
     ::setenv("XDG_CONFIG_HOME", (m_dir + "/other").c_str(), 1);
     EXPECT_FALSE(gRegValueExists(kRegCurrentUser, kTestKey, u"Where"));
@@ -662,6 +661,51 @@ TEST_F(RegistryTest, DamagedFileReadsAsEmptyAndIsNeverOverwritten)
     EXPECT_FALSE(gRegKeyExists(kRegCurrentUser, kTestKey));
     EXPECT_FALSE(gRegWriteString(kRegCurrentUser, kTestKey, u"v", u"new"));
     EXPECT_TRUE(std::filesystem::is_directory(UserFile()));
+}
+
+// What the store makes of its file, as the application reports it at start-up: a file it
+// cannot use is named by the reason, and kept as it is.
+TEST_F(RegistryTest, TheStateOfTheFileNamesWhyItCannotBeUsed)
+{
+    EXPECT_EQ(gStoreFileState(TStoreRoot::kUser), TStoreFileState::kUsable); // none yet
+    WriteText(UserFile(), kHeader + "[Software]\nv=sz:ok\n");
+    EXPECT_EQ(gStoreFileState(TStoreRoot::kUser), TStoreFileState::kUsable);
+    WriteText(UserFile(), kHeader + "[Software]\nv=nonsense\n");
+    EXPECT_EQ(gStoreFileState(TStoreRoot::kUser), TStoreFileState::kDamaged);
+    // Larger than the store reads (made sparse, so that it costs no disk).
+    WriteText(UserFile(), kHeader);
+    std::filesystem::resize_file(UserFile(), kStoreMaxFileBytes + 1);
+    EXPECT_EQ(gStoreFileState(TStoreRoot::kUser), TStoreFileState::kTooLarge);
+    EXPECT_FALSE(gRegWriteString(kRegCurrentUser, kTestKey, u"v", u"new"));
+    EXPECT_EQ(std::filesystem::file_size(UserFile()), static_cast<std::uintmax_t>(kStoreMaxFileBytes + 1));
+    std::filesystem::remove(UserFile());
+    std::filesystem::create_directory(UserFile());
+    EXPECT_EQ(gStoreFileState(TStoreRoot::kUser), TStoreFileState::kUnreadable);
+}
+
+// A rewrite costs what was read: a file whose one key path is 500 levels deep, the values at
+// its end, is written back at the size it was read (plus the change), every key still there,
+// rather than with a line of its whole path for every key along it.
+TEST_F(RegistryTest, ADeepKeyPathIsRewrittenAtTheSizeItWasRead)
+{
+    std::u16string path;
+    std::string line = "[";
+    for (int level = 0; level < 500; ++level)
+    {
+        const std::string name = "level" + std::to_string(level) + std::string(200, 'k');
+        path += (level ? u"\\" : u"") + CStringU(name.c_str()).ToWide();
+        line += (level ? "\\" : "") + name;
+    }
+    const std::string read = kHeader + line + "]\nDeep=sz:value\n";
+    WriteText(UserFile(), read);
+
+    ASSERT_TRUE(gRegWriteString(kRegCurrentUser, kTestKey, u"v", u"new"));
+    const std::string written = ReadText(UserFile());
+    EXPECT_LT(written.size(), read.size() + 100);
+    CStringW deep;
+    EXPECT_TRUE(gRegReadString(kRegCurrentUser, path.c_str(), u"Deep", &deep));
+    EXPECT_EQ(deep, u"value");
+    EXPECT_TRUE(gRegStringEquals(kRegCurrentUser, kTestKey, u"v", u"new"));
 }
 
 } // namespace

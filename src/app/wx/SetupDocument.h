@@ -55,8 +55,6 @@ public:
     // that a file changed since the crash is not replaced unasked. False when the file could
     // not be loaded (the user has been told).
     bool OpenRecovered(const CStringU& file, const CStringU& originalPath);
-    // True from OpenRecovered until the document is saved.
-    bool IsRecovered() const { return m_isRecovered; }
 
     // The setup view showing this document, or null.
     CZMCView* SetupView() const;

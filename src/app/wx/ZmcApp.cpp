@@ -6,6 +6,7 @@
 #include "app/InstanceChannel.h"
 #include "app/RegisteredMessages.h"
 #include "app/RunFileChecks.h"
+#include "app/SettingsFileCheck.h"
 #include "app/TextStyles.h"
 #include "app/UiLanguage.h"
 #include "app/wx/CheckListDialog.h"
@@ -206,6 +207,8 @@ bool CZMCApp::RunStartUp()
     if (!gInitializeTranslator())
         return false;
     LoadUiLanguage();
+    if (const CStringU text = gUnusableSettingsText(); !text.IsEmpty())
+        gMessageBox(text, kBoxOk | kBoxIconWarning);
     ProcessStartPlan();
     if (!ShowSplash() || !isStartUpSound)
     {

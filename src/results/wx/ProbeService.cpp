@@ -8,6 +8,9 @@
 #include "ui/wx/AppServices.h"
 #include "ui/wx/WxText.h"
 
+#include <algorithm>
+
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/mdi.h>
@@ -25,24 +28,21 @@ const char16_t* const kTextNotReached =
 class TProbeService::TSourceHandler : public wxEventLoopSourceHandler
 {
 public:
-    explicit TSourceHandler(TProbeEndpoint& endpoint) : m_endpoint(endpoint) {}
-    void OnReadWaiting() override { m_endpoint.Serve(); }
+    explicit TSourceHandler(TProbeService& owner) : m_owner(owner) {}
+    void OnReadWaiting() override { m_owner.Serve(); }
     void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override { m_endpoint.Serve(); }
+    void OnExceptionWaiting() override { m_owner.Serve(); }
 
 private:
-    TProbeEndpoint& m_endpoint;
+    TProbeService& m_owner;
 };
 
 TProbeService::TProbeService(const CStringU& folder, const CStringU& programFolder)
 {
     m_endpoint = TProbeEndpoint::Open(folder, *this);
+    m_deadlineTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Serve(); });
     if (m_endpoint)
-    {
-        m_sourceHandler = std::make_unique<TSourceHandler>(*m_endpoint);
-        m_source = wxEventLoopBase::AddSourceForFD(m_endpoint->ListenFd(), m_sourceHandler.get(),
-                                                   wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
-    }
+        WatchWaitingConnections();
     TProbeSettings settings;
     settings.folder = folder;
     settings.programFolder = programFolder;
@@ -54,9 +54,55 @@ TProbeService::~TProbeService()
 {
     if (gRegisteredService == this)
         gRegisteredService = nullptr;
-    // NOTE: the watch goes before the socket it watches is closed.
-    delete m_source;
+    m_deadlineTimer.Stop();
+    // NOTE: the watches go before the descriptors they watch are closed.
+    for (auto& [fd, watch] : m_watches)
+        delete watch.source;
+    m_watches.clear();
     m_endpoint.reset();
+}
+
+void TProbeService::Serve()
+{
+    if (!m_endpoint)
+        return;
+    m_endpoint->Serve();
+    WatchWaitingConnections();
+}
+
+void TProbeService::WatchWaitingConnections()
+{
+    std::vector<int> fds = m_endpoint->WaitingConnections();
+    fds.push_back(m_endpoint->ListenFd());
+    for (auto it = m_watches.begin(); it != m_watches.end();)
+    {
+        if (std::find(fds.begin(), fds.end(), it->first) != fds.end())
+        {
+            ++it;
+            continue;
+        }
+        delete it->second.source;
+        // NOTE: the handler may be the one running now; it goes after its callback returns.
+        wxTheApp->CallAfter([handler = it->second.handler.release()] { delete handler; });
+        it = m_watches.erase(it);
+    }
+    for (const int fd : fds)
+    {
+        if (m_watches.count(fd) != 0)
+            continue;
+        TWatch watch;
+        watch.handler = std::make_unique<TSourceHandler>(*this);
+        watch.source = wxEventLoopBase::AddSourceForFD(fd, watch.handler.get(),
+                                                       wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+        m_watches.emplace(fd, std::move(watch));
+    }
+    m_deadlineTimer.Stop();
+    if (const auto deadline = m_endpoint->NextDeadline())
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        m_deadlineTimer.StartOnce(static_cast<int>(std::max<long long>(left.count(), 0)) + 1);
+    }
 }
 
 std::string TProbeService::SocketName() const

@@ -4,6 +4,10 @@
 // tools. The client's questions are the application's windows: the "Choose Target to Probe"
 // dialog, an OK/Cancel question before a tool is started and an error box when it cannot be.
 //
+// The socket and every connection waiting for its request are watched apart, and a timer lets
+// go of a connection whose time ran out, so that a peer that connects and says nothing holds
+// up neither the other peers nor the rest of the application.
+//
 // The application makes the service at start-up and registers it (gSetProbeService); the
 // verification window asks gProbeService(), which is null while none is registered (then a
 // jump to a tool does nothing). The socket answers the main window's title, so that a
@@ -14,6 +18,9 @@
 #include "results/ProbeJump.h"
 #include "results/ProbePeers.h"
 
+#include <wx/timer.h>
+
+#include <map>
 #include <memory>
 
 class wxEventLoopSource;
@@ -46,6 +53,10 @@ public:
 
 private:
     class TSourceHandler;
+    // Serves the socket, then watches what now waits and arms the timer for the first
+    // deadline.
+    void Serve();
+    void WatchWaitingConnections();
 
     // ---- TProbeEndpointHandler ----
     CStringU ProbeTitle() override;
@@ -57,9 +68,16 @@ private:
     bool AskToLaunch(const CStringU& question) override;
     void ShowLaunchError(const CStringU& text) override;
 
+    // One descriptor watched by the event loops: the handler called, and the watch (owned).
+    struct TWatch
+    {
+        std::unique_ptr<TSourceHandler> handler;
+        wxEventLoopSource* source = nullptr;
+    };
+
     std::unique_ptr<TProbeEndpoint> m_endpoint;
-    std::unique_ptr<TSourceHandler> m_sourceHandler;
-    wxEventLoopSource* m_source = nullptr; // the event loops' watch of the socket, owned
+    std::map<int, TWatch> m_watches; // the socket's and each waiting connection's, by descriptor
+    wxTimer m_deadlineTimer;         // lets go of the first waiting connection in its time
     std::unique_ptr<TProbeClient> m_client;
     TProbeTargetWindows m_targetWindows;
     bool m_wasUserAsked = false; // the jump in progress asked the user or showed an error

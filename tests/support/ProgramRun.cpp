@@ -68,13 +68,17 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
 
 TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes)
 {
-    std::string bounds;
+    // NOTE: the bound is processor time, which a machine busy with other work does not make
+    // longer; the wall-clock bound behind it only ends a run that waits for ever, and leaves a
+    // margin no load reaches.
+    constexpr int kWallClockMargin = 60;
+    std::string bounds = "ulimit -t " + std::to_string(seconds) + " && ";
 #if !defined(ZMC_ADDRESS_SANITIZER)
-    bounds = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
+    bounds += "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
 #else
     (void)megabytes;
 #endif
-    bounds += "timeout -s KILL " + std::to_string(seconds) + " ";
+    bounds += "timeout -s KILL " + std::to_string(seconds * kWallClockMargin) + " ";
     return gRunProgramAfter(bounds, arguments, {}, TProgramFolders::kOwn);
 }
 

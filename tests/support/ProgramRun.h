@@ -41,8 +41,9 @@ enum class TProgramFolders
 TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {},
                         TProgramFolders folders = TProgramFolders::kOwn);
 
-// gRunProgram in the current folder with bounds on the run: it is killed after seconds
-// (status 137), and it may take at most megabytes of address space (not under
+// gRunProgram in the current folder with bounds on the run: it is killed after seconds of
+// processor time, or after 60 times as many seconds of wall-clock time (a status above 128
+// either way), and it may take at most megabytes of address space (not under
 // AddressSanitizer, whose shadow memory takes a vast one), where an allocation beyond them
 // fails.
 TProgramRun gRunProgramBounded(const std::string& arguments, int seconds, int megabytes);

@@ -21,7 +21,8 @@ bool gContains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// What a run of any of these inputs may take at most: a run beyond is stopped, and fails.
+// What a run of any of these inputs may take at most (processor time and address space): a run
+// beyond is stopped, and fails.
 #if defined(ZMC_ADDRESS_SANITIZER)
 constexpr int kMostSeconds = 30; // the sanitizers' own cost
 #else
@@ -577,6 +578,27 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 2",
          {}},
+        // Parallel devices that may not merge used to be tried pair by pair, a warning for each
+        // refusal: 8,192 MOSFETs of as many lengths from 1 KB wrote 33 million warnings for
+        // minutes; each length is a group of its own, reported once.
+        {"8,192 parallel MOSFETs of as many lengths",
+         []
+         {
+             std::string text =
+                 ".model n nmos\n.subckt c0 d g s b k0=1\nm1 d g s b n w=1u l='k0*k0*1e-15'\n.ends\n";
+             for (int i = 1; i <= 13; ++i)
+             {
+                 const std::string k = "k" + std::to_string(i);
+                 const std::string below = std::to_string(i - 1);
+                 text += ".subckt c" + std::to_string(i) + " d g s b " + k + "=1\nx1 d g s b c" + below +
+                         " k" + below + "='2*" + k + "'\nx2 d g s b c" + below + " k" + below + "='2*" + k +
+                         "+1'\n.ends\n";
+             }
+             return text + "x1 d g s b c13 k13=1\n";
+         }(),
+         "n.sp",
+         "-mm ALL -c 2",
+         {"Unable to merge parallel MOSFETS due to gate length mismatch", "0 errors, 16382 warnings"}},
         // Each name of a value used to be evaluated again at every reference: a chain of 30
         // parameters, each naming the one before twice, ran for hours.
         {"resistor value of doubled parameters",

@@ -19,7 +19,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -441,37 +444,251 @@ private:
     std::vector<TPinChange>* m_lastPins = nullptr;
 };
 
-// Member i absorbs its later parallel partners; each leaves its class and its name table at
-// once and goes to absorbed, which removes its pins. A member that absorbed any is moved
-// (gMoveElementRecord): the survivors of a class merged in list order then lie in list
-// order, and the walks of the refinement read them one after another.
+// How many survivors of a set a member is offered to at most, beside the set's first member.
+// NOTE: the survivors a member may join (of equal traits, lengths within the tolerance) are
+// one or two unless merges were refused for a sum out of range or for the connectivity; the
+// bound keeps a set of many such refusals linear, and only there may a member that a later
+// survivor would take stay unmerged.
+constexpr std::size_t kMostOffers = 64;
+
+// The range of lengths that may equal x within the tolerance (gCompareWithTolerance): false
+// when it is no bounded range (x not finite, a tolerance of a half or more).
+bool gToleranceRange(double x, double tolerance, double& lowest, double& highest)
+{
+    const double t = tolerance == 0 ? kZeroToleranceReplacement : std::max(tolerance, 0.0);
+    if (!std::isfinite(x) || !(t < 0.5))
+        return false;
+    // NOTE: |x - y| <= t max(|x|, |y|) gives |y| <= |x| / (1 - t), so y lies within
+    // t |x| / (1 - t) of x; the widening covers the rounding of the comparison, subnormal
+    // values included.
+    const double reach = t * std::fabs(x) / (1 - t);
+    const double slack = reach * 1e-6 + std::fabs(x) * 1e-12 + 4 * std::numeric_limits<double>::denorm_min();
+    lowest = x - (reach + slack);
+    highest = x + (reach + slack);
+    return true;
+}
+
+// The drain node through which a partner's orientation is decided (gIsFlippedPartner), or
+// null for an element that is never taken the other way round.
+const NodeRec* gOrientingDrain(const ElementRec* e, char letter)
+{
+    return letter == 'M' && !(e->flags & kElementChain) && e->terminalCount > 2 ? e->terminals[0].node
+                                                                                : nullptr;
+}
+
+// The survivors of one set of members of equal connectivity key, beside its first member,
+// filed by their traits (gMergeTraits) and the drain node that orients a partner, so that a
+// member finds the survivors that may take it without being offered to every one.
+class TSurvivorIndex
+{
+public:
+    void Clear()
+    {
+        m_buckets.clear();
+        m_drains.clear();
+    }
+
+    // Files member index, a survivor; indexes come in ascending order.
+    void Add(TIndex index, const ElementRec* e, char letter)
+    {
+        const NodeRec* drain = gOrientingDrain(e, letter);
+        if (std::find(m_drains.begin(), m_drains.end(), drain) == m_drains.end())
+            m_drains.push_back(drain);
+        const TMergeTraits traits = gMergeTraits(e, letter, false);
+        TBucket& bucket = m_buckets[TBucketKey{traits.presence, drain}];
+        bucket.all.push_back({index, traits.length});
+        if (!traits.hasLength)
+            return;
+        if (std::isfinite(traits.length))
+            bucket.byLength[traits.length].push_back(index);
+        else
+            bucket.unbounded.push_back({index, traits.length});
+        bucket.byExactLengths[traits.lengths].push_back(index);
+    }
+
+    // The survivors that may take b, at most kMostOffers, in member order, into offers.
+    void Find(const ElementRec* b, char letter, std::vector<TIndex>& offers) const
+    {
+        offers.clear();
+        for (const NodeRec* drain : m_drains)
+        {
+            const bool isFlipped = drain != nullptr && b->terminalCount > 2 && b->terminals[2].node == drain;
+            const TMergeTraits traits = gMergeTraits(b, letter, isFlipped);
+            const auto found = m_buckets.find(TBucketKey{traits.presence, drain});
+            if (found != m_buckets.end())
+                Gather(found->second, traits, offers);
+        }
+        std::sort(offers.begin(), offers.end());
+        offers.erase(std::unique(offers.begin(), offers.end()), offers.end());
+        if (offers.size() > kMostOffers)
+            offers.resize(kMostOffers);
+    }
+
+private:
+    struct TSurvivor
+    {
+        TIndex index;
+        double length; // its compared length, when it has one
+    };
+    struct TBucket
+    {
+        std::vector<TSurvivor> all;                                            // in member order
+        std::map<double, std::vector<TIndex>> byLength;                        // finite lengths
+        std::vector<TSurvivor> unbounded;                                      // lengths not finite
+        std::unordered_map<std::uint64_t, std::vector<TIndex>> byExactLengths; // every length
+    };
+    struct TBucketKey
+    {
+        std::uint64_t presence;
+        const NodeRec* drain;
+        bool operator==(const TBucketKey&) const = default;
+    };
+    struct TBucketKeyHash
+    {
+        std::size_t operator()(const TBucketKey& key) const
+        {
+            return static_cast<std::size_t>(gHashCombine(gHashCombine(kHashSeed, key.presence),
+                                                         reinterpret_cast<std::uintptr_t>(key.drain)));
+        }
+    };
+
+    // Appends the bucket's survivors whose lengths may equal b's: the first kMostOffers of
+    // each kind of entry, so that the earliest of them all are among those appended.
+    static void Gather(const TBucket& bucket, const TMergeTraits& traits, std::vector<TIndex>& offers)
+    {
+        const double tolerance = gEngineOptions.geometricTolerance;
+        const auto isEqual = [&](double length)
+        { return !traits.hasLength || gCompareWithTolerance(length, traits.length, tolerance) == 0; };
+        const auto appendFirst = [&offers](const std::vector<TIndex>& indexes)
+        {
+            const std::size_t count = std::min(indexes.size(), kMostOffers);
+            offers.insert(offers.end(), indexes.begin(),
+                          indexes.begin() + static_cast<std::ptrdiff_t>(count));
+        };
+        const auto appendEqual = [&](const std::vector<TSurvivor>& survivors, std::size_t most)
+        {
+            std::size_t appended = 0;
+            for (std::size_t i = 0; i < survivors.size() && i < most && appended < kMostOffers; ++i)
+            {
+                if (isEqual(survivors[i].length))
+                {
+                    offers.push_back(survivors[i].index);
+                    ++appended;
+                }
+            }
+        };
+        double lowest = 0;
+        double highest = 0;
+        if (!traits.hasLength || !gToleranceRange(traits.length, tolerance, lowest, highest))
+        {
+            appendEqual(bucket.all, kMostOffers * kMostOffers);
+            return;
+        }
+        std::size_t lengths = 0;
+        for (auto it = bucket.byLength.lower_bound(lowest);
+             it != bucket.byLength.end() && it->first <= highest && lengths < kMostOffers; ++it, ++lengths)
+        {
+            if (isEqual(it->first))
+                appendFirst(it->second);
+        }
+        appendEqual(bucket.unbounded, kMostOffers);
+        if (const auto exact = bucket.byExactLengths.find(traits.lengths);
+            exact != bucket.byExactLengths.end())
+            appendFirst(exact->second);
+    }
+
+    std::unordered_map<TBucketKey, TBucket, TBucketKeyHash> m_buckets;
+    std::vector<const NodeRec*> m_drains; // the survivors' orienting drains, each once
+};
+
+// Flags of the members of a class's merge walk.
+enum TMemberFlag : std::uint8_t
+{
+    kMemberFollows = 0x01, // an earlier member has an equal key: its set was merged there
+    kMemberGrew = 0x02,    // the member survives and absorbed partners: it is to be moved
+};
+
+// What the merge of one set needs beside the chain and the keys.
+struct TSetMerge
+{
+    char letter;
+    bool& changed;
+    std::int32_t& layoutCount;
+    std::int32_t& schematicCount;
+    TAbsorbedElements& absorbed;
+    std::vector<std::uint8_t>& flags;
+    TSurvivorIndex& survivors;
+    std::vector<TIndex>& offers;
+};
+
+// Whether a and b may merge as far as their records go: one netlist, one hash, one
+// connectivity.
+bool gAreParallel(const ElementRec* a, const ElementRec* b)
+{
+    return gElementSide(a) == gElementSide(b) && a->hash == b->hash && gSameConnectivity(a, b);
+}
+
+// Merges the set of members of equal key whose first member is i, in member order: each
+// member goes to the first earlier survivor that takes it (the first member tried first), or
+// survives. Each absorbed member leaves its class and its name table at once and goes to
+// absorbed, which removes its pins. A member that survives is reported once, with the first
+// member's refusal of it (nothing when that refusal is silent); refusals by other survivors
+// are not written. The first member, when it absorbed any, is moved (gMoveElementRecord): the
+// survivors of a class merged in list order then lie in list order, and the walks of the
+// refinement read them one after another. The other survivors move when the walk reaches them.
 // NOTE: a survivor left in place sits among the freed records of its partners, scattered
 // over the whole layout; the refinement walks each class many times.
-void gAbsorbPartners(TMemberChain& chain, std::size_t i, const std::vector<TIndex>& nextEqual, char letter,
-                     bool& changed, std::int32_t& layoutCount, std::int32_t& schematicCount,
-                     TAbsorbedElements& absorbed)
+void gMergeSet(TMemberChain& chain, std::size_t i, const std::vector<TIndex>& nextEqual, TSetMerge& set)
 {
-    ElementRec* a = chain.At(i);
-    bool merged = false;
+    ElementRec* first = chain.At(i);
+    bool isIndexed = false;
+    CStringU refusal;
+    CStringU ignored;
     for (TIndex j = nextEqual[i]; j >= 0; j = nextEqual[static_cast<std::size_t>(j)])
     {
-        ElementRec* b = chain.At(static_cast<std::size_t>(j));
-        if (b == nullptr || gElementSide(a) != gElementSide(b) || a->hash != b->hash ||
-            !gSameConnectivity(a, b) || !gMergeParallelPair(a, b, letter, false))
+        const auto at = static_cast<std::size_t>(j);
+        ElementRec* b = chain.At(at);
+        assert(b != nullptr);
+        if (!refusal.IsEmpty())
+            refusal.Empty();
+        std::size_t into = i;
+        bool isMerged = gAreParallel(first, b) && gMergeParallelPair(first, b, set.letter, false, &refusal);
+        if (!isMerged && isIndexed)
+        {
+            set.survivors.Find(b, set.letter, set.offers);
+            for (std::size_t k = 0; k < set.offers.size() && !isMerged; ++k)
+            {
+                into = static_cast<std::size_t>(set.offers[k]);
+                ElementRec* a = chain.At(into);
+                isMerged = gAreParallel(a, b) && gMergeParallelPair(a, b, set.letter, false, &ignored);
+            }
+        }
+        if (!isMerged)
+        {
+            if (!isIndexed)
+                set.survivors.Clear();
+            isIndexed = true;
+            set.survivors.Add(j, b, set.letter);
+            if (!refusal.IsEmpty())
+                gWarnRefusedMerge(refusal, first, b);
             continue;
-        chain.Unlink(static_cast<std::size_t>(j));
-        ++(gElementSide(b) == kSideLayout ? layoutCount : schematicCount);
+        }
+        chain.Unlink(at);
+        ++(gElementSide(b) == kSideLayout ? set.layoutCount : set.schematicCount);
         gSymbolRemoveIfData(gElementNameTable[gElementSide(b)], b->name, b);
-        absorbed.Add(b);
-        changed = true;
-        merged = true;
+        set.absorbed.Add(b);
+        set.changed = true;
+        set.flags[into] |= kMemberGrew;
     }
-    if (merged)
-    {
-        ElementRec* moved = gMoveElementRecord(a);
-        chain.Replace(i, moved);
-        absorbed.AddMoved(a, moved);
-    }
+}
+
+// Moves member i, a survivor that absorbed partners (gMergeSet).
+void gMoveSurvivor(TMemberChain& chain, std::size_t i, TAbsorbedElements& absorbed)
+{
+    ElementRec* a = chain.At(i);
+    ElementRec* moved = gMoveElementRecord(a);
+    chain.Replace(i, moved);
+    absorbed.AddMoved(a, moved);
 }
 
 // Lists of the classes' members in list order, one per class.
@@ -520,6 +737,9 @@ struct TMergeScratch
     std::vector<TIndex> heads;
     TChainStorage chain;
     TAbsorbedElements absorbed;
+    std::vector<std::uint8_t> flags; // TMemberFlag bits
+    TSurvivorIndex survivors;
+    std::vector<TIndex> offers;
 };
 
 // gMergeParallelMembers in the given scratch.
@@ -542,6 +762,12 @@ void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& change
     }
     TAbsorbedElements& absorbed = scratch.absorbed;
     absorbed.Reserve(heads.size());
+    std::vector<std::uint8_t>& flags = scratch.flags;
+    flags.assign(members.size(), 0);
+    for (const TIndex head : heads)
+        flags[static_cast<std::size_t>(nextEqual[static_cast<std::size_t>(head)])] |= kMemberFollows;
+    TSetMerge set{letter,   changed, layoutCount,       schematicCount,
+                  absorbed, flags,   scratch.survivors, scratch.offers};
     std::size_t visited = 0;
     for (std::size_t i = 0, k = 0; i < members.size(); ++i)
     {
@@ -552,7 +778,10 @@ void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& change
         if (visited % kProgressStride == 0)
             gSetCurrentProgress(gProgressPercent(static_cast<double>(visited), gProgressCount));
         ++visited;
-        gAbsorbPartners(chain, i, nextEqual, letter, changed, layoutCount, schematicCount, absorbed);
+        if (!(flags[i] & kMemberFollows) && nextEqual[i] >= 0)
+            gMergeSet(chain, i, nextEqual, set);
+        if (flags[i] & kMemberGrew)
+            gMoveSurvivor(chain, i, absorbed);
     }
     absorbed.Flush();
 }

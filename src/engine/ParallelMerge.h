@@ -1,15 +1,22 @@
 // Parallel merging: devices of one class whose terminals sit on the same nodes are one device
 // as far as the comparison goes. Each class named by its letter's -m list is sorted by the
 // connectivity hash (a stable sort: among equal hashes the first member in list order
-// survives), and each group of mutually parallel members of one netlist ends as its first
-// member, which has absorbed the others one by one (engine/ParallelPair.h).
+// survives), and the members of one netlist that share a connectivity (a set) merge in
+// member order: each goes to the first earlier survivor of its set that takes it
+// (engine/ParallelPair.h), or survives itself. Where all merge, the set ends as its first
+// member, which has absorbed the others one by one; where parameters forbid some merges
+// (lengths that differ, a parameter one device lacks), the set ends as one survivor per group
+// of devices that may merge, and each survivor after the first is reported once, with the
+// first member's refusal of it, not once for every pair that cannot merge.
 //
 // A member is only ever compared with the later members that share its exact connectivity
 // (side, terminal count and the multiset of terminal code and node pairs), found through a key,
 // so a class costs a sort and a linear walk however many members share a hash; removals
-// unlink through an index of neighbours in constant time. The pairs compared, their order and
-// so every message and result are those of comparing each member with every later member of
-// equal hash.
+// unlink through an index of neighbours in constant time. Within a set, a member is offered
+// to the first member and then only to the survivors whose traits (gMergeTraits) let it
+// merge, found by their presence key and sorted lengths: a set of n devices of n lengths costs
+// n log n, not n^2. The merges are those of offering each member to every earlier survivor
+// in turn.
 #pragma once
 
 #include "engine/ReductionSupport.h"
@@ -36,9 +43,11 @@ struct TMergeWalk
     std::vector<std::uint64_t> keys;
 };
 
-// The merge walk shared with the split-gate merge: each member in turn absorbs every later
-// member of its own netlist, hash value and connectivity that gMergeParallelPair accepts; an
-// absorbed member is unlinked, counted by side and freed. The class's list must be linked in
-// the walk's order. The bar moves every 1000 members visited.
+// The merge walk shared with the split-gate merge: each member in turn goes to the first
+// earlier survivor of its own netlist, hash value and connectivity that gMergeParallelPair
+// accepts, the first of them tried first; an absorbed member is unlinked, counted by side and
+// freed, and a member that survives is reported once, with the first one's refusal of it.
+// The class's list must be linked in the walk's order. The bar moves every 1000 members
+// visited.
 void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount);

@@ -8,7 +8,9 @@
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "strings/Translate.h"
+#include "util/HashMix.h"
 
+#include <bit>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -70,6 +72,23 @@ const TParamRule kGaAsFetRules[] = {{kParamGaAsFetArea, kParamGeometric, "AREA",
 const TParamRule kJfetRules[] = {{kParamJfetArea, kParamGeometric, "AREA", kTextJfetArea, kSum}};
 const TParamRule kBjtRules[] = {{kParamBjtArea, kParamGeometric, "AREA", kTextBjtArea, kSum}};
 
+// Where a refusal goes: written as a warning naming both devices, or, when capture is set,
+// only its format kept there for the caller.
+struct TRefusal
+{
+    CStringU* capture;
+
+    // Refuses the merge of a and b with the format; always false.
+    bool operator()(const CStringU& format, const ElementRec* a, const ElementRec* b) const
+    {
+        if (capture != nullptr)
+            *capture = format;
+        else
+            gWarnRefusedMerge(format, a, b);
+        return false;
+    }
+};
+
 bool gConsidered(int considerParam)
 {
     return gEngineOptions.considerParams[static_cast<std::size_t>(considerParam)];
@@ -106,18 +125,16 @@ std::pair<const TParamRule*, std::size_t> gRulesOf(char letter)
     }
 }
 
-// Checks every rule, then combines them all; false (after the warning) when one refuses.
-bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::size_t count)
+// Checks every rule, then combines them all; false (after the refusal) when one refuses.
+bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::size_t count,
+                   const TRefusal& refuse)
 {
     for (std::size_t i = 0; i < count; ++i)
     {
         const TParamRule& rule = rules[i];
         if (gConsidered(rule.considerParam) && gExactlyOnePresent(gElementParam(a, rule.kind, rule.name),
                                                                   gElementParam(b, rule.kind, rule.name)))
-        {
-            gWarnRefusedMerge(CStringU(rule.refusal), a, b);
-            return false;
-        }
+            return refuse(CStringU(rule.refusal), a, b);
     }
     TMergedValues merged;
     for (std::size_t i = 0; i < count; ++i)
@@ -130,32 +147,32 @@ bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::s
         if (x != nullptr && y != nullptr)
             merged.Set(x, gCombine(rule.combine, x->value, y->value));
     }
-    return merged.Commit(kTextParallelOutOfRange, a, b);
+    return merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture);
 }
 
 // A MESFET's refusal: the translated text followed by the two descriptions.
-bool gRefuseMesfet(const char16_t* text, const ElementRec* a, const ElementRec* b)
+bool gRefuseMesfet(const char16_t* text, const ElementRec* a, const ElementRec* b, const TRefusal& refuse)
 {
-    gWarnRefusedMerge(gTranslateU(text) + kTextDescriptionLines, a, b);
-    return false;
+    return refuse(gTranslateU(text) + kTextDescriptionLines, a, b);
 }
 
-bool gMergeMesfets(ElementRec* a, ElementRec* b)
+const TParamRule kMesfetSums[] = {{kParamMesfetArea, kParamGeometric, "AREA", kTextMesfetArea, kSum},
+                                  {kParamMesfetArea, kParamGeometric, "W", kTextMesfetArea, kSum}};
+
+bool gMergeMesfets(ElementRec* a, ElementRec* b, const TRefusal& refuse)
 {
     if (!gConsidered(kParamMesfetArea))
         return true;
     const ParamRec* aL = gElementParam(a, kParamGeometric, "L");
     const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
     if (gExactlyOnePresent(aL, bL))
-        return gRefuseMesfet(kTextMesfetLength, a, b);
+        return gRefuseMesfet(kTextMesfetLength, a, b, refuse);
     if (aL != nullptr && gCompareWithTolerance(aL->value, bL->value, gEngineOptions.geometricTolerance) != 0)
-        return gRefuseMesfet(kTextMesfetLengths, a, b);
+        return gRefuseMesfet(kTextMesfetLengths, a, b, refuse);
     if (gExactlyOnePresent(gElementParam(a, kParamGeometric, "W"), gElementParam(b, kParamGeometric, "W")))
-        return gRefuseMesfet(kTextMesfetWidth, a, b);
-    static const TParamRule kSummed[] = {{kParamMesfetArea, kParamGeometric, "AREA", kTextMesfetArea, kSum},
-                                         {kParamMesfetArea, kParamGeometric, "W", kTextMesfetArea, kSum}};
+        return gRefuseMesfet(kTextMesfetWidth, a, b, refuse);
     // NOTE: W was checked above; the rule's refusal can only come from AREA.
-    return gMergeByRules(a, b, kSummed, std::size(kSummed));
+    return gMergeByRules(a, b, kMesfetSums, std::size(kMesfetSums), refuse);
 }
 
 } // namespace
@@ -181,20 +198,15 @@ const ParamRec* gPartnerParam(const ElementRec* b, const TSourceDrainRule& rule,
     return gElementParam(b, kParamGeometric, isDrain != isFlipped ? rule.drain : rule.source);
 }
 
-bool gCheckSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped)
+bool gCheckSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped,
+                       const TRefusal& refuse)
 {
     if (gExactlyOnePresent(gElementParam(a, kParamGeometric, rule.drain),
                            gPartnerParam(b, rule, true, isFlipped)))
-    {
-        gWarnRefusedMerge(CStringU(rule.drainRefusal), a, b);
-        return false;
-    }
+        return refuse(CStringU(rule.drainRefusal), a, b);
     if (gExactlyOnePresent(gElementParam(a, kParamGeometric, rule.source),
                            gPartnerParam(b, rule, false, isFlipped)))
-    {
-        gWarnRefusedMerge(CStringU(rule.sourceRefusal), a, b);
-        return false;
-    }
+        return refuse(CStringU(rule.sourceRefusal), a, b);
     return true;
 }
 
@@ -210,7 +222,7 @@ void gAddSourceDrain(ElementRec* a, const ElementRec* b, const TSourceDrainRule&
     }
 }
 
-bool gCheckGate(const ElementRec* a, const ElementRec* b)
+bool gCheckGate(const ElementRec* a, const ElementRec* b, const TRefusal& refuse)
 {
     const ParamRec* aL = gElementParam(a, kParamGeometric, "L");
     const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
@@ -225,21 +237,27 @@ bool gCheckGate(const ElementRec* a, const ElementRec* b)
         refusal = kTextMosWidth;
     if (refusal == nullptr)
         return true;
-    gWarnRefusedMerge(CStringU(refusal), a, b);
-    return false;
+    return refuse(CStringU(refusal), a, b);
 }
 
-bool gMergeMosfets(ElementRec* a, ElementRec* b)
+// Which of a MOSFET's parameter groups the switches have compared and combined.
+struct TMosfetGroups
 {
-    // NOTE: b is flipped when its source sits on a's drain, which only a class with
-    // interchangeable drain and source allows: its drain parameters then meet a's source ones.
-    const bool isFlipped =
-        a->terminalCount > 2 && b->terminalCount > 2 && b->terminals[2].node == a->terminals[0].node;
-    const bool gate = gConsidered(kParamMosLength) || gConsidered(kParamMosWidth);
-    const bool areas = gConsidered(kParamMosSourceArea) || gConsidered(kParamMosDrainArea);
-    const bool perimeters = gConsidered(kParamMosSourcePerimeter) || gConsidered(kParamMosDrainPerimeter);
-    if ((gate && !gCheckGate(a, b)) || (areas && !gCheckSourceDrain(a, b, kAreas, isFlipped)) ||
-        (perimeters && !gCheckSourceDrain(a, b, kPerimeters, isFlipped)))
+    bool gate = gConsidered(kParamMosLength) || gConsidered(kParamMosWidth);
+    bool areas = gConsidered(kParamMosSourceArea) || gConsidered(kParamMosDrainArea);
+    bool perimeters = gConsidered(kParamMosSourcePerimeter) || gConsidered(kParamMosDrainPerimeter);
+};
+
+bool gMergeMosfets(ElementRec* a, ElementRec* b, const TRefusal& refuse)
+{
+    const bool isFlipped = gIsFlippedPartner(a, b);
+    const TMosfetGroups groups;
+    const bool gate = groups.gate;
+    const bool areas = groups.areas;
+    const bool perimeters = groups.perimeters;
+    if ((gate && !gCheckGate(a, b, refuse)) ||
+        (areas && !gCheckSourceDrain(a, b, kAreas, isFlipped, refuse)) ||
+        (perimeters && !gCheckSourceDrain(a, b, kPerimeters, isFlipped, refuse)))
         return false;
     TMergedValues merged;
     if (gate)
@@ -253,7 +271,7 @@ bool gMergeMosfets(ElementRec* a, ElementRec* b)
         gAddSourceDrain(a, b, kAreas, isFlipped, merged);
     if (perimeters)
         gAddSourceDrain(a, b, kPerimeters, isFlipped, merged);
-    return merged.Commit(kTextParallelOutOfRange, a, b);
+    return merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture);
 }
 
 // Whether every member pair of two chain elements has equal gate lengths (or both none).
@@ -272,8 +290,9 @@ bool gChainLengthsAgree(const ElementRec* a, const ElementRec* b)
     return true;
 }
 
-// Two chain elements of the split-gate merge, member by member; refusals are silent.
-bool gMergeChains(ElementRec* a, ElementRec* b)
+// Two chain elements of the split-gate merge, member by member; refusals are silent but for a
+// width sum out of range.
+bool gMergeChains(ElementRec* a, ElementRec* b, const TRefusal& refuse)
 {
     if (a->terminalCount != b->terminalCount)
         return false;
@@ -291,7 +310,7 @@ bool gMergeChains(ElementRec* a, ElementRec* b)
         if (pW != nullptr && qW != nullptr)
             merged.Set(pW, pW->value + qW->value);
     }
-    if (!merged.Commit(kTextParallelOutOfRange, a, b))
+    if (!merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture))
         return false;
     const std::string name = gMergeSurvivorName(a->name);
     for (ElementRec* p = a->members; p != nullptr; p = p->next)
@@ -302,7 +321,7 @@ bool gMergeChains(ElementRec* a, ElementRec* b)
 }
 
 // The checks and the combination of the letter; false when the merge is refused.
-bool gCombineParameters(ElementRec* a, ElementRec* b, char letter)
+bool gCombineParameters(ElementRec* a, ElementRec* b, char letter, const TRefusal& refuse)
 {
     switch (letter)
     {
@@ -313,23 +332,23 @@ bool gCombineParameters(ElementRec* a, ElementRec* b, char letter)
         return false;
     case 'M':
         if ((a->flags & kElementChain) && (b->flags & kElementChain))
-            return gMergeChains(a, b);
-        return gMergeMosfets(a, b);
+            return gMergeChains(a, b, refuse);
+        return gMergeMosfets(a, b, refuse);
     case 'Z':
-        return gMergeMesfets(a, b);
+        return gMergeMesfets(a, b, refuse);
     default:
     {
         const auto [rules, count] = gRulesOf(letter);
-        return gMergeByRules(a, b, rules, count);
+        return gMergeByRules(a, b, rules, count, refuse);
     }
     }
 }
 
 } // namespace
 
-bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins)
+bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesPins, CStringU* refusal)
 {
-    if (!gCombineParameters(a, b, letter))
+    if (!gCombineParameters(a, b, letter, TRefusal{refusal}))
         return false;
     gRenameMergeSurvivor(a, b);
     if (removesPins)
@@ -338,4 +357,123 @@ bool gMergeParallelPair(ElementRec* a, ElementRec* b, char letter, bool removesP
             gRemoveElementPin(b, t);
     }
     return true;
+}
+
+bool gIsFlippedPartner(const ElementRec* a, const ElementRec* b)
+{
+    // NOTE: b is flipped when its source sits on a's drain, which only a class with
+    // interchangeable drain and source allows (or a device whose drain and source are one
+    // node): its drain parameters then meet a's source ones.
+    return a->terminalCount > 2 && b->terminalCount > 2 && b->terminals[2].node == a->terminals[0].node;
+}
+
+namespace
+{
+
+// The bits of a length, -0 taken as 0, so that equal lengths give equal bits.
+std::uint64_t gLengthBits(double length)
+{
+    return std::bit_cast<std::uint64_t>(length == 0 ? 0.0 : length);
+}
+
+// Collects the traits of one element: a bit for each compared parameter (after a leading 1, so
+// that the count of bits shows), and the length compared within the tolerance.
+class TTraitsBuilder
+{
+public:
+    void Present(const ParamRec* p) { m_bits = m_bits << 1 | (p != nullptr ? 1u : 0u); }
+
+    void Length(const ParamRec* p)
+    {
+        Present(p);
+        if (p == nullptr)
+            return;
+        m_traits.hasLength = true;
+        m_traits.length = p->value;
+        m_traits.lengths = gLengthBits(p->value);
+    }
+
+    TMergeTraits Done()
+    {
+        m_traits.presence = m_bits;
+        return m_traits;
+    }
+
+private:
+    std::uint64_t m_bits = 1;
+    TMergeTraits m_traits;
+};
+
+// A chain element's traits: with gate lengths compared, which members have one and all of
+// them, member by member; the first member's that has one stands for them in the ordering.
+TMergeTraits gChainTraits(const ElementRec* e)
+{
+    TMergeTraits traits;
+    traits.presence = kHashSeed;
+    if (!gConsidered(kParamMosLength))
+        return traits;
+    traits.lengths = kHashSeed;
+    for (const ElementRec* p = e->members; p != nullptr; p = p->next)
+    {
+        const ParamRec* length = gElementParam(p, kParamGeometric, "L");
+        traits.presence = gHashCombine(traits.presence, length != nullptr ? 2 : 1);
+        if (length == nullptr)
+            continue;
+        traits.lengths = gHashCombine(traits.lengths, gLengthBits(length->value));
+        if (!traits.hasLength)
+        {
+            traits.hasLength = true;
+            traits.length = length->value;
+        }
+    }
+    return traits;
+}
+
+} // namespace
+
+TMergeTraits gMergeTraits(const ElementRec* e, char letter, bool isFlipped)
+{
+    TTraitsBuilder traits;
+    switch (letter)
+    {
+    case 'M':
+    {
+        if (e->flags & kElementChain)
+            return gChainTraits(e);
+        const TMosfetGroups groups;
+        if (groups.gate)
+        {
+            traits.Length(gElementParam(e, kParamGeometric, "L"));
+            traits.Present(gElementParam(e, kParamGeometric, "W"));
+        }
+        for (const TSourceDrainRule* rule :
+             {groups.areas ? &kAreas : nullptr, groups.perimeters ? &kPerimeters : nullptr})
+        {
+            if (rule == nullptr)
+                continue;
+            traits.Present(gPartnerParam(e, *rule, true, isFlipped));
+            traits.Present(gPartnerParam(e, *rule, false, isFlipped));
+        }
+        break;
+    }
+    case 'Z':
+        if (gConsidered(kParamMesfetArea))
+        {
+            traits.Length(gElementParam(e, kParamGeometric, "L"));
+            for (const TParamRule& rule : kMesfetSums)
+                traits.Present(gElementParam(e, rule.kind, rule.name));
+        }
+        break;
+    default:
+    {
+        const auto [rules, count] = gRulesOf(letter);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (gConsidered(rules[i].considerParam))
+                traits.Present(gElementParam(e, rules[i].kind, rules[i].name));
+        }
+        break;
+    }
+    }
+    return traits.Done();
 }

@@ -148,13 +148,17 @@ void TMergedValues::Set(ParamRec* param, double value)
         m_more.push_back(TValue{param, value});
 }
 
-bool TMergedValues::Commit(const char* format, const ElementRec* first, const ElementRec* second)
+bool TMergedValues::Commit(const char* format, const ElementRec* first, const ElementRec* second,
+                           CStringU* refusal)
 {
     const auto isFinite = [](const TValue& v) { return std::isfinite(v.value); };
     if (!std::all_of(m_values.begin(), m_values.begin() + m_count, isFinite) ||
         !std::all_of(m_more.begin(), m_more.end(), isFinite))
     {
-        gWarnRefusedMerge(CStringU(format), first, second);
+        if (refusal != nullptr)
+            *refusal = CStringU(format);
+        else
+            gWarnRefusedMerge(CStringU(format), first, second);
         return false;
     }
     for (std::size_t i = 0; i < m_count; ++i)

@@ -109,8 +109,10 @@ public:
     // Notes value as the new value of param; nothing for a null param.
     void Set(ParamRec* param, double value);
     // Writes every value and returns true; or, when one is not finite, warns with format and
-    // the descriptions of first and second, writes nothing and returns false.
-    bool Commit(const char* format, const ElementRec* first, const ElementRec* second);
+    // the descriptions of first and second (or, when refusal is not null, only puts format
+    // there), writes nothing and returns false.
+    bool Commit(const char* format, const ElementRec* first, const ElementRec* second,
+                CStringU* refusal = nullptr);
 
 private:
     struct TValue

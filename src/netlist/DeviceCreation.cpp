@@ -629,6 +629,15 @@ void gReportTerminalCountMismatch(char letter, const std::string& name, const ch
     throw std::runtime_error(kFatalErrorText); // not reached: the flatten error throws
 }
 
+int gDeviceLineTerminals(char listLetter, const SpiceElementRec* element)
+{
+    TDeviceDesc desc;
+    desc.nodesOnly = true;
+    if (!gDescribeDevice(listLetter, const_cast<SpiceElementRec*>(element), desc))
+        return -1;
+    return static_cast<int>(desc.nodeCount);
+}
+
 void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int stage)
 {
     TDeviceDesc desc;

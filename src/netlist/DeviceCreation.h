@@ -53,6 +53,11 @@ inline constexpr const char16_t* kTextTooFewTerminals =
 void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, SubcktRec* subckt,
                    NetlistSide side);
 
+// The terminals the device of a line of list letter listLetter binds (each copy of it):
+// its nodes, a transistor's bulk only when the line has one and bulk terminals are not
+// excluded; -1 for a letter that makes no device. Reads the line only.
+int gDeviceLineTerminals(char listLetter, const SpiceElementRec* element);
+
 // Asks the processor for records device creation will read for a line of list letter
 // listLetter that comes later in the walk, so that the waits of several lines overlap:
 // stage 0 the nodes its terminals name (the line's record must be at hand), stage 1 the

@@ -29,6 +29,7 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Expression.h"
+#include "util/SystemInfo.h"
 
 #include <algorithm>
 #include <cassert>
@@ -489,6 +490,109 @@ SubcktRec* gExpandedSubckt(SpiceCallRec* call)
 // A sum of counts, held below the largest double so that a product with it stays a number.
 constexpr double kMostFlatCount = 1e300;
 
+// What one expansion of a subcircuit makes at least (its own call aside), as far as it is
+// known before the walk: a multiplicity that is not a constant counts no copy, a device line
+// one element. Instances' names and those of their nodes carry the instance path, so the
+// names of a deep hierarchy outgrow its records.
+struct TFlatSize
+{
+    double count = 0;     // elements and subcircuit instances, the count the limit bounds
+    double elements = 0;  // flat elements
+    double terminals = 0; // their terminals, each one pin of a node
+    double nodes = 0;     // flat nodes of its own (its local nodes, and those of its instances)
+    double nameBytes = 0; // the bytes of its elements' and nodes' names, terminators included
+};
+
+// The fewest terminals a device of the letter has (the bulk of a transistor may be absent);
+// -1 for a letter that makes no device.
+int gFewestTerminals(char letter)
+{
+    switch (letter)
+    {
+    case 'C':
+    case 'D':
+    case 'L':
+    case 'R':
+    case 'V':
+        return 2;
+    case 'B':
+    case 'J':
+    case 'M':
+    case 'Q':
+    case 'Z':
+        return 3;
+    case 'T':
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+// Lists of at most this many lines are read line by line for their terminals and names;
+// longer ones (a flat netlist's, whose size its file bounds) are counted by their letter.
+constexpr std::int64_t kMostLinesRead = 4096;
+
+// Adds the nodes of the subcircuit that are neither ports nor global to size: one flat node
+// each for every expansion of it. Their names are read when they are few.
+void gAddLocalNodes(const SubcktRec* subckt, TFlatSize& size)
+{
+    double others = 0;
+    for (const PortMapRec* port = subckt->firstPort; port != nullptr; port = port->next)
+        ++others;
+    for (const SpiceNodeLinkRec* global = subckt->globalNodes; global != nullptr; global = global->next)
+        ++others;
+    const double locals = std::max(0.0, static_cast<double>(subckt->nodeTable.count) - others);
+    size.nodes += locals;
+    if (locals > static_cast<double>(kMostLinesRead))
+    {
+        // NOTE: a name is at least one character and its terminator.
+        size.nameBytes += locals * 2;
+        return;
+    }
+    for (const SpiceNodeLinkRec* local = subckt->localNodes; local != nullptr; local = local->next)
+    {
+        const char* name = local->node != nullptr ? local->node->name : nullptr;
+        size.nameBytes += 1.0 + (name != nullptr ? static_cast<double>(std::strlen(name)) : 0);
+    }
+}
+
+// Adds what the lines of a device list (letter not X) make to size.
+void gAddDeviceLines(const ElementListRec* list, TFlatSize& size)
+{
+    const auto lines = static_cast<double>(list->count);
+    size.count = std::min(size.count + lines, kMostFlatCount);
+    if (gFewestTerminals(list->letter) < 0)
+        return;
+    size.elements += lines;
+    if (list->count > kMostLinesRead)
+    {
+        // NOTE: a name is at least its letter and one character, and its terminator.
+        size.terminals += lines * gFewestTerminals(list->letter);
+        size.nameBytes += lines * 3;
+        return;
+    }
+    for (const SpiceElementRec* line = list->head; line != nullptr; line = line->next)
+    {
+        size.terminals += std::max(0, gDeviceLineTerminals(list->letter, line));
+        size.nameBytes += 2.0 + (line->name != nullptr ? static_cast<double>(std::strlen(line->name)) : 0);
+    }
+}
+
+// Adds what copies instances of called (whose size is each) make to size, called by the call:
+// each of their names carries the call's path component ("X" and its name and '/', and the
+// copy's "<i>" when it has several).
+void gAddInstances(const SpiceCallRec* call, double copies, const TFlatSize& each, TFlatSize& size)
+{
+    const double component = 2.0 + static_cast<double>(std::strlen(call->name)) + (copies > 1 ? 3 : 0);
+    size.count = std::min(size.count + copies + copies * each.count, kMostFlatCount);
+    size.elements = std::min(size.elements + copies * each.elements, kMostFlatCount);
+    size.terminals = std::min(size.terminals + copies * each.terminals, kMostFlatCount);
+    size.nodes = std::min(size.nodes + copies * each.nodes, kMostFlatCount);
+    size.nameBytes =
+        std::min(size.nameBytes + copies * (each.nameBytes + (each.elements + each.nodes) * component),
+                 kMostFlatCount);
+}
+
 // One subcircuit whose least flat size is being found, and where its scan stands.
 struct TSizeFrame
 {
@@ -497,16 +601,16 @@ struct TSizeFrame
     SpiceElementRec* element; // the next call of it
 };
 
-// The least flat size of each subcircuit the top reaches (elements and instances one
-// expansion of it counts, its own call aside), each found once, callees before callers;
-// false when the hierarchy calls itself (the walk reports that).
-bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, double>& sizes)
+// The least flat size of each subcircuit the top reaches (what one expansion of it makes, its
+// own call aside), each found once, callees before callers; false when the hierarchy calls
+// itself (the walk reports that).
+bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, TFlatSize>& sizes)
 {
     constexpr double kInProgress = -1;
     std::vector<TSizeFrame> stack;
     auto push = [&](SubcktRec* subckt)
     {
-        sizes[subckt] = kInProgress;
+        sizes[subckt].count = kInProgress;
         ElementListRec* list = subckt->elementLists;
         while (list != nullptr && list->letter != 'X')
             list = list->next;
@@ -525,7 +629,7 @@ bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, double
             const auto found = sizes.find(called);
             if (found == sizes.end())
                 pending = called;
-            else if (found->second == kInProgress)
+            else if (found->second.count == kInProgress)
                 return false;
         }
         if (pending != nullptr)
@@ -533,24 +637,22 @@ bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, double
             push(pending);
             continue;
         }
-        double size = 0;
+        TFlatSize size;
+        gAddLocalNodes(frame.subckt, size);
         for (ElementListRec* list = frame.subckt->elementLists; list != nullptr; list = list->next)
         {
             // NOTE: a device line counts one; a flat netlist's millions of lines are counted
             // by their list, not walked.
             if (list->letter != 'X')
             {
-                size = std::min(size + static_cast<double>(list->count), kMostFlatCount);
+                gAddDeviceLines(list, size);
                 continue;
             }
             for (SpiceElementRec* element = list->head; element != nullptr; element = element->next)
             {
-                if (SubcktRec* called = gExpandedSubckt(static_cast<SpiceCallRec*>(element)))
-                {
-                    const double copies = gLeastCopies(static_cast<SpiceCallRec*>(element));
-                    size += copies + copies * sizes[called];
-                }
-                size = std::min(size, kMostFlatCount);
+                auto* call = static_cast<SpiceCallRec*>(element);
+                if (SubcktRec* called = gExpandedSubckt(call))
+                    gAddInstances(call, gLeastCopies(call), sizes[called], size);
             }
         }
         sizes[frame.subckt] = size;
@@ -576,10 +678,9 @@ bool gLeastFlatSizes(SubcktRec* top, std::unordered_map<const SubcktRec*, double
 // ones at which the walk's count would pass the limit. Each subcircuit is sized once, so a
 // hierarchy that doubles at every level is refused at once instead of after visiting its
 // instances.
-void gRefuseOversizedHierarchy(SubcktRec* top)
+void gRefuseOversizedHierarchy(SubcktRec* top, const std::unordered_map<const SubcktRec*, TFlatSize>& sizes)
 {
-    std::unordered_map<const SubcktRec*, double> sizes;
-    if (!gLeastFlatSizes(top, sizes) || sizes[top] <= static_cast<double>(gFlatElementLimit))
+    if (sizes.at(top).count <= static_cast<double>(gFlatElementLimit))
         return;
     double room = static_cast<double>(gFlatElementLimit);
     std::string path;
@@ -610,7 +711,7 @@ void gRefuseOversizedHierarchy(SubcktRec* top)
                 if (copies > room)
                     gReportFlatLimit(element, path);
                 room -= copies;
-                const double each = sizes[called];
+                const double each = sizes.at(called).count;
                 if (copies * each <= room)
                 {
                     room -= copies * each;
@@ -631,6 +732,55 @@ void gRefuseOversizedHierarchy(SubcktRec* top)
     }
 }
 
+// What the flat model takes at least for each of its records, in bytes: the record and its
+// slot in its side's name table, which is kept at most half full; for a node, beside them,
+// the heap block of its pin array; for each terminal, its entry in its element and its pin.
+// The parameters and the names' own bytes come on top.
+constexpr double kLeastElementBytes = sizeof(ElementRec) + 2 * sizeof(SymbolRec);
+constexpr double kLeastNodeBytes = sizeof(NodeRec) + 2 * sizeof(SymbolRec) + sizeof(void*);
+constexpr double kLeastTerminalBytes = sizeof(TerminalRec) + sizeof(PinRec);
+// A flat netlist that needs less than this is made without asking the system for its memory.
+constexpr double kLeastBytesWorthAsking = 16.0 * (1 << 20);
+
+// A size in bytes as the messages give it: in GB with one decimal from 1 GB on, else in MB.
+std::string gMemoryText(double bytes)
+{
+    constexpr double kMegabyte = 1 << 20;
+    constexpr double kGigabyte = kMegabyte * 1024;
+    if (bytes >= kGigabyte)
+        return gFormatRaw("%.1f GB", bytes / kGigabyte);
+    return gFormatRaw("%.0f MB", std::max(1.0, bytes / kMegabyte));
+}
+
+// Refuses, before the walk, a flat netlist that needs more memory than the process can still
+// be given (gGetMemoryAvailableToProcess), so that a small file whose hierarchy expands
+// beyond the machine ends with a message instead of a failed allocation deep in the walk or
+// the system ending the process. The need counted is the least the flat model takes, so a
+// netlist refused would not fit.
+void gRefuseFlatNetlistBeyondMemory(const TFlatSize& size)
+{
+    const double need = size.elements * kLeastElementBytes + size.nodes * kLeastNodeBytes +
+                        size.terminals * kLeastTerminalBytes + size.nameBytes;
+    if (need < kLeastBytesWorthAsking)
+        return;
+    const auto available = static_cast<double>(gGetMemoryAvailableToProcess());
+    if (need <= available)
+        return;
+    gReportError(CStringU(), 0, kErrorPlain,
+                 gFormat(gTranslateU(kTextFlatNetlistBeyondMemory), gFormatRaw("%.0f", size.elements),
+                         gMemoryText(need), gMemoryText(available)));
+}
+
+// The checks of the flat size before the walk: the count's limit, then the memory.
+void gRefuseOversizedFlatNetlist(SubcktRec* top)
+{
+    std::unordered_map<const SubcktRec*, TFlatSize> sizes;
+    if (!gLeastFlatSizes(top, sizes))
+        return;
+    gRefuseOversizedHierarchy(top, sizes);
+    gRefuseFlatNetlistBeyondMemory(sizes.at(top));
+}
+
 } // namespace
 
 NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
@@ -643,7 +793,7 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
     TWalkGuard guard(pass, top, side);
     if (pass == 0 && top != nullptr && top->elementLists != nullptr)
-        gRefuseOversizedHierarchy(top);
+        gRefuseOversizedFlatNetlist(top);
     gBeginFlatNames(pass, top, side, gExpandedSubckt);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())

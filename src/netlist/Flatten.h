@@ -61,6 +61,10 @@ inline constexpr const char* kTextNodeNotCreated =
 
 inline constexpr const char16_t* kTextFlatNetlistTooLarge =
     u"__$$Translatable$$_Flat netlist too large: more than %s elements and subcircuit instances at %s";
+inline constexpr const char16_t* kTextFlatNetlistBeyondMemory =
+    u"__$$Translatable$$_Flat netlist too large: about %s elements need at least %s of memory, more than the "
+    u"%s "
+    u"available";
 inline constexpr const char16_t* kTextNoInstanceMultiplicity =
     u"__$$Translatable$$_Multiplicity %s of %s makes no instance";
 inline constexpr const char16_t* kTextFractionalMultiplicity =
@@ -73,7 +77,10 @@ inline constexpr double kMaxMultiplicityCopies = 2147483647.0;
 // flatten into. The first flattening pass counts them before any element is made and
 // refuses a netlist beyond the bound, which keeps a runaway multiplicity or a hierarchy that
 // doubles at every level from taking all the machine's memory. A flat element costs some
-// 500 bytes, so the bound stands near 50 GB of flat model.
+// 500 bytes, so the bound stands near 50 GB of flat model. Before that pass, the least
+// memory the flat netlist will take (its elements, terminals, nodes and names, as far as the
+// hierarchy tells before the walk) is weighed against what the process can still be given,
+// and a netlist beyond it is refused with kTextFlatNetlistBeyondMemory.
 inline constexpr std::int64_t kMaxFlatElements = 100'000'000;
 
 // ---- state of the walk ----
@@ -91,7 +98,10 @@ NodeRec* gCachedFlatNode(const SpiceNodeRec* node);
 // errors (with the call's file and line): "recursive call to subcircuit: %s", "Incomplete or
 // illegal multiplicity parameter" (missing, empty, not evaluable, or more than
 // kMaxMultiplicityCopies copies), "Reference to empty or nonexistent subckt "%s"", and the
-// too-few and too-many node errors of a call; those of device creation pass through.
+// too-few and too-many node errors of a call; those of device creation pass through. Pass 0
+// refuses, before it makes anything, a netlist whose least flat size is beyond
+// kMaxFlatElements (kTextFlatNetlistTooLarge) or beyond the memory the process can still be
+// given (kTextFlatNetlistBeyondMemory).
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side);
 
 // Counts, in pass 0, the count flat elements or instances the line (a device line, a

@@ -7,9 +7,11 @@
 #include "strings/Format.h"
 #include "util/FileSystem.h"
 
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <chrono>
@@ -310,6 +312,149 @@ std::uint64_t gGetTotalPageFileKB(const TMemoryStatus& status)
 std::uint64_t gGetAvailablePageFileKB(const TMemoryStatus& status)
 {
     return status.availablePageFile >> 10;
+}
+
+namespace
+{
+
+// The room left under a resource limit of the process, given what it uses of it now; none
+// when the limit is not set.
+std::optional<std::uint64_t> gRoomUnderLimit(int resource, std::uint64_t used)
+{
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    const auto most = static_cast<std::uint64_t>(limit.rlim_cur);
+    return most > used ? most - used : 0;
+}
+
+// How a control-group hierarchy names the memory figures of a group.
+struct TGroupFiles
+{
+    const char* controller; // the controller's field in /proc/self/cgroup: empty for cgroup v2
+    const char* mount;      // where the hierarchy is mounted
+    const char* limit;      // the group's limit in bytes ("max" when none)
+    const char* usage;      // what the group uses, its page cache included
+    const char* cache;      // the key in memory.stat of the group's file pages
+};
+
+const TGroupFiles kGroupFiles[] = {
+    {"", "/sys/fs/cgroup", "memory.max", "memory.current", "file"},
+    {"memory", "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes", "total_cache"},
+};
+
+// The process's group in the hierarchy: the path of its "id:controller:path" line of
+// /proc/self/cgroup whose controller list holds the controller (v2: the line "0::path").
+std::optional<std::string> gControlGroupPath(std::string_view lines, std::string_view controller)
+{
+    while (!lines.empty())
+    {
+        const std::size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos)
+            continue;
+        const std::string_view controllers = line.substr(first + 1, second - first - 1);
+        bool isListed = controllers == controller;
+        for (std::size_t at = 0; !isListed && !controller.empty() && at <= controllers.size();)
+        {
+            const std::size_t comma = std::min(controllers.find(',', at), controllers.size());
+            isListed = controllers.substr(at, comma - at) == controller;
+            at = comma + 1;
+        }
+        if (isListed)
+            return std::string(line.substr(second + 1));
+    }
+    return std::nullopt;
+}
+
+// The value of a "key value" line of a memory.stat file; 0 when there is none.
+std::uint64_t gStatValue(std::string_view lines, std::string_view key)
+{
+    while (!lines.empty())
+    {
+        const std::size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ' ')
+            return gLeadingNumber(line.substr(key.size() + 1)).value_or(0);
+    }
+    return 0;
+}
+
+// The room left under the memory limits of the process's control group and of every group
+// above it, in either hierarchy; none when no limit can be read. The file pages a group
+// holds (page cache, which the kernel takes back before it fails an allocation) count as
+// room.
+std::optional<std::uint64_t> gRoomUnderControlGroup()
+{
+    const std::optional<CStringA> groups = gReadProcFile("/proc/self/cgroup");
+    if (!groups)
+        return std::nullopt;
+    std::optional<std::uint64_t> room;
+    for (const TGroupFiles& files : kGroupFiles)
+    {
+        std::optional<std::string> path = gControlGroupPath(std::string_view(*groups), files.controller);
+        while (path && path->size() > 0 && path->front() == '/')
+        {
+            const std::string folder = files.mount + *path + (path->back() == '/' ? "" : "/");
+            const std::optional<CStringA> limit = gReadProcFile((folder + files.limit).c_str());
+            const std::optional<CStringA> usage = gReadProcFile((folder + files.usage).c_str());
+            const std::optional<std::uint64_t> most = limit ? gLeadingNumber(*limit) : std::nullopt;
+            const std::optional<std::uint64_t> used = usage ? gLeadingNumber(*usage) : std::nullopt;
+            if (most && used)
+            {
+                const std::optional<CStringA> stat = gReadProcFile((folder + "memory.stat").c_str());
+                const std::uint64_t cache = stat ? gStatValue(std::string_view(*stat), files.cache) : 0;
+                const std::uint64_t held = *used > cache ? *used - cache : 0;
+                const std::uint64_t left = *most > held ? *most - held : 0;
+                room = room ? std::min(*room, left) : left;
+            }
+            if (*path == "/")
+                break;
+            path->resize(std::max<std::size_t>(path->rfind('/'), 1));
+        }
+    }
+    return room;
+}
+
+} // namespace
+
+std::uint64_t gGetMemoryAvailableToProcess()
+{
+    std::uint64_t room = UINT64_MAX;
+    TMemoryStatus status;
+    gGetMemoryStatus(status);
+    if (status.totalPhysical != 0)
+        room = status.availablePageFile;
+    // /proc/self/statm: sizes in pages, the whole address space first, data and stack sixth.
+    std::uint64_t addressSpace = 0;
+    std::uint64_t data = 0;
+    if (const std::optional<CStringA> statm = gReadProcFile("/proc/self/statm"))
+    {
+        std::string_view fields = *statm;
+        for (int field = 0; field < 6 && !fields.empty(); ++field)
+        {
+            const std::uint64_t pages = gLeadingNumber(fields).value_or(0);
+            if (field == 0)
+                addressSpace = pages;
+            if (field == 5)
+                data = pages;
+            const std::size_t blank = fields.find(' ');
+            fields = blank == std::string_view::npos ? std::string_view() : fields.substr(blank + 1);
+        }
+    }
+    const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    for (const std::optional<std::uint64_t>& limited :
+         {gRoomUnderLimit(RLIMIT_AS, addressSpace * pageSize), gRoomUnderLimit(RLIMIT_DATA, data * pageSize),
+          gRoomUnderControlGroup()})
+    {
+        if (limited)
+            room = std::min(room, *limited);
+    }
+    return room;
 }
 
 // ---- operating system ----

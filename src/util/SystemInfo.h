@@ -98,6 +98,14 @@ std::uint64_t gGetAvailablePhysicalKB(const TMemoryStatus& status);
 std::uint64_t gGetTotalPageFileKB(const TMemoryStatus& status);
 std::uint64_t gGetAvailablePageFileKB(const TMemoryStatus& status);
 
+// The bytes of memory the process can still be given, as far as the system tells: the least
+// of the memory and swap available (MemAvailable and SwapFree of /proc/meminfo), the room
+// left under the process's address-space and data limits (RLIMIT_AS and RLIMIT_DATA, less
+// what it uses of them now) and under the memory limits of its control groups and those above
+// them (cgroup v2, or the memory controller of cgroup v1), less what the groups use beside
+// their page cache. UINT64_MAX when none can be read.
+std::uint64_t gGetMemoryAvailableToProcess();
+
 // ---- operating system ----
 
 // Fills the record from uname; false (record reset) when uname fails.

@@ -1,7 +1,7 @@
 // Parallel merging: the combination and the refusals of each device kind, the orientation of
 // a MOSFET connected the other way round, the merged name and its record, which member
-// survives, and the fast walk against the straightforward comparison of every equal-hash
-// pair on random circuits.
+// survives, devices that merge in groups reported once per group, and the fast walk against
+// offering each member to every earlier survivor on random circuits.
 #include "engine/ParallelMerge.h"
 
 #include "context/Output.h"
@@ -10,6 +10,7 @@
 #include "engine/ElementHash.h"
 #include "engine/MergedNames.h"
 #include "engine/ParallelPair.h"
+#include "engine/ReductionSupport.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -287,6 +289,114 @@ TEST(ParallelMerge, AFlippedMosfetAddsItsSourceToTheDrain)
     EXPECT_DOUBLE_EQ(gParamOf(L, "M1_Merged_Elements", G, "AS"), 2 + 10);
 }
 
+// The warnings written, one string each: the lines from a "Warning: " line to the next
+// warning or the end.
+std::vector<std::string> gWarnings(const std::string& text)
+{
+    std::vector<std::string> warnings;
+    for (std::size_t at = text.find("Warning: "); at != std::string::npos;)
+    {
+        const std::size_t next = text.find("Warning: ", at + 1);
+        warnings.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return warnings;
+}
+
+// Parallel devices that may merge only in groups (by length, or by the parameters they have):
+// each group ends as its first member, the groups' widths summed apart, and each survivor
+// after the first is reported once, with the first member's refusal of it, not once for every
+// pair of different groups (a thousand devices of as many lengths would write a million
+// warnings).
+TEST(ParallelMerge, DevicesThatMergeInGroupsAreReportedOncePerGroup)
+{
+    struct TDevice
+    {
+        double length; // 0: none
+        double width;
+        double drainArea; // 0: none
+    };
+    struct TCase
+    {
+        const char* what;
+        std::vector<TDevice> devices; // E1, E2, ... in list order
+        std::vector<int> considered;
+        std::string survivors;
+        std::vector<double> widths;                     // of the survivors
+        std::vector<std::vector<std::string>> warnings; // first line, the two devices named
+    };
+    const std::string mismatch = "Unable to merge parallel MOSFETS due to gate length mismatch";
+    const std::string noLength = "Unable to merge parallel MOSFETS due to missing gate length";
+    const std::string noDrainArea = "Unable to merge parallel MOSFETS due to missing AD parameter";
+    const TCase cases[] = {
+        {"three lengths",
+         {{1, 1, 0}, {2, 2, 0}, {1, 3, 0}, {3, 4, 0}, {2, 5, 0}, {1, 6, 0}},
+         {kParamMosLength},
+         "E1_Merged_Elements E2_Merged_Elements E4",
+         {10, 7, 4},
+         {{mismatch, "E1", "E2"}, {mismatch, "E1_Merged_Elements", "E4"}}},
+        {"lengths and none",
+         {{1, 1, 0}, {0, 2, 0}, {0, 3, 0}, {2, 4, 0}},
+         {kParamMosLength},
+         "E1 E2_Merged_Elements E4",
+         {1, 5, 4},
+         {{noLength, "E1", "E2"}, {mismatch, "E1", "E4"}}},
+        {"drain areas and none",
+         {{1, 1, 5}, {1, 2, 0}, {1, 3, 5}, {1, 4, 0}},
+         {kParamMosDrainArea, kParamMosWidth},
+         "E1_Merged_Elements E2_Merged_Elements",
+         {4, 6},
+         {{noDrainArea, "E1", "E2"}}},
+        {"one length", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}}, {kParamMosLength}, "E1_Merged_Elements", {6}, {}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TEngineScope engine;
+        gDefineReductionDevices(engine.circuit);
+        for (std::size_t i = c.devices.size(); i-- > 0;) // a new device goes first in list order
+            engine.circuit.Device(L, "M_POL", "E" + std::to_string(i + 1), {"d", "g", "s", "b"});
+        for (std::size_t i = 0; i < c.devices.size(); ++i)
+        {
+            const std::string name = "E" + std::to_string(i + 1);
+            if (c.devices[i].length != 0)
+                engine.Param(L, name, G, "L", c.devices[i].length);
+            engine.Param(L, name, G, "W", c.devices[i].width);
+            if (c.devices[i].drainArea != 0)
+                engine.Param(L, name, G, "AD", c.devices[i].drainArea);
+        }
+        engine.Build();
+        for (int considered : c.considered)
+            gEngineOptions.considerParams[static_cast<std::size_t>(considered)] = true;
+        gEngineOptions.mergeModels[kMergeMosfets] = "ALL";
+        bool changed = false;
+        TReductionCounters counters;
+        gMergeParallelDevices(changed, counters);
+
+        EXPECT_EQ(gMemberNames(gElementClassNamed("M_POL")), c.survivors);
+        std::istringstream survivors(c.survivors);
+        std::string survivor;
+        for (double width : c.widths)
+        {
+            survivors >> survivor;
+            EXPECT_DOUBLE_EQ(gParamOf(L, survivor.c_str(), G, "W"), width) << survivor;
+        }
+        const std::vector<std::string> warnings = gWarnings(gRecordedText(engine.Output()));
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << gRecordedText(engine.Output());
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+        {
+            const std::vector<std::string>& expected = c.warnings[i];
+            EXPECT_EQ(warnings[i].rfind("Warning: " + expected[0] + "\n", 0), 0u) << warnings[i];
+            const std::size_t first = warnings[i].find("layout.sp: " + expected[1] + ":");
+            const std::size_t second = warnings[i].find("layout.sp: " + expected[2] + ":");
+            EXPECT_NE(first, std::string::npos) << warnings[i];
+            EXPECT_NE(second, std::string::npos) << warnings[i];
+            EXPECT_LT(first, second) << warnings[i];
+        }
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
+
 // Three capacitors end as their first member in list order, named once, and its record lists
 // the three names; a later merge into it keeps the name.
 TEST(ParallelMerge, TheFirstMemberSurvivesAndKeepsItsMergedName)
@@ -383,8 +493,11 @@ TEST(MergedNames, MergedNamesKeepEveryNameWhenThePartnerIsNamedLikeTheNewName)
               (std::set<std::string>{"R1", "R1_Merged_Elements"}));
 }
 
-// The straightforward merge of one class: sorted by hash (stable), each member compared with
-// every later member of equal hash, an absorbed member searched for in the list and freed.
+// The straightforward merge of one class: sorted by hash (stable); the members of one side
+// and connectivity key (a set) taken set by set, in the order of their first members, each
+// member offered to every earlier survivor of its set in member order, and a survivor after
+// the first reported with the first one's refusal of it; an absorbed member searched for in
+// the list and freed.
 void gReferenceParallelInClass(ClassRec* cls, char letter, TReductionCounters& counters)
 {
     std::vector<ElementRec*> members;
@@ -398,19 +511,42 @@ void gReferenceParallelInClass(ClassRec* cls, char letter, TReductionCounters& c
     for (std::size_t i = 0; i < members.size(); ++i)
         members[i]->next = i + 1 < members.size() ? members[i + 1] : nullptr;
     cls->members = members.empty() ? nullptr : members[0];
-    for (ElementRec* a = gFirstElement(cls); a != nullptr; a = a->next)
+    std::vector<std::uint64_t> keys;
+    for (const ElementRec* e : members)
+        keys.push_back(gConnectivityKey(e));
+    std::vector<bool> isDone(members.size(), false);
+    for (std::size_t first = 0; first < members.size(); ++first)
     {
-        for (ElementRec* b = a->next; b != nullptr && b->hash == a->hash;)
+        if (isDone[first])
+            continue;
+        std::vector<ElementRec*> survivors{members[first]};
+        isDone[first] = true;
+        for (std::size_t j = first + 1; j < members.size(); ++j)
         {
-            ElementRec* following = b->next;
-            if (gElementSide(a) == gElementSide(b) && gSameConnectivity(a, b) &&
-                gMergeParallelPair(a, b, letter))
+            if (keys[j] != keys[first])
+                continue;
+            isDone[j] = true;
+            ElementRec* b = members[j];
+            CStringU firstRefusal;
+            bool isMerged = false;
+            for (std::size_t k = 0; k < survivors.size() && !isMerged; ++k)
             {
-                gRemoveClassMember(cls, b);
-                ++counters.At(gElementSide(b), gDeviceCounterIndex(letter));
-                gUnregisterAndFreeElement(b);
+                CStringU refusal;
+                isMerged = gSameConnectivity(survivors[k], b) &&
+                           gMergeParallelPair(survivors[k], b, letter, true, &refusal);
+                if (k == 0)
+                    firstRefusal = refusal;
             }
-            b = following;
+            if (!isMerged)
+            {
+                survivors.push_back(b);
+                if (!firstRefusal.IsEmpty())
+                    gWarnRefusedMerge(firstRefusal, survivors[0], b);
+                continue;
+            }
+            gRemoveClassMember(cls, b);
+            ++counters.At(gElementSide(b), gDeviceCounterIndex(letter));
+            gUnregisterAndFreeElement(b);
         }
     }
 }
@@ -447,11 +583,26 @@ std::string gMergeOutcome(const TEngineScope& engine, const TReductionCounters& 
 }
 
 // A circuit rich in parallel devices: MOSFETs and resistors of both sides on a few nets, some
-// without a width or with another length, so that merges are refused too.
+// without a width, a drain or source area or a value, of lengths that are equal only within
+// a tolerance of 1e-6 (some through a third, 1 and 1.0000015 through 1.0000008), or apart, or
+// no number, connected either way round, so that merges are refused too and members join
+// later survivors. A width of 1e308 makes sums out of range. The tolerance is 1e-6, 0 or (a
+// tolerance that bounds no range of lengths) 0.7, by the seed.
 void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed, int deviceCount)
 {
     std::mt19937 random(seed);
     gDefineReductionDevices(engine.circuit);
+    const double lengths[] = {1,
+                              1.0000008,
+                              1.0000015,
+                              2,
+                              2,
+                              3,
+                              -1,
+                              0,
+                              4,
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
     for (int i = 0; i < deviceCount; ++i)
     {
         const NetlistSide side = random() % 2 == 0 ? L : S;
@@ -466,16 +617,25 @@ void gBuildParallelRich(TEngineScope& engine, std::uint32_t seed, int deviceCoun
         }
         engine.circuit.Device(side, random() % 2 == 0 ? "M_N" : "M_POL", name, {net(), net(), net(), "bulk"});
         if (random() % 6 != 0)
-            engine.Param(side, name, G, "W", 1 + random() % 4);
-        engine.Param(side, name, G, "L", random() % 8 == 0 ? 2 : 1);
+            engine.Param(side, name, G, "W", random() % 40 == 0 ? 1e308 : 1 + random() % 4);
+        if (random() % 10 != 0)
+            engine.Param(side, name, G, "L", lengths[random() % std::size(lengths)]);
+        if (random() % 4 != 0)
+            engine.Param(side, name, G, "AD", 1 + random() % 3);
+        if (random() % 4 != 0)
+            engine.Param(side, name, G, "AS", 1 + random() % 3);
     }
     engine.Build();
     gEngineOptions.considerParams[kParamMosWidth] = true;
+    gEngineOptions.considerParams[kParamMosLength] = true;
+    gEngineOptions.considerParams[kParamMosDrainArea] = true;
     gEngineOptions.considerParams[kParamResistorR] = true;
+    const double tolerances[] = {0.7, 1e-6, 0};
+    gEngineOptions.geometricTolerance = tolerances[seed % 3];
     gEngineOptions.mergeModels.fill("ALL");
 }
 
-TEST(ParallelMerge, TheFastWalkMergesAsComparingEveryEqualHashPairDoes)
+TEST(ParallelMerge, TheFastWalkMergesAsOfferingEachMemberToEveryEarlierSurvivorDoes)
 {
     TDetailsWritten details;
     // The last circuit's nets hold thousands of pins each: the merge removes the pins of

@@ -158,6 +158,27 @@ std::string gHierarchyOfLongNames()
     return text + "x1 top c41\n";
 }
 
+// A hierarchy of the given levels, each cell calling the one below four times through instance
+// names of nameLength characters, the lowest cell of eleven MOSFETs with a node of its own
+// each: 11 * 4^levels elements and about as many nodes.
+std::string gFourfoldHierarchy(int levels, std::size_t nameLength)
+{
+    std::string text = ".model nmos nmos\n.subckt c0 a b\n";
+    for (int i = 0; i < 11; ++i)
+        text += "m" + std::to_string(i) + " a b n" + std::to_string(i) + " b nmos\n";
+    text += ".ends\n";
+    const std::string name(nameLength, 'x');
+    for (int i = 1; i <= levels; ++i)
+    {
+        const std::string below = " c" + std::to_string(i - 1) + "\n";
+        text += ".subckt c" + std::to_string(i) + " a b\n";
+        for (const char* nodes : {"1 a b", "2 a b", "3 a c", "4 c b"})
+            text += "x" + name + nodes + below;
+        text += ".ends\n";
+    }
+    return text + "x1 a b c" + std::to_string(levels) + "\n";
+}
+
 // .PARAM lines of prefixN='prefix<N-1>+prefix<N-1>' for N = 1 to levels: a value that
 // evaluates each name at every reference takes 2^levels evaluations of prefix0.
 std::string gDoublingParams(const std::string& prefix, int levels)
@@ -283,6 +304,13 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
          {{"d.sp", gHierarchyOfLongNames()}},
          "d.sp ok.sp",
          "Flat netlist too large: more than 100000000 elements and subcircuit instances at X"},
+        // A hierarchy within the count's limit is weighed before flattening against the memory
+        // the run can be given. Names of thousands of characters in each of 11 levels: 46,137,344 elements
+        // whose names alone take terabytes, more than any machine gives.
+        {"hierarchy of names beyond any memory",
+         {{"d.sp", gFourfoldHierarchy(11, 4000)}},
+         "d.sp ok.sp",
+         "Flat netlist too large: about 46137344 elements need at least "},
         {"huge multiplicity",
          {{"m.sp", "m1 d g s b n m=1e9\n"}},
          "m.sp ok.sp",
@@ -617,6 +645,40 @@ TEST(HostileInput, EachPairGetsTheVerdictOfItsConnections)
     }
 }
 
+// A file of 900 bytes flattening into 11.5 million elements, within the count's limit, is
+// refused before flattening, naming the memory it needs and the memory there is, instead of
+// running until the memory of its bounded address space runs out (or, unbounded, until the
+// system ends it without a word).
+TEST(HostileInput, AHierarchyBeyondTheAddressSpaceIsRefusedBeforeItIsFlattened)
+{
+#if defined(ZMC_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address space is not bounded under AddressSanitizer";
+#endif
+    TTempWorkFolder folder;
+    gWriteWholeFile("d.sp", gFourfoldHierarchy(10, 1));
+    gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
+    const TProgramRun result = gRunProgramBounded("d.sp ok.sp", kMostProcessorSeconds, kMostMegabytes);
+    EXPECT_EQ(result.status, 2) << result.output;
+    const std::size_t at =
+        result.output.find("Error: Flat netlist too large: about 11534336 elements need at least ");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    // The need, and less than the 1 GB the address space was bounded to.
+    double need = 0;
+    double available = 0;
+    char needUnit[3] = {};
+    ASSERT_EQ(
+        std::sscanf(result.output.c_str() + at,
+                    "Error: Flat netlist too large: about 11534336 elements need at least %lf %2s of memory, "
+                    "more than the %lf MB available",
+                    &need, needUnit, &available),
+        3)
+        << result.output;
+    EXPECT_EQ(std::string(needUnit), "GB");
+    EXPECT_GT(need, 3.5);
+    EXPECT_GT(available, 0);
+    EXPECT_LT(available, kMostMegabytes);
+}
+
 // A Verilog module of one gate whose inputs are all the same net.
 std::string gGateOfManyInputs(int inputs)
 {
@@ -746,6 +808,27 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-c 2",
          {}},
+        // Parallel devices that may not merge are grouped before they are tried, each group
+        // reported once: 8,192 MOSFETs of as many lengths from 1 KB, tried pair by pair, would
+        // write 33 million warnings for minutes.
+        {"8,192 parallel MOSFETs of as many lengths",
+         []
+         {
+             std::string text =
+                 ".model n nmos\n.subckt c0 d g s b k0=1\nm1 d g s b n w=1u l='k0*k0*1e-15'\n.ends\n";
+             for (int i = 1; i <= 13; ++i)
+             {
+                 const std::string k = "k" + std::to_string(i);
+                 const std::string below = std::to_string(i - 1);
+                 text += ".subckt c" + std::to_string(i) + " d g s b " + k + "=1\nx1 d g s b c" + below +
+                         " k" + below + "='2*" + k + "'\nx2 d g s b c" + below + " k" + below + "='2*" + k +
+                         "+1'\n.ends\n";
+             }
+             return text + "x1 d g s b c13 k13=1\n";
+         }(),
+         "n.sp",
+         "-mm ALL -c 2",
+         {"Unable to merge parallel MOSFETS due to gate length mismatch", "0 errors, 16382 warnings"}},
         // Each name of a value is evaluated once, not at every reference: a chain of 30
         // parameters, each naming the one before twice, reads at once.
         {"resistor value of doubled parameters",

@@ -22,9 +22,11 @@
 #pragma once
 
 #include "model/ModelFwd.h"
+#include "util/HashMix.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The kind stored with a name.
 enum SymbolKind : std::int32_t
@@ -72,6 +74,27 @@ std::uint32_t gSymbolHash(const char* name);
 // The name order: A-Z folded to a-z, bytes compared as unsigned values, a prefix first.
 // Negative, 0 or positive. A null name compares as the empty one.
 int gSymbolCompare(const char* a, const char* b);
+
+// For standard containers of names compared as the symbol tables compare them (ASCII case
+// ignored): a hash with every byte mixed in, so that no choice of names makes them meet in a
+// bucket, and the equality of gSymbolCompare.
+struct TSymbolNameHash
+{
+    std::size_t operator()(const std::string& name) const
+    {
+        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
+        for (char c : name)
+            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return static_cast<std::size_t>(hash);
+    }
+};
+struct TSymbolNameEqual
+{
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return gSymbolCompare(a.c_str(), b.c_str()) == 0;
+    }
+};
 
 // A new heap table with every bucket empty (gMemAlloc).
 SymbolTable* gSymbolTableNew();

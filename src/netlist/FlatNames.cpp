@@ -30,27 +30,6 @@
 namespace
 {
 
-// Names compared as the flat model's name tables compare them (ASCII case ignored), and
-// hashed with every byte mixed in, so that no choice of names makes them meet in a bucket.
-struct TNameHash
-{
-    std::size_t operator()(const std::string& name) const
-    {
-        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
-        for (char c : name)
-            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-        return static_cast<std::size_t>(hash);
-    }
-};
-
-struct TNameEqual
-{
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return gSymbolCompare(a.c_str(), b.c_str()) == 0;
-    }
-};
-
 // One call of a subcircuit, by the hash of its name.
 struct TCallEntry
 {
@@ -125,14 +104,14 @@ struct TFlatNames
     // The names the netlist writes for nets whose flat names they are (the top circuit's
     // names and the .GLOBAL names) that hold '(', as every made name of a local net does;
     // found at the first local net an instance creates.
-    std::unordered_set<std::string, TNameHash, TNameEqual> writtenWithParenthesis;
+    std::unordered_set<std::string, TSymbolNameHash, TSymbolNameEqual> writtenWithParenthesis;
     bool isWrittenFound = false;
     // Filed only where they may meet: the paths of the walk's instances, and the owner of
     // every local net's flat node.
-    std::unordered_set<std::string, TNameHash, TNameEqual> paths;
+    std::unordered_set<std::string, TSymbolNameHash, TSymbolNameEqual> paths;
     std::unordered_map<const NodeRec*, TNetOwner> owners;
     // The local nets named apart, by the made name they met, with the next suffix to try.
-    std::unordered_map<std::string, TRenamedNets, TNameHash, TNameEqual> renamedNets;
+    std::unordered_map<std::string, TRenamedNets, TSymbolNameHash, TSymbolNameEqual> renamedNets;
     // The copies warned about: call line and copy.
     std::unordered_set<std::pair<const SpiceCallRec*, std::int64_t>, TCopyHash> warnedCopies;
 };

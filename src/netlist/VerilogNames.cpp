@@ -15,6 +15,7 @@
 #include "context/Output.h"
 #include "netlist/VerilogConvert.h"
 #include "netlist/VerilogImport.h"
+#include "platform/VerilogEval.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/HashMix.h"
@@ -71,57 +72,6 @@ struct TSpelling
     std::string_view first;
     bool isWarned = false;
 };
-
-using TNameVisitor = std::function<void(std::string_view name, int line)>;
-
-void gVisitExpression(const Expression* expression, int line, const TNameVisitor& visit)
-{
-    for (; expression != nullptr; expression = expression->next)
-    {
-        switch (expression->kind)
-        {
-        case TExpressionKind::kIdentifier:
-        case TExpressionKind::kBitSelect:
-        case TExpressionKind::kPartSelect:
-        case TExpressionKind::kIndexedUp:
-        case TExpressionKind::kIndexedDown:
-            visit(expression->text, line);
-            break;
-        case TExpressionKind::kConcatenation:
-            gVisitExpression(expression->left, line, visit);
-            break;
-        case TExpressionKind::kReplication:
-            gVisitExpression(expression->right, line, visit);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void gVisitNets(const Module& module, const TNameVisitor& visit)
-{
-    for (std::string_view port : module.ports)
-        visit(port, module.line);
-    for (const Declaration& declaration : module.declarations)
-        visit(declaration.name, declaration.line);
-    for (const Instance& instance : module.instances)
-    {
-        for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
-        {
-            const PortConnection& connection = instance.connections[i];
-            if (const Expression* net = connection.Net())
-                gVisitExpression(net, instance.line, visit);
-            else if (!connection.IsEmpty())
-                visit(connection.NetName(), instance.line);
-        }
-    }
-    for (const Assign& assign : module.assigns)
-    {
-        gVisitExpression(assign.lhs, assign.line, visit);
-        gVisitExpression(assign.rhs, assign.line, visit);
-    }
-}
 
 void gVisitInstances(const Module& module, const TNameVisitor& visit)
 {
@@ -189,7 +139,7 @@ void gCheckNames(const Module& module, const char* file, void (*walk)(const Modu
 std::unordered_set<std::int64_t> gCheckHdlNames(const Module& module, const char* file)
 {
     std::unordered_set<std::int64_t> noConnNumbers;
-    gCheckNames(module, file, gVisitNets, &noConnNumbers);
+    gCheckNames(module, file, gVisitNetNames, &noConnNumbers);
     gCheckNames(module, file, gVisitInstances, nullptr);
     return noConnNumbers;
 }

@@ -576,8 +576,14 @@ bool gMayBeMadeNetName(std::string_view folded)
            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Visits the names of the expression's nets (identifiers and selected names).
-template <class Visit> void gVisitExpressionNames(const Expression* expression, Visit& visit)
+} // namespace
+
+namespace
+{
+
+// Visits the names of the expression's nets (identifiers and selected names), with the
+// line given.
+void gVisitExpressionNames(const Expression* expression, int line, const TNameVisitor& visit)
 {
     for (; expression != nullptr; expression = expression->next)
     {
@@ -588,13 +594,13 @@ template <class Visit> void gVisitExpressionNames(const Expression* expression, 
         case TExpressionKind::kPartSelect:
         case TExpressionKind::kIndexedUp:
         case TExpressionKind::kIndexedDown:
-            visit(expression->text);
+            visit(expression->text, line);
             break;
         case TExpressionKind::kConcatenation:
-            gVisitExpressionNames(expression->left, visit);
+            gVisitExpressionNames(expression->left, line, visit);
             break;
         case TExpressionKind::kReplication:
-            gVisitExpressionNames(expression->right, visit);
+            gVisitExpressionNames(expression->right, line, visit);
             break;
         default:
             break;
@@ -602,33 +608,31 @@ template <class Visit> void gVisitExpressionNames(const Expression* expression, 
     }
 }
 
-// Visits the names the module's source writes for its nets: ports, declarations, and the
-// names its connections and assigns use.
-template <class Visit> void gVisitNetNames(const Module& module, Visit visit)
+} // namespace
+
+void gVisitNetNames(const Module& module, const TNameVisitor& visit)
 {
     for (std::string_view port : module.ports)
-        visit(port);
+        visit(port, module.line);
     for (const Declaration& declaration : module.declarations)
-        visit(declaration.name);
+        visit(declaration.name, declaration.line);
     for (const Instance& instance : module.instances)
     {
         for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
         {
             const PortConnection& connection = instance.connections[i];
             if (const Expression* net = connection.Net())
-                gVisitExpressionNames(net, visit);
+                gVisitExpressionNames(net, instance.line, visit);
             else if (!connection.IsEmpty())
-                visit(connection.NetName());
+                visit(connection.NetName(), instance.line);
         }
     }
     for (const Assign& assign : module.assigns)
     {
-        gVisitExpressionNames(assign.lhs, visit);
-        gVisitExpressionNames(assign.rhs, visit);
+        gVisitExpressionNames(assign.lhs, assign.line, visit);
+        gVisitExpressionNames(assign.rhs, assign.line, visit);
     }
 }
-
-} // namespace
 
 // Notes, in the module's madeNetRenames, each name of its nets that its source writes (an
 // escaped name that is no simple identifier) and that a bit or constant name the parser
@@ -637,7 +641,7 @@ void gNoteMadeNetNames(Module& module)
 {
     std::unordered_map<std::string, std::string_view> written; // folded -> first spelling
     gVisitNetNames(module,
-                   [&written](std::string_view name)
+                   [&written](std::string_view name, int)
                    {
                        if (!gIsSimpleIdentifier(name))
                            written.try_emplace(gFolded(name), name);

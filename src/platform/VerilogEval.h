@@ -9,7 +9,9 @@
 #include "platform/VerilogParser.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace VerilogDesign
 {
@@ -27,6 +29,12 @@ bool gEvaluateConstant(const Expression& expression, const Module& module, std::
 // with the reason in error.
 bool gCheckNetExpression(const Expression& expression, const Module& module, std::int64_t& width,
                          std::string& error);
+
+// Calls visit with each name the module's source writes for its nets and the line it stands on:
+// ports, declarations, and the names its connections and assigns use (a name as often as it
+// is written).
+using TNameVisitor = std::function<void(std::string_view name, int line)>;
+void gVisitNetNames(const Module& module, const TNameVisitor& visit);
 
 // In a module that holds escaped names: notes in its madeNetRenames each name of its nets
 // that its source writes and that a bit or constant name the parser makes could equal (such

@@ -15,7 +15,6 @@
 #include "util/EngineeringFormat.h"
 #include "util/EngineeringFormatSettings.h"
 #include "util/EngineeringScan.h"
-#include "util/HashMix.h"
 #include "util/SystemInfo.h"
 
 #include <cstdio>
@@ -77,27 +76,6 @@ void gAppendParameters(const ParamListRec* list, std::string& line)
         }
     }
 }
-
-// Names compared as the flat model's name tables compare them (ASCII case ignored), and
-// hashed with every byte mixed in, so that no choice of names makes them meet in a bucket.
-struct TNameHash
-{
-    std::size_t operator()(const std::string& name) const
-    {
-        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
-        for (char c : name)
-            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-        return static_cast<std::size_t>(hash);
-    }
-};
-
-struct TNameEqual
-{
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return gSymbolCompare(a.c_str(), b.c_str()) == 0;
-    }
-};
 
 bool gIsOneOfNoCase(const std::string& token, std::initializer_list<const char*> names)
 {
@@ -214,8 +192,8 @@ private:
     NetlistSide m_side;
     int m_dialect;
     std::unordered_map<const NodeRec*, std::string> m_nodeTokens;
-    std::unordered_set<std::string, TNameHash, TNameEqual> m_givenNodes;
-    std::unordered_set<std::string, TNameHash, TNameEqual> m_givenElements;
+    std::unordered_set<std::string, TSymbolNameHash, TSymbolNameEqual> m_givenNodes;
+    std::unordered_set<std::string, TSymbolNameHash, TSymbolNameEqual> m_givenElements;
     std::int64_t m_renamedCount = 0;
     std::string m_firstRenamed;
     std::string m_firstRenamedToken;

@@ -32,6 +32,15 @@ struct TOutcome
     std::vector<std::string> warnings; // every warning, in order
 };
 
+// The arguments of a case as a trace shows them, each in brackets.
+std::string gTraceOf(std::initializer_list<std::string> arguments)
+{
+    std::string trace;
+    for (const std::string& argument : arguments)
+        trace += "[" + argument + "] ";
+    return trace;
+}
+
 class CommandLine : public ::testing::Test
 {
 protected:
@@ -429,10 +438,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
     gWriteWholeFile("pre.txt", "pairs\n");
     for (const Case& c : cases)
     {
-        std::string trace;
-        for (const std::string& argument : c.arguments)
-            trace += "[" + argument + "] ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(gTraceOf(c.arguments));
         gCloseTestRunFiles();
         gResetEngineState();
 
@@ -553,10 +559,7 @@ TEST_F(CommandLine, NumberValuesAreNumbersInTheirRangeOrErrors)
     };
     for (const Case& c : cases)
     {
-        std::string trace;
-        for (const std::string& argument : c.arguments)
-            trace += "[" + argument + "] ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(gTraceOf(c.arguments));
         gCloseTestRunFiles();
         gResetEngineState();
         const TOutcome outcome = Parse(c.arguments);
@@ -695,10 +698,7 @@ TEST_F(CommandLine, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnyIsOpened
     };
     for (const Case& c : cases)
     {
-        std::string trace;
-        for (const std::string& argument : c.arguments)
-            trace += "[" + argument + "] ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(gTraceOf(c.arguments));
         gCloseTestRunFiles();
         gResetEngineState();
         const TOutcome outcome = Parse(c.arguments);

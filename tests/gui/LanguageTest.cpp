@@ -31,6 +31,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
@@ -278,6 +279,41 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(0) == kLogStyleWarning; }));
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(1)) == kLogStyleError; }));
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(2)) == kLogStyleWarning; }));
+}
+
+// The Input page of a setup open during a switch keeps the names of its two groups starting
+// at one line, in German (whose labels have other widths) and in English again, where they
+// start where they did before.
+TEST_F(LanguageTest, TheInputPageKeepsItsNameColumnAcrossASwitch)
+{
+    CZMCDoc* doc = OpenSetup(WriteSetup("buf.vdb"));
+    ASSERT_TRUE(doc);
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    const auto starts = [view]
+    {
+        std::vector<int> xs;
+        for (int id :
+             {kInputLayoutNetlistEdit, kInputSchematicNetlistEdit, kInputPrematchEdit, kInputElementDescEdit})
+            xs.push_back(Edit(view, kTabInput, id)->GetScreenPosition().x);
+        return xs;
+    };
+    const std::vector<int> english = starts();
+    ASSERT_EQ(std::set<int>(english.begin(), english.end()).size(), 1u);
+    gRunSettingsSheet(
+        [&](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, "German");
+            gDrainEvents();
+            const std::vector<int> german = starts();
+            EXPECT_EQ(std::set<int>(german.begin(), german.end()).size(), 1u)
+                << german[0] << " " << german[1] << " " << german[2] << " " << german[3];
+            EXPECT_NE(german[0], english[0]);
+            gChooseLanguage(sheet, "English");
+            gDrainEvents();
+            EXPECT_EQ(starts(), english);
+            gPressButton(sheet, wxID_OK);
+        });
 }
 
 // In German the toolkit's standard buttons, its search dialog, the New File and Go To

@@ -155,6 +155,41 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
     text->Modify(false);
 }
 
+// The verification window a queue run put away has no tab: the Window menu lists the
+// documents only, and its first item brings the first document forward, not the hidden
+// window.
+TEST_F(MainFrameTest, TheWindowMenuLeavesOutAHiddenVerificationWindow)
+{
+    TVerificationWindow* verification = gApp().ShowVerificationWindow();
+    ASSERT_NE(verification, nullptr);
+    gDrainEvents();
+    verification->Hide();
+    const char* names[] = {"nand2.sp", "notes.txt"};
+    for (const char* name : names)
+        ASSERT_TRUE(gApp().OpenFileByType(CStringU(WriteFile(name, "* cell\n").string())));
+    gDrainEvents();
+
+    auto* active = dynamic_cast<wxFrame*>(Frame()->GetActiveChild());
+    ASSERT_TRUE(active && active->GetMenuBar());
+    wxMenu* menu = active->GetMenuBar()->GetMenu(active->GetMenuBar()->FindMenu("Window"));
+    ASSERT_TRUE(menu);
+    std::vector<wxMenuItem*> listed;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
+            listed.push_back(item);
+    ASSERT_EQ(listed.size(), std::size(names));
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        EXPECT_NE(gFromWx(listed[i]->GetItemLabelText()).GetRaw().find(names[i]), std::string::npos)
+            << gFromWx(listed[i]->GetItemLabelText()).GetRaw();
+
+    gSendCommand(active, listed[0]->GetId());
+    gDrainEvents();
+    const wxMDIChildFrame* chosen = Frame()->GetActiveChild();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->IsShown());
+    EXPECT_EQ(gFromWx(chosen->GetTitle()).GetRaw(), names[0]);
+}
+
 // Standard error of the process, written into a file while an object lives; Text() reads
 // what was written so far.
 class TCapturedStandardError

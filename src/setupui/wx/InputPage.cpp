@@ -3,6 +3,7 @@
 
 #include "setupui/PageFileNames.h"
 #include "ui/Prompts.h"
+#include "ui/wx/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -94,24 +95,45 @@ TInputPageLayout::TInputPageLayout(wxWindow* parent, TSetupPageHost& host) : TSe
     addOptional(u"__$$Translatable$$_Element &description file:", kRowControls[kInputElementDescFile]);
     rows->AddGrowableCol(1);
     optional->Add(rows, 0, wxEXPAND | wxALL, gap);
-    // The names of both groups start at one line: the optional files' boxes are as wide as
-    // the netlists' labels and format lists together.
-    int labelWidth = 0;
-    for (wxSizerItem* item : grid->GetChildren())
-        if (auto* gridItem = static_cast<wxGBSizerItem*>(item); gridItem->GetPos().GetCol() == 0)
-            labelWidth = std::max(labelWidth, gridItem->GetWindow()->GetBestSize().x);
-    wxWindow* format = FindWindow(kInputLayoutFormatCombo);
-    const int netlistStart = labelWidth + gap + format->GetBestSize().x;
-    int checkWidth = 0;
-    for (TInputFile row : {kInputPrematchFile, kInputElementDescFile})
-        checkWidth = std::max(checkWidth, FindWindow(kRowControls[row].check)->GetBestSize().x);
-    const int start = std::max(netlistStart, checkWidth);
-    for (TInputFile row : {kInputPrematchFile, kInputElementDescFile})
-        FindWindow(kRowControls[row].check)->SetMinSize(wxSize(start, -1));
-    for (int combo : {kInputLayoutFormatCombo, kInputSchematicFormatCombo})
-        FindWindow(combo)->SetMinSize(wxSize(start - labelWidth - gap, -1));
+    m_netlistGrid = grid;
+    AlignNameColumns();
     page->Add(optional, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GroupGap());
     SetPageSizer(page);
+    // NOTE: the windows are laid out again after this event, with the widths set here.
+    Bind(EVT_LANGUAGE_CHANGED,
+         [this](TLanguageChangedEvent& event)
+         {
+             event.Skip();
+             AlignNameColumns();
+         });
+}
+
+void TInputPageLayout::AlignNameColumns()
+{
+    // The names of both groups start at one line: the optional files' boxes are as wide as
+    // the netlists' labels and format lists together.
+    // NOTE: a control's best size answers at least the least size it was given; the widths
+    // set for the last language are taken back before the controls are measured.
+    const int checks[] = {kRowControls[kInputPrematchFile].check, kRowControls[kInputElementDescFile].check};
+    const int combos[] = {kInputLayoutFormatCombo, kInputSchematicFormatCombo};
+    for (int id : checks)
+        FindWindow(id)->SetMinSize(wxDefaultSize);
+    for (int id : combos)
+        FindWindow(id)->SetMinSize(wxDefaultSize);
+    const int gap = Gap();
+    int labelWidth = 0;
+    for (wxSizerItem* item : m_netlistGrid->GetChildren())
+        if (auto* gridItem = static_cast<wxGBSizerItem*>(item); gridItem->GetPos().GetCol() == 0)
+            labelWidth = std::max(labelWidth, gridItem->GetWindow()->GetBestSize().x);
+    const int netlistStart = labelWidth + gap + FindWindow(kInputLayoutFormatCombo)->GetBestSize().x;
+    int checkWidth = 0;
+    for (int id : checks)
+        checkWidth = std::max(checkWidth, FindWindow(id)->GetBestSize().x);
+    const int start = std::max(netlistStart, checkWidth);
+    for (int id : checks)
+        FindWindow(id)->SetMinSize(wxSize(start, -1));
+    for (int id : combos)
+        FindWindow(id)->SetMinSize(wxSize(start - labelWidth - gap, -1));
 }
 
 CSetupInputFilePage::CSetupInputFilePage(wxWindow* parent, TSetupPageHost& host)

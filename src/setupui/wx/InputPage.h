@@ -21,11 +21,20 @@ enum TInputPageControl : int
     kInputEditElementDescButton = 1182,
 };
 
+class wxGridBagSizer;
+
 // The controls and their places.
 class TInputPageLayout : public TSetupPage
 {
 public:
     TInputPageLayout(wxWindow* parent, TSetupPageHost& host);
+
+private:
+    // Starts the names of both groups at one line, as the labels now measure; again after a
+    // change of the interface language, whose labels have other widths.
+    void AlignNameColumns();
+
+    wxGridBagSizer* m_netlistGrid = nullptr;
 };
 
 class CSetupInputFilePage : public TInputPageLayout

@@ -139,11 +139,23 @@ struct TWindowEntry
     bool operator==(const TWindowEntry&) const = default;
 };
 
-// The entries of the open-window list: the frames inside the main window in the order they
-// were opened, numbered and titled as their tabs.
+// The frames the open-window list names: those inside the main window whose tab is shown.
+// NOTE: a hidden frame (the verification window a queue run put away) has no tab; chosen
+// from the list it would become the active frame while another tab stays in view, and the
+// commands would go to a window that cannot be seen. The frame's own shown state is asked:
+// the toolkit's IsShown is false also for a tab that is merely not the current one.
+std::vector<wxMDIChildFrame*> gListedFrames(wxMDIParentFrame* main)
+{
+    std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    std::erase_if(frames, [](const wxMDIChildFrame* frame) { return !frame->wxWindowBase::IsShown(); });
+    return frames;
+}
+
+// The entries of the open-window list: the frames inside the main window with a tab, in the
+// order they were opened, numbered and titled as their tabs.
 std::vector<TWindowEntry> gWindowEntries(wxMDIParentFrame* main)
 {
-    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    const std::vector<wxMDIChildFrame*> frames = gListedFrames(main);
     const wxMDIChildFrame* active = main ? main->GetActiveChild() : nullptr;
     const std::size_t count = std::min<std::size_t>(frames.size(), kCmdWindowLast - kCmdWindowFirst + 1);
     std::vector<TWindowEntry> entries;
@@ -283,7 +295,7 @@ wxMDIChildFrame* gWindowOfListCommand(wxMDIParentFrame* main, int commandId)
 {
     if (commandId < kCmdWindowFirst || commandId > kCmdWindowLast)
         return nullptr;
-    const std::vector<wxMDIChildFrame*> frames = gChildFrames(main);
+    const std::vector<wxMDIChildFrame*> frames = gListedFrames(main);
     const auto index = static_cast<std::size_t>(commandId - kCmdWindowFirst);
     return index < frames.size() ? frames[index] : nullptr;
 }

@@ -37,8 +37,8 @@ void gReplaceMenus(wxMenuBar* bar, wxMenuBar* fresh);
 void gReleaseRecentMenu(wxDocManager* manager, wxMenu*& recentMenu);
 
 // Fills the open-window list of a Window menu anew: one check item per frame inside the main
-// window, in the order they were opened, titled as their tabs and checked for the active
-// one (commands kCmdWindowFirst upwards). The menu's other items stay.
+// window whose tab is shown, in the order they were opened, titled as their tabs and checked
+// for the active one (commands kCmdWindowFirst upwards). The menu's other items stay.
 void gFillWindowList(wxMenu* menu, wxMDIParentFrame* main);
 // Keeps the open-window list of the Window menu of every frame inside the main window as the
 // frames are: refills a menu whose list differs from them (a frame came or went, a title

@@ -736,6 +736,10 @@ TEST_F(VerificationWndRunEnd, ARunWithoutAVerdictShowsOnlyItselfAndItsError)
 {
     PressRun(OpenSetup(WriteBufferSetup("equal.vdb", "buf")));
     ASSERT_EQ(Field(kFieldResult), "Circuits are equal.");
+    // A text the field shows whole has no tooltip; one it shortens is whole in its tooltip.
+    wxWindow* resultField = Window()->FindWindow(kFieldResult);
+    ASSERT_NE(resultField, nullptr);
+    EXPECT_EQ(resultField->GetToolTipText(), "");
 
     // A setup that validation refuses (an output enabled without a name): the window shows
     // the validation's message as this run's error.
@@ -761,8 +765,10 @@ TEST_F(VerificationWndRunEnd, ARunWithoutAVerdictShowsOnlyItselfAndItsError)
     ExpectRefusalOfGoneNetlist();
 
     // A cell that the netlists lack: the engine stops while it reads the layout; Result
-    // shows the error with its text, and the layout's status no longer says it is read.
-    PressRun(OpenSetup(WriteBufferSetup("nocell.vdb", "nosuch")));
+    // shows the error with its text (shortened, whole in the tooltip), and the layout's
+    // status no longer says it is read.
+    PressRun(
+        OpenSetup(WriteBufferSetup("nocell.vdb", "nosuch_cell_of_a_name_too_long_for_the_result_field")));
     const std::vector<std::string> lines = Lines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "Circuits are equal."), lines.end());
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
@@ -776,6 +782,7 @@ TEST_F(VerificationWndRunEnd, ARunWithoutAVerdictShowsOnlyItselfAndItsError)
     EXPECT_NE(lines[error].find("nosuch"), std::string::npos) << lines[error];
     EXPECT_EQ(Field(kFieldResult), lines[error]);
     EXPECT_EQ(Window()->GetShownText(kFieldResult), wxString::FromUTF8(lines[error]));
+    EXPECT_EQ(Window()->FindWindow(kFieldResult)->GetToolTipText(), wxString::FromUTF8(lines[error]));
     EXPECT_EQ(Field(kFieldLayoutStatus), "Stopped");
     EXPECT_EQ(Field(kFieldLayoutRow), "layout.sp");
     EXPECT_EQ(Boxes().size(), 2u);

@@ -18,6 +18,12 @@ TFieldText::TFieldText(wxWindow* parent, wxWindowID id, int width, wxEllipsizeMo
     SetMinSize(size);
     SetSize(size);
     Bind(wxEVT_PAINT, &TFieldText::OnPaint, this);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
+             UpdateToolTip();
+         });
 }
 
 void TFieldText::SetText(const wxString& text)
@@ -25,7 +31,23 @@ void TFieldText::SetText(const wxString& text)
     if (text == m_text)
         return;
     m_text = text;
+    UpdateToolTip();
     Refresh();
+}
+
+void TFieldText::UpdateToolTip()
+{
+    // A text the field shortens is shown whole in its tooltip: a long error or path is read
+    // there without opening the log.
+    if (!m_text.empty() && GetTextExtent(m_text).x > GetClientSize().x)
+    {
+        if (GetToolTipText() != m_text)
+            SetToolTip(m_text);
+    }
+    else if (GetToolTip() != nullptr)
+    {
+        UnsetToolTip();
+    }
 }
 
 void TFieldText::OnPaint(wxPaintEvent&)

@@ -14,7 +14,8 @@ public:
     // long text is shortened.
     TFieldText(wxWindow* parent, wxWindowID id, int width, wxEllipsizeMode mode);
 
-    // Shows the text; repaints only when it changed.
+    // Shows the text; repaints only when it changed. A text too long for the field is shown
+    // shortened, and whole in the field's tooltip.
     void SetText(const wxString& text);
     const wxString& GetText() const { return m_text; }
     // Shows text only: the keyboard passes it by.
@@ -22,6 +23,7 @@ public:
 
 private:
     void OnPaint(class wxPaintEvent& event);
+    void UpdateToolTip();
 
     wxString m_text;        // the whole text
     wxEllipsizeMode m_mode; // where a long text is shortened

@@ -25,12 +25,30 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
+
+// The Window menu of the frame's menu bar; null when it has none.
+wxMenu* gWindowMenuOf(wxFrame* frame)
+{
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    return bar ? bar->GetMenu(bar->FindMenu("Window")) : nullptr;
+}
+
+// The items of a Window menu's open-window list, in order.
+std::vector<wxMenuItem*> gListedWindows(wxMenu* menu)
+{
+    std::vector<wxMenuItem*> listed;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
+            listed.push_back(item);
+    return listed;
+}
 
 class MainFrameTest : public TGuiTest
 {
@@ -135,12 +153,9 @@ TEST_F(MainFrameTest, WindowMenuOpensASecondViewAndListsTheWindows)
     auto* secondFrame = dynamic_cast<wxMDIChildFrame*>(second->GetFrame());
     ASSERT_TRUE(gWaitFor([&] { return Frame()->GetActiveChild() == secondFrame; }));
     gDrainEvents();
-    wxMenuBar* bar = secondFrame->GetMenuBar();
-    wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
-    std::vector<wxMenuItem*> listed;
-    for (wxMenuItem* item : window->GetMenuItems())
-        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
-            listed.push_back(item);
+    wxMenu* window = gWindowMenuOf(secondFrame);
+    ASSERT_TRUE(window);
+    const std::vector<wxMenuItem*> listed = gListedWindows(window);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_FALSE(listed[0]->IsChecked());
     EXPECT_TRUE(listed[1]->IsChecked());
@@ -170,13 +185,9 @@ TEST_F(MainFrameTest, TheWindowMenuLeavesOutAHiddenVerificationWindow)
     gDrainEvents();
 
     auto* active = dynamic_cast<wxFrame*>(Frame()->GetActiveChild());
-    ASSERT_TRUE(active && active->GetMenuBar());
-    wxMenu* menu = active->GetMenuBar()->GetMenu(active->GetMenuBar()->FindMenu("Window"));
+    wxMenu* menu = gWindowMenuOf(active);
     ASSERT_TRUE(menu);
-    std::vector<wxMenuItem*> listed;
-    for (wxMenuItem* item : menu->GetMenuItems())
-        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
-            listed.push_back(item);
+    const std::vector<wxMenuItem*> listed = gListedWindows(menu);
     ASSERT_EQ(listed.size(), std::size(names));
     for (std::size_t i = 0; i < listed.size(); ++i)
         EXPECT_NE(gFromWx(listed[i]->GetItemLabelText()).GetRaw().find(names[i]), std::string::npos)
@@ -229,8 +240,7 @@ TEST_F(MainFrameTest, TheWindowMenuPopsUpWithEveryOpenDocument)
         ASSERT_TRUE(gApp().OpenFileByType(CStringU(WriteFile(name, "* cell\n").string())));
     gDrainEvents();
     auto* active = dynamic_cast<wxFrame*>(Frame()->GetActiveChild());
-    ASSERT_TRUE(active && active->GetMenuBar());
-    wxMenu* menu = active->GetMenuBar()->GetMenu(active->GetMenuBar()->FindMenu("Window"));
+    wxMenu* menu = gWindowMenuOf(active);
     ASSERT_TRUE(menu);
 
     const std::size_t popupsBefore = gShownPopupWindows().size();
@@ -259,19 +269,14 @@ TEST_F(MainFrameTest, TheWindowMenuPopsUpWithEveryOpenDocument)
 
     // The menu lists the three documents after New Window and the separator, and its window
     // is as high as its items.
-    std::vector<std::string> listed;
-    int items = 0;
-    for (wxMenuItem* item : menu->GetMenuItems())
-    {
-        if (item->IsSeparator())
-            continue;
-        ++items;
-        if (item->GetId() >= kCmdWindowFirst && item->GetId() <= kCmdWindowLast)
-            listed.push_back(gFromWx(item->GetItemLabelText()).GetRaw());
-    }
+    const std::vector<wxMenuItem*> listed = gListedWindows(menu);
     ASSERT_EQ(listed.size(), std::size(names));
     for (std::size_t i = 0; i < listed.size(); ++i)
-        EXPECT_NE(listed[i].find(names[i]), std::string::npos) << listed[i];
+        EXPECT_NE(gFromWx(listed[i]->GetItemLabelText()).GetRaw().find(names[i]), std::string::npos)
+            << gFromWx(listed[i]->GetItemLabelText()).GetRaw();
+    const auto items =
+        static_cast<int>(std::count_if(menu->GetMenuItems().begin(), menu->GetMenuItems().end(),
+                                       [](const wxMenuItem* item) { return !item->IsSeparator(); }));
     ASSERT_FALSE(popups.empty());
     const TScreenRect& shown = popups.back();
     EXPECT_GE(shown.height, items * Frame()->GetCharHeight())

@@ -93,18 +93,31 @@ std::string_view gTrimBlanks(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-// Calls the visitor with the trimmed key and value of every "key : value" line.
-template <class Visitor> void gForEachKeyValue(std::string_view text, Visitor visit)
+// Calls the visitor with every line of the text, without its line feed, until it returns
+// false.
+template <class Visitor> void gForEachLine(std::string_view text, Visitor visit)
 {
     while (!text.empty())
     {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos)
-            visit(gTrimBlanks(line.substr(0, colon)), gTrimBlanks(line.substr(colon + 1)));
+        if (!visit(line))
+            return;
     }
+}
+
+// Calls the visitor with the trimmed key and value of every "key : value" line.
+template <class Visitor> void gForEachKeyValue(std::string_view text, Visitor visit)
+{
+    gForEachLine(text,
+                 [&visit](std::string_view line)
+                 {
+                     const std::size_t colon = line.find(':');
+                     if (colon != std::string_view::npos)
+                         visit(gTrimBlanks(line.substr(0, colon)), gTrimBlanks(line.substr(colon + 1)));
+                     return true;
+                 });
 }
 
 // The unsigned number at the start of the text; nothing when it does not begin with a digit.
@@ -347,41 +360,44 @@ const TGroupFiles kGroupFiles[] = {
 // /proc/self/cgroup whose controller list holds the controller (v2: the line "0::path").
 std::optional<std::string> gControlGroupPath(std::string_view lines, std::string_view controller)
 {
-    while (!lines.empty())
-    {
-        const std::size_t end = lines.find('\n');
-        const std::string_view line = lines.substr(0, end);
-        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
-        const std::size_t first = line.find(':');
-        const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
-        if (second == std::string_view::npos)
-            continue;
-        const std::string_view controllers = line.substr(first + 1, second - first - 1);
-        bool isListed = controllers == controller;
-        for (std::size_t at = 0; !isListed && !controller.empty() && at <= controllers.size();)
-        {
-            const std::size_t comma = std::min(controllers.find(',', at), controllers.size());
-            isListed = controllers.substr(at, comma - at) == controller;
-            at = comma + 1;
-        }
-        if (isListed)
-            return std::string(line.substr(second + 1));
-    }
-    return std::nullopt;
+    std::optional<std::string> path;
+    gForEachLine(lines,
+                 [&](std::string_view line)
+                 {
+                     const std::size_t first = line.find(':');
+                     const std::size_t second =
+                         first == std::string_view::npos ? first : line.find(':', first + 1);
+                     if (second == std::string_view::npos)
+                         return true;
+                     const std::string_view controllers = line.substr(first + 1, second - first - 1);
+                     bool isListed = controllers == controller;
+                     for (std::size_t at = 0; !isListed && !controller.empty() && at <= controllers.size();)
+                     {
+                         const std::size_t comma = std::min(controllers.find(',', at), controllers.size());
+                         isListed = controllers.substr(at, comma - at) == controller;
+                         at = comma + 1;
+                     }
+                     if (isListed)
+                         path = std::string(line.substr(second + 1));
+                     return !isListed;
+                 });
+    return path;
 }
 
 // The value of a "key value" line of a memory.stat file; 0 when there is none.
 std::uint64_t gStatValue(std::string_view lines, std::string_view key)
 {
-    while (!lines.empty())
-    {
-        const std::size_t end = lines.find('\n');
-        const std::string_view line = lines.substr(0, end);
-        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ' ')
-            return gLeadingNumber(line.substr(key.size() + 1)).value_or(0);
-    }
-    return 0;
+    std::uint64_t value = 0;
+    gForEachLine(lines,
+                 [&](std::string_view line)
+                 {
+                     if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
+                         line[key.size()] != ' ')
+                         return true;
+                     value = gLeadingNumber(line.substr(key.size() + 1)).value_or(0);
+                     return false;
+                 });
+    return value;
 }
 
 // The room left under the memory limits of the process's control group and of every group

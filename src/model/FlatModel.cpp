@@ -34,6 +34,7 @@ std::array<MergedNameMap, kSideCount> gMergedNameMaps;
 std::int32_t gElementCount = 0;
 std::int32_t gNodeCount = 0;
 std::int32_t gNodesAwaitingPurge = 0;
+std::array<std::vector<std::string>, kSideCount> gCellPortNames;
 TModelRecordStats gModelRecordStats{};
 
 namespace
@@ -571,8 +572,19 @@ void gCreateNodeNameTables()
 void gResetNodeTables()
 {
     for (int side = 0; side < kSideCount; ++side)
+    {
         gCloseNodeNameTable(static_cast<NetlistSide>(side));
+        gCellPortNames[side].clear();
+    }
     gCreateNodeNameTables();
+}
+
+void gMarkCellPorts(NetlistSide side, std::vector<std::string> names)
+{
+    for (const std::string& name : names)
+        if (NodeRec* node = gFindNodeByName(name.c_str(), side))
+            node->flags |= kNodePort;
+    gCellPortNames[side] = std::move(names);
 }
 
 void gCloseNodeNameTable(NetlistSide side)

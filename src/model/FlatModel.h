@@ -137,6 +137,10 @@ extern std::int32_t gNodeCount;    // nodes of both netlists; likewise
 // Live nodes flagged deleted (gSetNodeDeleted) and not yet freed: the purge of deleted nodes
 // skips its walk over every node when there are none.
 extern std::int32_t gNodesAwaitingPurge;
+// The ports of the compared cell of each side (the subcircuit named by -1/-2, or the Verilog
+// module), as its header writes them and in its order; empty when a side compares its
+// netlist's top level, which has none. Kept until the next run's reset of the node tables.
+extern std::array<std::vector<std::string>, kSideCount> gCellPortNames;
 
 // Allocation counts of the model's records; nothing in a run reads them, the tests compare
 // allocations with releases.
@@ -191,6 +195,11 @@ inline void gSetNodeDeleted(NodeRec* n, bool on)
 inline bool gNodePinsToCompact(const NodeRec* n)
 {
     return (n->flags & kNodePinsToCompact) != 0;
+}
+// Whether n is (or took over, when nodes were joined) a port of the compared cell.
+inline bool gIsPortNode(const NodeRec* n)
+{
+    return (n->flags & kNodePort) != 0;
 }
 inline void gSetNodePinsToCompact(NodeRec* n, bool on)
 {
@@ -310,6 +319,10 @@ void gCreateNodeNameTables();
 void gResetNodeTables();
 void gCloseNodeNameTable(NetlistSide side);
 NodeRec* gFindNodeByName(const char* name, NetlistSide side);
+// Records the compared cell's port names of a side (gCellPortNames) and flags the flat node
+// of each (kNodePort); a port that no device of the cell reached has no flat node and is
+// only recorded.
+void gMarkCellPorts(NetlistSide side, std::vector<std::string> names);
 
 // ---- pins ----
 // Stores {e, t} after the node's pins and counts it. The caller reserved the array.

@@ -64,6 +64,8 @@ enum NodeFlags : std::uint8_t
 {
     kNodeSchematic = 0x01,     // side bit: set for the schematic netlist
     kNodeInstanceName = 0x02,  // named by the flattener after a local net of an instance
+    kNodePort = 0x04,          // a port of the compared cell: a connection to the outside that
+                               // no reduction may take away
     kNodePinsToCompact = 0x40, // some pin refers to a deleted element (gCompactPins clears it)
     kNodeDeleted = 0x80,       // lost its last pin or was merged; waits for the purge
 };

@@ -17,6 +17,8 @@
 #include "util/Path.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,16 @@ SubcktRec* gFindTopCircuit(const CStringA& cellName)
     if (top == nullptr)
         gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextNoCircuit), cellName));
     return top;
+}
+
+// The compared cell's ports, in header order; none for the netlist's top level.
+std::vector<std::string> gCellPorts(const SubcktRec* top)
+{
+    std::vector<std::string> names;
+    if (top != gRootSubckt)
+        for (const PortMapRec* port = top->firstPort; port != nullptr; port = port->next)
+            names.emplace_back(port->port->name);
+    return names;
 }
 
 void gFlattenPasses(SubcktRec* top, NetlistSide side)
@@ -124,6 +136,7 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     if (top == nullptr || top->elementLists == nullptr)
         gReportError(CStringU(), 0, kErrorPlain, gTranslateU(kTextNoTopLevel));
     gFlattenPasses(top, side);
+    gMarkCellPorts(side, gCellPorts(top));
     gSetVerificationField(gTranslateU(kTextParsedAndFlattened), statusField);
 
     gResetDefinitionInstanceCounts();

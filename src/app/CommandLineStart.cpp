@@ -51,6 +51,16 @@ TArgumentVector gProgramArguments(int argc, char** argv)
 
 TStartKind gClassifyCommandLine(const TArgumentVector& argv)
 {
+    // NOTE: "--help" and "--version" are answered wherever they stand, as every command
+    // answers them; no netlist and no value of an option begins with "--", so no comparison
+    // is lost to them.
+    for (std::size_t i = 1; i < argv.size(); ++i)
+    {
+        if (argv[i] == u"--help")
+            return kStartHelp;
+        if (argv[i] == u"--version")
+            return kStartVersion;
+    }
     if (argv.size() < 2)
         return kStartWindow;
     const CStringU first(argv[1]);
@@ -68,11 +78,20 @@ TStartKind gClassifyCommandLine(const TArgumentVector& argv)
     return kStartCommandLine;
 }
 
+int gPrintHelpOrVersion(TStartKind kind)
+{
+    const CStringU text = kind == kStartHelp ? gCommandLineHelpText() : gCommandLineVersionLine() + "\n";
+    const bool isWritten = std::fputs(text.GetUtf8(), stdout) >= 0;
+    return std::fflush(stdout) == 0 && isWritten ? 0 : 2;
+}
+
 TWindowStartPlan gPlanWindowStart(const TArgumentVector& argv)
 {
     TWindowStartPlan plan;
     plan.kind = gClassifyCommandLine(argv);
-    if (plan.kind == kStartCommandLine || argv.size() < 2)
+    if (plan.kind != kStartWindow && plan.kind != kStartSetupFile)
+        return plan;
+    if (argv.size() < 2)
         return plan;
     const CStringU first(argv[1]);
     const CStringU extension = gLowerExtension(first);

@@ -13,14 +13,22 @@ enum TStartKind : int
     kStartWindow = 0,      // no argument, "-l"/"-L", "/Embedding", a lone netlist
     kStartSetupFile = 1,   // a setup file (vdb, vdo): opens it in the window
     kStartCommandLine = 2, // anything else: an engine command line
+    kStartHelp = 3,        // an argument "--help": the help text on standard output
+    kStartVersion = 4,     // an argument "--version": the version on standard output
 };
 
 // The program's arguments as its start reads them: each argument's bytes as UTF-16 that
 // gives the same bytes back (gWideFromBytes), so that a file name that is not UTF-8 opens.
 TArgumentVector gProgramArguments(int argc, char** argv);
 
-// Classifies the arguments (argv[0] is the program) by the first argument.
+// Classifies the arguments (argv[0] is the program): any argument that is exactly "--help"
+// or "--version" asks for the help or the version (the first of them decides); otherwise
+// the first argument decides.
 TStartKind gClassifyCommandLine(const TArgumentVector& argv);
+
+// Prints the help text (kStartHelp) or the version line (kStartVersion) on standard output
+// and returns the exit status: 0, or 2 when standard output did not take the text.
+int gPrintHelpOrVersion(TStartKind kind);
 
 // What a window start opens: nothing, a setup file or a lone SPICE netlist (kind kDocSetup
 // or kDocSpice), and whether a setup file was followed by arguments that are ignored.

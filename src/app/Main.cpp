@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     {
     case kStartCommandLine:
         return gRunCommandLine(arguments);
+    case kStartHelp:
+    case kStartVersion:
+        return gPrintHelpOrVersion(kind);
     case kStartWindow:
     case kStartSetupFile:
         return gRunWindowApplication(argc, argv, gPlanWindowStart(arguments));

@@ -4,6 +4,7 @@
 
 #include "app/SetupDocument.h"
 #include "context/EngineUi.h"
+#include "setup/SetupValidation.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/Prompts.h"
@@ -92,13 +93,27 @@ CStringU gShellArgument(const CStringW& entry)
     return CStringU(quoted);
 }
 
-void gWriteShellScriptLines(const TSetup& setup, TTextFile& file)
+CStringU gBatchProgramPath()
+{
+    const CStringU path = gGetProgramFileName();
+    return path.IsEmpty() ? CStringU("zmc64") : path;
+}
+
+void gWriteShellScriptLines(const TSetup& setup, TTextFile& file, const CStringU& programPath)
 {
     file.SetCrLfLineEnds(false);
-    file.WriteString(CStringU("#!/bin/sh\n# ") + gRemarkPath(setup.path) + "\n");
+    // NOTE: a script appended to one exported earlier stays one script: its interpreter
+    // line belongs at the top of the file only.
+    if (file.GetLength() == 0)
+        file.WriteString(CStringU("#!/bin/sh\n"));
+    if (!setup.path.IsEmpty())
+        file.WriteString(CStringU("# ") + gRemarkPath(setup.path) + "\n");
     TArgumentVector args;
     if (!setup.BuildCommandArgs(args))
         return;
+    // NOTE: a bare "zmc64" is found only when the program is installed on the PATH; the
+    // window's own program is the one whose run the script repeats.
+    args[0] = programPath.ToWide();
     CStringU line;
     for (const CStringW& arg : args)
     {
@@ -110,7 +125,7 @@ void gWriteShellScriptLines(const TSetup& setup, TTextFile& file)
 }
 
 TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, const CStringU& title,
-                                    TSetupViewLink& view)
+                                    TSetupViewLink& view, const CStringU& programPath)
 {
     view.LeaveActivePage();
     if (!setup.HasSections() || !setup.Validate(false))
@@ -128,6 +143,14 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
     if (!gFileChooser().ChooseSaveFile(request, chosen) || chosen.IsEmpty())
         return kBatchExportCancelled;
     const TBatchTarget target = gBatchExportTarget(chosen, request.filterIndex);
+    // NOTE: a script runs in whatever folder its user is in; a relative name of a setup that
+    // has no folder would name a file there, which the window never runs (its Run refuses the
+    // setup with this message).
+    if (target.form == kShellScriptForm && setup.CheckFiles(true) == kSetupUnresolvable)
+    {
+        gShowMessage(gSetupProblemText(kSetupUnresolvable));
+        return kBatchExportInvalid;
+    }
 
     unsigned mode = TTextFile::modeCreate | TTextFile::modeWrite;
     if (gFileExists(target.path))
@@ -157,7 +180,7 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
         file.SetEncoding(kTextUtf8);
     file.Seek(0, TTextFile::end);
     if (target.form == kShellScriptForm)
-        gWriteShellScriptLines(setup, file);
+        gWriteShellScriptLines(setup, file, programPath);
     else
         setup.WriteBatchLines(file);
     file.Close();

@@ -3,8 +3,13 @@
 //
 // What is offered is a POSIX shell script, the form this system runs: a name ending in ".sh"
 // (or any name with the shell-script filter, which comes first) receives a "#!/bin/sh"
-// line, the setup's path as a comment, and the engine command line with every argument
-// quoted for sh, with LF line ends, and the file is made executable. For a setup that runs
+// line (unless it is appended to a file that has lines already), the setup's path as a
+// comment (none for a setup never saved), and the engine command line with every argument
+// quoted for sh, with LF line ends, and the file is made executable. The command line
+// calls the program by the path of the program that runs the window, so that it runs the
+// same program from wherever it is started, and names every file by its absolute path: a
+// setup never saved whose files are named relative to no folder is not exported as a
+// script, as it is not run (the setup's "Unable to resolve path" message). For a setup that runs
 // on Windows, a name ending in ".bat" (or any name with the batch-file filter) receives the
 // batch lines with CR LF line ends instead: the "REM" line with the setup's path, the
 // "chcp" line and the "start /w" command line. An existing file may be overwritten or
@@ -61,13 +66,19 @@ TBatchTarget gBatchExportTarget(const CStringU& chosen, int filterIndex);
 // argument vector is dropped first, as a command prompt drops it from a batch line.
 CStringU gShellArgument(const CStringW& entry);
 
-// Writes the shell-script form of the setup with LF line ends: "#!/bin/sh", "# " and the
-// setup's path (line breaks turned into blanks), and the engine command line. Without a
-// complete record only the first two lines are written.
-void gWriteShellScriptLines(const TSetup& setup, TTextFile& file);
+// The program an exported command line calls: the running executable (its absolute path,
+// the installed program's when that is what runs); "zmc64" when it cannot be found.
+CStringU gBatchProgramPath();
+
+// Writes the shell-script form of the setup with LF line ends at the file's position:
+// "#!/bin/sh" when the file is empty, "# " and the setup's path (line breaks turned into
+// blanks) when it has one, and the engine command line with programPath in place of its
+// program name. Without a complete record the command line is left out.
+void gWriteShellScriptLines(const TSetup& setup, TTextFile& file, const CStringU& programPath);
 
 // The whole command: the active page's leave (its result is not used), the partial
-// validation, the dialog, the question for an existing file, and the writing. The dialog
-// and the boxes go through the prompt and file-chooser services.
+// validation (for a shell script also: no relative name without a setup folder), the
+// dialog, the question for an existing file, and the writing; a script calls programPath.
+// The dialog and the boxes go through the prompt and file-chooser services.
 TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, const CStringU& title,
-                                    TSetupViewLink& view);
+                                    TSetupViewLink& view, const CStringU& programPath = gBatchProgramPath());

@@ -12,9 +12,12 @@
 #include "run/OutputFiles.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "strings/Utf8Search.h"
 #include "util/EngineeringFormatSettings.h"
 #include "util/EngineeringScan.h"
+#include "util/FileSystem.h"
 #include "util/Path.h"
+#include "util/SystemInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +96,16 @@ const char16_t kTextBadParasiticLimit[] =
     u"__$$Translatable$$_Illegal parasitic tolerance %s after -s option: a limit is a number of at least 0";
 const char16_t kTextBadConsiderGroup[] = u"__$$Translatable$$_Ignoring parameter consideration option %c";
 const char16_t kTextTwoNetlists[] = u"__$$Translatable$$_zmc requires two SPICE input files";
+const char16_t kTextNoNetlistGiven[] = u"__$$Translatable$$_No netlist is given.";
+const char16_t kTextOneNetlistGiven[] = u"__$$Translatable$$_The only netlist given is %s";
+const char16_t kTextTakenAsDialect[] =
+    u"__$$Translatable$$_%s is taken as the dialect option -<layout_type><schematic_type>SPICE: no file "
+    u"of that name exists";
+const char16_t kTextOptionTakesNoValue[] =
+    u"__$$Translatable$$_The %s option does not take any arguments. Will ignore: %s";
+const char16_t kTextBadNonPolarLetter[] = u"__$$Translatable$$_Ignoring non-polarized device option %c";
+const char16_t kTextBadFileVerbosity[] = u"__$$Translatable$$_Ignoring file verbosity option %c";
+const char16_t kTextBadScreenVerbosity[] = u"__$$Translatable$$_Ignoring screen verbosity option %c";
 const char16_t kTextWriting[] = u"__$$Translatable$$_Writing...";
 const char16_t kTextCommandLine[] = u"__$$Translatable$$_Command line:";
 
@@ -108,8 +121,8 @@ struct TParse
     const TArgumentVector& argv;
     const CStringU& folder; // the setup's folder, empty without a setup
     std::size_t index = 0;
-    CStringU value; // the option's value, emptied before each argument
-    CStringW list;  // a wide-list option's list as its match left it
+    CStringU value;                       // the option's value, emptied before each argument
+    std::vector<CStringU> takenAsDialect; // arguments without '-' taken as the dialect option
 
     const CStringW& Argument() const { return argv[index]; }
     bool HasValue() const { return !value.IsEmpty(); }
@@ -214,6 +227,18 @@ std::optional<double> gReadOptionNumber(const CStringU& text, bool isPercent)
 
 // ---- what the options do ----
 
+// Whether an argument that does not begin with '-' names an existing file, as written or
+// against the setup's folder: such an argument is a netlist, whatever its name ends in.
+bool gNamesExistingFile(const CStringW& argument, const CStringU& folder)
+{
+    if (argument.empty() || argument[0] == u'-')
+        return false;
+    const CStringU path = CStringU(argument).Unquote();
+    if (path.IsEmpty())
+        return false;
+    return gFileExists(path) || (!folder.IsEmpty() && gFileExists(gRunFilePath(folder, path)));
+}
+
 // Dialect arguments such as -fhSPICE: at least seven characters ending in SPICE in any case.
 bool gIsDialectArgument(const CStringW& argument)
 {
@@ -268,8 +293,10 @@ int gSchematicDialect(char16_t letter, int layoutDialect)
     }
 }
 
-// -f and -v: the letters A, F, P, R switch on their categories.
-void gAddVerbosity(const CStringU& letters, int automorph, int fragmented, int permuted, int details)
+// -f and -v: the letters A, F, P, R switch on their categories; any other character warns
+// with badLetterText.
+void gAddVerbosity(const CStringU& letters, const char16_t* badLetterText, int automorph, int fragmented,
+                   int permuted, int details)
 {
     gForEachChar(letters,
                  [&](char16_t ch)
@@ -289,12 +316,14 @@ void gAddVerbosity(const CStringU& letters, int automorph, int fragmented, int p
                          gVerbosity |= details;
                          break;
                      default:
+                         gWarnWithChar(badLetterText, ch);
                          break;
                      }
                  });
 }
 
-// -n: without letters R, C and L are non-polar; with letters each names its device kind.
+// -n: without letters R, C and L are non-polar; with letters each names its device kind,
+// and any other character warns.
 void gSetNonPolar(const CStringU& letters)
 {
     EngineOptions& o = gEngineOptions;
@@ -324,6 +353,7 @@ void gSetNonPolar(const CStringU& letters)
                          o.swappableFets = true;
                          break;
                      default:
+                         gWarnWithChar(kTextBadNonPolarLetter, ch);
                          break;
                      }
                  });
@@ -410,12 +440,37 @@ void gSetGranularity(const CStringU& text)
         gWarnWithText(kTextBadGranularity, text);
 }
 
-// The model-list options (-m<c>, -r, -rs, -u, -w, -z): a value replaces the list, an option
-// without one keeps the list it had.
+// Whether the model list is the word ALL, which names every class.
+bool gIsAllModels(const std::string& list)
+{
+    return gUtf8CompareNoCase(CStringU::FromRaw(list).GetUtf8(), "ALL") == 0;
+}
+
+// The list with the names of value added: a list option given again adds to its list. A
+// '/' goes between the two when neither supplies one, so that no two names run together.
+template <class TText> void gAddToList(TText& list, const TText& value)
+{
+    if (value.empty())
+        return;
+    if (!list.empty() && list.back() != '/' && value.front() != '/')
+        list += '/';
+    list += value;
+}
+
+// The model-list options (-m<c>, -r, -rs, -u, -w, -z): a value adds its names to the list,
+// an option without one keeps the list it had. ALL, given before or now, names every class
+// and stays the whole list.
+// NOTE: lists add up rather than the last one winning, so that -u /A/ -u /B/ removes both.
 void gSetModelList(CStringA& list, const CStringU& value)
 {
-    if (!value.IsEmpty())
+    if (value.IsEmpty() || gIsAllModels(list))
+        return;
+    if (gIsAllModels(value.GetRaw()))
+    {
         list = value.GetRaw();
+        return;
+    }
+    gAddToList(list, value.GetRaw());
 }
 
 // An argument that no option took: a netlist path, or a fatal unrecognised option.
@@ -437,6 +492,22 @@ void gTakePositional(const CStringW& argument)
     target.path = path.GetRaw();
 }
 
+// The error of a run without two netlists: its first line, then what the arguments gave as
+// netlists and each argument that was taken as the dialect option for want of a file.
+CStringU gMissingNetlistsText(const TParse& p)
+{
+    CStringU text = gTranslateU(kTextTwoNetlists);
+    text += "\n";
+    const RunFileRec& layout = gRunFiles[kRunFileLayout];
+    if (layout.HasPath())
+        text += gFormat(gTranslateU(kTextOneNetlistGiven), CStringU::FromRaw(layout.path));
+    else
+        text += gTranslateU(kTextNoNetlistGiven);
+    for (const CStringU& argument : p.takenAsDialect)
+        text += CStringU("\n") + gFormat(gTranslateU(kTextTakenAsDialect), argument);
+    return text;
+}
+
 // ---- the options ----
 
 // How an option's name is tested against an argument.
@@ -444,8 +515,9 @@ enum class TOptionMatch
 {
     kPrefix,   // the name is a case-insensitive prefix of the argument (gMatchOption)
     kCapital,  // as kPrefix, and the argument's second character is the name's capital exactly
-    kWideList, // as kPrefix, the value taking the place of a wide list (gMatchOptionWide)
-    kDialect,  // a dialect argument such as -fhSPICE, which takes no value
+    kWideList, // as kPrefix, the value added to a wide list
+    kDialect,  // a dialect argument such as -fhSPICE, which takes no value; not an existing file
+    kExact,    // the whole argument is the name, in this case; no value
 };
 
 // The groups of the help text, in the order it lists them.
@@ -481,17 +553,21 @@ struct TOption
     const char16_t* missingValue = nullptr;         // the warning when no value comes, apply then skipped
     bool EngineOptions::*offWithoutValue = nullptr; // the flag that a missing value switches off
     bool takesNegativeNumber = false;               // a next argument that is a negative number is its value
-    CStringW EngineOptions::*wideList = nullptr;    // kWideList: the list that the value replaces
+    bool takesNoValue = false;                      // a next argument taken as its value is warned about
+    CStringW EngineOptions::*wideList = nullptr;    // kWideList: the list that the value adds to
     THelpGroup helpGroup = THelpGroup::kNone;       // where the help lists the option
     int helpOrder = 0;                              // the option's place in its help group
     const char16_t* help = nullptr;                 // its help line; null: listed on another's or not at all
 };
 
 void gWriteHelp(TParse& p);
+void gWriteVersion(TParse& p);
 
 void gSetDialects(TParse& p)
 {
     const CStringW& argument = p.Argument();
+    if (argument[0] != u'-')
+        p.takenAsDialect.push_back(CStringU(argument));
     const int layout = gLayoutDialect(argument[1]);
     gRunFiles[kRunFileLayout].dialect = layout;
     gRunFiles[kRunFileSchematic].dialect = gSchematicDialect(argument[2], layout);
@@ -555,13 +631,14 @@ bool gIsNegativeNumber(const CStringW& argument)
 
 void gSetFileVerbosity(TParse& p)
 {
-    gAddVerbosity(p.value, kMaskFileAutomorph, kMaskFileFragmented, kMaskFileSeriesOrder, kMaskFileDetails);
+    gAddVerbosity(p.value, kTextBadFileVerbosity, kMaskFileAutomorph, kMaskFileFragmented,
+                  kMaskFileSeriesOrder, kMaskFileDetails);
 }
 
 void gSetScreenVerbosity(TParse& p)
 {
-    gAddVerbosity(p.value, kMaskScreenAutomorph, kMaskScreenFragmented, kMaskScreenSeriesOrder,
-                  kMaskScreenDetails);
+    gAddVerbosity(p.value, kTextBadScreenVerbosity, kMaskScreenAutomorph, kMaskScreenFragmented,
+                  kMaskScreenSeriesOrder, kMaskScreenDetails);
 }
 
 void gSetFlatSchematic(TParse& p)
@@ -619,7 +696,11 @@ void gSetSeries(TParse& p)
 // matches takes the argument, so a longer name stands before a shorter one that is its
 // prefix (-rs before -r) and -O, -Q stand before -o, -q.
 const TOption kOptions[] = {
-    {.name = u"-?", .apply = gWriteHelp},
+    {.name = u"-?", .apply = gWriteHelp, .takesNoValue = true},
+    // The names every command answers; the program answers them before any run
+    // (app/CommandLineStart.h), a run writes them into its log.
+    {.name = u"--help", .match = TOptionMatch::kExact, .apply = gWriteHelp},
+    {.name = u"--version", .match = TOptionMatch::kExact, .apply = gWriteVersion},
     {.name = u"-<layout_type><schematic_type>SPICE",
      .match = TOptionMatch::kDialect,
      .apply = gSetDialects,
@@ -721,6 +802,7 @@ const TOption kOptions[] = {
      .help = u"__$$Translatable$$_\t-i : fast iteration"},
     {.name = u"-k",
      .apply = [](TParse&) { gEngineOptions.removeDisconnected = gEngineOptions.optimizeNetwork = true; },
+     .takesNoValue = true,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 2,
      .help = u"__$$Translatable$$_\t-k : remove disconnected devices"},
@@ -754,6 +836,7 @@ const TOption kOptions[] = {
     {.name = u"-O",
      .match = TOptionMatch::kCapital,
      .apply = [](TParse&) { gEngineOptions.optimizeNetwork = true; },
+     .takesNoValue = true,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 1,
      .help = u"__$$Translatable$$_\t-O : optimize network"},
@@ -772,16 +855,19 @@ const TOption kOptions[] = {
     {.name = u"-Q",
      .match = TOptionMatch::kCapital,
      .apply = [](TParse&) { gVerbosity |= kVerbosityQuiet; },
+     .takesNoValue = true,
      .helpGroup = THelpGroup::kControl,
      .helpOrder = 5,
      .help = u"__$$Translatable$$_\t-Q : quiet mode"},
     {.name = u"-q",
      .apply = [](TParse&) { gEngineOptions.catchPermutedSeries = true; },
+     .takesNoValue = true,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 9,
      .help = u"__$$Translatable$$_\t-q : catch permuted series mosfets"},
     {.name = u"-g",
      .apply = [](TParse&) { gEngineOptions.mergeSplitGates = true; },
+     .takesNoValue = true,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 10,
      .help = u"__$$Translatable$$_\t-g : merge split gates"},
@@ -831,6 +917,7 @@ const TOption kOptions[] = {
     // NOTE: the help line of -x was first written as "-d"; no -d option exists.
     {.name = u"-x",
      .apply = [](TParse&) { gEngineOptions.removeShorted = gEngineOptions.optimizeNetwork = true; },
+     .takesNoValue = true,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 3,
      .help = u"__$$Translatable$$_\t-x : remove shorted devices"},
@@ -850,35 +937,45 @@ const TOption kOptions[] = {
      .missingValue = kTextMissingGranularity},
 };
 
+// One line of the help text as it is shown.
+CStringU gHelpLineText(const TCommandLineHelpLine& line)
+{
+    if (line.kind == TCommandLineHelpLine::kUsage)
+        return gFormat(gTranslateU(line.text), kProgramName);
+    return gTranslateU(line.text);
+}
+
 void gWriteHelp(TParse&)
 {
     gOutputMessage(kMaskRunLog, true, CStringU());
     for (const TCommandLineHelpLine& line : gCommandLineHelp())
-    {
-        if (line.kind == TCommandLineHelpLine::kUsage)
-            gFormatOutput(kMaskRunLog, true, gTranslateU(line.text), kProgramName);
-        else
-            gOutputMessage(kMaskRunLog, true, gTranslateU(line.text));
-    }
+        gOutputMessage(kMaskRunLog, true, gHelpLineText(line));
 }
 
-// Does the argument at p.index belong to the option? On a match p.value (and for a wide
-// list p.list) holds its value and p.index is on the last argument it took.
+void gWriteVersion(TParse&)
+{
+    gOutputMessage(kMaskRunLog, true, gCommandLineVersionLine());
+}
+
+// Does the argument at p.index belong to the option? On a match p.value holds its value
+// and p.index is on the last argument it took.
 bool gMatches(const TOption& option, TParse& p)
 {
     const CStringW& argument = p.Argument();
     switch (option.match)
     {
     case TOptionMatch::kPrefix:
+    case TOptionMatch::kWideList:
         return gMatchOption(p.argv, p.index, option.name, p.value);
     case TOptionMatch::kCapital:
         return argument.size() >= 2 && argument[0] == u'-' && argument[1] == option.name[1] &&
                gMatchOption(p.argv, p.index, option.name, p.value);
-    case TOptionMatch::kWideList:
-        p.list = gEngineOptions.*option.wideList;
-        return gMatchOptionWide(p.argv, p.index, option.name, p.list);
     case TOptionMatch::kDialect:
-        return gIsDialectArgument(argument);
+        // NOTE: a file such as cell.spice is a netlist, not a dialect; only an argument that
+        // names no file is read by its ending.
+        return gIsDialectArgument(argument) && !gNamesExistingFile(argument, p.folder);
+    case TOptionMatch::kExact:
+        return argument == option.name;
     }
     return false;
 }
@@ -900,12 +997,17 @@ const TOption* gFindOption(TParse& p)
 void gParseArgument(TParse& p)
 {
     p.value.Empty();
+    const std::size_t optionIndex = p.index;
     const TOption* option = gFindOption(p);
     if (option == nullptr)
     {
         gTakePositional(p.Argument());
         return;
     }
+    // NOTE: an option without a value still takes the next argument, as every option does;
+    // that argument, often a netlist, is lost unless the user is told.
+    if (option->takesNoValue && p.index != optionIndex && p.HasValue())
+        gFormatWarning(gTranslateU(kTextOptionTakesNoValue), CStringU(p.argv[optionIndex]), p.value);
     if (option->takesNegativeNumber && !p.HasValue() && p.index + 1 < p.argv.size() &&
         gIsNegativeNumber(p.argv[p.index + 1]))
         p.value = CStringU(p.argv[++p.index]);
@@ -917,7 +1019,7 @@ void gParseArgument(TParse& p)
         return;
     }
     if (option->wideList != nullptr)
-        gEngineOptions.*option->wideList = p.list;
+        gAddToList(gEngineOptions.*option->wideList, p.value.ToWide());
     if (option->apply != nullptr)
         option->apply(p);
 }
@@ -1055,7 +1157,7 @@ void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSet
         gParseArgument(parse);
 
     if (!gRunFiles[kRunFileLayout].HasPath() || !gRunFiles[kRunFileSchematic].HasPath())
-        gMessageNoFile(kMsgErrorNoFile, gTranslateU(kTextTwoNetlists));
+        gMessageNoFile(kMsgErrorNoFile, gMissingNetlistsText(parse));
     gOpenRunOutputFiles(parse.folder);
 }
 
@@ -1105,4 +1207,17 @@ std::vector<TCommandLineHelpLine> gCommandLineHelp()
         lines.push_back({TCommandLineHelpLine::kOption, option->help});
     }
     return lines;
+}
+
+CStringU gCommandLineHelpText()
+{
+    CStringU text;
+    for (const TCommandLineHelpLine& line : gCommandLineHelp())
+        text += gHelpLineText(line) + "\n";
+    return text;
+}
+
+CStringU gCommandLineVersionLine()
+{
+    return gFormat(CStringU("%s %s"), kProgramName, gGetVersionString());
 }

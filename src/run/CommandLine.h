@@ -6,9 +6,12 @@
 // order decides which option an argument is: "-help" is -h with the value "elp", "-Ofile"
 // is -O (recognised by its capital) and not -o. An option written alone takes the next
 // argument as its value when that does not begin with '-', even an option that needs no
-// value. Missing values are warnings; an unrecognised option, a missing netlist and a file
-// that cannot be opened are fatal errors (std::runtime_error("fatal error") from the error
-// reporter). Cost: each argument is tested against at most some fifty option names.
+// value, which then warns that it ignores it. An argument of at least seven characters
+// ending in "SPICE" is the dialect option (-TTSPICE), unless it names an existing file
+// (cell.spice). A list option given again adds to its list. Missing values and unknown
+// letters are warnings; an unrecognised option, a missing netlist and a file that cannot be
+// opened are fatal errors (std::runtime_error("fatal error") from the error reporter).
+// Cost: each argument is tested against at most some fifty option names.
 #pragma once
 
 #include "strings/CStringU.h"
@@ -37,9 +40,10 @@ void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup);
 // Clears writeFlatLayout and writeFlatSchematic, then parses argv[1] on into the options and
 // the run files, opening the -e, -p files ("r", tried as written and then against the
 // setup's folder), and at the end the -o, -l, -t, -h files (gOpenRunOutputFiles). Ends the
-// run on an unrecognised option, on fewer than two netlist paths, on an input that is a pipe
-// or a device, on an output that is an input or another output, and on a file that cannot
-// be opened.
+// run on an unrecognised option, on fewer than two netlist paths (the error names the
+// netlists given and every argument taken as the dialect option for want of a file), on an
+// input that is a pipe or a device, on an output that is an input or another output, and on
+// a file that cannot be opened.
 void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSetup* setup);
 
 // Does argument index start with the option name (compared upper-cased)? When it is longer
@@ -49,7 +53,7 @@ void gParseCommandLineOptions(const TArgumentVector& argv, const TCommandLineSet
 bool gMatchOption(const TArgumentVector& argv, std::size_t& index, const char16_t* name, CStringU& value);
 
 // gMatchOption with the list as the value: a match with a value replaces the list, a match
-// without one leaves it as it was.
+// without one leaves it as it was. (The parser itself adds a value to its list.)
 bool gMatchOptionWide(const TArgumentVector& argv, std::size_t& index, const char16_t* name, CStringW& list);
 
 // The -c groups: each digit 0-8 switches on the comparison of its parameter group in
@@ -63,7 +67,8 @@ std::vector<const char16_t*> gCommandLineOptionNames();
 
 // The name of the option (as gCommandLineOptionNames gives it) that takes argument index,
 // with value and index as its match leaves them (see gMatchOption); null when no option
-// does, for a netlist path or an unrecognised option. Changes no option.
+// does, for a netlist path or an unrecognised option. An existing file is looked for from
+// the working folder. Changes no option.
 const char16_t* gFindCommandLineOption(const TArgumentVector& argv, std::size_t& index, CStringU& value);
 
 // The netlist paths of the arguments as the parser takes them: the first two arguments that
@@ -87,3 +92,10 @@ struct TCommandLineHelpLine
 // The help text of -? (after its first, empty line) in its order: the usage line, then each
 // group's heading followed by its options. The manual page is made from the same lines.
 std::vector<TCommandLineHelpLine> gCommandLineHelp();
+
+// The help text as --help prints it: the lines of gCommandLineHelp translated, the usage
+// line with the program's name, each line ending in a line feed.
+CStringU gCommandLineHelpText();
+
+// The line --version prints: the program's name and its version ("zmc64 2019.2").
+CStringU gCommandLineVersionLine();

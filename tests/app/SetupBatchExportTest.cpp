@@ -3,16 +3,24 @@
 // "Overwrite" / "Append To" / "Cancel" for an existing file.
 #include "app/SetupBatchExport.h"
 
+#include "app/AppTestSupport.h"
+#include "app/ExampleSetups.h"
+#include "app/RunHosting.h"
+#include "context/RunState.h"
 #include "setup/SetupBuilders.h"
+#include "setup/VdbDatabase.h"
 #include "setupui/PageTestSupport.h"
 #include "setupui/SetupDocumentFakes.h"
 #include "support/ProgramRun.h"
 #include "support/RecordingUi.h"
+#include "util/Path.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <numeric>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -41,8 +49,11 @@ protected:
         m_prompts.Reset();
         m_prompts.files.emplace_back(Native(name), filterIndex);
         m_prompts.choices = std::move(choices);
-        return gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view);
+        return gExportBatchFile(m_setup, m_setup.path, CStringU("top"), m_view, CStringU(Program().c_str()));
     }
+
+    // The program the exported scripts call.
+    std::string Program() const { return Native("bin/zmc64"); }
 
     TTempFolder m_temp{"zmc-export"};
     TRecordingUiScope m_ui;
@@ -141,8 +152,9 @@ TEST_F(SetupBatchExportTest, ShellScriptRunsTheSameEngineCommandLine)
     ASSERT_EQ(Export("run.sh"), kBatchExportWritten);
 
     const std::string script = gReadFile(Native("run.sh"));
-    EXPECT_EQ(script.rfind(
-                  "#!/bin/sh\n# /work/it's $HOME rm -rf x.vdb\n'zmc64' '/work/my lay'\\''s `date`.sp' ", 0),
+    EXPECT_EQ(script.rfind("#!/bin/sh\n# /work/it's $HOME rm -rf x.vdb\n'" + Program() +
+                               "' '/work/my lay'\\''s `date`.sp' ",
+                           0),
               0u)
         << script;
     EXPECT_EQ(script.find('\r'), std::string::npos);
@@ -177,4 +189,146 @@ TEST_F(SetupBatchExportTest, ShellScriptRunsTheSameEngineCommandLine)
     EXPECT_EQ(printed, expected);
     EXPECT_NE(expected.find("/work/my lay's `date`.sp\n/work/sch & x|y.sp\n-1\ntop cell\n"),
               std::string::npos);
+}
+
+// A script appended to an earlier one stays one script: one "#!/bin/sh" line, at the top. A
+// setup never saved has no remark line, and is exported as a script only when every name
+// is absolute: a relative one would name a file of whatever folder the script runs in.
+TEST_F(SetupBatchExportTest, AppendedScriptKeepsOneInterpreterLineAndAnUnsavedSetupNoRemark)
+{
+    const std::string line = "'" + Program() + "' '/work/lay.sp' '/work/sch.sp' '-TTSPICE' '-nqf' '-i'\n";
+    ASSERT_EQ(Export("run.sh"), kBatchExportWritten);
+    ASSERT_EQ(Export("run.sh", 1, {1}), kBatchExportWritten);
+    EXPECT_EQ(gReadFile(Native("run.sh")),
+              "#!/bin/sh\n# /work/top.vdb\n" + line + "# /work/top.vdb\n" + line);
+
+    m_setup.path = CStringU();
+    m_setup.files->setupFolder.clear();
+    m_setup.files->layoutNetlist = CStringU("/work/lay.sp");
+    m_setup.files->schematicNetlist = CStringU("/work/sch.sp");
+    ASSERT_EQ(Export("new.sh"), kBatchExportWritten);
+    EXPECT_EQ(gReadFile(Native("new.sh")), "#!/bin/sh\n" + line);
+
+    m_setup.files->schematicNetlist = CStringU("sch.sp");
+    EXPECT_EQ(Export("relative.sh"), kBatchExportInvalid);
+    EXPECT_EQ(m_ui.messages,
+              std::vector<std::string>{"Invalid setup :\n\nUnable to resolve path.\nPlease save vdb file."});
+    EXPECT_FALSE(fs::exists(Native("relative.sh")));
+}
+
+namespace
+{
+
+// The application's windows without a verification window: the recording window services
+// stand for it.
+class TNoWindows : public TRunWindows
+{
+public:
+    TVerificationWindow* VerificationWindow() override { return nullptr; }
+    bool IsOwnWindowActive() override { return true; }
+    void ShowMainWindow() override {}
+    IEditorDocuments& EditorDocuments() override { return m_documents; }
+
+private:
+    class TNoDocuments : public IEditorDocuments
+    {
+    public:
+        bool FindOpenDocument(const CStringU&, bool&) override { return false; }
+        void CloseDocument(const CStringU&) override {}
+    } m_documents;
+};
+
+// The lines of a run log as runs of one comparison agree on them: the run time left out,
+// and the echoed command line without its program and without the double quotes that the
+// window's vector puts around paths and cells (the shell's quotes are gone from it).
+std::vector<std::string> gComparableLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    bool isCommandLine = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (isCommandLine)
+        {
+            line = line.substr(line.find(' ') + 1);
+            std::erase(line, '"');
+        }
+        isCommandLine = line == "Command line:";
+        if (!line.starts_with("Run time:"))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Each example setup, and the same setup with its netlists named *.spice, runs from its
+// exported script as it runs in the window: the script calls the program by its path, from
+// any folder, and writes the run log the window showed.
+TEST(SetupBatchExportRun, ExampleSetupRunsFromItsScriptAsInTheWindow)
+{
+    const TSettingsScope settings;
+    const CStringU examples = gBundledExamplesFolder();
+    ASSERT_FALSE(examples.IsEmpty());
+    std::vector<CStringU> setups;
+    for (const CStringU& name : gExampleFiles(examples))
+        if (gGetFileExtension(name).EqualsA("vdb"))
+            setups.push_back(name);
+    ASSERT_FALSE(setups.empty());
+    const fs::path root = settings.Folder();
+    TExampleCopy copy;
+    ASSERT_TRUE(gCopyExamples(examples, CStringU((root / "examples").c_str()), copy));
+
+    for (const CStringU& name : setups)
+    {
+        for (const bool isSpiceNamed : {false, true})
+        {
+            SCOPED_TRACE(std::string(name.GetRaw()) + (isSpiceNamed ? " as .spice" : ""));
+            const fs::path folder = root / "examples";
+            TSetup setup;
+            const CStringU path((folder / name.GetRaw()).c_str());
+            ASSERT_TRUE(gVdbTransfer(path, &setup, false, kVdbProgramVersion));
+            setup.path = path;
+            setup.files->setupFolder = CStringU(folder.c_str()).ToWide();
+            if (isSpiceNamed)
+            {
+                for (CStringU* netlist : {&setup.files->layoutNetlist, &setup.files->schematicNetlist})
+                {
+                    const CStringU renamed = gSetFileExtension(*netlist, CStringU("spice"));
+                    fs::copy_file(folder / netlist->GetRaw(), folder / renamed.GetRaw(),
+                                  fs::copy_options::overwrite_existing);
+                    *netlist = renamed;
+                }
+            }
+
+            std::vector<std::string> shown;
+            {
+                TRecordingUiScope ui;
+                const int savedMode = gRunMode;
+                gRunMode = kRunModeInteractive;
+                TNoWindows windows;
+                int exitCode = -1;
+                EXPECT_TRUE(gStartVerification(&setup, windows, exitCode));
+                gRunMode = savedMode;
+                EXPECT_TRUE(gVerdictWritten);
+                for (const std::string& line : ui.LineTexts())
+                    shown.push_back(line + "\n");
+            }
+
+            TRecordingPrompts prompts;
+            prompts.files.emplace_back((root / "run.sh").string(), 1);
+            prompts.choices = {0};
+            TFakeSetupView view;
+            ASSERT_EQ(gExportBatchFile(setup, setup.path, CStringU("top"), view, CStringU(ZMC_BINARY)),
+                      kBatchExportWritten);
+            // Started from another folder than the setup's.
+            fs::create_directories(root / "elsewhere");
+            const std::string command =
+                "cd '" + (root / "elsewhere").string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                (root / "run.sh").string() + "' > '" + (root / "run.log").string() + "' 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << gReadFile(root / "run.log");
+            EXPECT_EQ(gComparableLines(gReadFile(root / "run.log")),
+                      gComparableLines(std::accumulate(shown.begin(), shown.end(), std::string())));
+        }
+    }
 }

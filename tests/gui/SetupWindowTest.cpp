@@ -19,6 +19,7 @@
 #include "setupui/wx/OutputPage.h"
 #include "setupui/wx/ParasiticsPage.h"
 #include "setupui/wx/PerformancePage.h"
+#include "util/FileSystem.h"
 
 #include <wx/radiobut.h>
 #include <wx/stc/stc.h>
@@ -481,7 +482,11 @@ TEST_F(SetupWindowTest, ExportBatchFileOffersAndWritesAShellScript)
     EXPECT_EQ(offered.filterIndex, 1);
     EXPECT_EQ(offered.filter.GetRaw().rfind("Shell Scripts (*.sh)|*.sh|", 0), 0u) << offered.filter.GetRaw();
     const std::string script = gReadFile(Folder() / "a.sh");
-    EXPECT_EQ(script.rfind("#!/bin/sh\n# " + Under("a.vdb") + "\n'zmc64' '" + Under("layout.sp") + "' '", 0),
+    // The script calls the program that runs the window, by its path.
+    EXPECT_EQ(script.rfind("#!/bin/sh\n# " + Under("a.vdb") + "\n'" +
+                               std::string(gGetProgramFileName().GetRaw()) + "' '" + Under("layout.sp") +
+                               "' '",
+                           0),
               0u)
         << script;
     EXPECT_EQ(script.find('\r'), std::string::npos);

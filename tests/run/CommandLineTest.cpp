@@ -5,6 +5,7 @@
 #include "run/CommandLine.h"
 #include "run/OutputFiles.h"
 
+#include "context/ModelList.h"
 #include "context/RunState.h"
 #include "run/EngineReset.h"
 #include "run/RunTestSupport.h"
@@ -183,7 +184,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectPspice);
              EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectVerilog);
          }},
-        // A netlist named *.spice is a dialect argument ('h', 'i'), not a netlist.
+        // An argument ending in "spice" that names no file is a dialect argument ('h', 'i').
         {{"chip.spice", "a.sp", "b.sp"},
          {},
          nullptr,
@@ -193,10 +194,10 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, kDialectHspice);
              EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectHspice);
          }},
-        // -k consumes top.sp as its ignored value: one netlist is left.
+        // -k consumes top.sp as its ignored value, and says so: one netlist is left.
         {{"-k", "top.sp", "sch.sp"},
-         {},
-         "zmc requires two SPICE input files",
+         {"The -k option does not take any arguments. Will ignore: top.sp"},
+         "zmc requires two SPICE input files\nThe only netlist given is sch.sp",
          []
          {
              EXPECT_TRUE(o.removeDisconnected);
@@ -365,8 +366,17 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_TRUE(o.swappableBjts && o.swappableFets && o.nonPolarCapacitors);
              EXPECT_FALSE(o.nonPolarResistors || o.nonPolarInductors);
          }},
+        // Unknown letters are warned about, one by one, as unknown -c groups are.
+        {{"a.sp", "b.sp", "-n", "zz"},
+         {"Ignoring non-polarized device option z", "Ignoring non-polarized device option z"},
+         nullptr,
+         [] { EXPECT_FALSE(o.nonPolarResistors || o.nonPolarCapacitors || o.nonPolarInductors); }},
+        {{"a.sp", "b.sp", "-f", "XYa"},
+         {"Ignoring file verbosity option X", "Ignoring file verbosity option Y"},
+         nullptr,
+         [] { EXPECT_EQ(gVerbosity, kDefaultVerbosity | 0x400); }},
         {{"a.sp", "b.sp", "-fAfpr", "-vFAz"},
-         {},
+         {"Ignoring screen verbosity option z"},
          nullptr,
          [] { EXPECT_EQ(gVerbosity, kDefaultVerbosity | 0xf00 | 0x04 | 0x10); }},
         {{"a.sp", "b.sp", "-df", "/N/", "-dl/L/", "-db", "-dr/R/", "-dc/C/"},
@@ -432,7 +442,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
          nullptr,
          [] { EXPECT_FALSE(o.writeFlatSchematic); }},
         {{"a.sp", "b.sp", "-e", "missing.elm"}, {}, "Can't open file missing.elm", nullptr},
-        {{"-?"}, {}, "zmc requires two SPICE input files", nullptr},
+        {{"-?"}, {}, "zmc requires two SPICE input files\nNo netlist is given.", nullptr},
     };
 
     gWriteWholeFile("pre.txt", "pairs\n");
@@ -449,6 +459,158 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
         if (c.check)
             c.check();
     }
+}
+
+// An argument that names an existing file (as written or against the setup's folder) is a
+// netlist, whatever it ends in; one that names no file keeps the dialect rule, so stored
+// lines such as -TTSPICE read as before, and the missing-netlist error names it.
+TEST_F(CommandLine, ArgumentNamingAFileIsANetlistWhateverItEndsIn)
+{
+    std::filesystem::create_directory("setup");
+    for (const char* name : {"cell.spice", "layspice", "-TTSPICE", "setup/sch.SPICE"})
+        gWriteWholeFile(name, "* netlist\n");
+    TCommandLineSetup setup;
+    setup.folder = CStringU(folder.Under("setup").c_str());
+    struct Case
+    {
+        std::initializer_list<std::string> arguments;
+        const char* layout;
+        const char* schematic;
+        int layoutDialect;
+        int schematicDialect;
+        const char* error; // null: the run goes on
+    };
+    const Case cases[] = {
+        {{"cell.spice", "cell.cdl", "-fcSPICE"},
+         "cell.spice",
+         "cell.cdl",
+         kDialectFerrox,
+         kDialectCdl,
+         nullptr},
+        {{"./cell.spice", "layspice"}, "./cell.spice", "layspice", kDialectFerrox, kDialectFerrox, nullptr},
+        {{"\"cell.spice\"", "sch.SPICE", "-HCSPICE"},
+         "cell.spice",
+         "sch.SPICE",
+         kDialectHspice,
+         kDialectCdl,
+         nullptr},
+        // A leading '-' is never a netlist, even when a file of that name exists.
+        {{"a.sp", "b.sp", "-PTSPICE"}, "a.sp", "b.sp", kDialectPspice, kDialectFerrox, nullptr},
+        {{"-TTSPICE", "a.sp", "b.sp"}, "a.sp", "b.sp", kDialectFerrox, kDialectFerrox, nullptr},
+        {{"missing.spice", "cell.cdl"},
+         "cell.cdl",
+         "",
+         kDialectFerrox,
+         kDialectFerrox,
+         "zmc requires two SPICE input files\nThe only netlist given is cell.cdl\nmissing.spice is taken as "
+         "the "
+         "dialect option -<layout_type><schematic_type>SPICE: no file of that name exists"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(gTraceOf(c.arguments));
+        gCloseTestRunFiles();
+        gResetEngineState();
+        const TOutcome outcome = Parse(c.arguments, &setup);
+        EXPECT_EQ(outcome.error, c.error != nullptr ? c.error : "");
+        EXPECT_EQ(outcome.warnings, TStrings{});
+        EXPECT_EQ(gPath(kRunFileLayout), c.layout);
+        EXPECT_EQ(gPath(kRunFileSchematic), c.schematic);
+        EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, c.layoutDialect);
+        EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, c.schematicDialect);
+    }
+}
+
+// An option without a value still takes the next argument that does not begin with '-' (a
+// netlist, often); it says so, naming both. Glued to the option, the text is ignored
+// quietly (-Qxyz), as it takes no argument away.
+TEST_F(CommandLine, OptionWithoutValueNamesTheArgumentItTakes)
+{
+    for (const char* option : {"-?", "-k", "-K", "-O", "-Q", "-q", "-g", "-x"})
+    {
+        SCOPED_TRACE(option);
+        gCloseTestRunFiles();
+        gResetEngineState();
+        const TOutcome outcome = Parse({option, "lay.sp", "a.sp", "b.sp"});
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.warnings, TStrings{"The " + std::string(option) +
+                                             " option does not take any arguments. Will ignore: lay.sp"});
+        EXPECT_EQ(gPath(kRunFileLayout), "a.sp");
+    }
+    gResetEngineState();
+    const TOutcome outcome = Parse({"-b", "-k", "foo", "-kbar", "a.sp", "b.sp"});
+    EXPECT_EQ(outcome.warnings, TStrings{"The -k option does not take any arguments. Will ignore: foo"});
+    EXPECT_TRUE(o.excludeBulk && o.removeDisconnected);
+}
+
+// A list option given again adds its names to the list; ALL, given before or after, stays
+// the whole list. Every name of the sum is found by the model-list test.
+TEST_F(CommandLine, ListOptionGivenAgainAddsToItsList)
+{
+    struct Case
+    {
+        std::initializer_list<std::string> arguments;
+        std::function<std::string()> list;
+        const char* expected;
+    };
+    auto merge = [](MergeModelList which) { return [which] { return std::string(o.mergeModels[which]); }; };
+    const Case cases[] = {
+        {{"-u", "/A/", "-u", "/B/"}, [] { return std::string(o.removeModels); }, "/A//B/"},
+        {{"-z/A/", "-z", "/B/"}, [] { return std::string(o.shortModels); }, "/A//B/"},
+        {{"-w", "/A/", "-w/B/"}, [] { return std::string(o.softModels); }, "/A//B/"},
+        {{"-r", "/A/", "-rs", "/B/"}, [] { return std::string(o.seriesModels); }, "/A//B/"},
+        {{"-mr/A/", "-mr/B/"}, merge(kMergeResistors), "/A//B/"},
+        {{"-ml/A/", "-ml/B/"}, merge(kMergeInductors), "/A//B/"},
+        {{"-mc/A/", "-mc/B/"}, merge(kMergeCapacitors), "/A//B/"},
+        {{"-mb/A/", "-mb/B/"}, merge(kMergeGaAsFets), "/A//B/"},
+        {{"-md/A/", "-md/B/"}, merge(kMergeDiodes), "/A//B/"},
+        {{"-mj/A/", "-mj/B/"}, merge(kMergeJfets), "/A//B/"},
+        {{"-mm/A/", "-mm/B/"}, merge(kMergeMosfets), "/A//B/"},
+        {{"-ms/A/", "-ms/B/"}, merge(kMergeSeriesMosfets), "/A//B/"},
+        {{"-mq/A/", "-mq/B/"}, merge(kMergeBjts), "/A//B/"},
+        {{"-mz/A/", "-mz/B/"}, merge(kMergeMesfets), "/A//B/"},
+        // Names without slashes do not run together.
+        {{"-u", "A", "-u", "B"}, [] { return std::string(o.removeModels); }, "A/B"},
+        {{"-u", "ALL", "-u", "/B/"}, [] { return std::string(o.removeModels); }, "ALL"},
+        {{"-u", "/B/", "-u", "all"}, [] { return std::string(o.removeModels); }, "all"},
+        {{"-df", "/A/", "-df", "B", "-df"}, [] { return CStringU(o.polarizedFets).GetRaw(); }, "/A/B"},
+        {{"-db", "A", "-db", "B"}, [] { return CStringU(o.polarizedBjts).GetRaw(); }, "A/B"},
+        {{"-dr/A/", "-dc/C/", "-dr/B/"}, [] { return CStringU(o.polarizedResistors).GetRaw(); }, "/A//B/"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(gTraceOf(c.arguments));
+        gResetEngineState();
+        std::vector<std::string> arguments{"a.sp", "b.sp"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        TArgumentVector argv{u"zmc64"};
+        for (const std::string& argument : arguments)
+            argv.push_back(CStringU(argument.c_str()).ToWide());
+        output.deliveries.clear();
+        EXPECT_NO_THROW(gParseCommandLineOptions(argv, nullptr));
+        const std::string list = c.list();
+        EXPECT_EQ(list, c.expected);
+        if (list == "/A//B/")
+        {
+            EXPECT_TRUE(gIsModelInList("a", list) && gIsModelInList("B", list));
+        }
+    }
+}
+
+// --help and --version, which the program answers before any run, are no unrecognised
+// options in a run either: the help text, or the version line, goes into its log.
+TEST_F(CommandLine, HelpAndVersionAreWrittenIntoTheLog)
+{
+    EXPECT_EQ(Parse({"--help", "a.sp", "b.sp"}).error, "");
+    std::vector<std::string> lines = output.Texts(TDelivery::kOutput);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Usage: zmc64 <layout_netlist> <schematic_netlist> [options]");
+    gResetEngineState();
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "--version"}).error, "");
+    EXPECT_EQ(output.Texts(TDelivery::kOutput), TStrings{"zmc64 2019.2"});
+    gResetEngineState();
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "--helps"}).error,
+              "Ignoring unrecognized command line argument : --helps");
 }
 
 TEST_F(CommandLine, MissingValuesWarnAndLeaveTheDefaults)
@@ -771,7 +933,7 @@ TEST_F(CommandLine, MatchOptionTakesTheRestOrTheNextArgument)
 
 TEST_F(CommandLine, HelpTextThenTheMissingNetlistsError)
 {
-    EXPECT_EQ(Parse({"-?"}).error, "zmc requires two SPICE input files");
+    EXPECT_EQ(Parse({"-?"}).error, "zmc requires two SPICE input files\nNo netlist is given.");
     const std::vector<std::string> lines = output.Texts(TDelivery::kOutput);
     ASSERT_EQ(lines.size(), 43u);
     EXPECT_EQ(lines[0], "");
@@ -833,7 +995,7 @@ TEST_F(CommandLine, EveryOptionIsTakenByItsNameAndListedInTheHelp)
         if (!isListed)
             unlisted.push_back(text);
     }
-    EXPECT_EQ(unlisted, (TStrings{"-?", "-%"}));
+    EXPECT_EQ(unlisted, (TStrings{"-?", "--help", "--version", "-%"}));
 }
 
 TEST_F(CommandLine, EchoesTheCommandLineAndReleasesBuiltArguments)
@@ -915,7 +1077,8 @@ TEST(CommandLineRun, FatalEndingsAsTheConsoleShowsThem)
         const char* lastLines; // the end of the console text
     };
     const Case cases[] = {
-        {{"-?"}, "\t-Q : quiet mode\nError: zmc requires two SPICE input files\n\n"},
+        {{"-?"},
+         "\t-Q : quiet mode\nError: zmc requires two SPICE input files\n         No netlist is given.\n\n"},
         {{"a.sp", "b.sp", "-d"}, "Error: Ignoring unrecognized command line argument : -d\n\n"},
         {{"a.sp", "b.sp", "-e", "missing.elm"}, "Error: Can't open file missing.elm\n\n"},
     };

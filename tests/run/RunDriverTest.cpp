@@ -540,6 +540,12 @@ TEST(CommandLineStart, ClassifiesTheFirstArgument)
         {{"net.sp", "other.sp"}, kStartCommandLine},
         {{"net.cdl"}, kStartCommandLine},
         {{"-?"}, kStartCommandLine},
+        // --help and --version wherever they stand, the first of them deciding.
+        {{"--help"}, kStartHelp},
+        {{"a.sp", "b.sp", "--version"}, kStartVersion},
+        {{"setup.vdb", "--help"}, kStartHelp},
+        {{"--version", "--help"}, kStartVersion},
+        {{"--helps"}, kStartCommandLine},
     };
     for (const Case& c : cases)
     {
@@ -559,6 +565,21 @@ TEST(Program, HelpThenTheMissingNetlistsError)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output.rfind("\nUsage: zmc64 <layout_netlist> <schematic_netlist> [options]\n", 0), 0u);
     EXPECT_TRUE(gContains(result.output, "\nError: zmc requires two SPICE input files\n"));
+}
+
+// As every command: the help or the version on standard output, and status 0.
+TEST(Program, HelpAndVersionEndWithStatusZero)
+{
+    TTempWorkFolder folder;
+    TProgramRun result = gRunProgram("--help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(
+        result.output.rfind("Usage: zmc64 <layout_netlist> <schematic_netlist> [options]\nOptions:\n", 0), 0u)
+        << result.output;
+    EXPECT_TRUE(result.output.ends_with("\t-Q : quiet mode\n")) << result.output;
+    result = gRunProgram("a.sp b.sp --version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "zmc64 2019.2\n");
 }
 
 TEST(Program, FailuresEndWithStatusTwo)

@@ -277,6 +277,12 @@ struct TSpiceReaderState
     // Some element definition exists: the "no devices" warning is given for no later netlist
     // of the run.
     bool definitionsSeen = false;
+
+    // ---- Verilog ----
+    // The cells that nothing declared, whose pins a Verilog netlist of the run put in name
+    // order (its instances connect them by name): the device definition made of those pins
+    // gives no order that a call by position in a later netlist could follow.
+    std::set<CStringIU> hdlNameOrderedCells;
 };
 
 // The reader's state; its one owner.

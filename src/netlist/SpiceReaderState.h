@@ -244,6 +244,10 @@ struct TSpiceNetlistState
 
     // ---- Verilog ----
     TKeptDesign keptDesign;
+    // The cells that nothing declared and whose subcircuits the Verilog import made in this
+    // netlist: true for pins put in name order, false for pins numbered P1 .. Pn. A later
+    // .HDL statement that finds such a subcircuit follows it only as far as it is known.
+    std::map<CStringIU, bool> hdlImplicitCells;
 };
 
 // What lives for a run; replaced whole by the engine reset at the start of every run.

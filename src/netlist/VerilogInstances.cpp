@@ -91,8 +91,8 @@ struct TCell
     SubcktRec* subckt = nullptr; // null until the first call defines it, or when pinless
     TFormals formals;            // the subcircuit's formal pins
     const Module* cellModule = nullptr;
-    std::int64_t modulePins = 0;    // the pins of the module of the file
-    bool isResolved = false;        // subckt and formals are known
+    std::int64_t modulePins = 0; // the pins of the module of the file
+    bool isResolved = false;     // subckt and formals are known
     bool isPinlessWarned = false;
     bool isOrderUnknown = false;    // the pins have names but no declared order
     bool isKnownByPosition = false; // the pins are P1 .. Pn: they have no names
@@ -148,7 +148,8 @@ bool gPinPrecedes(const std::string& a, const std::string& b)
 // The device definition that a cell stands for, "X<cell>", when it has terminals; else null.
 const ElementDefRec* gCellDefinition(std::string_view cell)
 {
-    const ElementDefRec* definition = gFindElementDefinition(CStringU(std::string(1, 'X').append(cell).c_str()));
+    const ElementDefRec* definition =
+        gFindElementDefinition(CStringU(std::string(1, 'X').append(cell).c_str()));
     return definition != nullptr && definition->terminalCount > 0 ? definition : nullptr;
 }
 
@@ -161,7 +162,8 @@ bool gTerminalsNamePins(const ElementDefRec& definition, std::vector<std::string
     std::unordered_set<std::string> folded;
     bool isDistinct = true;
     bool isNumbered = true;
-    for (const TerminalDefRec* terminal = definition.firstTerminal; terminal != nullptr; terminal = terminal->next)
+    for (const TerminalDefRec* terminal = definition.firstTerminal; terminal != nullptr;
+         terminal = terminal->next)
     {
         names.emplace_back(terminal->name);
         std::string key = names.back();
@@ -217,7 +219,7 @@ struct THdlConverter::TState
     std::vector<std::string> slots; // one net per formal pin; empty while open
     std::vector<std::string> pins;
     std::vector<std::string> nets;
-    std::vector<std::int64_t> pinSlots; // the slot of each of pins, or -1
+    std::vector<std::int64_t> pinSlots;    // the slot of each of pins, or -1
     std::vector<std::uint32_t> slotStamps; // the stamp of the instance that connected each slot
     std::uint32_t stamp = 0;               // the instance's, one more per instance
     std::string lineText;
@@ -338,6 +340,8 @@ struct THdlConverter::TState
             cell.subckt = gSpiceFindSubckt(cell.name);
             if (cell.subckt == nullptr)
                 cell.subckt = DefineImplicitly(cell, instance);
+            else if (cell.cellModule == nullptr && instance.gate == kGateNone)
+                FollowImplicitCell(cell);
             if (cell.subckt != nullptr)
             {
                 gFillFormals(cell.subckt, cell.formals);
@@ -440,14 +444,29 @@ struct THdlConverter::TState
         if (!isUndeclaredGathered)
             GatherUndeclaredCells();
         const auto found = undeclaredCells.find(instance.moduleName);
+        const CStringIU key(CStringU(cell.name.c_str()));
         if (found == undeclaredCells.end())
         {
             cell.isKnownByPosition = true;
+            gSpiceReader.netlist.hdlImplicitCells[key] = false;
             return NumberedPins(instance, header);
         }
         header = found->second.ordered;
         cell.isOrderUnknown = true;
-        gSpiceReader.hdlNameOrderedCells.insert(CStringIU(CStringU(cell.name.c_str())));
+        gSpiceReader.netlist.hdlImplicitCells[key] = true;
+        gSpiceReader.hdlNameOrderedCells.insert(key);
+    }
+
+    // A subcircuit that an earlier .HDL statement of the netlist made for a cell that
+    // nothing declares is known only as far as it made it.
+    void FollowImplicitCell(TCell& cell) const
+    {
+        const auto& made = gSpiceReader.netlist.hdlImplicitCells;
+        const auto found = made.find(CStringIU(CStringU(cell.name.c_str())));
+        if (found == made.end())
+            return;
+        cell.isOrderUnknown = found->second;
+        cell.isKnownByPosition = !found->second;
     }
 
     // A subcircuit of the cell's pins (see VerilogImport.h): the module's ports for a module

@@ -30,9 +30,9 @@ struct TConnectionCase
     const char* name;
     TFile layout;
     TFile schematic;
-    TFile included;          // a Verilog file that a .hdl statement reads; no name for none
-    const char* definitions; // the -e file's text; null for none
-    const char* verdict;     // the verdict line; null when the run ends in the error below
+    TFile included;                  // a Verilog file that a .hdl statement reads; no name for none
+    const char* definitions;         // the -e file's text; null for none
+    const char* verdict;             // the verdict line; null when the run ends in the error below
     const char* errorFile = nullptr; // the file and line of the error, and its text
     int errorLine = 0;
     const char* error = nullptr;
@@ -79,7 +79,8 @@ TEST_P(VerilogConnections, EndInTheVerdictOrErrorTheyCallFor)
     gWriteWholeFile(work.Under(c.schematic.name), c.schematic.text);
     if (c.included.name != nullptr)
         gWriteWholeFile(work.Under(c.included.name), c.included.text);
-    std::vector<std::string> options = {std::string("-") + gDialectOf(c.layout) + gDialectOf(c.schematic) + "SPICE",
+    std::vector<std::string> options = {std::string("-") + gDialectOf(c.layout) + gDialectOf(c.schematic) +
+                                            "SPICE",
                                         "-1",
                                         "top",
                                         "-2",
@@ -107,8 +108,8 @@ TEST_P(VerilogConnections, EndInTheVerdictOrErrorTheyCallFor)
     }
     else
     {
-        const std::string error = "Parse Error: " + work.Under(c.errorFile) + "(" + std::to_string(c.errorLine) +
-                                  ")  " + c.error + "\n";
+        const std::string error = "Parse Error: " + work.Under(c.errorFile) + "(" +
+                                  std::to_string(c.errorLine) + ")  " + c.error + "\n";
         EXPECT_NE(log.find(error), std::string::npos) << "expected: " << error << log;
         EXPECT_EQ(log.find("Circuits are"), std::string::npos) << log;
     }
@@ -118,12 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VerilogConnections,
     ::testing::Values(
         // ---- a pin connected twice ----
-        TConnectionCase{"ModulePinConnectedTwiceIsAnError", kNoCells,
+        TConnectionCase{"ModulePinConnectedTwiceIsAnError",
+                        kNoCells,
                         TFile{"s.v", "module leaf (a, y); input a; output y; endmodule\n"
                                      "module top (a, y); input a; output y;\n"
                                      "  leaf u1 (.a(a), .y(y), .a(y));\n"
                                      "endmodule\n"},
-                        {}, nullptr, nullptr, "s.v", 3,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        3,
                         "Module top, instance u1: the pin a of leaf is connected more than once"},
         TConnectionCase{"DefinedCellPinConnectedTwiceThroughHdlIsAnError", kInverters,
                         TFile{"s.sp", "* wrapper\n.hdl \"cells.v\"\n"},
@@ -133,36 +139,52 @@ INSTANTIATE_TEST_SUITE_P(
                                          "endmodule\n"},
                         kInverterDefinition, nullptr, "cells.v", 3,
                         "Module top, instance u2: the pin A of INV is connected more than once"},
-        TConnectionCase{"UndeclaredCellPinLeftOpenAndConnectedIsAnError", kNamedInverters,
+        TConnectionCase{"UndeclaredCellPinLeftOpenAndConnectedIsAnError",
+                        kNamedInverters,
                         TFile{"s.v", "module top (a, y); input a; output y;\n"
                                      "  INV u1 (.A(), .Y(n), .A(a));\n"
                                      "  INV u2 (.A(n), .Y(y));\n"
                                      "endmodule\n"},
-                        {}, nullptr, nullptr, "s.v", 2,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        2,
                         "Module top, instance u1: the pin A of INV is connected more than once"},
-        TConnectionCase{"BusPinConnectedTwiceIsAnError", kNoCells,
+        TConnectionCase{"BusPinConnectedTwiceIsAnError",
+                        kNoCells,
                         TFile{"s.v", "module leaf (d); input [1:0] d; endmodule\n"
                                      "module top (a, y); input a; output y; wire [1:0] w;\n"
                                      "  leaf u1 (.d(w), .d({a, y}));\n"
                                      "endmodule\n"},
-                        {}, nullptr, nullptr, "s.v", 3,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        3,
                         "Module top, instance u1: the pin d<1> of leaf is connected more than once"},
 
         // ---- pins from the -e file's definition ----
-        TConnectionCase{"DefinedCellCalledByPositionThenByNameIsEqual", kInverters,
+        TConnectionCase{"DefinedCellCalledByPositionThenByNameIsEqual",
+                        kInverters,
                         TFile{"s.v", "module top (a, y, z); input a; output y, z;\n"
                                      "  INV u1 (a, n);\n"
                                      "  INV u2 (.Y(y), .A(n));\n"
                                      "  INV u3 (.A(a), .Y(z));\n"
                                      "endmodule\n"},
-                        {}, kInverterDefinition, "Circuits are equal."},
-        TConnectionCase{"DefinedCellWithPinsSwappedIsNotEqual", kInverters,
+                        {},
+                        kInverterDefinition,
+                        "Circuits are equal."},
+        TConnectionCase{"DefinedCellWithPinsSwappedIsNotEqual",
+                        kInverters,
                         TFile{"s.v", "module top (a, y, z); input a; output y, z;\n"
                                      "  INV u1 (a, n);\n"
                                      "  INV u2 (.Y(n), .A(y));\n"
                                      "  INV u3 (.A(a), .Y(z));\n"
                                      "endmodule\n"},
-                        {}, kInverterDefinition, "Circuits are not equal."},
+                        {},
+                        kInverterDefinition,
+                        "Circuits are not equal."},
         TConnectionCase{"OpenPinOfDefinedCellThroughHdlIsUnconnected",
                         TFile{"l.sp", ".subckt top d ck q\nX1 d ck q qn DFF\n.ends\n"},
                         TFile{"s.sp", ".hdl \"cells.v\"\n"},
@@ -172,58 +194,90 @@ INSTANTIATE_TEST_SUITE_P(
                         "|| d XDFF D CK Q QN ;\n", "Circuits are equal."},
 
         // ---- cells that nothing declares ----
-        TConnectionCase{"UndeclaredCellNamedInAnotherOrderIsEqual", kNamedInverters,
+        TConnectionCase{"UndeclaredCellNamedInAnotherOrderIsEqual",
+                        kNamedInverters,
                         TFile{"s.v", "module top (a, y, z); input a; output y, z;\n"
                                      "  INV u2 (.Y(y), .A(n));\n"
                                      "  INV u1 (.Y(n), .A(a));\n"
                                      "  INV u3 (.Y(z), .A(a));\n"
                                      "endmodule\n"},
-                        {}, nullptr, "Circuits are equal."},
-        TConnectionCase{"UndeclaredCellWithPinsSwappedIsNotEqual", kNamedInverters,
+                        {},
+                        nullptr,
+                        "Circuits are equal."},
+        TConnectionCase{"UndeclaredCellWithPinsSwappedIsNotEqual",
+                        kNamedInverters,
                         TFile{"s.v", "module top (a, y, z); input a; output y, z;\n"
-                                     "  INV u1 (.Y(a), .A(n));\n"
-                                     "  INV u2 (.A(n), .Y(y));\n"
+                                     "  INV u1 (.A(a), .Y(n));\n"
+                                     "  INV u2 (.Y(n), .A(y));\n"
                                      "  INV u3 (.A(a), .Y(z));\n"
                                      "endmodule\n"},
-                        {}, nullptr, "Circuits are not equal."},
-        TConnectionCase{"UndeclaredCellCalledByPositionAfterNameIsAnError", kNoCells,
+                        {},
+                        nullptr,
+                        "Circuits are not equal."},
+        TConnectionCase{"UndeclaredCellCalledByPositionAfterNameIsAnError",
+                        kNoCells,
                         TFile{"s.v", "module top (a, y); input a; output y;\n"
                                      "  INV u1 (.A(a), .Y(n));\n"
                                      "  INV u2 (n, y);\n"
                                      "endmodule\n"},
-                        {}, nullptr, nullptr, "s.v", 3,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        3,
                         "Module top, instance u2: INV is connected by position, but no module, subcircuit "
                         "or element definition gives the order of its pins"},
-        TConnectionCase{"UndeclaredCellCalledByPositionBeforeNameIsAnError", kNoCells,
+        TConnectionCase{"UndeclaredCellCalledByPositionBeforeNameIsAnError",
+                        kNoCells,
                         TFile{"s.v", "module top (a, y); input a; output y;\n"
                                      "  INV u1 (a, n);\n"
                                      "  INV u2 (.A(n), .Y(y));\n"
                                      "endmodule\n"},
-                        {}, nullptr, nullptr, "s.v", 2,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        2,
                         "Module top, instance u1: INV is connected by position, but no module, subcircuit "
                         "or element definition gives the order of its pins"},
-        TConnectionCase{"CellNamedInTheLayoutCalledByPositionIsAnError", kNamedInverters,
+        TConnectionCase{"CellNamedInTheLayoutCalledByPositionIsAnError",
+                        kNamedInverters,
                         TFile{"s.v", kNumberedInverters.text},
-                        {}, nullptr, nullptr, "s.v", 2,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        2,
                         "Module top, instance u1: INV is connected by position, but no module, subcircuit "
                         "or element definition gives the order of its pins"},
-        TConnectionCase{"CellNumberedInTheLayoutCalledByNameIsAnError", kNumberedInverters,
+        TConnectionCase{"CellNumberedInTheLayoutCalledByNameIsAnError",
+                        kNumberedInverters,
                         TFile{"s.v", kNamedInverters.text},
-                        {}, nullptr, nullptr, "s.v", 2,
+                        {},
+                        nullptr,
+                        nullptr,
+                        "s.v",
+                        2,
                         "Module top, instance u1: INV has no pin A; no module, subcircuit or element "
                         "definition names its pins, which are known only by position"},
-        TConnectionCase{"CellCalledByPositionOnBothSidesIsEqual", kNumberedInverters,
+        TConnectionCase{"CellCalledByPositionOnBothSidesIsEqual",
+                        kNumberedInverters,
                         TFile{"s.v", "module top (a, y, z); input a; output y, z;\n"
                                      "  INV u3 (a, z);\n"
                                      "  INV u2 (n, y);\n"
                                      "  INV u1 (a, n);\n"
                                      "endmodule\n"},
-                        {}, nullptr, "Circuits are equal."},
+                        {},
+                        nullptr,
+                        "Circuits are equal."},
         // The layout's empty cell lists its pins output first; the Verilog cell follows it.
         TConnectionCase{"LayoutCellGivesThePinOrder",
                         TFile{"l.sp", ".subckt INV Y A\n.ends\n"
                                       ".subckt top a y z\nX1 n a INV\nX2 y n INV\nX3 z a INV\n.ends\n"},
-                        kNamedInverters, {}, nullptr, "Circuits are equal."},
+                        kNamedInverters,
+                        {},
+                        nullptr,
+                        "Circuits are equal."},
 
         // ---- a byte-order mark ----
         TConnectionCase{"ByteOrderMarkOfAVerilogNetlistIsSkipped",
@@ -235,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      "  not (n, a);\n"
                                      "  INV u2 (.A(n), .Y(y));\n"
                                      "endmodule\n"},
-                        {}, nullptr, "Circuits are equal."},
+                        {},
+                        nullptr,
+                        "Circuits are equal."},
         TConnectionCase{"ByteOrderMarkOfAnHdlFileIsSkipped", kNamedInverters,
                         TFile{"s.sp", ".hdl \"cells.v\"\n"},
                         TFile{"cells.v", "\xEF\xBB\xBFmodule top (a, y, z); input a; output y, z;\n"

@@ -244,6 +244,10 @@ struct TSpiceNetlistState
 
     // ---- Verilog ----
     TKeptDesign keptDesign;
+    // The cells that nothing declared and whose subcircuits the Verilog import made in this
+    // netlist: true for pins put in name order, false for pins numbered P1 .. Pn. A later
+    // .HDL statement that finds such a subcircuit follows it only as far as it is known.
+    std::map<CStringIU, bool> hdlImplicitCells;
 };
 
 // What lives for a run; replaced whole by the engine reset at the start of every run.
@@ -277,6 +281,12 @@ struct TSpiceReaderState
     // Some element definition exists: the "no devices" warning is given for no later netlist
     // of the run.
     bool definitionsSeen = false;
+
+    // ---- Verilog ----
+    // The cells that nothing declared, whose pins a Verilog netlist of the run put in name
+    // order (its instances connect them by name): the device definition made of those pins
+    // gives no order that a call by position in a later netlist could follow.
+    std::set<CStringIU> hdlNameOrderedCells;
 };
 
 // The reader's state; its one owner.

@@ -37,9 +37,11 @@ private:
 class THdlConverter
 {
 public:
-    // file: the Verilog file's path, a reader-pool copy that the records keep; pins: the
-    // file's budget, which the instances' pins are counted against.
-    THdlConverter(const VerilogDesign::Design& design, const char* file, THdlPinBudget& pins);
+    // file: the Verilog file's path, a reader-pool copy that the records keep; onlyModule:
+    // the one module converted, or empty for every module; pins: the file's budget, which
+    // the instances' pins are counted against.
+    THdlConverter(const VerilogDesign::Design& design, const char* file, const std::string& onlyModule,
+                  THdlPinBudget& pins);
     ~THdlConverter();
     THdlConverter(const THdlConverter&) = delete;
     THdlConverter& operator=(const THdlConverter&) = delete;

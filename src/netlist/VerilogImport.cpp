@@ -142,7 +142,7 @@ void gReadHdlDesign(const CStringU& path, const CStringU& moduleOperand, const C
     THdlPinBudget pins(path);
     std::optional<THdlConverter> converter;
     if (pass == 1)
-        converter.emplace(*design, file, pins);
+        converter.emplace(*design, file, onlyModule, pins);
     for (const Module& module : design->modules)
     {
         if (!onlyModule.empty() && module.name != onlyModule)

@@ -14,6 +14,15 @@
 // module operand only that module is converted; a subcircuit operand renames every
 // converted module.
 //
+// The pins of a called cell: a module of the file its ports; a subcircuit of the netlist its
+// pins; otherwise the terminals of the device definition "X<cell>" (from the -e file, or made
+// of the pins the netlist read before gave the cell), in their order; and for a cell that
+// nothing declares, the pins its instances name, all of them, in name order, or P1 .. Pn for
+// one called only by position. The order of a cell's pins must be known for a connection by
+// position: one to a cell whose pins only have names that no declaration put in order ends
+// the run, and so does a connection by name to a cell whose pins are known only by position
+// (P1 .. Pn), or a connection of a pin that the instance already connected.
+//
 // Names: a net of one bit keeps its name, a bit of a vector is "net<bit>"; constant bits are
 // the nets "1'b0" and "1'b1"; an unconnected pin (an empty connection, an x or z bit, a pin
 // no connection names) gets a net of its own, "NoConn<n>", numbered from 1 in each module.
@@ -80,6 +89,14 @@ inline constexpr const char16_t* kTextHdlMadeNetRenamed =
     u"__$$Translatable$$_Module %s: %s is the name of a net of the module; the net made for %s is named %s";
 inline constexpr const char16_t* kTextHdlNoConnTaken =
     u"__$$Translatable$$_Module %s: %s is the name of a net of the module; no unconnected pin is named so";
+inline constexpr const char16_t* kTextHdlPinConnectedTwice =
+    u"__$$Translatable$$_Module %s, instance %s: the pin %s of %s is connected more than once";
+inline constexpr const char16_t* kTextHdlPinOrderUnknown =
+    u"__$$Translatable$$_Module %s, instance %s: %s is connected by position, but no module, subcircuit or "
+    u"element definition gives the order of its pins";
+inline constexpr const char16_t* kTextHdlPinsOnlyByPosition =
+    u"__$$Translatable$$_Module %s, instance %s: %s has no pin %s; no module, subcircuit or element "
+    u"definition names its pins, which are known only by position";
 inline constexpr const char16_t* kTextHdlNameNotUsable =
     u"__$$Translatable$$_Module %s: the name %s cannot stand in a netlist line";
 

@@ -2,24 +2,34 @@
 // VerilogConvert.h and VerilogImport.h.
 //
 // For one instance: the called cell (a module of the file, a subcircuit of the netlist, a
-// gate subcircuit named by its pin count, or an implicit subcircuit made from this first
-// call); its formal pins; one net per formal pin from the connections (by name through the
-// pin names, by position in pin order); an "NoConn<n>" net for every pin left open (passing
-// over the numbers of the module's own nets of that name); and the
-// line "X<instance> <nets> <cell>" handed to the element dispatcher. The pins of a called
-// subcircuit that is no module of the file are found by name among its formal pins: the
-// port itself, or its bits written "port<k>" or "port[k]", highest bit first.
+// gate subcircuit named by its pin count, or an implicit subcircuit of the pins of the
+// cell's device definition or, when it has none, of its calls); its formal pins; one net per
+// formal pin from the connections (by name through the pin names, by position in pin order),
+// no pin taking two; an "NoConn<n>" net for every pin left open (passing over the numbers of
+// the module's own nets of that name); and the line "X<instance> <nets> <cell>" handed to
+// the element dispatcher. The pins of a called subcircuit that is no module of the file are
+// found by name among its formal pins: the port itself, or its bits written "port<k>" or
+// "port[k]", highest bit first.
+//
+// A cell that nothing declares takes its pins from all its calls, not from the first: the
+// calls by name of every converted module are gathered once, the first time such a cell is
+// met, and their pins put in name order, so that two netlists that name a cell's pins in
+// other orders give it the same pins. Such an order is no order that a call by position could
+// follow: one is refused, in this netlist and, through the reader's run state, in the next.
 //
 // Costs: what a cell resolves to is looked up once per statement and cell name; a
 // connection of one scalar name to a scalar pin (nearly every connection of a gate-level
 // netlist) costs a pin lookup and a copy of the name; the line is then parsed like any
-// netlist line. The buffers are reused from instance to instance.
+// netlist line. The buffers are reused from instance to instance. Gathering the calls of
+// undeclared cells costs a lookup per instance by name and a pin expansion per port and
+// width met.
 #include "context/EngineUi.h"
 #include "context/Output.h"
 #include "context/RunState.h"
 #include "model/ElementDefs.h"
 #include "netlist/SpiceElements.h"
 #include "netlist/SpiceInput.h"
+#include "netlist/SpiceReaderState.h"
 #include "netlist/SpiceStatements.h"
 #include "netlist/SpiceSubckts.h"
 #include "netlist/VerilogConvert.h"
@@ -31,6 +41,8 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <set>
+#include <stdexcept>
 
 using namespace VerilogDesign;
 
@@ -82,6 +94,17 @@ struct TCell
     std::int64_t modulePins = 0; // the pins of the module of the file
     bool isResolved = false;     // subckt and formals are known
     bool isPinlessWarned = false;
+    bool isOrderUnknown = false;    // the pins have names but no declared order
+    bool isKnownByPosition = false; // the pins are P1 .. Pn: they have no names
+};
+
+// How the instances of the converted modules connect by name one cell that nothing declares.
+struct TUndeclaredCell
+{
+    std::set<std::string> pins;                                     // the pins they name
+    std::set<std::pair<std::string_view, std::int64_t>> portWidths; // each port and width met
+    std::set<std::string_view> emptyPorts;                          // ports met only empty
+    std::vector<std::string> ordered;                               // pins, in gPinPrecedes order
 };
 
 // The bit number of a formal pin "<port><k>" or "<port>[k]" of the port, or false.
@@ -97,6 +120,59 @@ bool gPinBit(std::string_view pin, std::string_view port, std::int64_t& bit)
     const char* last = pin.data() + pin.size() - 1;
     const auto [end, error] = std::from_chars(first, last, bit);
     return error == std::errc() && end == last;
+}
+
+// A pin name as its port and bit: "d<3>" is d and 3, "d" is d and -1.
+std::pair<std::string_view, std::int64_t> gPortAndBit(std::string_view pin)
+{
+    std::int64_t bit = 0;
+    const std::size_t open = pin.rfind('<');
+    if (open != std::string_view::npos && open > 0 && gPinBit(pin, pin.substr(0, open), bit))
+        return {pin.substr(0, open), bit};
+    return {pin, -1};
+}
+
+// The order of the pins of a cell that nothing declares: ports by name, a port's bits highest
+// first. It depends on the names alone, never on the order the connections are written in.
+bool gPinPrecedes(const std::string& a, const std::string& b)
+{
+    const auto [portA, bitA] = gPortAndBit(a);
+    const auto [portB, bitB] = gPortAndBit(b);
+    if (portA != portB)
+        return portA < portB;
+    if (bitA != bitB)
+        return bitA > bitB;
+    return a < b;
+}
+
+// The device definition that a cell stands for, "X<cell>", when it has terminals; else null.
+const ElementDefRec* gCellDefinition(std::string_view cell)
+{
+    const ElementDefRec* definition =
+        gFindElementDefinition(CStringU(std::string(1, 'X').append(cell).c_str()));
+    return definition != nullptr && definition->terminalCount > 0 ? definition : nullptr;
+}
+
+// The terminal names of the definition, in order, into names. True when they can name a
+// cell's pins: no two are one name (case ignored, as for pins), and they are not P1 .. Pn,
+// the names of a definition made of calls by position, which only number the pins.
+bool gTerminalsNamePins(const ElementDefRec& definition, std::vector<std::string>& names)
+{
+    names.clear();
+    std::unordered_set<std::string> folded;
+    bool isDistinct = true;
+    bool isNumbered = true;
+    for (const TerminalDefRec* terminal = definition.firstTerminal; terminal != nullptr;
+         terminal = terminal->next)
+    {
+        names.emplace_back(terminal->name);
+        std::string key = names.back();
+        for (char& c : key)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        isDistinct = folded.insert(std::move(key)).second && isDistinct;
+        isNumbered = isNumbered && names.back() == "P" + std::to_string(names.size());
+    }
+    return isDistinct && !isNumbered;
 }
 
 void gFillFormals(const SubcktRec* subckt, TFormals& formals)
@@ -117,6 +193,7 @@ struct THdlConverter::TState
     const Design& design;
     const char* file;
     CStringU fileText;
+    std::string onlyModule; // the one module converted, or empty for all
     // The pin count that keeps each gate's plain subcircuit name; 0 until known.
     int gateBaseCount[kGateKindCount] = {};
     // The cells met, by the instances' cell names (views of the design's text) and by gate
@@ -124,6 +201,9 @@ struct THdlConverter::TState
     std::deque<TCell> cellStore;
     std::unordered_map<std::string_view, TCell*> cellsByName;
     std::unordered_map<std::string, TCell*> gateCells;
+    // The cells that nothing declares and that some instance connects by name, once gathered.
+    bool isUndeclaredGathered = false;
+    std::unordered_map<std::string_view, TUndeclaredCell> undeclaredCells;
 
     // The bits the file's assigns may join, and those joined so far.
     std::int64_t mostAssignBits = kHdlMostAssignBits;
@@ -139,11 +219,14 @@ struct THdlConverter::TState
     std::vector<std::string> slots; // one net per formal pin; empty while open
     std::vector<std::string> pins;
     std::vector<std::string> nets;
+    std::vector<std::int64_t> pinSlots;    // the slot of each of pins, or -1
+    std::vector<std::uint32_t> slotStamps; // the stamp of the instance that connected each slot
+    std::uint32_t stamp = 0;               // the instance's, one more per instance
     std::string lineText;
     TSpiceElementScratch scratch;
 
-    TState(const Design& d, const char* f, THdlPinBudget& pins)
-        : design(d), file(f), fileText(f), pinBudget(pins)
+    TState(const Design& d, const char* f, const std::string& only, THdlPinBudget& pins)
+        : design(d), file(f), fileText(f), onlyModule(only), pinBudget(pins)
     {
         mostAssignBits = std::max(kHdlMostAssignBits, gGetFileSize(fileText));
     }
@@ -155,6 +238,13 @@ struct THdlConverter::TState
     }
 
     void Warn(const CStringU& text, int line) { gMessage(kMsgWarningAt, text, fileText, line); }
+    // Ends the run with a parse error at the line.
+    [[noreturn]] void Fail(const CStringU& text, int line)
+    {
+        SetLine(line);
+        gMessage(kMsgParseError, text, fileText, line);
+        throw std::logic_error("a parse error returned");
+    }
 
     std::string ModuleName() const { return std::string(module->name); }
 
@@ -250,6 +340,8 @@ struct THdlConverter::TState
             cell.subckt = gSpiceFindSubckt(cell.name);
             if (cell.subckt == nullptr)
                 cell.subckt = DefineImplicitly(cell, instance);
+            else if (cell.cellModule == nullptr && instance.gate == kGateNone)
+                FollowImplicitCell(cell);
             if (cell.subckt != nullptr)
             {
                 gFillFormals(cell.subckt, cell.formals);
@@ -267,30 +359,143 @@ struct THdlConverter::TState
         return false;
     }
 
-    // A subcircuit of the pins of this first call: the module's ports for a module of the
-    // file, the pins the connections name, or P1 ... for connections by position. Null when
-    // there would be no pin.
-    SubcktRec* DefineImplicitly(const TCell& cell, const Instance& instance)
+    // P1 ... for the nets of a call by position (an empty connection one pin).
+    void NumberedPins(const Instance& instance, std::vector<std::string>& header) const
     {
-        std::vector<std::string> header;
-        if (cell.cellModule != nullptr)
-            header = gHdlModulePins(*cell.cellModule);
-        else
+        int position = 0;
+        for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
         {
-            int position = 0;
-            for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
+            const auto width = gVerilogConnectionWidth(instance.connections[i], *module);
+            for (std::int64_t bit = 0; bit < std::max<std::int64_t>(width, 1); ++bit)
+                header.push_back(std::string(1, 'P').append(std::to_string(++position)));
+        }
+    }
+
+    // Whether a cell name is declared nowhere: no module of the file, no subcircuit of the
+    // netlist, no device definition.
+    bool IsDeclaredNowhere(std::string_view name) const
+    {
+        return design.FindModule(name) == nullptr && gSpiceFindSubckt(name) == nullptr &&
+               gCellDefinition(name) == nullptr;
+    }
+
+    // Gathers the pins that the instances of the converted modules connect by name to cells
+    // declared nowhere (the parser refuses an instance that mixes names and positions).
+    void GatherUndeclaredCells()
+    {
+        isUndeclaredGathered = true;
+        std::unordered_map<std::string_view, bool> isUndeclared;
+        std::vector<std::string> expanded;
+        for (const Module& each : design.modules)
+        {
+            if (!onlyModule.empty() && each.name != onlyModule)
+                continue;
+            gRunContinueCheck();
+            for (const Instance& instance : each.instances)
             {
-                const PortConnection& connection = instance.connections[i];
-                if (connection.position < 0)
-                    gExpandVerilogPins(connection, nullptr, *module, header);
-                else
+                if (instance.gate != kGateNone || instance.connectionCount == 0 ||
+                    instance.connections[0].position >= 0)
+                    continue;
+                const auto [known, isNew] = isUndeclared.try_emplace(instance.moduleName, false);
+                if (isNew)
+                    known->second = IsDeclaredNowhere(instance.moduleName);
+                if (!known->second)
+                    continue;
+                TUndeclaredCell& cell = undeclaredCells[instance.moduleName];
+                for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
                 {
-                    const auto width = gVerilogConnectionWidth(connection, *module);
-                    for (std::int64_t bit = 0; bit < std::max<std::int64_t>(width, 1); ++bit)
-                        header.push_back(std::string(1, 'P').append(std::to_string(++position)));
+                    const PortConnection& connection = instance.connections[i];
+                    const std::int64_t width = gVerilogConnectionWidth(connection, each);
+                    if (!cell.portWidths.emplace(connection.PortName(), width).second)
+                        continue;
+                    if (width == 0)
+                    {
+                        cell.emptyPorts.insert(connection.PortName());
+                        continue;
+                    }
+                    expanded.clear();
+                    gExpandVerilogPins(connection, nullptr, each, expanded);
+                    for (std::string& pin : expanded)
+                        cell.pins.insert(std::move(pin));
                 }
             }
         }
+        for (auto& [name, cell] : undeclaredCells)
+        {
+            // NOTE: a port that every call leaves open is still a pin of the cell.
+            std::set<std::string_view> ports;
+            for (const std::string& pin : cell.pins)
+                ports.insert(gPortAndBit(pin).first);
+            for (std::string_view port : cell.emptyPorts)
+                if (ports.count(port) == 0)
+                    cell.pins.emplace(port);
+            cell.ordered.assign(cell.pins.begin(), cell.pins.end());
+            std::sort(cell.ordered.begin(), cell.ordered.end(), gPinPrecedes);
+            cell.pins.clear();
+            cell.portWidths.clear();
+            cell.emptyPorts.clear();
+        }
+    }
+
+    // The pins of a cell that nothing declares: those its calls by name name, in name order;
+    // P1 ... of this first call when it is called only by position.
+    void UndeclaredPins(TCell& cell, const Instance& instance, std::vector<std::string>& header)
+    {
+        if (!isUndeclaredGathered)
+            GatherUndeclaredCells();
+        const auto found = undeclaredCells.find(instance.moduleName);
+        const CStringIU key(CStringU(cell.name.c_str()));
+        if (found == undeclaredCells.end())
+        {
+            cell.isKnownByPosition = true;
+            gSpiceReader.netlist.hdlImplicitCells[key] = false;
+            return NumberedPins(instance, header);
+        }
+        header = found->second.ordered;
+        cell.isOrderUnknown = true;
+        gSpiceReader.netlist.hdlImplicitCells[key] = true;
+        gSpiceReader.hdlNameOrderedCells.insert(key);
+    }
+
+    // A subcircuit that an earlier .HDL statement of the netlist made for a cell that
+    // nothing declares is known only as far as it made it.
+    void FollowImplicitCell(TCell& cell) const
+    {
+        const auto& made = gSpiceReader.netlist.hdlImplicitCells;
+        const auto found = made.find(CStringIU(CStringU(cell.name.c_str())));
+        if (found == made.end())
+            return;
+        cell.isOrderUnknown = found->second;
+        cell.isKnownByPosition = !found->second;
+    }
+
+    // A subcircuit of the cell's pins (see VerilogImport.h): the module's ports for a module
+    // of the file; P1 ... of this first call for a gate; the terminals of the cell's device
+    // definition; the pins its calls name. Null when there would be no pin.
+    SubcktRec* DefineImplicitly(TCell& cell, const Instance& instance)
+    {
+        std::vector<std::string> header;
+        const ElementDefRec* definition =
+            cell.cellModule == nullptr && instance.gate == kGateNone ? gCellDefinition(cell.name) : nullptr;
+        if (cell.cellModule != nullptr)
+            header = gHdlModulePins(*cell.cellModule);
+        else if (instance.gate != kGateNone)
+            NumberedPins(instance, header);
+        else if (definition != nullptr)
+        {
+            if (gTerminalsNamePins(*definition, header))
+                cell.isOrderUnknown =
+                    gSpiceReader.hdlNameOrderedCells.count(CStringIU(CStringU(cell.name.c_str()))) != 0;
+            else
+            {
+                header.clear();
+                for (std::int32_t pin = 1; pin <= definition->terminalCount; ++pin)
+                    header.push_back(std::string(1, 'P').append(std::to_string(pin)));
+                cell.isKnownByPosition = true;
+            }
+        }
+        else
+            UndeclaredPins(cell, instance, header);
         if (header.empty())
             return nullptr;
         Warn(gFormat(gTranslateU(kTextImplicitSubckt), cell.name), instance.line);
@@ -346,18 +551,40 @@ struct THdlConverter::TState
         return cell.formals.Find(port);
     }
 
+    // Notes that the instance connects the slot; a slot it connected before ends the run.
+    void Take(std::int64_t slot, const Instance& instance, const TCell& cell)
+    {
+        std::uint32_t& taken = slotStamps[static_cast<std::size_t>(slot)];
+        if (taken == stamp)
+            Fail(gFormat(gTranslateU(kTextHdlPinConnectedTwice), ModuleName(), std::string(instance.name),
+                         std::string(cell.formals.names[static_cast<std::size_t>(slot)]), cell.name),
+                 instance.line);
+        taken = stamp;
+    }
+
     void MapByName(const Instance& instance, const TCell& cell, const PortConnection& connection)
     {
         if (const std::int64_t slot = ScalarSlot(connection, cell); slot >= 0)
         {
+            Take(slot, instance, cell);
             slots[static_cast<std::size_t>(slot)].assign(connection.NetName());
             return;
         }
         nets.clear();
         gExpandVerilogNets(connection, *module, nets);
+        // NOTE: the pins are taken even when the connection is empty or of another width, so
+        // that a port named twice is refused whatever either connection connects.
+        PinsByName(connection, cell);
+        pinSlots.clear();
+        for (const std::string& pin : pins)
+        {
+            const std::int64_t slot = cell.formals.Find(pin);
+            if (slot >= 0)
+                Take(slot, instance, cell);
+            pinSlots.push_back(slot);
+        }
         if (nets.empty())
             return;
-        PinsByName(connection, cell);
         if (pins.size() != nets.size())
         {
             Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(instance.name),
@@ -367,9 +594,15 @@ struct THdlConverter::TState
         }
         for (std::size_t i = 0; i < pins.size(); ++i)
         {
-            const std::int64_t slot = cell.formals.Find(pins[i]);
+            const std::int64_t slot = pinSlots[i];
             if (slot < 0)
             {
+                // A cell whose pins are only numbered has no pin of any name: none of its
+                // pins can be told to be the one meant, and none may be left out unnoticed.
+                if (cell.isKnownByPosition)
+                    Fail(gFormat(gTranslateU(kTextHdlPinsOnlyByPosition), ModuleName(),
+                                 std::string(instance.name), cell.name, pins[i]),
+                         instance.line);
                 Warn(gFormat(gTranslateU(kTextHdlNoSuchPin), ModuleName(), std::string(instance.name),
                              cell.name, pins[i]),
                      instance.line);
@@ -388,6 +621,13 @@ struct THdlConverter::TState
             slots.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             slots[i].clear();
+        if (slotStamps.size() < count)
+            slotStamps.resize(count, 0);
+        if (++stamp == 0)
+        {
+            std::fill(slotStamps.begin(), slotStamps.end(), 0);
+            stamp = 1;
+        }
         std::size_t position = 0;
         std::size_t positionalNets = 0;
         bool isOverflowing = false;
@@ -419,6 +659,10 @@ struct THdlConverter::TState
             }
             // By position to a gate or a subcircuit: the nets fill the formal pins in order;
             // an empty connection leaves one pin open.
+            if (cell.isOrderUnknown)
+                Fail(gFormat(gTranslateU(kTextHdlPinOrderUnknown), ModuleName(), std::string(instance.name),
+                             cell.name),
+                     instance.line);
             nets.clear();
             gExpandVerilogNets(connection, *module, nets);
             if (nets.empty())
@@ -563,8 +807,9 @@ void THdlPinBudget::Count(std::int64_t pins, const Module& module, int line)
              m_file, line);
 }
 
-THdlConverter::THdlConverter(const Design& design, const char* file, THdlPinBudget& pins)
-    : m_state(std::make_unique<TState>(design, file, pins))
+THdlConverter::THdlConverter(const Design& design, const char* file, const std::string& onlyModule,
+                             THdlPinBudget& pins)
+    : m_state(std::make_unique<TState>(design, file, onlyModule, pins))
 {
 }
 

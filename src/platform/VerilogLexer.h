@@ -3,7 +3,8 @@
 // and the compiler directives that do not change the text are skipped here; any other
 // directive, an unterminated comment, attribute or string, and a byte that no token can
 // hold are syntax errors (TVerilogSyntaxError). One pass over the bytes, a table lookup per
-// byte of a name; nothing is copied.
+// byte of a name; nothing is copied. A UTF-8 byte-order mark at the start of the text (as
+// some editors write) is no part of any token and is passed over.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,11 @@ struct TVerilogToken
 class TVerilogLexer
 {
 public:
-    explicit TVerilogLexer(std::string_view text) : m_text(text) {}
+    explicit TVerilogLexer(std::string_view text) : m_text(text)
+    {
+        if (m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            m_position = kByteOrderMark.size();
+    }
 
     // The current token, lexed on first use.
     const TVerilogToken& Peek()
@@ -77,6 +82,8 @@ public:
     std::int64_t EscapedCount() const { return m_escapedCount; }
 
 private:
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
     void Lex();
     void SkipBlanksAndComments();
     void SkipDirective(std::size_t start);

@@ -206,22 +206,50 @@ TEST(VerilogImport, LongPinListsAreFoundByName)
     EXPECT_TRUE(fixture.Warnings().empty());
 }
 
-TEST(VerilogImport, UndefinedCellsAreDefinedByTheirFirstCall)
+// An undefined cell has every pin its calls by name name, an open one too, in name order
+// whatever order the calls write them in; one called by position has P1 .. Pn.
+TEST(VerilogImport, UndefinedCellsTakeThePinsOfAllTheirCalls)
 {
     TSpiceFixture fixture;
     gReadVerilog(fixture, "module m; wire [1:0] w;\n"
-                          "  cell u1 (.A(a), .B(w), .C());\n"
-                          "  cell u2 (.B(w), .A(b), .D(d));\n"
+                          "  cell u1 (.D(d), .B(w), .C());\n"
+                          "  cell u2 (.B(w), .A(b));\n"
                           "  pos u3 (w, a);\n"
                           "endmodule\n");
-    EXPECT_EQ(gHeaderOf("cell"), "cell ports: A:p B<1>:p B<0>:p defaults: params:");
+    EXPECT_EQ(gHeaderOf("cell"), "cell ports: A:p B<1>:p B<0>:p C:p D:p defaults: params:");
     EXPECT_EQ(gHeaderOf("pos"), "pos ports: P1:p P2:p P3:p defaults: params:");
     EXPECT_EQ(gElementsOf("m"),
-              (TTexts{"Xu1 a w<1> w<0> -> cell", "Xu2 b w<1> w<0> -> cell", "Xu3 w<1> w<0> a -> pos"}));
+              (TTexts{"Xu1 NoConn1 w<1> w<0> NoConn2 d -> cell", "Xu2 b w<1> w<0> NoConn3 NoConn4 -> cell",
+                      "Xu3 w<1> w<0> a -> pos"}));
     EXPECT_EQ(fixture.Warnings(),
-              (TTexts{"Implicit Subcircuit definition: cell",
-                      "Module m, instance u2: cell has no pin D; the connection is left out",
-                      "Implicit Subcircuit definition: pos"}));
+              (TTexts{"Implicit Subcircuit definition: cell", "Implicit Subcircuit definition: pos"}));
+}
+
+// A later .hdl file of the netlist follows a cell that an earlier one made only as far as it
+// is known: pins put in name order take no call by position, numbered pins no call by name.
+TEST(VerilogImport, ALaterFileFollowsAnUndefinedCellOnlyAsFarAsItIsKnown)
+{
+    struct TCase
+    {
+        const char* first;
+        const char* second;
+        const char* error;
+    };
+    for (const TCase& c :
+         {TCase{"module a; INV u1 (.A(x), .Y(y)); endmodule\n", "module b;\n INV u2 (y, z);\nendmodule\n",
+                "Module b, instance u2: INV is connected by position, but no module, subcircuit or element "
+                "definition gives the order of its pins"},
+          TCase{"module a; INV u1 (x, y); endmodule\n", "module b;\n INV u2 (.A(y), .Y(z));\nendmodule\n",
+                "Module b, instance u2: INV has no pin A; no module, subcircuit or element definition names "
+                "its "
+                "pins, which are known only by position"}})
+    {
+        TSpiceFixture fixture;
+        fixture.Write("first.v", c.first);
+        EXPECT_THROW(gReadVerilog(fixture, c.second, "", ".hdl \"first.v\"\n"), std::runtime_error);
+        EXPECT_EQ(fixture.Errors(), (TTexts{c.error}));
+        EXPECT_EQ(fixture.output.deliveries.back().line, 2);
+    }
 }
 
 TEST(VerilogImport, InstancesWithoutPinsAreLeftOutWithOneWarning)

@@ -46,7 +46,8 @@ void gPurgeTouchedNodes(std::int32_t& layoutNodes, std::int32_t& schematicNodes)
                     return false;
                 bool isEmpty = false;
                 gCompactPins(n, isEmpty);
-                return isEmpty;
+                // NOTE: a node that joins ports stays without pins (gRemoveElementPins).
+                return isEmpty && !gJoinsPorts(n);
             },
             gone);
     }

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 // Rebuilds the pin arrays of the nodes flagged kNodePinsToCompact without the pins of deleted
-// elements; a node left without pins is unlinked, counted in its side's count and freed.
+// elements; a node left without pins is unlinked, counted in its side's count and freed,
+// unless it joins ports (gJoinsPorts).
 // Then every element flagged deleted is unlinked, its name removed from its side's table, and
 // freed.
 void gPurgeTouchedNodes(std::int32_t& layoutNodes, std::int32_t& schematicNodes);

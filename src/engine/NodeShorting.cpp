@@ -1,11 +1,12 @@
 // Shorting parasitic devices. See NodeShorting.h.
 //
 // One call: select the devices, join the nodes of each device into groups (a union of node
-// indexes), choose each group's survivor by the name rule, point every terminal on the other
-// nodes of the group at the survivor, give the survivor the group's pins in name order
-// without those of the shorted devices, flag the other nodes deleted, and free the shorted
-// devices. Shorted devices are known by identity (flagged deleted), so two devices of one
-// name never take each other's pins.
+// indexes), choose each group's survivor by the name rule (among its ports, when it holds
+// any), point every terminal on the other nodes of the group at the survivor, give the
+// survivor the group's pins in name order without those of the shorted devices, flag the
+// other nodes deleted, file the names of ports joined into another node under it, and free
+// the shorted devices. Shorted devices are known by identity (flagged deleted), so two
+// devices of one name never take each other's pins.
 #include "engine/NodeShorting.h"
 
 #include "context/Memory.h"
@@ -13,9 +14,11 @@
 #include "engine/ReductionSupport.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "model/SymbolTable.h"
 #include "strings/Utf8Iter.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +94,9 @@ private:
 };
 
 // Sorts the group by the order of its names (CStringU's key order) and returns the survivor.
+// NOTE: when the group holds ports of the compared cell, the name rule chooses among the
+// ports only: a port then keeps its own node and name, and a later step still finds it by
+// its name (an inner net's shorter name would otherwise take the port's node away).
 NodeRec* gChooseSurvivor(std::vector<NodeRec*>& group)
 {
     std::vector<std::pair<CStringU, NodeRec*>> named;
@@ -99,9 +105,17 @@ NodeRec* gChooseSurvivor(std::vector<NodeRec*>& group)
         named.emplace_back(CStringU(node->name), node);
     std::stable_sort(named.begin(), named.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::size_t candidate = 0;
-    for (std::size_t i = 1; i < named.size(); ++i)
+    const bool hasPort = std::any_of(group.begin(), group.end(), gIsPortNode);
+    std::size_t candidate = named.size();
+    for (std::size_t i = 0; i < named.size(); ++i)
     {
+        if (hasPort && !gIsPortNode(named[i].second))
+            continue;
+        if (candidate == named.size())
+        {
+            candidate = i;
+            continue;
+        }
         const CStringU& current = named[candidate].first;
         const CStringU& name = named[i].first;
         const int depth = gNodeNameDepth(name);
@@ -129,9 +143,16 @@ void gRewirePins(const NodeRec* node, NodeRec* survivor)
 
 // Gives the survivor every pin of the group (in group order, each node's pins in order) but
 // those of deleted devices, and flags the other nodes deleted, the survivor too when no pin
-// is left.
+// is left unless it joins ports. The survivor of a group with ports is a port, and joins
+// ports when the group held two ports or a node that already joined some.
 void gMergeGroup(const std::vector<NodeRec*>& group, NodeRec* survivor)
 {
+    std::size_t ports = 0;
+    for (const NodeRec* node : group)
+        ports += gJoinsPorts(node) ? 2 : gIsPortNode(node) ? 1 : 0;
+    if (ports >= 2)
+        survivor->flags |= kNodePort | kNodeJoinedPorts;
+
     std::vector<PinRec> kept;
     for (const NodeRec* node : group)
     {
@@ -156,8 +177,29 @@ void gMergeGroup(const std::vector<NodeRec*>& group, NodeRec* survivor)
     }
     gAdoptPinArray(survivor, pins, static_cast<std::int32_t>(kept.size()));
     gRefileNode(survivor);
-    if (kept.empty())
+    if (kept.empty() && !gJoinsPorts(survivor))
         gSetNodeDeleted(survivor, true);
+}
+
+// The survivor of each port node that a call joined into another node.
+using TPortSurvivors = std::unordered_map<const NodeRec*, NodeRec*>;
+
+// Files every port name of the side that leads to a joined port node under that node's
+// survivor, so that each port's name still finds its node. The name's text is that of the
+// side's port list, which lives as long as the node table.
+void gLeadPortNamesToSurvivors(NetlistSide side, const TPortSurvivors& survivors)
+{
+    SymbolTable* table = gNodeNameTable[side];
+    for (std::string& name : gCellPortNames[side])
+    {
+        const SymbolRec* filed = gSymbolFind(table, name.c_str());
+        const auto found =
+            filed != nullptr ? survivors.find(static_cast<const NodeRec*>(filed->data)) : survivors.end();
+        if (found == survivors.end())
+            continue;
+        gSymbolRemove(table, name.c_str());
+        gSymbolInsert(table, NODE_SYM, name.data(), found->second);
+    }
 }
 
 // Frees the deleted members of the class on the side.
@@ -193,16 +235,22 @@ void gShortParasitics(ClassRec* cls, char kind, double limit, std::int32_t& coun
     }
     if (!isAnyShorted)
         return;
+    TPortSurvivors portSurvivors;
     for (std::vector<NodeRec*>& group : groups.Groups())
     {
         NodeRec* survivor = gChooseSurvivor(group);
         for (const NodeRec* node : group)
         {
-            if (node != survivor)
-                gRewirePins(node, survivor);
+            if (node == survivor)
+                continue;
+            gRewirePins(node, survivor);
+            if (gIsPortNode(node))
+                portSurvivors.emplace(node, survivor);
         }
         gMergeGroup(group, survivor);
     }
+    if (!portSurvivors.empty())
+        gLeadPortNamesToSurvivors(side, portSurvivors);
     gFreeShortedMembers(cls, side);
 }
 

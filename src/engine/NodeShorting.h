@@ -22,9 +22,12 @@ inline constexpr const char16_t kTextParasiticShorted[] = u"__$$Translatable$$_P
 // every member. Each is counted, named in a detail line and deleted; the nodes of each group
 // of joined nodes become the group's survivor node (by name order: the first name, replaced
 // by each later one when the candidate reads as a non-zero integer, or the later name is
-// less deep in the hierarchy, or as deep and shorter), which takes every pin of the group
-// but those of the shorted devices, every other node of the group being flagged deleted (the
-// survivor too when no pin is left). The caller purges the flagged nodes.
+// less deep in the hierarchy, or as deep and shorter; only the group's ports of the
+// compared cell are candidates when it holds any), which takes every pin of the group but
+// those of the shorted devices, every other node of the group being flagged deleted (the
+// survivor too when no pin is left, unless it joins two ports: gJoinsPorts). The name of
+// each port joined into another node is filed under the survivor, so that every port name
+// still finds its node. The caller purges the flagged nodes.
 void gShortParasitics(ClassRec* cls, char kind, double limit, std::int32_t& count, NetlistSide side);
 // gShortParasitics for the layout side and then for the schematic side.
 void gShortParasiticsBothSides(ClassRec* cls, char kind, double limit, std::int32_t& layoutCount,

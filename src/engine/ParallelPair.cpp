@@ -10,11 +10,14 @@
 #include "strings/Translate.h"
 #include "util/HashMix.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -274,14 +277,43 @@ bool gMergeMosfets(ElementRec* a, ElementRec* b, const TRefusal& refuse)
     return merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture);
 }
 
+// The node of a chain element's first free end (terminal n, n its members), or null.
+const NodeRec* gChainStart(const ElementRec* chain)
+{
+    std::uint32_t n = 0;
+    for (const ElementRec* p = chain->members; p != nullptr; p = p->next)
+        ++n;
+    return n < chain->terminalCount ? chain->terminals[n].node : nullptr;
+}
+
+// The members of a chain element in list order, or reversed when reversed is set.
+std::vector<ElementRec*> gChainMembers(const ElementRec* chain, bool reversed)
+{
+    std::vector<ElementRec*> members;
+    for (ElementRec* p = chain->members; p != nullptr; p = p->next)
+        members.push_back(p);
+    if (reversed)
+        std::reverse(members.begin(), members.end());
+    return members;
+}
+
+// b's members in the order of a's: a chain's members run from the end its walk started at,
+// which the netlist's statement order chose, so a parallel chain built from the other end
+// is read backwards. Position by position they then sit at the same place of the stack.
+std::vector<ElementRec*> gMembersAlongside(const ElementRec* a, const ElementRec* b)
+{
+    return gChainMembers(b, gChainStart(b) != gChainStart(a));
+}
+
 // Whether every member pair of two chain elements has equal gate lengths (or both none).
 bool gChainLengthsAgree(const ElementRec* a, const ElementRec* b)
 {
-    for (const ElementRec *p = a->members, *q = b->members; p != nullptr && q != nullptr;
-         p = p->next, q = q->next)
+    const std::vector<ElementRec*> alongside = gMembersAlongside(a, b);
+    auto q = alongside.begin();
+    for (const ElementRec* p = a->members; p != nullptr && q != alongside.end(); p = p->next, ++q)
     {
         const ParamRec* pL = gElementParam(p, kParamGeometric, "L");
-        const ParamRec* qL = gElementParam(q, kParamGeometric, "L");
+        const ParamRec* qL = gElementParam(*q, kParamGeometric, "L");
         if (gExactlyOnePresent(pL, qL) ||
             (pL != nullptr &&
              gCompareWithTolerance(pL->value, qL->value, gEngineOptions.geometricTolerance) != 0))
@@ -302,13 +334,17 @@ bool gMergeChains(ElementRec* a, ElementRec* b, const TRefusal& refuse)
     // and stay out of the element name table: a lookup by name must only ever find an element
     // of a class.
     TMergedValues merged;
-    for (ElementRec *p = a->members, *q = b->members;
-         gConsidered(kParamMosWidth) && p != nullptr && q != nullptr; p = p->next, q = q->next)
+    if (gConsidered(kParamMosWidth))
     {
-        ParamRec* pW = gOwnElementParam(p, kParamGeometric, "W");
-        const ParamRec* qW = gElementParam(q, kParamGeometric, "W");
-        if (pW != nullptr && qW != nullptr)
-            merged.Set(pW, pW->value + qW->value);
+        const std::vector<ElementRec*> alongside = gMembersAlongside(a, b);
+        auto q = alongside.begin();
+        for (ElementRec* p = a->members; p != nullptr && q != alongside.end(); p = p->next, ++q)
+        {
+            ParamRec* pW = gOwnElementParam(p, kParamGeometric, "W");
+            const ParamRec* qW = gElementParam(*q, kParamGeometric, "W");
+            if (pW != nullptr && qW != nullptr)
+                merged.Set(pW, pW->value + qW->value);
+        }
     }
     if (!merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture))
         return false;
@@ -406,6 +442,9 @@ private:
 
 // A chain element's traits: with gate lengths compared, which members have one and all of
 // them, member by member; the first member's that has one stands for them in the ordering.
+// NOTE: the members are read from the end whose node comes first in memory: chains in
+// parallel share both ends, so each is read from the same end, however it was built (the
+// order only decides which chains are compared, never what is written).
 TMergeTraits gChainTraits(const ElementRec* e)
 {
     TMergeTraits traits;
@@ -413,7 +452,13 @@ TMergeTraits gChainTraits(const ElementRec* e)
     if (!gConsidered(kParamMosLength))
         return traits;
     traits.lengths = kHashSeed;
-    for (const ElementRec* p = e->members; p != nullptr; p = p->next)
+    std::vector<ElementRec*> members = gChainMembers(e, false);
+    const std::size_t n = members.size();
+    const NodeRec* start = n < e->terminalCount ? e->terminals[n].node : nullptr;
+    const NodeRec* end = n + 1 < e->terminalCount ? e->terminals[n + 1].node : nullptr;
+    if (std::less<const NodeRec*>()(end, start))
+        std::reverse(members.begin(), members.end());
+    for (const ElementRec* p : members)
     {
         const ParamRec* length = gElementParam(p, kParamGeometric, "L");
         traits.presence = gHashCombine(traits.presence, length != nullptr ? 2 : 1);

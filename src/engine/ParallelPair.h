@@ -5,7 +5,9 @@
 // other way. A merge that a missing or different parameter forbids is refused with a
 // warning naming both devices, and changes nothing.
 //
-// Also merges two series-MOSFET chain elements member by member (the split-gate merge).
+// Also merges two series-MOSFET chain elements member by member (the split-gate merge), each
+// member with the one at the same place of the other stack, whichever end each chain was
+// built from.
 // Constant time for plain devices; linear in the members for chain elements.
 //
 // Which devices may merge at all is decided by what each has on its own (gMergeTraits), so

@@ -104,7 +104,9 @@ void gRemoveElementPins(ElementRec* e)
         if (node == nullptr)
             continue;
         const bool wasLast = node->pinCount == 1;
-        if (gRemoveElementPin(e, t) && wasLast)
+        // NOTE: a node that joins two ports stays without pins: deleting it would make ports
+        // joined by a short compare like ports that are not connected at all.
+        if (gRemoveElementPin(e, t) && wasLast && !gJoinsPorts(node))
             gSetNodeDeleted(node, true);
     }
 }

@@ -84,7 +84,8 @@ void gAddVanishedNodes(const std::array<std::int32_t, kSideCount>& before, TRedu
 // and its side's netlist path as written on the command line (mask 0x820, flushed).
 void gWriteElementDetail(const char16_t* text, const ElementRec* e);
 // Removes every pin of the element from the nodes of its terminals, in terminal order; a node
-// whose last pin it was is flagged deleted. Constant time per terminal (pin hints).
+// whose last pin it was is flagged deleted, unless it joins ports (gJoinsPorts). Constant
+// time per terminal (pin hints).
 void gRemoveElementPins(ElementRec* e);
 // The warning of a refused merge: the format filled with the descriptions of first and second
 // (each at most 1000 bytes), each description line carrying its element's list item.

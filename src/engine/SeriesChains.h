@@ -1,5 +1,6 @@
 // Series-MOSFET chains: a stack of MOSFETs of one class joined drain or source through nodes
-// of two pins is replaced, before refinement, by one chain element of a generated type
+// of two pins (never through a port of the compared cell, where the outside reaches the
+// stack) is replaced, before refinement, by one chain element of a generated type
 // "%dxSERIES_%s" (length, class name) whose gates are interchangeable terminals, so that
 // stacks wired in another gate order still match; the order is checked afterwards
 // (engine/SeriesOrderChecks.h).
@@ -17,9 +18,9 @@
 
 // Whether the element is a chain end: exactly one of its drain and source nodes is a like
 // link (two pins, of two elements of one class, of equal terminal codes, the other element
-// with the same terminal count and, with four, the same bulk node). True with that node and
-// the index of the other element's pin in it; otherwise false, null and -1. Steps the
-// current-process bar.
+// with the same terminal count and, with four, the same bulk node; never a port of the
+// compared cell). True with that node and the index of the other element's pin in it;
+// otherwise false, null and -1. Steps the current-process bar.
 bool gChainNextDevice(const ElementRec* e, NodeRec*& node, std::int32_t& pinIndex);
 // The number of devices of the chain that starts at the element, or 0 when its far end is no
 // chain end.

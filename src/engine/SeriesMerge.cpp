@@ -38,11 +38,11 @@ ElementRec* gLiveFrom(ElementRec* e)
 }
 
 // The series partner of a through the node of its terminal t, or null: only a node of
-// exactly two pins, the element of its first pin tried first.
+// exactly two pins that is no port, the element of its first pin tried first.
 ElementRec* gPartnerThrough(const ElementRec* a, std::uint32_t t, char letter)
 {
     NodeRec* node = t < a->terminalCount ? a->terminals[t].node : nullptr;
-    if (node == nullptr || node->pinCount != 2)
+    if (node == nullptr || node->pinCount != 2 || gIsPortNode(node))
         return nullptr;
     for (std::int32_t i = 0; i < 2; ++i)
     {

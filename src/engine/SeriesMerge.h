@@ -1,7 +1,7 @@
 // Series merging: the classes of resistors, capacitors, inductors and MOSFETs named by their
 // -m list (-mr, -mc, -ml, -ms) are walked member by member; each member absorbs its series
-// partner across a node of two pins (engine/SeriesPair.h), again and again, so a whole chain
-// collapses into the member visited first.
+// partner across a node of two pins that is no port (engine/SeriesPair.h), again and again,
+// so a whole chain collapses into the member visited first.
 //
 // Absorbed members and shared nodes are flagged and purged once per class and once per pass,
 // never searched for in their lists: a pass is linear in the members and nodes however many

@@ -96,7 +96,11 @@ void gCompareChainDevices(const ElementRec* a, const ElementRec* b)
 
 bool gSeriesChecksWanted()
 {
-    return gEngineOptions.catchPermutedSeries || gEngineOptions.mergeSplitGates;
+    // NOTE: -g only merges split-gate chains; it does not ask for the order check. The order
+    // a merged chain keeps is that of whichever stack the netlist listed first, so checking it
+    // under -g made the verdict depend on statement order, and it ran while the configuration
+    // report said the check was off.
+    return gEngineOptions.catchPermutedSeries;
 }
 
 void gCheckSeriesMosfetClass(ClassRec* cls)

@@ -1,4 +1,4 @@
-// The order check of matched series-MOSFET chains (-q, also set by -rs, and -g). A chain
+// The order check of matched series-MOSFET chains (-q, also set by -rs). A chain
 // element makes the gates of a stack interchangeable, so refinement matches stacks wired in
 // another order; this check then compares a matched pair of chain elements gate by gate. A
 // pair whose gates come in another order is marked SWIZZLED (the class summary reports it as
@@ -17,7 +17,7 @@
 inline constexpr const char* kTextSeriesParametricMismatch =
     "Parametric mismatch between elements (series-merged MOSFETs)\n%s\n%s\n";
 
-// Whether the series-chain checks are switched on: -q (also set by -rs) or -g.
+// Whether the series-chain checks are switched on: -q (also set by -rs); -g alone does not.
 bool gSeriesChecksWanted();
 // The gate-order and parameter check of a matched chain class: nothing when it is
 // CHAINCHECKED, or (leaving it unchecked) when a gate's node class is not yet DONE;

@@ -1,6 +1,7 @@
 // The series test and the merge of two series devices: two resistors, capacitors or
 // inductors joined end to end through a node of exactly two pins, or two MOSFETs with one
-// gate (and bulk) joined by drain or source through such a node, act as one device. The
+// gate (and bulk) joined by drain or source through such a node, act as one device; a port
+// of the compared cell is never such a node, as the outside connects there too. The
 // partner b is folded into a: the values combine by the series rules (R and L summed, C as
 // Ca x Cb / (Ca + Cb), a MOSFET's lengths summed and its drain and source areas and
 // perimeters split between the two outer ends), and a takes over b's far end.
@@ -12,8 +13,8 @@
 
 // Whether a and b (of one class) are in series for the letter (C, L, R, or M with one gate
 // node and, unless -b, one bulk node): they share exactly one end node, it has exactly two
-// pins, and a polarized a is joined head to tail (drain to source). The shared node is
-// stored when shared is given (null first, and on failure).
+// pins and is no port of the compared cell, and a polarized a is joined head to tail (drain
+// to source). The shared node is stored when shared is given (null first, and on failure).
 bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRec** shared);
 // Folds b into a across the shared node when their parameters allow it: silently refused for
 // a polarized pair joined the wrong way; a warning (naming b first) when a considered value

@@ -1,6 +1,7 @@
 // Shorted and disconnected devices: with -x the reduction removes every element whose
 // terminals all sit on one node, with -k every device with a terminal on a node that nothing
-// else touches, from both netlists.
+// else touches, inside or outside (a port of the compared cell never dangles), from both
+// netlists.
 //
 // The shorted pass flags the elements and purges once after all classes; the disconnected
 // pass removes each element at once, so that a neighbour it leaves dangling later in the same
@@ -28,7 +29,8 @@ void gRemoveShortedInClass(ClassRec* cls, std::int32_t& layoutCount, std::int32_
 // the deleted nodes are purged and the nodes that vanished counted per side.
 void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters);
 // Removes at once every member of which a tested terminal (0 and 1 of C D L R; 0, 1 and 2 of
-// B J M Q Z) sits on a node with exactly one pin: detail line, pins removed (a node losing
-// its last pin flagged deleted), unlinked and freed; counts by side.
+// B J M Q Z) sits on a node with exactly one pin that is no port of the compared cell (a
+// port is connected outside): detail line, pins removed (a node losing its last pin flagged
+// deleted, unless it joins ports), unlinked and freed; counts by side.
 void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,
                                 std::int32_t& schematicCount);

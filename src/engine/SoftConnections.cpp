@@ -63,7 +63,8 @@ void gWarnAboutNode(NodeRec* n, TSoftClasses& softClasses)
             continue;
         const NodeRec* far =
             device->terminals[0].node == n ? device->terminals[1].node : device->terminals[0].node;
-        if (far == nullptr || far->pinCount == 1)
+        // NOTE: a far node of one pin is a stub, unless it is a port, which reaches outside.
+        if (far == nullptr || (far->pinCount == 1 && !gIsPortNode(far)))
             continue;
         if (first == nullptr)
             first = far;

@@ -1,7 +1,8 @@
 // Soft connections: the devices of the classes that -w names join nodes only softly and are
 // not compared as devices. Before the reduction, every node that carries a MOSFET bulk and
-// reaches two different nodes through soft-connection devices is warned about (and noted for
-// the final result); then every soft-connection device of both netlists is shorted as a
+// reaches two different nodes through soft-connection devices (a far node that only the
+// device touches counts only when it is a port) is warned about (and noted for the final
+// result); then every soft-connection device of both netlists is shorted as a
 // parasitic (engine/NodeShorting.h), its nodes becoming one.
 //
 // The detection is one walk of every node's pins, with the class test asked once per class;

@@ -201,6 +201,11 @@ inline bool gIsPortNode(const NodeRec* n)
 {
     return (n->flags & kNodePort) != 0;
 }
+// Whether n stands for two or more ports joined by a short (kNodeJoinedPorts).
+inline bool gJoinsPorts(const NodeRec* n)
+{
+    return (n->flags & kNodeJoinedPorts) != 0;
+}
 inline void gSetNodePinsToCompact(NodeRec* n, bool on)
 {
     n->flags = on ? (n->flags | kNodePinsToCompact) : (n->flags & ~kNodePinsToCompact);

@@ -66,6 +66,8 @@ enum NodeFlags : std::uint8_t
     kNodeInstanceName = 0x02,  // named by the flattener after a local net of an instance
     kNodePort = 0x04,          // a port of the compared cell: a connection to the outside that
                                // no reduction may take away
+    kNodeJoinedPorts = 0x08,   // two or more ports joined by a short: kept even without pins, as
+                               // the join itself is a connection between the ports
     kNodePinsToCompact = 0x40, // some pin refers to a deleted element (gCompactPins clears it)
     kNodeDeleted = 0x80,       // lost its last pin or was merged; waits for the purge
 };

@@ -297,6 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "ringo_pin_swapping.cir",
                    {"-1", "RINGO", "-2", "RINGO", "-n", "f"},
                    "Circuits are not equal."},
+        // Stacks whose gate order may differ: merging split gates as well makes the order
+        // count no more than the stacks alone do.
+        CorpusCase{"RingoNand2StackOrderFreeWithSplitGates",
+                   "kl_ringo_pin_swap",
+                   "ringo_simple_pin_swapping.cir",
+                   "ringo_pin_swapping.cir",
+                   {"-1", "RINGO", "-2", "RINGO", "-n", "f", "-r", "ALL", "-g"},
+                   "Circuits are equal."},
         // Cell by cell: the NAND cells match, and the ring matches with the NAND as a
         // device of swappable inputs.
         CorpusCase{"RingoNand2Cell",

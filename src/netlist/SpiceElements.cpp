@@ -13,9 +13,12 @@
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
+#include "util/EngineeringScan.h"
+#include "util/Expression.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -627,17 +630,31 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
         gWarn(gFormat(gTranslateU(kTextMissingMinus), letter, name));
     else
         minus = gIntern(t[2]);
-    std::size_t valueIndex = 3;
-    if (t.size() > valueIndex && gSpiceEqualsNoCase(t[valueIndex], "DC"))
-        ++valueIndex;
-    if (t.size() <= valueIndex)
-        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
-    const std::string value = t.size() > valueIndex ? std::string(t[valueIndex]) : std::string();
-    const bool isZeroVolts =
-        !value.empty() && value[0] == '0' && gParseDouble(CStringU(value.c_str())) == 0.0;
-    if (!isZeroVolts)
+    // The value: the token after the nodes, the one after a "DC" token, or the rest of a
+    // "DC=" token.
+    std::string_view value;
+    if (t.size() > 3)
     {
+        value = t[3];
+        if (gSpiceEqualsNoCase(value, "DC"))
+            value = t.size() > 4 ? t[4] : std::string_view();
+        else if (value.size() >= 3 && gSpiceStartsWithNoCase(value, "DC="))
+            value.remove_prefix(3);
+    }
+    if (value.empty())
+    {
+        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
         gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
+        return nullptr;
+    }
+    // NOTE: every spelling of 0 V shorts the source; "DC=0", "'0'" and "{0}" used to drop it,
+    // and whatever it joined stayed apart.
+    const TSourceValue kind = gSpiceSourceValue(value);
+    if (kind != TSourceValue::kZero)
+    {
+        gWarn(gFormat(gTranslateU(kind == TSourceValue::kNotZero ? kTextIgnoringSourceNotZero
+                                                                 : kTextIgnoringSourceNotConstant),
+                      letter, name, std::string(value)));
         return nullptr;
     }
 
@@ -805,9 +822,39 @@ bool gIsValueToken(std::string_view token, const SubcktRec* subckt)
     const char c = token[0];
     if ((c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '{')
         return true;
-    if (c == '-')
-        return false;
+    // NOTE: a signed value ("-1k") is a value as its keyword form R=-1k is; dropped as an
+    // unrecognizable parameter, it left the device without a value, and -1k and -2k
+    // compared "equal".
+    if (c == '-' || c == '+')
+        return gIsValueToken(token.substr(1), subckt);
     return gSpiceLookupParam(subckt, token) != nullptr;
+}
+
+TSourceValue gSpiceSourceValue(std::string_view value)
+{
+    if (value.empty())
+        return TSourceValue::kNotConstant;
+    const std::string text(value);
+    std::optional<double> number;
+    if (text[0] == '\'' || text[0] == '"' || text[0] == '{')
+    {
+        // A constant expression: every name fails, so a parameter is no constant here.
+        int status = 0;
+        CStringW error;
+        const double result = gParseExpression(CStringU(text.c_str()).ToWide(), status, error,
+                                               [](const CStringW&, bool& failed, CStringW&)
+                                               {
+                                                   failed = true;
+                                                   return 0.0;
+                                               });
+        if (status == kExpressionOk)
+            number = result;
+    }
+    else
+        number = gScanWholeEngineeringNumber(text.c_str(), false, TNumberTail::kUnitLetters);
+    if (!number)
+        return TSourceValue::kNotConstant;
+    return *number == 0.0 ? TSourceValue::kZero : TSourceValue::kNotZero;
 }
 
 bool gSpiceModelListHas(const std::string& list, std::string_view className)

@@ -76,10 +76,12 @@ const TElementCase kElementCases[] = {
       "Multiple 'M=' definitions. First definition used."},
      {}},
     {"Resistors",
-     ".model rmod r rsh=10\nR1 a b 10k rmod\nR2 a b rmod 10k\nR3 a b -5\nR4 a b r=1 R=2 w=1 l=2 q=1\n",
-     {"R1 a b model=rmod value=10k", "R2 a b model=rmod value=10k", "R3 a b", "R4 a b value=1 L=2 W=1"},
-     {"Ignoring unrecognizable R parameter -5", "Multiple value definitions. First definition used.",
-      "Ignoring unrecognizable R parameter q"},
+     ".model rmod r rsh=10\n.param v=1\nR1 a b 10k rmod\nR2 a b rmod 10k\nR3 a b -5\nR4 a b r=1 R=2 w=1 l=2 "
+     "q=1\nR5 a b +.5\nR6 a b -v\nR7 a b -x\n",
+     {"R1 a b model=rmod value=10k", "R2 a b model=rmod value=10k", "R3 a b value=-5",
+      "R4 a b value=1 L=2 W=1", "R5 a b value=+.5", "R6 a b value=-v", "R7 a b"},
+     {"Multiple value definitions. First definition used.", "Ignoring unrecognizable R parameter q",
+      "Ignoring unrecognizable R parameter -x"},
      {{"R_rmod", "POS NEG AB"}, {"R", "POS NEG AB"}}},
     {"CapacitorValuesModelsAndParameters",
      ".model cm c\n.model cx c\n.param cval=2p\nC1 a b 1p 2p\nC2 a b cm cx\nC3 a b 1p cmim\nC4 a b cval\n",
@@ -114,18 +116,38 @@ const TElementCase kElementCases[] = {
      {"T1 a b c d z0=50 td=1n"},
      {"Ignoring unrecognizable T parameter foo", "Multiple 'Z0=' definitions. First definition used."},
      {{"T", "Apos Aneg Bpos Bneg ABCD"}}},
-    // Every missing token of a source warns, and the nodes of an ignored source are looked
-    // up too: their warnings come first.
+    // Every spelling of 0 V shorts a source; any other value drops it, saying why. Every
+    // missing token of a source warns, and the nodes of an ignored source are looked up too:
+    // their warnings come first.
     {"ZeroVoltSourcesBecomeShorts",
-     "V1 a b DC 0\nV2 a b 5\nV3 a b .0\nV4 a b 0.5\nV5 c d 0V\nV6 a\nV7\nV8 GND b 5\nV9 a 0 0\n",
+     ".param z=0\nV1 a b DC 0\nV2 a b 5\nV3 a b .0\nV4 a b 0.5\nV5 c d 0V\nV6 a\nV7\nV8 GND b 5\nV9 a 0 0\n"
+     "VA a b DC=0\nVB a b {0}\nVC a b '0'\nVD a b DC={0}\nVE a b dc '1-1'\nVF a b 0mV\nVG a b -0.0e3\n"
+     "VH a b z\nVI a b 'z'\nVJ a b PULSE(0 1)\nVK a b 0x1\nVL a b DC\n",
      {"[V]R1_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]R3_tobedeleted a b model=SHORTED_VSOURCE value=0",
       "[V]R5_tobedeleted c d model=SHORTED_VSOURCE value=0",
-      "[V]R9_tobedeleted a GROUND:g model=SHORTED_VSOURCE value=0"},
+      "[V]R9_tobedeleted a GROUND:g model=SHORTED_VSOURCE value=0",
+      "[V]RA_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RB_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RC_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RD_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RE_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RF_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RG_tobedeleted a b model=SHORTED_VSOURCE value=0"},
      {"Zero volt voltage source converted to zero ohm resistor of type R_SHORTED_VSOURCE",
-      "Ignoring device V2", "Ignoring device V3", "Ignoring device V4", "Missing minus node on device V6",
-      "Missing value on V6", "Ignoring device V6", "Missing plus node on device V7",
-      "Missing minus node on device V7", "Missing value on V7", "Ignoring device V7",
-      "Node GND aliased to GROUND", "Ignoring device V8", "Node 0 aliased to GROUND"},
+      "Ignoring device V2: its value 5 is not 0 V (only a source of 0 V is kept, as a short)",
+      "Ignoring device V4: its value 0.5 is not 0 V (only a source of 0 V is kept, as a short)",
+      "Missing minus node on device V6", "Missing value on V6", "Ignoring device V6",
+      "Missing plus node on device V7", "Missing minus node on device V7", "Missing value on V7",
+      "Ignoring device V7", "Node GND aliased to GROUND",
+      "Ignoring device V8: its value 5 is not 0 V (only a source of 0 V is kept, as a short)",
+      "Node 0 aliased to GROUND",
+      "Ignoring device VH: its value z is not a constant number (only a source of 0 V is kept, as a short)",
+      "Ignoring device VI: its value 'z' is not a constant number (only a source of 0 V is kept, as a short)",
+      "Ignoring device VJ: its value PULSE(0 is not a constant number (only a source of 0 V is kept, as a "
+      "short)",
+      "Ignoring device VK: its value 0x1 is not a constant number (only a source of 0 V is kept, as a short)",
+      "Missing value on VL", "Ignoring device VL"},
      {{"R_SHORTED_VSOURCE", "POS NEG AA"}}},
     {"Calls",
      ".subckt inv a b\n.ends\nX1 a b inv PARAMS: w=2 m=3 l=1 M=4 TEXT: x=1 y\nX2 a b\nX6 w=1 a b inv\nX3 c "

@@ -614,6 +614,37 @@ SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
 
 // ---- V ----
 
+// The value that starts with first (a part of t[at]): when it opens a quote or a brace that
+// its token does not close, the text up to the later token that closes it (blanks and all,
+// as the statement holds it); otherwise first itself.
+std::string_view gGroupedValue(const TTokens& t, std::size_t at, std::string_view first)
+{
+    if (first.empty() || (first[0] != '\'' && first[0] != '"' && first[0] != '{'))
+        return first;
+    const char open = first[0];
+    const char close = open == '{' ? '}' : open;
+    int depth = 0;
+    for (std::size_t i = at; i < t.size(); ++i)
+    {
+        const std::string_view token = i == at ? first : t[i];
+        for (std::size_t k = 0; k < token.size(); ++k)
+        {
+            const bool isFirst = i == at && k == 0;
+            if (token[k] == open && (open == '{' || isFirst))
+                ++depth;
+            else if (token[k] == close && !isFirst)
+                --depth;
+            if (depth == 0)
+            {
+                // The tokens point into one statement: the span from the first to here.
+                const char* const end = token.data() + k + 1;
+                return std::string_view(first.data(), static_cast<std::size_t>(end - first.data()));
+            }
+        }
+    }
+    return first;
+}
+
 SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int line)
 {
     constexpr char letter = 'V';
@@ -631,15 +662,18 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
     else
         minus = gIntern(t[2]);
     // The value: the token after the nodes, the one after a "DC" token, or the rest of a
-    // "DC=" token.
+    // "DC=" token; a quoted or braced value that blanks split into tokens ('{ 0 }') runs on
+    // to its closing token.
     std::string_view value;
     if (t.size() > 3)
     {
-        value = t[3];
+        std::size_t at = 3;
+        value = t[at];
         if (gSpiceEqualsNoCase(value, "DC"))
-            value = t.size() > 4 ? t[4] : std::string_view();
+            value = t.size() > ++at ? t[at] : std::string_view();
         else if (value.size() >= 3 && gSpiceStartsWithNoCase(value, "DC="))
             value.remove_prefix(3);
+        value = gGroupedValue(t, at, value);
     }
     if (value.empty())
     {

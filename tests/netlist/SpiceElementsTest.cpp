@@ -122,7 +122,7 @@ const TElementCase kElementCases[] = {
     {"ZeroVoltSourcesBecomeShorts",
      ".param z=0\nV1 a b DC 0\nV2 a b 5\nV3 a b .0\nV4 a b 0.5\nV5 c d 0V\nV6 a\nV7\nV8 GND b 5\nV9 a 0 0\n"
      "VA a b DC=0\nVB a b {0}\nVC a b '0'\nVD a b DC={0}\nVE a b dc '1-1'\nVF a b 0mV\nVG a b -0.0e3\n"
-     "VH a b z\nVI a b 'z'\nVJ a b PULSE(0 1)\nVK a b 0x1\nVL a b DC\n",
+     "VH a b z\nVI a b 'z'\nVJ a b PULSE(0 1)\nVK a b 0x1\nVL a b DC\nVM a b { 0 }\nVN a b DC ' 0 ' AC 1\n",
      {"[V]R1_tobedeleted a b model=SHORTED_VSOURCE value=0",
       "[V]R3_tobedeleted a b model=SHORTED_VSOURCE value=0",
       "[V]R5_tobedeleted c d model=SHORTED_VSOURCE value=0",
@@ -133,7 +133,9 @@ const TElementCase kElementCases[] = {
       "[V]RD_tobedeleted a b model=SHORTED_VSOURCE value=0",
       "[V]RE_tobedeleted a b model=SHORTED_VSOURCE value=0",
       "[V]RF_tobedeleted a b model=SHORTED_VSOURCE value=0",
-      "[V]RG_tobedeleted a b model=SHORTED_VSOURCE value=0"},
+      "[V]RG_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RM_tobedeleted a b model=SHORTED_VSOURCE value=0",
+      "[V]RN_tobedeleted a b model=SHORTED_VSOURCE value=0"},
      {"Zero volt voltage source converted to zero ohm resistor of type R_SHORTED_VSOURCE",
       "Ignoring device V2: its value 5 is not 0 V (only a source of 0 V is kept, as a short)",
       "Ignoring device V4: its value 0.5 is not 0 V (only a source of 0 V is kept, as a short)",

@@ -226,6 +226,10 @@ struct TSpiceNetlistState
     std::string scaleExpression;
     const char* scaleFile = nullptr; // the reader pool's name of the statement's file
     int scaleLine = 0;
+    // Where the last .SUBCKT statement stands (the reader pool's file name, its line), so that
+    // one the input leaves open is named at its own header, a duplicate's too.
+    const char* subcktHeaderFile = nullptr;
+    int subcktHeaderLine = 0;
 
     // ---- element lines ----
     std::set<TIgnoredParameter> ignoredParameters; // reported once per netlist

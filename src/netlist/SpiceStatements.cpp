@@ -104,7 +104,9 @@ void gWarnUnclosedSubckt()
     const SubcktRec* open = gCurrentSubckt;
     if (open == nullptr || open == gRootSubckt)
         return;
-    gMessageAt(kMsgWarning, open->line, open->file != nullptr ? CStringU(open->file) : CStringU(),
+    const TSpiceNetlistState& netlist = gSpiceReader.netlist;
+    gMessageAt(kMsgWarning, netlist.subcktHeaderLine,
+               netlist.subcktHeaderFile != nullptr ? CStringU(netlist.subcktHeaderFile) : CStringU(),
                gFormat(gTranslateU(kTextSubcktNotClosed), open->name));
 }
 
@@ -157,6 +159,8 @@ void gExecuteSubckt(TSpiceTokenizer& split, int pass)
         gParseErrorHere(gTranslateU(kTextNestedSubckt));
     std::string_view name;
     split.Next(kSpiceKeywordDelimiters, name);
+    gSpiceReader.netlist.subcktHeaderFile = gCurrentFileName();
+    gSpiceReader.netlist.subcktHeaderLine = gCurrentStatementLine();
     gCurrentSubckt =
         gSpiceParseSubckt(name, gSpiceStatementCopy, gCurrentFileName(), gCurrentStatementLine());
 }

@@ -70,10 +70,14 @@ TEST(SpiceStatements, EndStopsReadingAndAFileMayEndInsideASubcircuit)
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1"}));
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("s")), (TTexts{"R2 x:p y value=2"}));
     EXPECT_EQ(fixture.Errors(), TTexts{});
-    // The subcircuit left open is named once, at its header.
+    // The subcircuit left open is named once, at its header; a duplicate at its own.
     ASSERT_EQ(fixture.Warnings(), TTexts{"Subcircuit s is not closed: the netlist ends before its .ENDS"});
     EXPECT_EQ(fixture.output.deliveries.back().line, 2);
     EXPECT_EQ(fixture.output.deliveries.back().file.GetRaw(), "open.sp");
+    fixture.Write("again.sp", ".subckt s x\nR2 x y 2\n.ends\n.subckt s x\nR3 x y 3\n");
+    fixture.Read("again.sp", kDialectHspice);
+    EXPECT_EQ(fixture.Warnings().back(), "Subcircuit s is not closed: the netlist ends before its .ENDS");
+    EXPECT_EQ(fixture.output.deliveries.back().line, 4);
 }
 
 TEST(SpiceStatements, StructureErrors)

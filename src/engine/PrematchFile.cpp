@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -51,6 +53,17 @@ class TLineReader
 {
 public:
     explicit TLineReader(std::FILE* file) : m_file(file), m_block(kReadBlockSize) {}
+
+    // Skips a UTF-8 byte-order mark at the start of the stream; the first line then begins
+    // after it rather than with it (its first name would hold the mark and match nothing).
+    void SkipByteOrderMark()
+    {
+        if (m_position == m_size && !Refill())
+            return;
+        // NOTE: a block holds at least the mark's three bytes unless the file is shorter.
+        if (m_size - m_position >= 3 && std::memcmp(m_block.data() + m_position, "\xEF\xBB\xBF", 3) == 0)
+            m_position += 3;
+    }
 
     // The next line without its line end; false at the end of the stream.
     bool Next(std::string& line)
@@ -129,7 +142,12 @@ std::string gNormalizeNodeName(std::string_view name)
         return kGroundName;
     if (text.empty() || text.front() < '0' || text.front() > '9')
         return text;
-    const double value = std::trunc(gParseEngineeringNumber(CStringU(text.c_str()).ToWide()));
+    // NOTE: only a name that is wholly a number, as the netlist reader takes node names: the
+    // number at the start of "8[1]" would pair node 8 in its place.
+    const std::optional<double> read = gReadWholeEngineeringNumber(text.c_str(), TNumberTail::kNothing);
+    if (!read)
+        return text;
+    const double value = std::trunc(*read);
     // NOTE: a number beyond 32 bits has no integer name; converting it would name some other
     // node, so such a name stays as it is written, as the netlist reader keeps it.
     if (!(std::fabs(value) < 2147483648.0))
@@ -150,6 +168,7 @@ void gReadPrematchFile(const RunFileRec& prematch)
     {
         TPrematchPairs pairs;
         TLineReader reader(prematch.file);
+        reader.SkipByteOrderMark();
         std::string line;
         TPrematchNames names;
         while (reader.Next(line))

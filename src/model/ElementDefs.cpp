@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,9 @@ namespace
 
 constexpr const char* kReadingDefinitionsText = "Reading element definitions from file %s";
 
+// The value of TDefinitionFileReader::pending when no byte waits.
+constexpr int kNoPending = -2;
+
 // Delimiters of the first three tokens, of the terminals and groups, and inside a group.
 constexpr const char* kHeadDelimiters = " ;\t\n\r\v\f";
 constexpr const char* kTerminalDelimiters = " ,;\t\r\n\f\v";
@@ -45,6 +49,7 @@ struct TDefinitionFileReader
     std::FILE* file = nullptr; // the open stream; not owned (the run file owns it)
     CStringU path;             // the path as written on the command line
     int line = 1;              // the current line number
+    int pending = kNoPending;  // a byte read ahead and given back, or kNoPending
 };
 
 TDefinitionFileReader gDefinitionReader;
@@ -58,6 +63,7 @@ public:
         gDefinitionReader.file = file;
         gDefinitionReader.path = path;
         gDefinitionReader.line = 1;
+        gDefinitionReader.pending = kNoPending;
     }
     ~TDefinitionReaderScope() { gDefinitionReader.file = nullptr; }
     TDefinitionReaderScope(const TDefinitionReaderScope&) = delete;
@@ -79,9 +85,16 @@ std::int32_t gFreshTerminalCode()
     return static_cast<std::int32_t>(gRand32());
 }
 
-// The next byte of the file, each line end (LF, CR LF, or a CR alone) given as one '\n'.
+// The next byte of the file, each line end (LF, CR LF, or a CR alone) given as one '\n'; a
+// byte given back (gGiveBack) first.
 int gNextByte(std::FILE* file)
 {
+    if (gDefinitionReader.pending != kNoPending)
+    {
+        const int pending = gDefinitionReader.pending;
+        gDefinitionReader.pending = kNoPending;
+        return pending;
+    }
     int c = std::fgetc(file);
     if (c == '\r')
     {
@@ -93,7 +106,39 @@ int gNextByte(std::FILE* file)
     return c;
 }
 
-// Reads one statement; false at the end of the file without text.
+// Gives a byte read ahead back to gNextByte; one at a time.
+void gGiveBack(int c)
+{
+    gDefinitionReader.pending = c;
+}
+
+// Skips the rest of a comment line, its line end included.
+void gSkipCommentLine(std::FILE* file)
+{
+    int c = 0;
+    while ((c = gNextByte(file)) != EOF && c != '\n')
+    {
+    }
+    ++gDefinitionReader.line;
+}
+
+// Skips a UTF-8 byte-order mark at the start of the file; other bytes stay to be read.
+void gSkipByteOrderMark(std::FILE* file)
+{
+    const off_t start = ftello(file);
+    unsigned char bytes[3] = {};
+    if (std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes &&
+        std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return;
+    if (start >= 0)
+        fseeko(file, start, SEEK_SET);
+}
+
+// Reads one statement; false at the end of the file without text. Comments: from '#' or
+// "//" to the line's end, and from a '*' that is the first character of a line or of a
+// statement (blanks aside) to the line's end.
+// NOTE: a "//" or '*' comment read as text made the statement after it begin with the
+// comment rather than "||", and that definition was dropped without a word.
 bool gReadStatement(std::string& statement, bool onlyBars)
 {
     std::FILE* file = gDefinitionReader.file;
@@ -103,7 +148,11 @@ bool gReadStatement(std::string& statement, bool onlyBars)
     {
         statement.clear();
         bool hasText = false;
+        bool hasWord = false; // text other than blanks
         bool isComplete = false;
+        // Only blanks since the start of the line or of the statement: a '*' here begins a
+        // comment line.
+        bool isLineStart = true;
         int c = 0;
         while (!isComplete && (c = gNextByte(file)) != EOF)
         {
@@ -111,20 +160,38 @@ bool gReadStatement(std::string& statement, bool onlyBars)
             {
                 ++gDefinitionReader.line;
                 statement += ' ';
+                isLineStart = true;
+                continue;
             }
-            else if (c < 32)
+            if (c < 32 || c == ' ')
             {
+                // NOTE: a blank is text (a statement of blanks cut off by the end of the file
+                // is an error), the other control characters are not.
                 statement += ' ';
+                hasText = hasText || c == ' ';
+                continue;
             }
-            else if (c == '#')
+            const bool wasLineStart = isLineStart;
+            isLineStart = false;
+            bool isComment = c == '#' || (c == '*' && wasLineStart);
+            if (c == '/')
             {
-                while ((c = gNextByte(file)) != EOF && c != '\n')
-                {
-                }
-                ++gDefinitionReader.line;
-                statement += ' ';
+                const int next = gNextByte(file);
+                isComment = next == '/';
+                if (!isComment)
+                    gGiveBack(next);
             }
-            else if (c == ';')
+            if (isComment)
+            {
+                // NOTE: blanks before a comment are no statement: "; # note" at the end of the
+                // file ends it.
+                hasText = hasWord;
+                gSkipCommentLine(file);
+                statement += ' ';
+                isLineStart = true;
+                continue;
+            }
+            if (c == ';')
             {
                 statement += ';';
                 isComplete = true;
@@ -132,7 +199,7 @@ bool gReadStatement(std::string& statement, bool onlyBars)
             else
             {
                 statement += static_cast<char>(c);
-                hasText = true;
+                hasText = hasWord = true;
             }
         }
         if (!isComplete)
@@ -197,6 +264,7 @@ void gReadElementDefinitions(RunFileRec& runFile)
         gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextUtf16Definitions), runFile.path));
     {
         TDefinitionReaderScope reader(runFile.file, CStringU(runFile.path.c_str()));
+        gSkipByteOrderMark(runFile.file);
         std::string statement;
         while (gReadDefinitionStatement(statement))
         {

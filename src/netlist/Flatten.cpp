@@ -211,8 +211,11 @@ void gMapCallNodes(const TFrame& caller, SpiceCallRec* call, SubcktRec* called)
         const SpiceNodeRec* surplus = actual->node;
         std::string name;
         gDecoratedName(surplus->name, surplus->kind == kSpiceNodeLocal ? caller.pathLength : 0, name);
+        // NOTE: the call is named as written, letter included; its record keeps the name
+        // without the letter.
         gReportError(gFileOf(call), call->line, kErrorPlain,
-                     gFormat(gTranslateU(kTextTooManyNodes), call->name, called->name, name));
+                     gFormat(gTranslateU(kTextTooManyNodes), std::string(1, call->letter) + call->name,
+                             called->name, name));
     }
 }
 

@@ -13,9 +13,12 @@
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
+#include "util/EngineeringScan.h"
+#include "util/Expression.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -611,6 +614,37 @@ SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
 
 // ---- V ----
 
+// The value that starts with first (a part of t[at]): when it opens a quote or a brace that
+// its token does not close, the text up to the later token that closes it (blanks and all,
+// as the statement holds it); otherwise first itself.
+std::string_view gGroupedValue(const TTokens& t, std::size_t at, std::string_view first)
+{
+    if (first.empty() || (first[0] != '\'' && first[0] != '"' && first[0] != '{'))
+        return first;
+    const char open = first[0];
+    const char close = open == '{' ? '}' : open;
+    int depth = 0;
+    for (std::size_t i = at; i < t.size(); ++i)
+    {
+        const std::string_view token = i == at ? first : t[i];
+        for (std::size_t k = 0; k < token.size(); ++k)
+        {
+            const bool isFirst = i == at && k == 0;
+            if (token[k] == open && (open == '{' || isFirst))
+                ++depth;
+            else if (token[k] == close && !isFirst)
+                --depth;
+            if (depth == 0)
+            {
+                // The tokens point into one statement: the span from the first to here.
+                const char* const end = token.data() + k + 1;
+                return std::string_view(first.data(), static_cast<std::size_t>(end - first.data()));
+            }
+        }
+    }
+    return first;
+}
+
 SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int line)
 {
     constexpr char letter = 'V';
@@ -627,17 +661,34 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
         gWarn(gFormat(gTranslateU(kTextMissingMinus), letter, name));
     else
         minus = gIntern(t[2]);
-    std::size_t valueIndex = 3;
-    if (t.size() > valueIndex && gSpiceEqualsNoCase(t[valueIndex], "DC"))
-        ++valueIndex;
-    if (t.size() <= valueIndex)
-        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
-    const std::string value = t.size() > valueIndex ? std::string(t[valueIndex]) : std::string();
-    const bool isZeroVolts =
-        !value.empty() && value[0] == '0' && gParseDouble(CStringU(value.c_str())) == 0.0;
-    if (!isZeroVolts)
+    // The value: the token after the nodes, the one after a "DC" token, or the rest of a
+    // "DC=" token; a quoted or braced value that blanks split into tokens ('{ 0 }') runs on
+    // to its closing token.
+    std::string_view value;
+    if (t.size() > 3)
     {
+        std::size_t at = 3;
+        value = t[at];
+        if (gSpiceEqualsNoCase(value, "DC"))
+            value = t.size() > ++at ? t[at] : std::string_view();
+        else if (value.size() >= 3 && gSpiceStartsWithNoCase(value, "DC="))
+            value.remove_prefix(3);
+        value = gGroupedValue(t, at, value);
+    }
+    if (value.empty())
+    {
+        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
         gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
+        return nullptr;
+    }
+    // NOTE: every spelling of 0 V shorts the source; "DC=0", "'0'" and "{0}" used to drop it,
+    // and whatever it joined stayed apart.
+    const TSourceValue kind = gSpiceSourceValue(value);
+    if (kind != TSourceValue::kZero)
+    {
+        gWarn(gFormat(gTranslateU(kind == TSourceValue::kNotZero ? kTextIgnoringSourceNotZero
+                                                                 : kTextIgnoringSourceNotConstant),
+                      letter, name, std::string(value)));
         return nullptr;
     }
 
@@ -805,9 +856,39 @@ bool gIsValueToken(std::string_view token, const SubcktRec* subckt)
     const char c = token[0];
     if ((c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '{')
         return true;
-    if (c == '-')
-        return false;
+    // NOTE: a signed value ("-1k") is a value as its keyword form R=-1k is; dropped as an
+    // unrecognizable parameter, it left the device without a value, and -1k and -2k
+    // compared "equal".
+    if (c == '-' || c == '+')
+        return gIsValueToken(token.substr(1), subckt);
     return gSpiceLookupParam(subckt, token) != nullptr;
+}
+
+TSourceValue gSpiceSourceValue(std::string_view value)
+{
+    if (value.empty())
+        return TSourceValue::kNotConstant;
+    const std::string text(value);
+    std::optional<double> number;
+    if (text[0] == '\'' || text[0] == '"' || text[0] == '{')
+    {
+        // A constant expression: every name fails, so a parameter is no constant here.
+        int status = 0;
+        CStringW error;
+        const double result = gParseExpression(CStringU(text.c_str()).ToWide(), status, error,
+                                               [](const CStringW&, bool& failed, CStringW&)
+                                               {
+                                                   failed = true;
+                                                   return 0.0;
+                                               });
+        if (status == kExpressionOk)
+            number = result;
+    }
+    else
+        number = gScanWholeEngineeringNumber(text.c_str(), false, TNumberTail::kUnitLetters);
+    if (!number)
+        return TSourceValue::kNotConstant;
+    return *number == 0.0 ? TSourceValue::kZero : TSourceValue::kNotZero;
 }
 
 bool gSpiceModelListHas(const std::string& list, std::string_view className)

@@ -5,8 +5,9 @@
 // subcircuit, binds the device model, keeps every parameter as unevaluated text, and the
 // first time a device type is seen defines it by a built-in element definition statement:
 //   "%c_%s" (letter, model) for a device with a model, "%c" for C, L, R without one, "T",
-//   "R_SHORTED_VSOURCE" for a zero-volt source, which becomes a zero-ohm resistor; every
-//   other voltage source is dropped. An X line records its actual nodes, the called
+//   "R_SHORTED_VSOURCE" for a zero-volt source (its value 0 in any spelling: 0, 0.0, 0V,
+//   DC 0, DC=0, '0', {0}), which becomes a zero-ohm resistor; every other voltage source is
+//   dropped, with a warning that says why. An X line records its actual nodes, the called
 //   subcircuit (an implicit one for an undefined name) and its parameters.
 // The definition names are the element class names of the comparison; no name is ever cut.
 //
@@ -55,6 +56,13 @@ inline constexpr const char16_t* kTextImplicitSubckt =
 inline constexpr const char16_t* kTextIgnoringParameter =
     u"__$$Translatable$$_Ignoring unrecognizable %c parameter %s";
 inline constexpr const char16_t* kTextIgnoringDevice = u"__$$Translatable$$_Ignoring device %c%s";
+// A voltage source dropped for its value: the letter and name, the value as written.
+inline constexpr const char16_t* kTextIgnoringSourceNotZero =
+    u"__$$Translatable$$_Ignoring device %c%s: its value %s is not 0 V "
+    u"(only a source of 0 V is kept, as a short)";
+inline constexpr const char16_t* kTextIgnoringSourceNotConstant =
+    u"__$$Translatable$$_Ignoring device %c%s: its value %s is not a constant number "
+    u"(only a source of 0 V is kept, as a short)";
 inline constexpr const char16_t* kTextZeroVoltSource =
     u"__$$Translatable$$_Zero volt voltage source converted to zero ohm resistor of type %s";
 inline constexpr const char16_t* kTextInconsistentBulk =
@@ -145,8 +153,20 @@ SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, c
 // met in the netlist.
 void gSpiceIgnoreParameter(char letter, std::string_view name);
 // True when the token starts with a digit or '.', starts with a single quote or '{', or
-// names a parameter visible from the subcircuit.
+// names a parameter visible from the subcircuit; or is such a token after a sign ("-1k",
+// "+5", "-w").
 bool gIsValueToken(std::string_view token, const SubcktRec* subckt);
+// What the value of a voltage source says about it: 0 V, another constant, or no constant
+// number (a parameter, a waveform, a text that is no number). A plain token is read as one
+// engineering number (unit letters after it allowed: "0V", "0mV"); a quoted or braced one
+// ('0', {0}, '1-1') as a constant expression.
+enum class TSourceValue : int
+{
+    kZero = 0,
+    kNotZero = 1,
+    kNotConstant = 2,
+};
+TSourceValue gSpiceSourceValue(std::string_view value);
 // True when the model list (a -m<c>, -r, -u, -z, -w option text) holds the class: an empty
 // list none, ALL (any case) every class, else the name between slashes, case ignored.
 bool gSpiceModelListHas(const std::string& list, std::string_view className);

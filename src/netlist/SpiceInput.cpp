@@ -523,6 +523,10 @@ void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name, s
         reader->ungetStack = nullptr;
         gFailHere(gFormat(gTranslateU(kTextUtf16File), name != nullptr ? name : ""));
     }
+    // A UTF-8 byte-order mark is no part of the text: read as bytes it would begin the first
+    // statement ("\xEF\xBB\xBF* title" no comment, "\xEF\xBB\xBF.SUBCKT" no dot statement).
+    if (reader->count >= 3 && std::memcmp(reader->block, "\xEF\xBB\xBF", 3) == 0)
+        reader->position = 3;
 }
 
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file)

@@ -145,7 +145,8 @@ std::string_view gSpiceUnreadBlock();
 // Makes a byte source for an open stream: measures its size (64-bit), rewinds it and reads
 // the first block; a stream just opened may be given with its size, which is then taken as
 // it is. A file of UTF-16 text (a byte order mark, or a zero byte among the first two) is the
-// fatal parse error kTextUtf16File with name, at the current line.
+// fatal parse error kTextUtf16File with name, at the current line; a UTF-8 byte order mark
+// is skipped.
 void gReaderInit(BufferedReaderRec* reader, std::FILE* file, const char* name, std::int64_t size = -1);
 // Reads the next block; position and push-back count become 0.
 void gReaderRefill(BufferedReaderRec* reader, std::FILE* file);

@@ -9,6 +9,7 @@
 #include "netlist/SpiceTokens.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "strings/Utf8Bytes.h"
 
 #include <algorithm>
 #include <string_view>
@@ -94,6 +95,19 @@ bool gHandleCommentLine()
         c = gSpiceGetChar();
     gSpiceUngetChar(c);
     return false;
+}
+
+// The letters after a leading "*." are "global" or "scale" (any case): a CDL comment line
+// that is a statement.
+bool gIsCdlCommentStatement(const std::string& statement)
+{
+    if (statement.size() < 2 || statement[0] != '*' || statement[1] != '.')
+        return false;
+    std::size_t end = 2;
+    while (end < statement.size() && gIsAsciiLetter(static_cast<unsigned char>(statement[end])))
+        ++end;
+    const std::string_view word = std::string_view(statement).substr(2, end - 2);
+    return gSpiceEqualsNoCase(word, "global") || gSpiceEqualsNoCase(word, "scale");
 }
 
 // True when the statement's first token (after blanks and tabs) starts with '.'.
@@ -234,18 +248,38 @@ void gSqueezeQuoted(std::string& statement)
     statement.swap(out);
 }
 
-// The text upper-cased: ASCII by itself, other text through the text type's case mapping.
+// The text upper-cased: ASCII letters by themselves, each well-formed UTF-8 character through
+// the text type's case mapping, and every other byte as it is.
+// NOTE: the bytes are mapped one character at a time: decoded as a whole, a byte that is no
+// UTF-8 took the bytes after it (a blank, the next name's first letter) into its character,
+// and two names became one.
 std::string gUpperCase(const std::string& text)
 {
+    std::string upper = text;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
     if (gIsAsciiText(text.c_str(), text.size()))
-    {
-        std::string upper = text;
-        for (char& c : upper)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
         return upper;
+    std::string out;
+    out.reserve(upper.size());
+    for (std::size_t i = 0; i < upper.size();)
+    {
+        const auto byte = static_cast<unsigned char>(upper[i]);
+        const int length = byte < 0x80 ? 1 : gUtf8WellFormedLength(std::string_view(upper).substr(i));
+        // NOTE: a character beyond 16 bits has no case mapping here and stays as it is.
+        if (length <= 1 || length == 4)
+        {
+            const std::size_t count = length == 4 ? 4 : 1;
+            out.append(upper, i, count);
+            i += count;
+            continue;
+        }
+        const std::string character = upper.substr(i, static_cast<std::size_t>(length));
+        out += CStringU(character.c_str()).MakeUpper().GetRaw();
+        i += static_cast<std::size_t>(length);
     }
-    return CStringU(text.c_str()).MakeUpper().GetRaw();
+    return out;
 }
 
 } // namespace
@@ -335,6 +369,10 @@ bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag)
         if (*endFlag)
             return false;
         gSpiceReadPhysicalLine(statement, endFlag);
+        // NOTE: after a line end the physical-line reader makes such a comment line a
+        // statement; the first line of a file reaches here as it is written.
+        if (gSpiceDialect == kDialectCdl && gIsCdlCommentStatement(statement))
+            statement.erase(0, 1);
         if (gIsSkippedStatement(statement))
             continue;
         // NOTE: no rewrite makes a statement whose first token does not start with '.' into

@@ -150,8 +150,14 @@ CStringU gSpiceFindCellNameComment(std::FILE* file)
 {
     // The last such line wins, so the file is searched from its end, a block at a time; the
     // blocks overlap by the prefix's length so that no line start is missed between them.
-    const off_t from = ftello(file);
-    if (from < 0 || fseeko(file, 0, SEEK_END) != 0)
+    off_t from = ftello(file);
+    if (from < 0)
+        return gFindCellNameForward(file);
+    // A UTF-8 byte-order mark is no part of the first line.
+    char mark[3] = {};
+    if (std::fread(mark, 1, sizeof mark, file) == sizeof mark && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0)
+        from += 3;
+    if (fseeko(file, 0, SEEK_END) != 0)
         return gFindCellNameForward(file);
     const off_t end = ftello(file);
     if (end < 0)

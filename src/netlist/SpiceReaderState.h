@@ -220,6 +220,16 @@ struct TSpiceNetlistState
     TGlobalNameIndex globalNameIndex;        // their names, for the global-node test
     double scale = 1.0;                      // SCALE of the netlist; 1.0 outside a netlist
     double scaleSquared = 1.0;               // its square
+    // A SCALE given as an expression or a parameter (not as a number): its text and the
+    // position of its .OPTION statement, evaluated once pass 0 has read every .PARAM; an
+    // empty text when there is none to evaluate.
+    std::string scaleExpression;
+    const char* scaleFile = nullptr; // the reader pool's name of the statement's file
+    int scaleLine = 0;
+    // Where the last .SUBCKT statement stands (the reader pool's file name, its line), so that
+    // one the input leaves open is named at its own header, a duplicate's too.
+    const char* subcktHeaderFile = nullptr;
+    int subcktHeaderLine = 0;
 
     // ---- element lines ----
     std::set<TIgnoredParameter> ignoredParameters; // reported once per netlist

@@ -20,6 +20,8 @@
 #include "util/Path.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace
@@ -95,6 +97,19 @@ void gExecuteEnd(int pass, bool* endFlag)
     gSpicePopInput(endFlag, true);
 }
 
+// The subcircuit still open at the end of the input: its lines and every line after its
+// header up to the end became its body, which is rarely what was meant.
+void gWarnUnclosedSubckt()
+{
+    const SubcktRec* open = gCurrentSubckt;
+    if (open == nullptr || open == gRootSubckt)
+        return;
+    const TSpiceNetlistState& netlist = gSpiceReader.netlist;
+    gMessageAt(kMsgWarning, netlist.subcktHeaderLine,
+               netlist.subcktHeaderFile != nullptr ? CStringU(netlist.subcktHeaderFile) : CStringU(),
+               gFormat(gTranslateU(kTextSubcktNotClosed), open->name));
+}
+
 void gExecuteEnds()
 {
     if (gCurrentSubckt == gRootSubckt)
@@ -130,6 +145,7 @@ void gExecuteScale()
     split.NextString(kSpiceOptionDelimiters);
     std::string_view unit;
     split.Next(kSpiceOptionDelimiters, unit);
+    gSpiceReader.netlist.scaleExpression.clear();
     gSpiceScale = 1e-6;
     if (gSpiceEqualsNoCase(unit, "meter"))
         gSpiceScale = gSpiceScaleSquared = 1.0;
@@ -143,6 +159,8 @@ void gExecuteSubckt(TSpiceTokenizer& split, int pass)
         gParseErrorHere(gTranslateU(kTextNestedSubckt));
     std::string_view name;
     split.Next(kSpiceKeywordDelimiters, name);
+    gSpiceReader.netlist.subcktHeaderFile = gCurrentFileName();
+    gSpiceReader.netlist.subcktHeaderLine = gCurrentStatementLine();
     gCurrentSubckt =
         gSpiceParseSubckt(name, gSpiceStatementCopy, gCurrentFileName(), gCurrentStatementLine());
 }
@@ -186,7 +204,52 @@ void gAddSearchFolders(std::string_view value, std::string_view asWritten)
     }
 }
 
+// A SCALE value of .OPTION: a number is the scale at once; anything else is kept, with the
+// statement's position, for gSpiceEvaluateScale. NOTE: read as a number only when the
+// whole value is one: a value such as 'abc' used to read as 0, which made every length and
+// area 0 and every size "equal".
+void gSetScale(std::string_view value)
+{
+    TSpiceNetlistState& netlist = gSpiceReader.netlist;
+    const std::string text(value);
+    if (const std::optional<double> number =
+            gReadWholeEngineeringNumber(text.c_str(), TNumberTail::kUnitLetters))
+    {
+        gSpiceScale = *number;
+        gSpiceScaleSquared = *number * *number;
+        netlist.scaleExpression.clear();
+        return;
+    }
+    netlist.scaleExpression = text;
+    netlist.scaleFile = gCurrentFileName();
+    netlist.scaleLine = gCurrentStatementLine();
+}
+
 } // namespace
+
+void gSpiceEvaluateScale()
+{
+    TSpiceNetlistState& netlist = gSpiceReader.netlist;
+    if (netlist.scaleExpression.empty())
+        return;
+    const std::string text = std::move(netlist.scaleExpression);
+    netlist.scaleExpression.clear();
+    const CStringU file = netlist.scaleFile != nullptr ? CStringU(netlist.scaleFile) : CStringU();
+    // The top level's parameters resolve its names, whatever subcircuit held the statement.
+    struct TScopeGuard
+    {
+        SubcktRec* saved = gEvalSubckt;
+        ~TScopeGuard() { gEvalSubckt = saved; }
+    } scope;
+    gEvalSubckt = gRootSubckt;
+    bool failed = true;
+    const double value =
+        gEvaluateExpression(CStringU(text.c_str()), netlist.scaleFile, netlist.scaleLine, CStringU(), failed);
+    if (failed || !std::isfinite(value))
+        gMessage(kMsgParseError, gFormat(gTranslateU(kTextIllegalScale), text), file, netlist.scaleLine);
+    gSpiceScale = value;
+    gSpiceScaleSquared = value * value;
+}
 
 void gSpiceReadStatements(int pass)
 {
@@ -200,6 +263,7 @@ void gSpiceReadStatements(int pass)
         bool previous;
     } skim(pass == 0);
     bool isEnd = false;
+    bool isStopped = false;
     TSpiceNodeLookAhead lookAhead;
     TSpiceElementScratch scratch;
     while (!isEnd && gSpiceReadLogicalLine(gSpiceLineBuffer, &isEnd))
@@ -209,7 +273,8 @@ void gSpiceReadStatements(int pass)
             // NOTE: a copy: a library section's search reads further statements, and the
             // interpreter must not see its own text change under it.
             const std::string statement = gSpiceLineBuffer;
-            if (gSpiceExecuteDotStatement(statement, pass, &isEnd))
+            isStopped = gSpiceExecuteDotStatement(statement, pass, &isEnd);
+            if (isStopped)
                 break;
         }
         else if (pass == 1 && !gSkipSubcktBody)
@@ -219,6 +284,12 @@ void gSpiceReadStatements(int pass)
             ++gProgressCount;
         }
     }
+    if (pass != 0)
+        return;
+    // NOTE: after .END inside a subcircuit, pass 1 stops with its own error.
+    if (!isStopped)
+        gWarnUnclosedSubckt();
+    gSpiceEvaluateScale();
 }
 
 int gSpiceDotCommandCode(std::string_view keyword)
@@ -324,11 +395,10 @@ void gSpiceParseOption()
             {
                 gWarnHere(gTranslateU(kTextMissingScale));
                 gSpiceScale = gSpiceScaleSquared = 1.0;
+                gSpiceReader.netlist.scaleExpression.clear();
                 return;
             }
-            const CStringU text(std::string(value).c_str());
-            gSpiceScale = gParseEngineeringNumber(text.ToWide());
-            gSpiceScaleSquared = gSpiceScale * gSpiceScale;
+            gSetScale(value);
         }
         else if (gSpiceEqualsNoCase(token, "parhier"))
         {

@@ -42,6 +42,10 @@ inline constexpr const char16_t* kTextIllegalParhier =
     u"__$$Translatable$$_Illegal .OPTION PARHIER=%s (local, global or ferrox expected)";
 inline constexpr const char16_t* kTextMissingSearch =
     u"__$$Translatable$$_Missing SEARCH value in .OPTION statement";
+inline constexpr const char16_t* kTextIllegalScale =
+    u"__$$Translatable$$_Illegal .OPTION SCALE=%s: a number, a parameter or an expression expected";
+inline constexpr const char16_t* kTextSubcktNotClosed =
+    u"__$$Translatable$$_Subcircuit %s is not closed: the netlist ends before its .ENDS";
 
 // The statement codes of the dot keywords.
 enum TSpiceDotCode : int
@@ -67,7 +71,9 @@ inline constexpr std::string_view kSpiceElementLetters = "MBCDJLQRTVXZ";
 
 // Reads the input stack to its end, or to .END: dot statements go to the interpreter, and
 // in pass 1 every other statement (unless gSkipSubcktBody) to the element dispatcher, one
-// more on gProgressCount each.
+// more on gProgressCount each. At the end of pass 0: a subcircuit still open when the
+// input ended without .END is warned about (kTextSubcktNotClosed, at its .SUBCKT), and a
+// SCALE given as an expression is evaluated (gSpiceEvaluateScale).
 void gSpiceReadStatements(int pass);
 // The code of a dot keyword; a look-up only (the statement interpreter sets gSkipSubcktBody
 // for .DATA and clears it for .ENDDATA).
@@ -75,8 +81,16 @@ int gSpiceDotCommandCode(std::string_view keyword);
 // Runs one dot statement in the pass; true when reading must stop (.END, or a stop passed up
 // from a library section).
 bool gSpiceExecuteDotStatement(const std::string& statement, int pass, bool* endFlag);
-// Executes the .OPTION statement in gSpiceStatementCopy: SCALE, PARHIER and SEARCH.
+// Executes the .OPTION statement in gSpiceStatementCopy: SCALE, PARHIER and SEARCH. A SCALE
+// value that is a number (unit letters after it allowed) is set at once; any other value
+// (a quoted or braced expression, a .PARAM name) is kept to be evaluated at the end of pass
+// 0, when every .PARAM has been read.
 void gSpiceParseOption();
+// Evaluates a SCALE kept by gSpiceParseOption, in the scope of the top level, and sets the
+// scale; nothing when none is kept. A value that cannot be evaluated is fatal: the
+// evaluator's expression error, or kTextIllegalScale when the result is no finite number,
+// at the .OPTION statement's file and line.
+void gSpiceEvaluateScale();
 // Parses one element line, in the caller's scratch, and files it under gCurrentSubckt; warns
 // about a line whose first letter is no element letter.
 void gSpiceDispatchElement(const std::string& statement, TSpiceElementScratch& scratch);

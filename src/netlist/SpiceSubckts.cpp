@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,12 +208,19 @@ SpiceNodeRec* gIllegalNode(SubcktRec* subckt, std::string_view given)
     return gSpiceNewLocalNode(subckt, name);
 }
 
-// The HSPICE number rule: a name starting with a digit becomes the integer it reads as.
-// Returns the new name; ground for 0; the name itself when the number needs more than 32 bits.
+// The HSPICE number rule: a name that is wholly a number ("007", "1k", "0.4") becomes the
+// integer it reads as. Returns the new name; ground for 0; the name itself when the number
+// needs more than 32 bits, and when the name is more than a number.
+// NOTE: only a name that is a number and nothing else: "8[0]", "8[1]", "8_a" and "8@x" read
+// by the number at their start all became node 8, and a short between two bits of a bus
+// went unseen.
 std::string gHspiceNumericName(std::string_view given)
 {
-    const CStringU text(std::string(given).c_str());
-    const double value = std::trunc(gParseEngineeringNumber(text.ToWide()));
+    const std::string text(given);
+    const std::optional<double> read = gReadWholeEngineeringNumber(text.c_str(), TNumberTail::kNothing);
+    if (!read)
+        return text;
+    const double value = std::trunc(*read);
     // NOTE: a value beyond 32 bits would wrap (or be undefined) in the conversion and merge
     // unrelated nodes into one; such a name stays as it is written.
     if (!(std::fabs(value) < 2147483648.0))
@@ -244,7 +252,11 @@ bool gIsGlobal(std::string_view name)
     case kDialectCdl:
         return gSpiceIsGlobalName(name);
     case kDialectPspice:
-        return name.size() >= 3 && name[0] == '$' && (name[1] == 'G' || name[1] == 'g') && name[2] == '_';
+        // NOTE: the dialect's own global names, and those a .GLOBAL statement declares, as in
+        // the other dialects: a declaration accepted and then not applied left a net split
+        // into one per subcircuit without a word.
+        return (name.size() >= 3 && name[0] == '$' && (name[1] == 'G' || name[1] == 'g') && name[2] == '_') ||
+               gSpiceIsGlobalName(name);
     default:
         return false;
     }

@@ -9,13 +9,14 @@
 // denotes in the current subcircuit, with the dialect's rules:
 //   - "?" is illegal everywhere; a formal port keeps its name and never becomes global;
 //   - HSPICE: a first character outside letters, digits and "#_!%" is illegal; GND, GND!
-//     and GROUND become GROUND; a name starting with a digit is read as a number (scale
-//     suffixes allowed) and becomes that integer ("007" is 7, "1k" 1000, "0.4" GROUND);
-//     a number beyond 32 bits keeps the name as written, with a warning;
+//     and GROUND become GROUND; a name that is wholly a number (scale suffixes allowed)
+//     becomes that integer ("007" is 7, "1k" 1000, "0.4" GROUND), while a name that only
+//     begins with one ("8[0]", "8_a") stays as written; a number beyond 32 bits keeps the
+//     name as written, with a warning;
 //   - Ferrox: GND, GND!, GROUND and 0 become GROUND;
 //   - PSpice, CDL, Verilog: names stay as written;
-//   - global: "0" always; .GLOBAL names in Ferrox, HSPICE and CDL; "$G_..." in PSpice;
-//     GROUND in Ferrox and HSPICE. Every other name is local to its subcircuit.
+//   - global: "0" always; .GLOBAL names in Ferrox, HSPICE, PSpice and CDL; "$G_..." in
+//     PSpice; GROUND in Ferrox and HSPICE. Every other name is local to its subcircuit.
 // Illegal names become ILLEGAL_NODE_<n> with a warning.
 //
 // Each subcircuit's node table is an open-addressing hash table that starts empty and grows

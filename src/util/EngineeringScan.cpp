@@ -11,6 +11,7 @@
 #include "util/EngineeringFormatSettings.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -252,6 +253,28 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
     return magnitude >= kMaxExponent ? CStringW(kEngineeringExponentOverflow) : CStringW();
 }
 
+template <class Ch> bool gIsAsciiLetter(Ch ch)
+{
+    const unsigned u = gUpperAscii(ch);
+    return u >= 'A' && u <= 'Z';
+}
+
+template <class Ch> std::optional<double> gScanWhole(const Ch* text, bool useSi, TNumberTail tail)
+{
+    double value = 0.0;
+    const Ch* end = nullptr;
+    if (text == nullptr || !gScan(text, &value, &end, useSi).empty() || end == nullptr)
+        return std::nullopt;
+    if (tail == TNumberTail::kUnitLetters)
+        while (gIsAsciiLetter(*end))
+            ++end;
+    while (gIsCSpace(*end))
+        ++end;
+    if (*end != Ch(0) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 template <class Ch> int gScanSiSuffixAt(const Ch*& position, double* factor)
 {
     const TSuffix suffix = gReadSiSuffix(position);
@@ -276,6 +299,23 @@ CStringW gScanEngineeringNumberW(const char16_t* text, double* value, const char
 CStringW gScanEngineeringNumber(const char* text, double* value, const char** end, bool useSi)
 {
     return gScan(text, value, end, useSi);
+}
+
+std::optional<double> gScanWholeEngineeringNumber(const char* text, bool useSi, TNumberTail tail)
+{
+    return gScanWhole(text, useSi, tail);
+}
+
+std::optional<double> gScanWholeEngineeringNumberW(const char16_t* text, bool useSi, TNumberTail tail)
+{
+    return gScanWhole(text, useSi, tail);
+}
+
+std::optional<double> gReadWholeEngineeringNumber(const char* text, TNumberTail tail)
+{
+    const bool useSi = gGetEngineeringFormatSettings().GetValidEngineeringFormatUseSiSuffixInsteadOfSpice(
+        boost::logic::indeterminate);
+    return gScanWhole(text, useSi, tail);
 }
 
 int gScanSiSuffixW(const char16_t*& position, double* factor)

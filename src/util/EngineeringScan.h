@@ -19,6 +19,8 @@
 
 #include <boost/logic/tribool.hpp>
 
+#include <optional>
+
 // The error texts of the scanners.
 inline constexpr const char16_t* kEngineeringNotANumber = u"Not a number";
 inline constexpr const char16_t* kEngineeringExponentOverflow = u"Exponent overflow";
@@ -55,6 +57,24 @@ CStringU gScanEngineeringNumberU(const CStringU& text, double* value, boost::log
 // An engineering number read from the start of a string (SPICE suffixes when
 // spiceSuffixes, else SI prefixes); the iterator, when given, is left after the number.
 double gParseEngineering(const CStringU& text, bool spiceSuffixes, TUtf8Iter* iter = nullptr);
+
+// What may stand after the number in a text that must be one number.
+enum class TNumberTail : int
+{
+    kNothing = 0,     // nothing but white space
+    kUnitLetters = 1, // ASCII letters right after the number: a unit, as in "10pF", "2kohm", "0V"
+};
+
+// The value of a text that is one engineering number and nothing else: white space around
+// it allowed, and after the number only what tail allows; the value finite. Nothing for
+// any other text: no digit, anything else before or after the number, an exponent beyond
+// the double range. A null text is no number. This is the one rule for a text read as a
+// whole value (netlist values and node names, the prematch file, command-line numbers), so
+// that "abc", "8[0]" or "5x1" is never taken as the number at its start.
+std::optional<double> gScanWholeEngineeringNumber(const char* text, bool useSi, TNumberTail tail);
+std::optional<double> gScanWholeEngineeringNumberW(const char16_t* text, bool useSi, TNumberTail tail);
+// The same with the suffix set of the user's number-format setting.
+std::optional<double> gReadWholeEngineeringNumber(const char* text, TNumberTail tail);
 
 // The engine's number reader (option values, prematch entries, numeric node names): the
 // number at the start of the text, read with the suffix set of the user's number-format

@@ -109,7 +109,7 @@ TEST(PrematchTest, NodeNamesAreNormalised)
         {"01", "1"},
         {"2k", "2000"},
         {"1meg", "1000000"},
-        {"7_x", "7"},
+        {"7_x", "7_x"}, // more than a number: a name of its own, never node 7
         {"12.9", "12"},
         {"VDD", "VDD"},
         {"", ""},

@@ -229,6 +229,13 @@ TEST(ElementDefsTest, StatementsEndOnlyAtTheirSemicolon)
         {"# one\r\n# two\r\n|| d A P", 3, 0},              // CR LF is one line end
         {"# one\r|| d A P ;\r", 0, 1},                     // the statement after a comment
         {"|| d A P ;\n# comment without line feed", 0, 1},
+        // "//" and a '*' that starts a line or a statement begin comments too; none of them
+        // takes the next statement with it.
+        {"// one\n|| d A P ;\n  * two\n|| d B Q ;", 0, 2},
+        {"|| d A P ; // a\n|| d B Q ; * b\n|| d C R ; # c", 0, 3},
+        {"|| d A P*Q ;\n|| d B Q/R ;", 0, 2}, // inside a statement '*' and '/' are text
+        {"// one\n* two\n|| d A P", 3, 0},    // and count their lines
+        {"\xEF\xBB\xBF|| d A P ;", 0, 1},     // a byte-order mark is no text
         {"", 0, 0},
     };
     for (const auto& c : cases)

@@ -178,7 +178,7 @@ TEST(FlattenTest, CallErrorsNameTheNodesAndTheSubcircuit)
         {"many",
          {"p", "q", "r"},
          "",
-         "Call many to subckt inv with too many nodes. First surplus node in call: \"r\""},
+         "Call Xmany to subckt inv with too many nodes. First surplus node in call: \"r\""},
         {"m", {"p", "q"}, "''", "Incomplete or illegal multiplicity parameter"},
         {"big", {"p", "q"}, "3e9", "Incomplete or illegal multiplicity parameter"},
     };
@@ -207,7 +207,7 @@ TEST(FlattenTest, SurplusNodeOfAnInstanceIsNamedAsTheCallerSeesIt)
     netlist.Call(outer, "2", {"p", "local", "extra"}, inv);
     netlist.Call(netlist.Root(), "1", {"top"}, outer);
     EXPECT_THROW(gFlattenBoth(netlist.Root(), kSideLayout), std::runtime_error);
-    EXPECT_EQ(scope.Errors(), TTexts{"Call 2 to subckt inv with too many nodes. First surplus node in call: "
+    EXPECT_EQ(scope.Errors(), TTexts{"Call X2 to subckt inv with too many nodes. First surplus node in call: "
                                      "\"extra(X1/)\""});
 }
 

@@ -84,7 +84,8 @@ const TLinesCase kLinesCases[] = {
      "*.GLOBAL FIRST\nC1 a b 10p $[cmod]\n*.GLOBAL vdd vss\n*.GLOBALS VDD\nX1 A B / inv\n"
      "R1 A B 1K $SUB=VSS $[RP]\nD1 A K $EA=2P $.MODEL=DN\nM1 D G S B NCH W=1 $X=2 $note\n"
      "R2 A B 5 $ comment\n.include sub.sp\n",
-     {{"C1 A B CMOD C=10P", 2},
+     {{".GLOBAL FIRST", 1},
+      {"C1 A B CMOD C=10P", 2},
       {".GLOBAL VDD VSS", 4},
       {"X1 A B INV", 5},
       {"XR1 A B VSS RP R=1K", 6},
@@ -97,6 +98,11 @@ const TLinesCase kLinesCases[] = {
      "R1 A B 1\n*.SCALE METER\n*.PININFO A:I\n",
      {{"R1 A B 1", 1}, {".SCALE METER", 3}}},
     {"CdlContinuationKeepsDollarTokens", kDialectCdl, "C1 A B\n+ 1P $[CM]\n", {{"C1 A B CM C=1P", 2}}},
+    // A byte that is no UTF-8 is upper-cased as itself: the blank and the name after it stay.
+    {"CdlByteThatIsNoUtf8EndsWithItsName",
+     kDialectCdl,
+     "R1 a\xe2 b\xc3 c\xc3\xa9 1k\n",
+     {{"R1 A\xe2 B\xc3 C\xc3\x89 1K", 1}}},
 };
 
 class SpiceLines : public testing::TestWithParam<TLinesCase>

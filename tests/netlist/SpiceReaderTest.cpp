@@ -231,6 +231,13 @@ TEST(SpiceReader, CellNameCommentLastLineWins)
     file = std::fopen(none.c_str(), "r");
     EXPECT_TRUE(gSpiceFindCellNameComment(file).IsEmpty());
     std::fclose(file);
+
+    // A byte-order mark does not hide a first line that names the cell.
+    const std::string marked = fixture.Write("marked.sp", "\xEF\xBB\xBF* Cell Name: INV\nR1 a b 1\n");
+    file = std::fopen(marked.c_str(), "r");
+    EXPECT_EQ(gSpiceFindCellNameComment(file).GetRaw(), " INV");
+    EXPECT_EQ(std::ftell(file), 0);
+    std::fclose(file);
 }
 
 // The name the last "* Cell Name:" line gives, found line by line from the start.

@@ -70,6 +70,14 @@ TEST(SpiceStatements, EndStopsReadingAndAFileMayEndInsideASubcircuit)
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1"}));
     EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("s")), (TTexts{"R2 x:p y value=2"}));
     EXPECT_EQ(fixture.Errors(), TTexts{});
+    // The subcircuit left open is named once, at its header; a duplicate at its own.
+    ASSERT_EQ(fixture.Warnings(), TTexts{"Subcircuit s is not closed: the netlist ends before its .ENDS"});
+    EXPECT_EQ(fixture.output.deliveries.back().line, 2);
+    EXPECT_EQ(fixture.output.deliveries.back().file.GetRaw(), "open.sp");
+    fixture.Write("again.sp", ".subckt s x\nR2 x y 2\n.ends\n.subckt s x\nR3 x y 3\n");
+    fixture.Read("again.sp", kDialectHspice);
+    EXPECT_EQ(fixture.Warnings().back(), "Subcircuit s is not closed: the netlist ends before its .ENDS");
+    EXPECT_EQ(fixture.output.deliveries.back().line, 4);
 }
 
 TEST(SpiceStatements, StructureErrors)
@@ -115,7 +123,11 @@ TEST(SpiceStatements, Options)
     const TCase cases[] = {
         {".OPTION SCALE=1U\n", 1e-6, 1e-12, 1, {}, {}},
         {".options scale = 2\n", 2, 4, 1, {}, {}},
-        {".OPTION SCALE=ABC\n", 0, 0, 1, {}, {}},
+        // A value that is no number is evaluated, once every .PARAM has been read.
+        {".OPTION SCALE='2u'\n", 2e-6, 4e-12, 1, {}, {}},
+        {".OPTION SCALE=sc\n.PARAM sc=3\n", 3, 9, 1, {}, {}},
+        {".OPTION SCALE=sc\n.OPTION SCALE=2\n", 2, 4, 1, {}, {}},
+        {".OPTION SCALE=1um\n", 1e-6, 1e-12, 1, {}, {}},
         {".OPTION SCALE=2\n.OPTION SCALE\n", 1, 1, 1, {}, {"Missing SCALE value in .OPTION statement"}},
         {".OPTION PARHIER=local\n", 1, 1, 0, {}, {}},
         {".OPTION PARHIER=local\n.OPTION PARHIER=ferrox\n", 1, 1, 1, {}, {}},
@@ -154,6 +166,33 @@ TEST(SpiceStatements, Options)
             expected.push_back(fixture.dir.string() + "/" + folder);
         EXPECT_EQ(folders, expected) << c.text;
         EXPECT_EQ(fixture.Warnings(), c.warnings) << c.text;
+    }
+}
+
+// A SCALE that cannot be evaluated stops the run at its statement, never scaling by 0.
+TEST(SpiceStatements, ScaleThatIsNoNumberIsAnError)
+{
+    struct TCase
+    {
+        const char* text;
+        const char* error; // the start of the error's text
+    };
+    const TCase cases[] = {
+        {"R1 a b 1\n.OPTION SCALE=ABC\n", "Unknown symbolic reference ABC while resolving expr: ABC"},
+        {"R1 a b 1\n.OPTION SCALE='1/0'\n", "Division by zero at position 3 while resolving expr: '1/0'"},
+        {"R1 a b 1\n.OPTION SCALE=5x1\n",
+         "Syntax error at position 3: unexpected '1' while resolving expr: 5x1"},
+    };
+    for (const TCase& c : cases)
+    {
+        TSpiceFixture fixture;
+        fixture.Write("main.sp", c.text);
+        EXPECT_THROW(fixture.Read("main.sp", kDialectHspice), std::runtime_error) << c.text;
+        ASSERT_EQ(fixture.output.deliveries.size(), 1u) << c.text;
+        const TDelivery& error = fixture.output.deliveries[0];
+        EXPECT_EQ(error.text.GetRaw().rfind(c.error, 0), 0u) << error.text.GetRaw();
+        EXPECT_EQ(error.file.GetRaw(), "main.sp");
+        EXPECT_EQ(error.line, 2) << c.text;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -326,6 +327,49 @@ TEST(EngineeringScan, EngineNumbersFollowTheUserSettingAndReadNothingAsZero)
     const TUserSuffixChoice si(true);
     EXPECT_DOUBLE_EQ(gParseEngineeringNumber(u"1M"), 1e6);
     EXPECT_DOUBLE_EQ(gParseEngineeringNumber(u"1m"), 1e-3);
+}
+
+// A text read as a whole value is one number and nothing else: the number at its start is
+// never taken for it. Both widths, both tails.
+TEST(EngineeringScan, WholeNumbersTakeTheWholeText)
+{
+    constexpr double kNone = -12345; // no number
+    const struct
+    {
+        const char* text;
+        bool si;
+        double nothingAfter; // with TNumberTail::kNothing
+        double unitAfter;    // with TNumberTail::kUnitLetters
+    } cases[] = {
+        {"10", false, 10, 10},          {" -1k\t", false, -1000, -1000}, {"007", false, 7, 7},
+        {"10pF", false, kNone, 1e-11},  {"2kohm", false, kNone, 2000},   {"0mV", false, kNone, 0},
+        {"1e", false, kNone, 1}, // an 'e' without digits is a letter after the number
+        {"abc", false, kNone, kNone},   {"", false, kNone, kNone},       {"8[0]", false, kNone, kNone},
+        {"8_a", false, kNone, kNone},   {"5x1", false, kNone, kNone},    {"1 2", false, kNone, kNone},
+        {"1e999", false, kNone, kNone}, // beyond the double range
+        {"1M", true, 1e6, 1e6},         {"1A", true, kNone, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::u16string wide = Widen(c.text);
+        for (const auto& [tail, expected] : {std::pair{TNumberTail::kNothing, c.nothingAfter},
+                                             std::pair{TNumberTail::kUnitLetters, c.unitAfter}})
+        {
+            const std::optional<double> narrow = gScanWholeEngineeringNumber(c.text, c.si, tail);
+            const std::optional<double> wideRead = gScanWholeEngineeringNumberW(wide.c_str(), c.si, tail);
+            EXPECT_EQ(narrow.has_value(), expected != kNone);
+            EXPECT_EQ(wideRead.has_value(), expected != kNone);
+            if (narrow && wideRead)
+            {
+                EXPECT_DOUBLE_EQ(*narrow, expected);
+                EXPECT_DOUBLE_EQ(*wideRead, expected);
+            }
+        }
+    }
+    EXPECT_FALSE(gScanWholeEngineeringNumber(nullptr, false, TNumberTail::kUnitLetters));
+    const TUserSuffixChoice si(true);
+    EXPECT_DOUBLE_EQ(gReadWholeEngineeringNumber("1M", TNumberTail::kNothing).value_or(0), 1e6);
 }
 
 TEST(EngineeringFormatSettings, ValidSuffixChoiceResolvesTheTribool)

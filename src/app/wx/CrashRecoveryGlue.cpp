@@ -69,8 +69,9 @@ void gGiveRecoveredTitle(wxDocument& document, const TRecoveredDocument& recover
     if (title.IsEmpty())
         return;
     document.SetTitle(gToWx(title));
-    // Tells the views, so that the tab and the window list show the title.
-    document.SetFilename(wxString(), true);
+    // The views show it on their tabs and in the window lists.
+    for (wxView* view : document.GetViewsVector())
+        view->OnChangeFilename();
 }
 
 // Opens a recovered setup: a new setup document that takes the recovered values and the

@@ -123,6 +123,9 @@ TEST_F(KeyboardTest, SpaceOnAnOutputBoxKeepsTheFocusAndTabReachesItsEntry)
             << Text(view, kTabOutput, row.edit);
         ASSERT_TRUE(PressTo(view, WXK_TAB, wxMOD_NONE, row.browse)) << FocusId(view);
     }
+    // Leaving the page stores the names typed.
+    Press(WXK_PAGEDOWN, wxMOD_CONTROL);
+    ASSERT_TRUE(gWaitFor([&] { return view->ActiveTab() != kTabOutput; }));
     EXPECT_EQ(doc->Setup().files->outputFile, CStringU("run.out"));
     EXPECT_EQ(doc->Setup().files->flatLayoutNetlist, CStringU("lay_flat.sp"));
     doc->Modify(false);

@@ -281,6 +281,38 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(2)) == kLogStyleWarning; }));
 }
 
+// An open run log keeps its colours whenever a language is chosen: the one applied already
+// under another name (the system entry while English is applied, English again) as well as a
+// new one, whose marks it then colours too.
+TEST_F(LanguageTest, AnOpenRunLogKeepsItsColoursWhenALanguageIsChosen)
+{
+    wxStyledTextCtrl* log = OpenEditor("run.out", "Warning: one\nError: two\nWarnung: drei\n");
+    ASSERT_TRUE(log);
+    const auto styles = [log]
+    {
+        return std::vector<int>{log->GetStyleAt(0), log->GetStyleAt(log->PositionFromLine(1)),
+                                log->GetStyleAt(log->PositionFromLine(2))};
+    };
+    const std::vector<int> english{kLogStyleWarning, kLogStyleError, kLogStyleText};
+    ASSERT_TRUE(gWaitFor([&] { return styles() == english; }));
+    gRunSettingsSheet(
+        [&](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, CStringU("Windows"));
+            gDrainEvents(200);
+            gChooseLanguage(sheet, CStringU("English"));
+            gPressButton(sheet, wxID_OK);
+        });
+    EXPECT_TRUE(gWaitFor([&] { return styles() == english; }));
+    gRunSettingsSheet(
+        [&](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, CStringU("German"));
+            gPressButton(sheet, wxID_OK);
+        });
+    EXPECT_TRUE(gWaitFor([&] { return styles()[0] == kLogStyleWarning && styles()[2] == kLogStyleWarning; }));
+}
+
 // The Input page of a setup open during a switch keeps the names of its two groups starting
 // at one line, in German (whose labels have other widths) and in English again, where they
 // start where they did before.

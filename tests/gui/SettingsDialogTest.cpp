@@ -119,7 +119,11 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
             // The sheet's own texts are now German too.
             EXPECT_EQ(sheet.GetTitle(), "Anwendung einrichten");
             EXPECT_EQ(sheet.FindWindow(wxID_CANCEL)->GetLabel(), "Abbrechen");
-            EXPECT_EQ(sheet.LanguagePage()->Combo()->GetStringSelection(), "German");
+            // The list says what it means in German, and names the languages in German.
+            wxChoice* combo = sheet.LanguagePage()->Combo();
+            EXPECT_EQ(combo->GetString(0).utf8_string(), "Systemsprache (derzeit Englisch)");
+            EXPECT_EQ(combo->GetStringSelection(), "Deutsch");
+            EXPECT_NE(combo->FindString("Englisch"), wxNOT_FOUND);
             gChooseLanguage(sheet, CStringU("Windows"));
             EXPECT_EQ(gStoredLanguage(), "Windows");
             gChooseLanguage(sheet, CStringU("English"));

@@ -271,9 +271,9 @@ CVerificationWnd::CVerificationWnd(wxMDIChildFrame* frame)
       TVerificationWindowLogic(static_cast<IVerificationView&>(*this)), m_frame(frame)
 {
     // NOTE: the form is given the face colour of dialogs, which its group boxes and
-    // self-drawn fields have: left to itself, the toolkit paints it in the colour of text
-    // views once the windows were relabelled while it was hidden (a language chosen with
-    // another tab in front), and the fields would stand out as grey bars.
+    // self-drawn fields take from it: left to itself, the toolkit paints it in the colour of
+    // text views once the windows were relabelled while it was hidden (a language chosen
+    // with another tab in front), and the fields would stand out as grey bars.
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     BuildForm();
     GetModel().GetList().Reserve(5000);

@@ -37,8 +37,9 @@ constexpr int kMaxNameSuffix = 999;
 // snapshot replaces the old one through the atomic pointer, so the writer sees either.
 struct TRecoverySnapshot
 {
-    std::string tempFolder; // with its trailing '/'
-    long utcOffset = 0;     // local time minus UTC, in seconds, when the snapshot was made
+    std::string tempFolder;    // with its trailing '/'
+    std::string stagingFolder; // this process's staging folder, with its trailing '/'; may be empty
+    long utcOffset = 0;        // local time minus UTC, in seconds, when the snapshot was made
     std::vector<TRecoveryDocument> documents;
 };
 
@@ -70,6 +71,7 @@ void gPublish(std::vector<TRecoveryDocument> documents, const std::string* tempF
     auto fresh = std::make_unique<TRecoverySnapshot>();
     TRecoverySnapshot* old = gSnapshot.load();
     fresh->tempFolder = tempFolder ? *tempFolder : (old ? old->tempFolder : std::string());
+    fresh->stagingFolder = gStagingFolder;
     fresh->utcOffset = gLocalUtcOffset();
     fresh->documents = std::move(documents);
     gSnapshot.store(fresh.release());
@@ -355,6 +357,11 @@ std::string gStageSetupForRecovery(TSetup& setup)
     // must leave the document as it was.
     const TSetupFiles files = *setup.files;
     const CStringU setupPath = setup.path;
+    // NOTE: an untitled setup has no folder of its own: a run looks for its relative names
+    // in the working folder, so they are taken from there. Re-based on the staging folder,
+    // they name the same files from the recovery folder, which the next start resolves.
+    if (setup.files->setupFolder.empty())
+        setup.files->setupFolder = gGetCurrentFolder(true).ToWide();
     const bool saved = gVdbTransfer(CStringU::FromRaw(path), &setup, true, kVdbProgramVersion);
     *setup.files = files;
     setup.path = setupPath;
@@ -448,6 +455,10 @@ void gRecoverOnce()
     if (gRecovering.test_and_set())
         return;
     gWriteRecovery(std::time(nullptr));
+    // The staging folder is empty between two stagings; a process that dies leaves nothing
+    // of it behind. (One that died while staging leaves it to the next start.)
+    if (const TRecoverySnapshot* snapshot = gSnapshot.load(); snapshot && !snapshot->stagingFolder.empty())
+        ::rmdir(snapshot->stagingFolder.c_str());
 }
 
 namespace

@@ -68,7 +68,8 @@ bool gInstallCrashRecovery();
 void gRemoveCrashRecovery();
 
 // The setup's bytes as a .vdb file in the recovery folder would hold them, its file names
-// re-based on that folder; empty when it could not be written. The record itself is left as
+// re-based on that folder (an untitled setup's relative names taken from the working folder,
+// where a run finds them); empty when it could not be written. The record itself is left as
 // it was (file names, folder and path). Needs gInstallCrashRecovery.
 std::string gStageSetupForRecovery(TSetup& setup);
 // Copies every section and the path of a setup record into another.
@@ -82,9 +83,9 @@ void gSetRecoveryDocuments(std::vector<TRecoveryDocument> documents);
 // "_1", "_2" ... before the extension when a name is taken, and its record in the index.
 // Async-signal-safe. True when the folder was made.
 bool gWriteRecovery(std::time_t now);
-// gWriteRecovery for the current time, once per process: what the signal handlers and the
-// application's last-chance exception handler call (a second fault while saving does not
-// start over).
+// gWriteRecovery for the current time, once per process, then the (empty) staging folder
+// removed: what the signal handlers and the application's last-chance exception handler
+// call (a second fault while saving does not start over).
 void gRecoverOnce();
 
 // One document a previous crash left.

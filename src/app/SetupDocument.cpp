@@ -47,19 +47,23 @@ bool gMayWrite(const CStringU& path)
 
 } // namespace
 
+bool gCheckSetupFileOpens(const CStringU& path)
+{
+    const CStringU fullPath = gDocumentPath(path);
+    TTextFile probe;
+    TFileException error;
+    if (probe.Open(fullPath, TTextFile::modeRead | TTextFile::shareDenyNone, &error))
+        return true;
+    gMessageBox(gTranslateU(kOpenFailedText) + "\n\n" + fullPath + "\n" + error.GetErrorMessage(),
+                kBoxOk | kBoxIconWarning);
+    return false;
+}
+
 bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view)
 {
     const CStringU fullPath = gDocumentPath(path);
-    {
-        TTextFile probe;
-        TFileException error;
-        if (!probe.Open(fullPath, TTextFile::modeRead | TTextFile::shareDenyNone, &error))
-        {
-            gMessageBox(gTranslateU(kOpenFailedText) + "\n\n" + fullPath + "\n" + error.GetErrorMessage(),
-                        kBoxOk | kBoxIconWarning);
-            return false;
-        }
-    }
+    if (!gCheckSetupFileOpens(fullPath))
+        return false;
     if (!view)
         return false;
     // NOTE: a setup that could not be read is not the user's edit: the document that failed

@@ -81,6 +81,11 @@ private:
     bool m_isModified = false;
 };
 
+// True when the setup file at path (a relative path is taken from the working folder) can be
+// opened for reading; otherwise "Failed to open document." with the path and the reason in
+// a message box, and false.
+bool gCheckSetupFileOpens(const CStringU& path);
+
 // The name proposed for an untitled setup: its title cut before the first blank, '#', '%',
 // ';', '/' or '\'.
 CStringU gUntitledSetupName(const CStringU& title);

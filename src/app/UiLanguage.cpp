@@ -24,7 +24,7 @@ namespace
 const char16_t* const kLanguageKey = u"Software\\Quenby EDA\\Plexa\\General";
 const char16_t* const kLanguageValue = u"UserInterfaceLanguageZMC";
 
-constexpr char16_t kSystemEntryFormat[] = u"__$$Translatable$$_Windows (currently %s%s)";
+constexpr char16_t kSystemEntryFormat[] = u"__$$Translatable$$_System language (currently %s%s)";
 constexpr char16_t kNotSupportedSuffix[] = u"__$$Translatable$$_ - not supported";
 // Where the catalogs are: the folder of this name beside the program (as the build makes it)
 // or among the installed data, one "<language>.mo" each.
@@ -53,9 +53,25 @@ constexpr struct
     {"pt", "Portuguese"}, {"ru", "Russian"},  {"sv", "Swedish"}, {"zh", "Chinese"},
 };
 
+// The languages' names as the list shows them, in English here and translated by the
+// catalogs.
+constexpr const char16_t* kLanguageDisplayNames[] = {
+    u"__$$Translatable$$_Chinese", u"__$$Translatable$$_Czech",      u"__$$Translatable$$_Dutch",
+    u"__$$Translatable$$_English", u"__$$Translatable$$_French",     u"__$$Translatable$$_German",
+    u"__$$Translatable$$_Italian", u"__$$Translatable$$_Japanese",   u"__$$Translatable$$_Korean",
+    u"__$$Translatable$$_Polish",  u"__$$Translatable$$_Portuguese", u"__$$Translatable$$_Russian",
+    u"__$$Translatable$$_Spanish", u"__$$Translatable$$_Swedish",
+};
+
 bool gEqualsNoCase(const CStringU& a, const CStringU& b)
 {
     return gUtf8CompareNoCase(a.GetUtf8(), b.GetUtf8()) == 0;
+}
+
+// The English text of a translatable literal.
+CStringU gEnglishOf(const char16_t* text)
+{
+    return CStringU(CStringW(text + (std::size(kTranslatableMarker) - 1)));
 }
 
 bool gIsSystemLanguage(const CStringU& name)
@@ -353,6 +369,14 @@ void gStoreLanguage(const CStringU& name)
 
 // ---- the language list ----
 
+CStringU gLanguageDisplayName(const CStringU& language)
+{
+    for (const char16_t* name : kLanguageDisplayNames)
+        if (gEqualsNoCase(gEnglishOf(name), language))
+            return gTranslateU(name);
+    return language;
+}
+
 TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& systemLanguage,
                                        const CStringU& current)
 {
@@ -361,21 +385,30 @@ TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& s
     const CStringU suffix = gLanguageMapContains(languages, systemLanguage.ToWide())
                                 ? CStringU()
                                 : gTranslateU(kNotSupportedSuffix);
-    choices.systemEntry = gFormat(gTranslateU(kSystemEntryFormat), systemLanguage, suffix);
+    choices.systemEntry =
+        gFormat(gTranslateU(kSystemEntryFormat), gLanguageDisplayName(systemLanguage), suffix);
     choices.entries.push_back(choices.systemEntry);
+    choices.languages.push_back(CStringU(kSystemLanguageName));
     for (const auto& [name, display] : languages)
-        choices.entries.push_back(name);
-    const CStringU selected = gIsSystemLanguage(current) ? choices.systemEntry : current;
-    for (std::size_t i = 0; i < choices.entries.size(); ++i)
-        if (gEqualsNoCase(choices.entries[i], selected))
-        {
-            choices.selection = static_cast<int>(i);
-            break;
-        }
+    {
+        choices.entries.push_back(gLanguageDisplayName(name));
+        choices.languages.push_back(name);
+    }
+    if (gIsSystemLanguage(current))
+        choices.selection = 0;
+    else
+        for (std::size_t i = 1; i < choices.languages.size(); ++i)
+            if (gEqualsNoCase(choices.languages[i], current))
+            {
+                choices.selection = static_cast<int>(i);
+                break;
+            }
     return choices;
 }
 
-CStringU gLanguageOfEntry(const TLanguageChoices& choices, const CStringU& entry)
+CStringU gLanguageOfEntry(const TLanguageChoices& choices, int index)
 {
-    return entry == choices.systemEntry ? CStringU(kSystemLanguageName) : entry;
+    if (index < 0 || static_cast<std::size_t>(index) >= choices.languages.size())
+        return CStringU();
+    return choices.languages[static_cast<std::size_t>(index)];
 }

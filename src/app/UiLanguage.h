@@ -104,17 +104,23 @@ CStringU gReadStoredLanguage();
 // a setting that cannot be written is skipped.
 void gStoreLanguage(const CStringU& name);
 
+// The name a language is shown by in the interface language of the moment ("Deutsch" for
+// "German" in a German interface); a language the program does not know by name is shown by
+// the name it has.
+CStringU gLanguageDisplayName(const CStringU& language);
+
 // The language list of the settings dialog.
 struct TLanguageChoices
 {
-    std::vector<CStringU> entries; // the system entry first, then the languages by name
-    int selection = -1;            // the entry of the current language, -1 for none
-    CStringU systemEntry;          // "Windows (currently <language><suffix>)", translated
+    std::vector<CStringU> entries;   // as shown: the system entry first, then the languages by name
+    std::vector<CStringU> languages; // the language each entry stands for ("Windows" for the first)
+    int selection = -1;              // the entry of the current language, -1 for none
+    CStringU systemEntry;            // "System language (currently <language><suffix>)", translated
 };
 // The list for the installed languages (English added), the system language and the
-// language applied now.
+// language applied now, in the interface language of the moment.
 TLanguageChoices gBuildLanguageChoices(TLanguageMap languages, const CStringU& systemLanguage,
                                        const CStringU& current);
-// The language name a chosen entry stands for: "Windows" for the system entry, else the
-// entry itself.
-CStringU gLanguageOfEntry(const TLanguageChoices& choices, const CStringU& entry);
+// The language name the entry at index stands for ("Windows" for the system entry, which is
+// what the setting stores); empty for an index outside the list.
+CStringU gLanguageOfEntry(const TLanguageChoices& choices, int index);

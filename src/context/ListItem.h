@@ -107,6 +107,9 @@ inline constexpr std::uint32_t kListColourDefault = 0;
 inline constexpr std::uint32_t kListColourRed = 0x0000FF;
 inline constexpr std::uint32_t kListColourBlue = 0xFF0000;
 inline constexpr std::uint32_t kListColourGreen = 0x00A000;
+// An amber for a verdict that is neither equal nor not equal: dark enough to read on a light
+// list, light enough to read on a dark one, and apart from the red of errors.
+inline constexpr std::uint32_t kListColourCaution = 0x0064C8;
 
 // The item of one list line.
 struct CVerifListItemData

@@ -84,6 +84,8 @@ std::uint32_t gHighlightColour(int highlight)
         return kListColourBlue;
     case kHighlightGreen:
         return kListColourGreen;
+    case kHighlightCaution:
+        return kListColourCaution;
     default:
         // NOTE: every other value, normal included, is the system's text colour.
         return kListColourDefault;

@@ -35,6 +35,7 @@ enum MessageHighlight : int
     kHighlightBlue = 1,
     kHighlightRed = 2,
     kHighlightGreen = 4,
+    kHighlightCaution = 8, // amber: "Circuits may be equal."
 };
 
 // Routes one piece of a line; the item goes with the line's screen write and is released

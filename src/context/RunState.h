@@ -193,7 +193,7 @@ extern std::vector<int> gReadingStatusFields;
 extern int gVerbosity;        // enabled MessageMask categories; bit 0 quiet; default 2
 extern int gMessageLimit;     // screen-line limit; 0 = none; default 1000
 extern int gMessageCount;     // counted messages of the run
-extern int gMessageHighlight; // colour of the next screen line: 0 normal, 1 blue, 2 red, 4 green
+extern int gMessageHighlight; // colour of the next screen line: 0 normal, 1 blue, 2 red, 4 green, 8 amber
 extern CStringW gVersionText; // the product version, taken once per process
 
 // Quiet mode: bit 0 of gVerbosity.

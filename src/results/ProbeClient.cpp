@@ -255,19 +255,37 @@ std::vector<TProbeCandidate> TProbeClient::FindTargetInstances(const CStringU& t
     return candidates;
 }
 
+std::string TProbeClient::ExecutablePath(const TProbeTargetTool& tool) const
+{
+    std::string folder = m_settings.programFolder.GetRaw();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    for (const char* suffix : {"", "d"})
+        if (const std::string executable = folder + tool.executable + suffix; gIsExecutableFile(executable))
+            return executable;
+    return std::string();
+}
+
+bool TProbeClient::CanReach(int target, const std::string& cachedWindow)
+{
+    const TProbeTargetTool* tool = gProbeTargetTool(target);
+    if (!tool)
+        return false;
+    if (tool->isStarted && !ExecutablePath(*tool).empty())
+        return true;
+    if (!cachedWindow.empty() && IsAlive(cachedWindow))
+        return true;
+    return !FindTargetInstances(gProbeTitleName(target), nullptr).empty();
+}
+
 std::string TProbeClient::LaunchTarget(const TProbe& probe, const CStringU& titleName,
                                        const CStringU* document)
 {
     const TProbeTargetTool* tool = gProbeTargetTool(probe.target);
     if (!tool)
         return std::string();
-    std::string folder = m_settings.programFolder.GetRaw();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    std::string executable = folder + tool->executable;
-    if (!gIsExecutableFile(executable))
-        executable = folder + tool->executable + "d";
-    if (!gIsExecutableFile(executable) || !tool->isStarted)
+    const std::string executable = ExecutablePath(*tool);
+    if (executable.empty() || !tool->isStarted)
         return std::string();
     if (gIsAskedBeforeStart(probe.kind) &&
         !m_choice.AskToLaunch(gFormat("Launch a new instance of %s?", tool->displayName)))

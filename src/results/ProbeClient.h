@@ -102,6 +102,11 @@ public:
     // The running instances whose titles name the tool (and, with a document, that have it
     // open), in socket order.
     std::vector<TProbeCandidate> FindTargetInstances(const CStringU& titleName, const CStringU* document);
+    // True when a probe for the target can reach its tool: an instance of it runs (the one
+    // last used, cachedWindow, may be empty), or the tool is one that is started and its
+    // executable is in the program folder. Asks the running instances their titles only
+    // when neither of the others holds.
+    bool CanReach(int target, const std::string& cachedWindow);
     // Starts the target's tool ("-n -norestore" and the document when there is one) and
     // returns its instance once its title appears; empty for none.
     std::string LaunchTarget(const TProbe& probe, const CStringU& titleName, const CStringU* document);
@@ -115,6 +120,8 @@ private:
     bool HandshakeAndPost(const std::string& window, std::uint64_t number) const;
     bool Broadcast(std::uint64_t number) const;
     bool IsAlive(const std::string& window) const;
+    // The tool's executable in the program folder, as it is started; empty when there is none.
+    std::string ExecutablePath(const TProbeTargetTool& tool) const;
 
     TProbeSettings m_settings;
     TProbeUserChoice& m_choice;

@@ -101,7 +101,8 @@ void gReportFinalResult(bool postIteration)
         gReportPerfectMatch();
     else
     {
-        gLogVerdict(postIteration ? kTextMayBeEqual : kTextNotEqual, kHighlightRed);
+        gLogVerdict(postIteration ? kTextMayBeEqual : kTextNotEqual,
+                    postIteration ? kHighlightCaution : kHighlightRed);
         // NOTE: the class summary sets the queue status of an undecided result; a run that
         // never reached it (a count mismatch, everything optimised away) or whose summary
         // found only chains that differ in order would otherwise leave its queue entry

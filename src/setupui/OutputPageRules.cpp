@@ -223,12 +223,10 @@ TPageOutcome gOnOutputFileClicked(TSetupFiles& files, TOutputPageValues& values,
     TPageOutcome outcome;
     outcome.isModified = true;
     values.*r.checked = isChecked ? 1 : 0;
-    if (isChecked)
-    {
-        if ((values.*r.text).IsEmpty())
-            values.*r.text = gProposeOutputName(files, values, row, documentPath);
-        outcome.focusControl = r.edit;
-    }
+    // NOTE: the focus stays on the box: a keyboard user toggles it with Space and reaches the
+    // entry with Tab, which from the entry would go on to Browse.
+    if (isChecked && (values.*r.text).IsEmpty())
+        values.*r.text = gProposeOutputName(files, values, row, documentPath);
     files.*r.enable = values.*r.checked;
     files.*r.path = values.*r.text;
     return outcome;

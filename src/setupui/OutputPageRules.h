@@ -88,8 +88,8 @@ TStoredName gStoreOutputName(TSetupFiles& files, TOutputPageValues& values, TOut
 CStringU gProposeOutputName(const TSetupFiles& files, const TOutputPageValues& values, TOutputFile row,
                             const CStringU& documentPath);
 
-// A row's box clicked, now isChecked: on with an empty entry proposes a name, and on puts the
-// focus on the entry; off keeps the name. The enable and the entry's text go into the
+// A row's box clicked, now isChecked: on with an empty entry proposes a name; off keeps the
+// name. The focus stays on the box. The enable and the entry's text go into the
 // record; the document is modified.
 TPageOutcome gOnOutputFileClicked(TSetupFiles& files, TOutputPageValues& values, TOutputFile row,
                                   bool isChecked, const CStringU& documentPath);

@@ -277,6 +277,36 @@ TEST_F(CrashRecoveryTest, RecoveredSetupStillNamesTheSameFiles)
               (Temp() / "work/out/run.out").string());
 }
 
+// An untitled setup has no folder: its relative names are the working folder's, where a run
+// finds them, and the recovered setup names those files, from wherever the next start runs.
+TEST_F(CrashRecoveryTest, RecoveredUntitledSetupNamesTheFilesOfTheWorkingFolder)
+{
+    const fs::path work = Temp() / "work" / "latch";
+    fs::create_directories(work);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    TSetup setup;
+    setup.files->layoutNetlist = "latch_lay.sp";
+    setup.files->schematicNetlist = "sch/latch_sch.sp";
+    std::string bytes = gStageSetupForRecovery(setup);
+    fs::current_path(before);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(setup.files->layoutNetlist.GetRaw(), "latch_lay.sp");
+    EXPECT_TRUE(setup.files->setupFolder.empty());
+
+    gSetRecoveryDocuments(
+        {{"Setup3.vdb", kDocSetup, "", std::make_shared<const std::string>(std::move(bytes))}});
+    ASSERT_TRUE(gWriteRecovery(kCrashTime));
+    TSetup recovered;
+    const CStringU recoveredPath((CrashFolder() / "Setup3.vdb").string());
+    ASSERT_TRUE(gVdbTransfer(recoveredPath, &recovered, false, kVdbProgramVersion));
+    const CStringU folder = gGetFileDirectory(recoveredPath);
+    EXPECT_EQ(gResolvePath(folder, recovered.files->layoutNetlist).GetRaw(),
+              (work / "latch_lay.sp").string());
+    EXPECT_EQ(gResolvePath(folder, recovered.files->schematicNetlist).GetRaw(),
+              (work / "sch/latch_sch.sp").string());
+}
+
 // A process killed by each fatal signal writes its setups before it dies of that signal.
 TEST_F(CrashRecoveryTest, EachFatalSignalSavesTheSetupsAndStillKills)
 {
@@ -308,5 +338,7 @@ TEST_F(CrashRecoveryTest, EachFatalSignalSavesTheSetupsAndStillKills)
         const fs::path folder = list.substr(0, list.size() - 1);
         EXPECT_EQ(folder.parent_path(), tmp);
         EXPECT_EQ(gReadFile(folder / "design.vdb"), "bytes");
+        // The dead process's staging folder went with it.
+        EXPECT_FALSE(fs::exists(tmp / ("ZMC.recovery.staging-" + std::to_string(child))));
     }
 }

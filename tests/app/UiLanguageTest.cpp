@@ -234,20 +234,46 @@ TEST_F(UiLanguageTest, TheLanguageListMarksAnUnsupportedSystemLanguageAndSelects
     installed.emplace(CStringIU(CStringU("German")), CStringIU(CStringU("German")));
 
     TLanguageChoices french = gBuildLanguageChoices(installed, CStringU("French"), CStringU("Windows"));
-    EXPECT_EQ(french.entries, (std::vector<CStringU>{CStringU("Windows (currently French - not supported)"),
-                                                     CStringU("English"), CStringU("German")}));
+    EXPECT_EQ(french.entries,
+              (std::vector<CStringU>{CStringU("System language (currently French - not supported)"),
+                                     CStringU("English"), CStringU("German")}));
+    EXPECT_EQ(french.languages,
+              (std::vector<CStringU>{CStringU("Windows"), CStringU("English"), CStringU("German")}));
     EXPECT_EQ(french.selection, 0);
-    EXPECT_EQ(gLanguageOfEntry(french, french.entries[0]), CStringU("Windows"));
-    EXPECT_EQ(gLanguageOfEntry(french, CStringU("English")), CStringU("English"));
+    EXPECT_EQ(gLanguageOfEntry(french, 0), CStringU("Windows"));
+    EXPECT_EQ(gLanguageOfEntry(french, 1), CStringU("English"));
+    EXPECT_EQ(gLanguageOfEntry(french, 3), CStringU());
 
     // English is always in the list, so an English system is supported.
     const TLanguageChoices english = gBuildLanguageChoices({}, CStringU("English"), CStringU("german"));
-    EXPECT_EQ(english.systemEntry, CStringU("Windows (currently English)"));
+    EXPECT_EQ(english.systemEntry, CStringU("System language (currently English)"));
     EXPECT_EQ(english.entries.size(), 2u);
     EXPECT_EQ(english.selection, -1);
 
     EXPECT_EQ(gBuildLanguageChoices(installed, CStringU("German"), CStringU("GERMAN")).selection, 2);
     EXPECT_EQ(gBuildLanguageChoices(installed, CStringU("German"), CStringU()).selection, 0);
+}
+
+// In a German interface the list says what it means in German, the languages by their German
+// names, and its entries still stand for the names the setting stores.
+TEST_F(UiLanguageTest, TheLanguageListIsShownInTheInterfaceLanguage)
+{
+    ASSERT_TRUE(gSetLanguage(CStringU("German")));
+    TLanguageMap installed;
+    installed.emplace(CStringIU(CStringU("German")), CStringIU(CStringU("German")));
+    installed.emplace(CStringIU(CStringU("Klingon")), CStringIU(CStringU("Klingon")));
+    const TLanguageChoices choices = gBuildLanguageChoices(installed, CStringU("French"), CStringU("German"));
+    EXPECT_EQ(
+        choices.entries,
+        (std::vector<CStringU>{CStringU("Systemsprache (derzeit Franz\u00f6sisch - nicht unterst\u00fctzt)"),
+                               CStringU("Englisch"), CStringU("Deutsch"), CStringU("Klingon")}));
+    EXPECT_EQ(choices.languages, (std::vector<CStringU>{CStringU("Windows"), CStringU("English"),
+                                                        CStringU("German"), CStringU("Klingon")}));
+    EXPECT_EQ(choices.selection, 2);
+    EXPECT_EQ(gLanguageOfEntry(choices, 2), CStringU("German"));
+    EXPECT_EQ(gLanguageDisplayName(CStringU("german")), CStringU("Deutsch"));
+    EXPECT_TRUE(gSetLanguage(CStringU("English")));
+    EXPECT_EQ(gLanguageDisplayName(CStringU("German")), CStringU("German"));
 }
 
 TEST_F(UiLanguageTest, TheStoredLanguageIsReadAsTheSystemLanguageWhenMissingOrBlank)

@@ -198,14 +198,16 @@ TEST(OutputRouter, WindowLinesTakeTheHighlightOnceAndKeepTheirItems)
     gSetMessageHighlight(kHighlightBlue);
     gOutputMessageItem(CStringU("piece "), kMaskRunLog, false, std::make_unique<CVerifListItemData>());
     gOutputMessage(kMaskRunLog, true, CStringU("blue"));
+    gSetMessageHighlight(kHighlightCaution);
+    gOutputMessage(kMaskRunLog, true, CStringU("amber"));
     gSetMessageHighlight(3);
     gOutputMessage(kMaskRunLog, true, CStringU("other value"));
 
-    ASSERT_EQ(ui.lines.size(), 5u);
+    ASSERT_EQ(ui.lines.size(), 6u);
     EXPECT_EQ(ui.lines[0].item.get(), given);
     EXPECT_EQ(ui.lines[0].item->probe.name.GetRaw(), "net1");
-    const std::uint32_t colours[] = {kListColourGreen, kListColourDefault, kListColourRed, kListColourBlue,
-                                     kListColourDefault};
+    const std::uint32_t colours[] = {kListColourGreen, kListColourDefault, kListColourRed,
+                                     kListColourBlue,  kListColourCaution, kListColourDefault};
     for (std::size_t i = 0; i < ui.lines.size(); ++i)
     {
         ASSERT_NE(ui.lines[i].item, nullptr) << i;

@@ -8,7 +8,9 @@
 #include "app/wx/CrashRecoveryGlue.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/TextDocument.h"
+#include "context/RunState.h"
 #include "gui/SetupViewTestSupport.h"
+#include "results/wx/VerificationWnd.h"
 #include "setupui/wx/InputPage.h"
 #include "setupui/wx/OptionsPage.h"
 #include "support/EnvVar.h"
@@ -68,12 +70,15 @@ class CrashRecoveryWindowTest : public TSetupViewTest
 protected:
     // Starts the crashing instance below on the projects' folder, in its own temporary,
     // home, settings and runtime folders (it never meets this instance); its wait status.
-    int RunCrashingInstance(const char* how, const char* test = "DISABLED_CrashingInstance")
+    int RunCrashingInstance(const char* how, const char* test = "DISABLED_CrashingInstance",
+                            const fs::path& workingFolder = {})
     {
         for (const char* name : {"tmp", "home", "config", "runtime"})
             fs::create_directories(Folder() / name);
         fs::permissions(Folder() / "runtime", fs::perms::owner_all);
-        const std::string command = "ulimit -c 0; exec env TMPDIR=" + gQuoted(Tmp().string()) +
+        const std::string cd =
+            workingFolder.empty() ? std::string() : "cd " + gQuoted(workingFolder.string()) + " && ";
+        const std::string command = cd + "ulimit -c 0; exec env TMPDIR=" + gQuoted(Tmp().string()) +
                                     " HOME=" + gQuoted((Folder() / "home").string()) +
                                     " XDG_CONFIG_HOME=" + gQuoted((Folder() / "config").string()) +
                                     " XDG_RUNTIME_DIR=" + gQuoted((Folder() / "runtime").string()) + " " +
@@ -159,6 +164,26 @@ TEST_F(CrashRecoveryWindowTest, DISABLED_CrashingInstance)
     }
     else
         ::kill(::getpid(), SIGSEGV);
+    FAIL() << "still alive";
+}
+
+// Run only by the test below, as the crashing instance, in the folder of a new design's
+// netlists: of three new setups the user fills the third, typing the netlists' names as they
+// are in the working folder, and the instance dies of SIGSEGV.
+TEST_F(CrashRecoveryWindowTest, DISABLED_UntitledInstance)
+{
+    ASSERT_TRUE(NewSetup());
+    ASSERT_TRUE(NewSetup());
+    CZMCDoc* third = NewSetup();
+    ASSERT_TRUE(third);
+    ASSERT_EQ(gFromWx(third->GetTitle()).GetRaw(), "Setup3");
+    Type(Edit(View(third), kTabInput, kInputLayoutNetlistEdit), "latch_lay.sp");
+    Type(Edit(View(third), kTabInput, kInputLayoutCellEdit), "buf");
+    Type(Edit(View(third), kTabInput, kInputSchematicNetlistEdit), "latch_sch.sp");
+    Type(Edit(View(third), kTabInput, kInputSchematicCellEdit), "buf");
+    ASSERT_TRUE(gApp().RecoveryStager());
+    ASSERT_TRUE(gWaitFor([] { return !gApp().RecoveryStager()->IsStagingPending(); }));
+    ::kill(::getpid(), SIGSEGV);
     FAIL() << "still alive";
 }
 
@@ -301,6 +326,61 @@ TEST_F(CrashRecoveryWindowTest, RecentFilesAndThePlacementSurviveACrash)
     const int next = RunCrashingInstance("none", "DISABLED_NextStart");
     EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0) << next << "\n" << Log();
     ExpectCleanLog();
+}
+
+// A new setup whose netlists were typed as names in the working folder comes back after a
+// crash under its own title, naming the same netlists wherever the next start runs, and F5
+// runs it to its verdict; the crashed process left no staging folder behind.
+TEST_F(CrashRecoveryWindowTest, AnUntitledSetupOfRelativeNamesComesBackRunnableUnderItsTitle)
+{
+    const fs::path examples = fs::path(ZMC_TEST_DATA_DIR).parent_path().parent_path() / "examples";
+    const fs::path work = Projects() / "latch";
+    fs::create_directories(work);
+    fs::copy_file(examples / "inverter_layout.sp", work / "latch_lay.sp");
+    fs::copy_file(examples / "inverter_schematic.sp", work / "latch_sch.sp");
+    const int status = RunCrashingInstance("signal", "DISABLED_UntitledInstance", work);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status << "\n" << Log();
+    ExpectCleanLog();
+    const fs::path folder = RecoveryFolder();
+    ASSERT_TRUE(fs::exists(folder / "Setup3.vdb")) << Log();
+    for (const fs::directory_entry& entry : fs::directory_iterator(Tmp()))
+        EXPECT_EQ(entry.path().filename().string().rfind("ZMC.recovery.staging-", 0), std::string::npos)
+            << entry.path();
+
+    TEnvVar tmpdir("TMPDIR", Tmp().c_str());
+    gTestPrompts().boxAnswers.push_back(kAnswerYes);
+    gOfferRecoveredDocuments(gApp().DocManager());
+    EXPECT_FALSE(fs::exists(folder));
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* setup = dynamic_cast<CZMCDoc*>(Documents()[0]);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(gFromWx(setup->GetTitle()).GetRaw(), "Setup3");
+    EXPECT_TRUE(setup->IsModified());
+    EXPECT_TRUE(setup->PathName().IsEmpty());
+    EXPECT_EQ(setup->Setup().files->layoutNetlist.GetRaw(), (work / "latch_lay.sp").string());
+    EXPECT_EQ(setup->Setup().files->schematicNetlist.GetRaw(), (work / "latch_sch.sp").string());
+    // A setup made new after it does not take its title.
+    CZMCDoc* fresh = NewSetup();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh->GetTitle(), setup->GetTitle());
+    fresh->Modify(false);
+    fresh->DeleteAllViews();
+    gDrainEvents();
+
+    setup->Activate();
+    Focus(Edit(View(setup), kTabInput, kInputLayoutCellEdit));
+    Press(WXK_F5);
+    const auto result = []
+    {
+        auto* window = dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow());
+        return window ? CStringU(window->GetModel().GetField(kFieldResult)).GetRaw() : std::string();
+    };
+    EXPECT_TRUE(gWaitFor([&] { return !gRunInProgress && result() == "Circuits are equal."; })) << result();
+    EXPECT_EQ(Boxes().size(), 1u) << Boxes().back().text;
+    setup->Modify(false);
+    if (auto* window = dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow()))
+        window->Frame()->Close();
+    gDrainEvents();
 }
 
 // An exception that nothing catches ends the process through abort, and what was typed is

@@ -160,20 +160,38 @@ TEST_F(DocumentsTest, FileOpenRoutesByExtension)
     EXPECT_EQ(Documents().size(), std::size(cases));
 }
 
-// A folder or a device named as a file to open is refused with a message, and opens nothing.
-TEST_F(DocumentsTest, FileOpenOfAFolderOrADeviceSaysItCannotRead)
+// A file that cannot be opened (a folder, a device, a setup or a netlist that does not
+// exist) is refused with a message, while no tab stands for it, and opens nothing.
+TEST_F(DocumentsTest, AFileThatCannotBeOpenedIsRefusedBeforeATabShowsForIt)
 {
     fs::create_directory(Folder() / "netlists.sp");
-    for (const fs::path& path : {Folder() / "netlists.sp", fs::path("/dev/zero")})
+    const fs::path missingSetup = Folder() / "Setup3.vdb";
+    const fs::path missingNetlist = Folder() / "latch_lay.sp";
+    const struct
     {
-        gTestPrompts().boxes.clear();
+        fs::path path;
+        std::string text;
+    } cases[] = {
+        {Folder() / "netlists.sp",
+         "Cannot open file " + (Folder() / "netlists.sp").string() + " for reading."},
+        {"/dev/zero", "Cannot open file /dev/zero for reading."},
+        {missingSetup, "Failed to open document.\n\n" + missingSetup.string() + "\n"},
+        {missingNetlist, "Cannot open file " + missingNetlist.string() + " for reading."},
+    };
+    for (const auto& c : cases)
+    {
+        gTestPrompts().Reset();
+        std::size_t documentsWhileAsked = 1;
+        gTestPrompts().onBox = [&](const TAskedBox&) { documentsWhileAsked = Documents().size(); };
         gTestPrompts().boxAnswers.push_back(kAnswerOk);
-        OpenThroughFileOpen(path);
-        EXPECT_EQ(DocumentOf(path), nullptr) << path;
-        ASSERT_EQ(gTestPrompts().boxes.size(), 1u) << path;
-        EXPECT_EQ(gTestPrompts().boxes[0].text, "Cannot open file " + path.string() + " for reading.");
+        OpenThroughFileOpen(c.path);
+        EXPECT_EQ(DocumentOf(c.path), nullptr) << c.path;
+        ASSERT_EQ(gTestPrompts().boxes.size(), 1u) << c.path;
+        EXPECT_EQ(gTestPrompts().boxes[0].text.substr(0, c.text.size()), c.text);
+        EXPECT_EQ(documentsWhileAsked, 0u) << c.path;
+        EXPECT_TRUE(Documents().empty()) << c.path;
     }
-    EXPECT_TRUE(Documents().empty());
+    gTestPrompts().Reset();
 }
 
 // The recent-file list keeps the 8 most recent files, most recent first, in the settings

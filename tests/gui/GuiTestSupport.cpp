@@ -57,6 +57,8 @@ template <class T> bool gPop(std::deque<T>& queue, T& value)
 int TScriptedPrompts::MessageBox(const CStringU& text, const CStringU& caption, unsigned style)
 {
     boxes.push_back(TAskedBox{text.GetRaw(), caption.GetRaw(), style});
+    if (onBox)
+        onBox(boxes.back());
     int answer = 0;
     if (!gPop(boxAnswers, answer))
     {
@@ -277,15 +279,18 @@ void gRunSettingsSheet(const std::function<void(TSetupApplicationDlg&)>& script)
     gDrainEvents();
 }
 
-void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry)
+void gChooseLanguage(TSetupApplicationDlg& sheet, const CStringU& language)
 {
     sheet.GetBookCtrl()->SetSelection(2);
     wxChoice* combo = sheet.LanguagePage()->Combo();
-    ASSERT_TRUE(combo->SetStringSelection(entry)) << entry;
+    const std::vector<CStringU>& languages = sheet.LanguagePage()->Choices().languages;
+    const auto found = std::find(languages.begin(), languages.end(), language);
+    ASSERT_NE(found, languages.end()) << language.GetRaw();
+    combo->SetSelection(static_cast<int>(found - languages.begin()));
     wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
     chosen.SetEventObject(combo);
     chosen.SetInt(combo->GetSelection());
-    chosen.SetString(entry);
+    chosen.SetString(combo->GetStringSelection());
     combo->ProcessWindowEvent(chosen);
 }
 

@@ -48,6 +48,7 @@ public:
 
     std::deque<int> boxAnswers;                         // TBoxAnswer of the next boxes
     std::vector<TAskedBox> boxes;                       // every box asked
+    std::function<void(const TAskedBox&)> onBox;        // looks at the windows while a box shows
     std::deque<int> buttonAnswers;                      // index of the next button boxes
     std::deque<std::optional<std::string>> openAnswers; // next open dialogs: a path, or cancel
     std::deque<std::optional<std::string>> saveAnswers; // next save dialogs: a path, or cancel
@@ -118,8 +119,9 @@ inline constexpr char kBufferSchematicNetlist[] = "* buffer schematic\n"
 
 // Runs View > Application... with the script acting on the settings sheet.
 void gRunSettingsSheet(const std::function<void(TSetupApplicationDlg&)>& script);
-// Chooses the entry of the settings sheet's language list as the user does.
-void gChooseLanguage(TSetupApplicationDlg& sheet, const wxString& entry);
+// Chooses the entry of the language (as stored: "German", "English", "Windows") in the
+// settings sheet's language list as the user does.
+void gChooseLanguage(TSetupApplicationDlg& sheet, const CStringU& language);
 
 // Writes layout.sp and schematic.sp of a chain of inverters into the folder: a flat layout
 // netlist and a schematic of inverter instances (cell "chain"), with enough stages that a

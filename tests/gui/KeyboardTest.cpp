@@ -5,6 +5,7 @@
 #include "gui/SetupViewTestSupport.h"
 #include "setupui/wx/DeviceParamsPage.h"
 #include "setupui/wx/InputPage.h"
+#include "setupui/wx/OutputPage.h"
 
 #include <wx/uiaction.h>
 
@@ -86,6 +87,47 @@ TEST_F(KeyboardTest, TabWalksTheStripAndEveryControlOfThePageInReadingOrder)
     ASSERT_TRUE(gWaitFor([&] { return view->ActiveTab() == kTabOutput; }));
     EXPECT_EQ(doc->Setup().files->layoutCell, CStringU("TOP"));
     EXPECT_TRUE(doc->IsModified());
+    doc->Modify(false);
+}
+
+// On the Output page, Space on an output's box switches it on and leaves the keyboard on the
+// box; Tab then reaches its entry, where a typed name replaces the one proposed, and the next
+// Tab goes on to Browse.
+TEST_F(KeyboardTest, SpaceOnAnOutputBoxKeepsTheFocusAndTabReachesItsEntry)
+{
+    CZMCDoc* doc = OpenSetup(WriteSetup("space.vdb"));
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ShowTab(view, kTabOutput));
+    const struct
+    {
+        int check;
+        int edit;
+        int browse;
+        const char* typed;
+    } rows[] = {
+        {kOutputFileCheck, kOutputFileEdit, kOutputBrowseFileButton, "run.out"},
+        {kOutputFlatLayoutCheck, kOutputFlatLayoutEdit, kOutputBrowseFlatLayoutButton, "lay_flat.sp"},
+    };
+    for (const auto& row : rows)
+    {
+        auto* box = Control<wxCheckBox>(view, kTabOutput, row.check);
+        Focus(box);
+        Press(WXK_SPACE);
+        ASSERT_TRUE(gWaitFor([&] { return box->IsChecked(); })) << row.typed;
+        gDrainEvents(100);
+        EXPECT_EQ(FocusId(view), row.check) << row.typed;
+        ASSERT_TRUE(PressTo(view, WXK_TAB, wxMOD_NONE, row.edit)) << FocusId(view);
+        wxUIActionSimulator().Text(row.typed);
+        EXPECT_TRUE(gWaitFor([&] { return Text(view, kTabOutput, row.edit) == row.typed; }))
+            << Text(view, kTabOutput, row.edit);
+        ASSERT_TRUE(PressTo(view, WXK_TAB, wxMOD_NONE, row.browse)) << FocusId(view);
+    }
+    // Leaving the page stores the names typed.
+    Press(WXK_PAGEDOWN, wxMOD_CONTROL);
+    ASSERT_TRUE(gWaitFor([&] { return view->ActiveTab() != kTabOutput; }));
+    EXPECT_EQ(doc->Setup().files->outputFile, CStringU("run.out"));
+    EXPECT_EQ(doc->Setup().files->flatLayoutNetlist, CStringU("lay_flat.sp"));
     doc->Modify(false);
 }
 

@@ -242,7 +242,7 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
     gRunSettingsSheet(
         [&](TSetupApplicationDlg& sheet)
         {
-            gChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, CStringU("German"));
             EXPECT_THAT(gEnglishLeft(gAllTexts()), IsEmpty());
             EXPECT_EQ(gMenuTitles(verification),
                       (std::vector<std::string>{"Datei", "Bearbeiten", "Ansicht", "Verifikation", "Hilfe"}));
@@ -262,14 +262,14 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
             EXPECT_EQ(gUtf8(sheet.GetBookCtrl()->GetPageText(2)), "Sprache");
             EXPECT_EQ(gUtf8(setupDoc->SetupView()->Sheet()->GetPageText(kTabInput)), " Eingabe");
 
-            gChooseLanguage(sheet, "English");
+            gChooseLanguage(sheet, CStringU("English"));
             EXPECT_THAT(gChanges(english, texts()), IsEmpty());
             EXPECT_EQ(gMenuTitles(verification),
                       (std::vector<std::string>{"File", "Edit", "View", "Verification", "Help"}));
             EXPECT_EQ(gUtf8(window->GetShownText(kFieldLayoutStatus)), "Parsed and Flattened");
             EXPECT_EQ(gUtf8(gQueueStatusDlg()->GetTitle()), "Queue Status");
             EXPECT_EQ(gUtf8(Frame()->GetTitle()), "ZMC - Process Completed");
-            gChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, CStringU("German"));
             gPressButton(sheet, wxID_OK);
         });
 
@@ -279,6 +279,38 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(0) == kLogStyleWarning; }));
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(1)) == kLogStyleError; }));
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(2)) == kLogStyleWarning; }));
+}
+
+// An open run log keeps its colours whenever a language is chosen: the one applied already
+// under another name (the system entry while English is applied, English again) as well as a
+// new one, whose marks it then colours too.
+TEST_F(LanguageTest, AnOpenRunLogKeepsItsColoursWhenALanguageIsChosen)
+{
+    wxStyledTextCtrl* log = OpenEditor("run.out", "Warning: one\nError: two\nWarnung: drei\n");
+    ASSERT_TRUE(log);
+    const auto styles = [log]
+    {
+        return std::vector<int>{log->GetStyleAt(0), log->GetStyleAt(log->PositionFromLine(1)),
+                                log->GetStyleAt(log->PositionFromLine(2))};
+    };
+    const std::vector<int> english{kLogStyleWarning, kLogStyleError, kLogStyleText};
+    ASSERT_TRUE(gWaitFor([&] { return styles() == english; }));
+    gRunSettingsSheet(
+        [&](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, CStringU("Windows"));
+            gDrainEvents(200);
+            gChooseLanguage(sheet, CStringU("English"));
+            gPressButton(sheet, wxID_OK);
+        });
+    EXPECT_TRUE(gWaitFor([&] { return styles() == english; }));
+    gRunSettingsSheet(
+        [&](TSetupApplicationDlg& sheet)
+        {
+            gChooseLanguage(sheet, CStringU("German"));
+            gPressButton(sheet, wxID_OK);
+        });
+    EXPECT_TRUE(gWaitFor([&] { return styles()[0] == kLogStyleWarning && styles()[2] == kLogStyleWarning; }));
 }
 
 // The Input page of a setup open during a switch keeps the names of its two groups starting
@@ -303,13 +335,13 @@ TEST_F(LanguageTest, TheInputPageKeepsItsNameColumnAcrossASwitch)
     gRunSettingsSheet(
         [&](TSetupApplicationDlg& sheet)
         {
-            gChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, CStringU("German"));
             gDrainEvents();
             const std::vector<int> german = starts();
             EXPECT_EQ(std::set<int>(german.begin(), german.end()).size(), 1u)
                 << german[0] << " " << german[1] << " " << german[2] << " " << german[3];
             EXPECT_NE(german[0], english[0]);
-            gChooseLanguage(sheet, "English");
+            gChooseLanguage(sheet, CStringU("English"));
             gDrainEvents();
             EXPECT_EQ(starts(), english);
             gPressButton(sheet, wxID_OK);
@@ -410,7 +442,7 @@ TEST_F(LanguageTest, TheEntryOfAnUnsupportedSystemLanguageShowsWhole)
             sheet.GetBookCtrl()->SetSelection(2);
             gDrainEvents(50);
             wxChoice* combo = sheet.LanguagePage()->Combo();
-            EXPECT_EQ(gUtf8(combo->GetString(0)), "Windows (currently Portuguese - not supported)");
+            EXPECT_EQ(gUtf8(combo->GetString(0)), "System language (currently Portuguese - not supported)");
             EXPECT_GE(combo->GetSize().x, combo->GetBestSize().x);
             EXPECT_GT(combo->GetSize().x, combo->GetTextExtent(combo->GetString(0)).x);
             gPressButton(sheet, wxID_CANCEL);

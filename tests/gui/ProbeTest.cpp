@@ -18,6 +18,7 @@
 #include "ui/wx/WxText.h"
 
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <csignal>
@@ -286,6 +287,31 @@ TEST_F(ProbeTest, AJumpThatReachesNoToolSaysSoAndLeavesNoFileBehind)
         EXPECT_EQ(Lines().GetItem(line)->probe.payload, before.payload);
     }
     EXPECT_FALSE(fs::exists(dead));
+}
+
+// The context menu offers the jump to the layout or the schematic tool only where the jump
+// can reach it: greyed while no such tool runs (and none is installed beside the program),
+// offered once the layout tool runs, while the schematic's stays greyed.
+TEST_F(ProbeTest, TheJumpToAToolIsOfferedOnlyWhereOneCanBeReached)
+{
+    Run();
+    const std::size_t layout = FindTargetLine(ProbeTargetLayout);
+    const std::size_t schematic = FindTargetLine(ProbeTargetSchematic);
+    ASSERT_LT(layout, Lines().GetCount());
+    ASSERT_LT(schematic, Lines().GetCount());
+    const auto entry = [](std::size_t line)
+    {
+        const std::unique_ptr<wxMenu> menu = Window()->ContextMenuOf(line);
+        EXPECT_TRUE(menu && menu->GetMenuItemCount() == 1u);
+        wxMenuItem* item = menu ? menu->FindItemByPosition(0) : nullptr;
+        return item ? std::pair{gFromWx(item->GetItemLabelText()).GetRaw(), item->IsEnabled()}
+                    : std::pair{std::string(), false};
+    };
+    EXPECT_EQ(entry(layout), std::pair(std::string("Jump to layout"), false));
+    EXPECT_EQ(entry(schematic), std::pair(std::string("Jump to schematic"), false));
+    StartFake("Plexa 2019.2", "plexa");
+    EXPECT_EQ(entry(layout), std::pair(std::string("Jump to layout"), true));
+    EXPECT_EQ(entry(schematic), std::pair(std::string("Jump to schematic"), false));
 }
 
 // The application's own socket is served from the event loop while the window waits for

@@ -1,8 +1,10 @@
 // The pop-up windows of the display through Xlib: the children of the root window that are
-// mapped and override the window manager. Costs one round trip per window.
+// mapped and override the window manager, and the screen's pixels. Costs one round trip per
+// window, and one per picture.
 #include "gui/ScreenPopups.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 std::vector<TScreenRect> gShownPopupWindows()
 {
@@ -28,4 +30,48 @@ std::vector<TScreenRect> gShownPopupWindows()
     }
     XCloseDisplay(display);
     return popups;
+}
+
+namespace
+{
+
+// The channel of a pixel under the mask, scaled to 0..255.
+std::uint32_t gChannel(unsigned long pixel, unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1))
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return mask ? static_cast<std::uint32_t>(((pixel >> shift) & mask) * 255 / mask) : 0;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> gScreenPixels(const TScreenRect& rect)
+{
+    std::vector<std::uint32_t> pixels;
+    if (rect.width <= 0 || rect.height <= 0)
+        return pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return pixels;
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (image)
+    {
+        pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                pixels.push_back(gChannel(pixel, image->red_mask) << 16 |
+                                 gChannel(pixel, image->green_mask) << 8 | gChannel(pixel, image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }

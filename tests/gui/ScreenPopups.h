@@ -3,6 +3,7 @@
 // from the tests, so that the X11 headers' macros never meet the toolkit's or the tests'.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 // A rectangle on the screen, in pixels.
@@ -16,3 +17,7 @@ struct TScreenRect
 
 // The pop-up windows mapped on the display now (none when it cannot be opened).
 std::vector<TScreenRect> gShownPopupWindows();
+
+// The colours of the screen's pixels under the rectangle, row by row, as 0xRRGGBB values, read
+// from the X server (empty when the display cannot be opened or the rectangle not read).
+std::vector<std::uint32_t> gScreenPixels(const TScreenRect& rect);

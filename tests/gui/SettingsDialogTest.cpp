@@ -98,10 +98,10 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
         [](TSetupApplicationDlg& sheet)
         {
             wxChoice* combo = sheet.LanguagePage()->Combo();
-            EXPECT_EQ(combo->GetString(0), "Windows (currently English)");
+            EXPECT_EQ(combo->GetString(0), "System language (currently English)");
             EXPECT_NE(combo->FindString("German"), wxNOT_FOUND);
             EXPECT_NE(combo->FindString("English"), wxNOT_FOUND);
-            gChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, CStringU("German"));
             gPressButton(sheet, wxID_OK);
             EXPECT_TRUE(sheet.GetLanguageChanged());
             EXPECT_FALSE(sheet.GetFontChanged());
@@ -119,10 +119,14 @@ TEST_F(SettingsDialogTest, ChoosingALanguageRelabelsTheMenusAndStoresIt)
             // The sheet's own texts are now German too.
             EXPECT_EQ(sheet.GetTitle(), "Anwendung einrichten");
             EXPECT_EQ(sheet.FindWindow(wxID_CANCEL)->GetLabel(), "Abbrechen");
-            EXPECT_EQ(sheet.LanguagePage()->Combo()->GetStringSelection(), "German");
-            gChooseLanguage(sheet, sheet.LanguagePage()->Combo()->GetString(0));
+            // The list says what it means in German, and names the languages in German.
+            wxChoice* combo = sheet.LanguagePage()->Combo();
+            EXPECT_EQ(combo->GetString(0).utf8_string(), "Systemsprache (derzeit Englisch)");
+            EXPECT_EQ(combo->GetStringSelection(), "Deutsch");
+            EXPECT_NE(combo->FindString("Englisch"), wxNOT_FOUND);
+            gChooseLanguage(sheet, CStringU("Windows"));
             EXPECT_EQ(gStoredLanguage(), "Windows");
-            gChooseLanguage(sheet, "English");
+            gChooseLanguage(sheet, CStringU("English"));
             gPressButton(sheet, wxID_OK);
         });
     EXPECT_EQ(MenuTitle(0), "File");
@@ -161,7 +165,7 @@ TEST_F(SettingsDialogTest, AnUnusableCatalogLeavesTheWindowInEnglishAndSaysSo)
     gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
-            gChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, CStringU("German"));
             gPressButton(sheet, wxID_OK);
         });
     ASSERT_EQ(gTestPrompts().boxes.size(), 2u);
@@ -176,7 +180,7 @@ TEST_F(SettingsDialogTest, CancelAfterAChangeKeepsTheChange)
     gRunSettingsSheet(
         [](TSetupApplicationDlg& sheet)
         {
-            gChooseLanguage(sheet, "German");
+            gChooseLanguage(sheet, CStringU("German"));
             gPressButton(sheet, wxID_CANCEL);
             EXPECT_FALSE(sheet.GetLanguageChanged());
         });

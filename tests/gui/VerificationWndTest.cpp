@@ -6,13 +6,16 @@
 #include "app/wx/DocManager.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/QueueStatusDialog.h"
+#include "app/wx/SettingsDialog.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
 #include "app/wx/ZmcDocument.h"
 #include "context/EngineUi.h"
 #include "context/RunState.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/ScreenPopups.h"
 #include "gui/SetupViewTestSupport.h"
+#include "results/wx/FormControls.h"
 #include "results/wx/ListWindow.h"
 #include "results/wx/WxClipboard.h"
 #include "setup/Setup.h"
@@ -300,6 +303,86 @@ TEST_F(VerificationWnd, AMismatchingRunShowsRedAndBlueLines)
     for (std::size_t i = 0; i < Lines().GetCount(); ++i)
         blue += Lines().GetColour(i) == std::optional<TRgb>(0x0000FF);
     EXPECT_GE(blue, 2u);
+}
+
+// The pixels of the screen under a window's rectangle (client coordinates of the window).
+std::vector<std::uint32_t> gPixelsOf(wxWindow* window, const wxRect& rect)
+{
+    const wxPoint at = window->ClientToScreen(rect.GetPosition());
+    return gScreenPixels(TScreenRect{at.x, at.y, rect.width, rect.height});
+}
+
+// True when a pixel is within a small distance of the colour (0xRRGGBB), as the stems of a
+// text drawn in that colour are.
+bool gHasColour(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
+{
+    const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    return std::any_of(pixels.begin(), pixels.end(),
+                       [&](std::uint32_t p)
+                       {
+                           int distance = 0;
+                           for (int shift : {0, 8, 16})
+                               distance += std::abs(channel(p, shift) - channel(colour, shift));
+                           return distance <= 24;
+                       });
+}
+
+// A ring of three equal resistors whose automorphism the user does not have resolved (No to
+// the trial-matching question) may be equal: its verdict line is drawn in amber, apart from
+// the red of "not equal" and of the errors.
+TEST_F(VerificationWnd, AnUndecidedVerdictIsDrawnInAmberNotInRed)
+{
+    const char ring[] = "* ring\nR1 a b 1k\nR2 b c 1k\nR3 c a 1k\n";
+    WriteFile("ring_l.sp", ring);
+    WriteFile("ring_s.sp", ring);
+    auto setup = MakeSetup("ring_l.sp", "ring_s.sp", "");
+    gTestPrompts().boxAnswers.push_back(kAnswerNo);
+    Run(*setup);
+    ASSERT_EQ(Window()->GetShownText(kFieldResult), "Circuits may be equal.");
+    const std::size_t verdict = FindLine("Circuits may be equal.");
+    ASSERT_LT(verdict, Lines().GetCount());
+    EXPECT_EQ(Lines().GetColour(verdict), std::optional<TRgb>(0xC86400));
+    List()->EnsureVisible(verdict, false);
+    gDrainEvents(300);
+    const std::vector<std::uint32_t> pixels = gPixelsOf(List(), List()->LineRect(verdict));
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(gHasColour(pixels, 0xC86400));
+    EXPECT_FALSE(gHasColour(pixels, 0xFF0000));
+}
+
+// A language chosen while the verification window is behind another tab: the form and its
+// fields keep the colour they had (no field stands out as a bar), and show their texts.
+TEST_F(VerificationWnd, AHiddenSwitchOfTheLanguageKeepsTheFieldsLookingAsBefore)
+{
+    Run(*m_setup);
+    TFieldText* field = Window()->FieldControl(kFieldPrematchRow);
+    ASSERT_NE(field, nullptr);
+    // A column of the field's right end, where no text is, and of the form beside the field.
+    const auto sample = [field]
+    {
+        gDrainEvents(300);
+        const wxRect column(field->GetSize().x - 4, 0, 1, field->GetSize().y);
+        const std::vector<std::uint32_t> inside = gPixelsOf(field, column);
+        const std::vector<std::uint32_t> beside =
+            gPixelsOf(field, wxRect(column.x, field->GetSize().y + 2, 1, 1));
+        return std::pair{inside.empty() ? 0u : inside[inside.size() / 2], beside.empty() ? 1u : beside[0]};
+    };
+    const auto before = sample();
+    EXPECT_EQ(before.first, before.second);
+
+    auto* other = gApp().DocManager()->NewDocument(kDocText);
+    ASSERT_NE(other, nullptr);
+    gDrainEvents(200);
+    ASSERT_TRUE(gApplyUiLanguage(CStringU("German")));
+    ASSERT_TRUE(gApplyUiLanguage(CStringU("English")));
+    other->Modify(false);
+    other->DeleteAllViews();
+    Window()->Frame()->Activate();
+    gDrainEvents(300);
+    const auto after = sample();
+    EXPECT_EQ(after.first, after.second);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Window()->GetShownText(kFieldResult), "Circuits are equal.");
 }
 
 // Save proposes the run's output file by its real path, also after the setup is gone, and

@@ -284,6 +284,28 @@ TEST_F(ProbeTransport, WithoutAnInstanceAToolIsStartedOrAskedForOrNever)
     EXPECT_TRUE(m_choice.errors.empty());
 }
 
+// A tool is reachable when one of its instances runs or its executable is installed to be
+// started (never for the design front-end, which is not started, nor for targets without a
+// tool); asking starts nothing and sends nothing.
+TEST_F(ProbeTransport, AToolIsReachableWhenItRunsOrIsInstalled)
+{
+    TProbeClient client(m_settings, m_choice);
+    EXPECT_FALSE(client.CanReach(ProbeTargetLayout, ""));
+    EXPECT_FALSE(client.CanReach(ProbeTargetFile, ""));
+    EXPECT_FALSE(client.CanReach(ProbeTargetNotify, ""));
+    InstallTool("brevix64d");
+    InstallTool("kilnor64");
+    EXPECT_TRUE(client.CanReach(ProbeTargetSchematic, ""));
+    EXPECT_FALSE(client.CanReach(ProbeTargetKilnor, ""));
+    EXPECT_FALSE(client.CanReach(ProbeTargetLayout, ""));
+    const std::string plexa = StartFake("Plexa 2019.2 - top", "plexa");
+    EXPECT_TRUE(client.CanReach(ProbeTargetLayout, ""));
+    EXPECT_TRUE(client.CanReach(ProbeTargetLayout, plexa));
+    EXPECT_FALSE(fs::exists(Log("brevix64d")));
+    EXPECT_TRUE(ProbeFiles().empty());
+    EXPECT_TRUE(m_choice.questions.empty());
+}
+
 TEST_F(ProbeTransport, AToolThatCannotStartIsReported)
 {
     std::ofstream(m_programs / "brevix64") << "not a program\n";

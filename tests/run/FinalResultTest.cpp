@@ -49,7 +49,7 @@ const VerdictCase kVerdictCases[] = {
     {"equal", true, false, false, "Circuits are equal.", kListColourGreen, kStatusEqual},
     {"only topologically equal", true, true, false, "Circuits are only topologically equal.", kListColourRed,
      kStatusTopologicallyEqual},
-    {"may be equal", false, false, true, "Circuits may be equal.", kListColourRed, kStatusMayBeEqual},
+    {"may be equal", false, false, true, "Circuits may be equal.", kListColourCaution, kStatusMayBeEqual},
     {"not equal", false, false, false, "Circuits are not equal.", kListColourRed, kStatusNotEqual},
     {"a parametric mismatch among open classes", false, true, false, "Circuits are not equal.",
      kListColourRed, kStatusNotEqual},

@@ -82,7 +82,7 @@ TEST(OutputPageRules, SwitchingOffKeepsTheNameAndAGivenNameIsKept)
     TOutputPageValues values;
     values.outputFile = CStringU("mine.out");
     TPageOutcome outcome = gOnOutputFileClicked(files, values, kOutputFile, true, kSavedSetup);
-    EXPECT_EQ(outcome.focusControl, kOutputFileEdit);
+    EXPECT_EQ(outcome.focusControl, 0);
     EXPECT_EQ(gUtf8Text(files.outputFile), "mine.out");
     outcome = gOnOutputFileClicked(files, values, kOutputFile, false, kSavedSetup);
     EXPECT_TRUE(outcome.isModified);

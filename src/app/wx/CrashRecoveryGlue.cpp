@@ -59,6 +59,21 @@ void gCollectSetup(CZMCDoc& document, TSetup& copy, bool& wouldModify)
     gStorePagesIntoSetup(values, copy);
 }
 
+// An untitled document comes back under the title it had: the name it was recovered under,
+// without the extension a setup's name was given.
+void gGiveRecoveredTitle(wxDocument& document, const TRecoveredDocument& recovered)
+{
+    CStringU title = gGetFileName(recovered.file);
+    if (recovered.kind == kDocSetup && gGetFileExtension(title).CompareNoCase(CStringU("vdb")) == 0)
+        title = gGetFileTitle(title);
+    if (title.IsEmpty())
+        return;
+    document.SetTitle(gToWx(title));
+    // The views show it on their tabs and in the window lists.
+    for (wxView* view : document.GetViewsVector())
+        view->OnChangeFilename();
+}
+
 // Opens a recovered setup: a new setup document that takes the recovered values and the
 // setup's own file. That file opened already (from the command line) gives way to the
 // recovered setup, which is newer; when it was changed since, both stay and the recovered
@@ -77,7 +92,11 @@ bool gOpenRecoveredSetup(TZmcDocManager& manager, const TRecoveredDocument& reco
     if (!document)
         return false;
     if (document->OpenRecovered(recovered.file, original))
+    {
+        if (original.IsEmpty())
+            gGiveRecoveredTitle(*document, recovered);
         return true;
+    }
     document->Modify(false);
     document->DeleteAllViews();
     return false;
@@ -98,7 +117,9 @@ bool gOpenRecoveredText(TZmcDocManager& manager, const TRecoveredDocument& recov
     wxStyledTextCtrl* control = textDocument ? textDocument->TextCtrl() : nullptr;
     if (!control)
         return false;
-    if (!isOnDisk && !original.IsEmpty())
+    if (original.IsEmpty())
+        gGiveRecoveredTitle(*document, recovered);
+    else if (!isOnDisk)
     {
         document->SetTitle(gToWx(gGetFileName(original)));
         document->SetFilename(gToWx(original), true);

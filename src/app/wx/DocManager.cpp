@@ -2,6 +2,7 @@
 #include "app/wx/DocManager.h"
 
 #include "app/RecentFiles.h"
+#include "app/SetupDocument.h"
 #include "app/wx/SetupDocument.h"
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
@@ -122,6 +123,10 @@ wxDocument* TZmcDocManager::OpenWithTemplate(TDocKind kind, const CStringU& path
         return open;
     }
     const CStringU identity = gDocumentIdentity(path);
+    // NOTE: a file that cannot be opened is reported before its document is made: a
+    // document's view is a tab, which would stand empty behind the message.
+    if (!(kind == kDocSetup ? gCheckSetupFileOpens(identity) : TTextDocument::CheckFileOpens(identity)))
+        return nullptr;
     TZmcDocTemplate* docTemplate = Template(kind);
     wxDocument* doc = docTemplate->CreateDocument(gToWx(identity), 0);
     if (!doc)

@@ -71,7 +71,8 @@ public:
     wxDocument* FindOpenDocument(TDocKind kind, const CStringU& path) const;
     // Opens the file with the template of the kind: a document of that template already
     // showing it is brought forward instead. The file goes to the recent-file list when it
-    // opened. Null when it could not be opened (the document has reported why).
+    // opened. Null when it could not be opened (the reason was shown; a file that cannot be
+    // read at all gets no document, so no tab stands behind the message).
     wxDocument* OpenWithTemplate(TDocKind kind, const CStringU& path);
     // A new, empty document of the kind, brought forward.
     wxDocument* NewDocument(TDocKind kind);

@@ -208,7 +208,7 @@ CSetupLanguagePage::CSetupLanguagePage(wxWindow* parent) : wxPanel(parent, wxID_
          [this](TLanguageChangedEvent& event)
          {
              event.Skip();
-             ShowSystemEntry();
+             ShowEntries();
          });
 }
 
@@ -238,23 +238,26 @@ TLanguageMap CSetupLanguagePage::InstalledLanguages()
     return languages;
 }
 
-void CSetupLanguagePage::ShowSystemEntry()
+void CSetupLanguagePage::ShowEntries()
 {
-    // NOTE: only the system entry's text changes; the list keeps its entries and its
-    // choice, which may be the one being handled right now.
+    // NOTE: the list keeps its entries and its choice, which may be the one being handled
+    // right now; only their texts follow the new language.
     const TLanguageChoices choices =
-        gBuildLanguageChoices(InstalledLanguages(), gGetSystemLanguage(), gGetLanguage());
-    if (choices.entries.size() != m_choices.entries.size() || m_combo->GetCount() != choices.entries.size())
+        gBuildLanguageChoices(InstalledLanguages(), gGetSystemLanguage(), m_languageAtStart);
+    if (choices.languages != m_choices.languages || m_combo->GetCount() != choices.entries.size())
         return;
+    m_choices.entries = choices.entries;
     m_choices.systemEntry = choices.systemEntry;
-    m_choices.entries.front() = choices.systemEntry;
-    m_combo->SetString(0, gToWx(choices.systemEntry));
+    for (std::size_t i = 0; i < choices.entries.size(); ++i)
+        m_combo->SetString(static_cast<unsigned>(i), gToWx(choices.entries[i]));
     FitCombo();
 }
 
 void CSetupLanguagePage::OnSelChangeLanguage(wxCommandEvent&)
 {
-    const CStringU language = gLanguageOfEntry(m_choices, gFromWx(m_combo->GetStringSelection()));
+    const CStringU language = gLanguageOfEntry(m_choices, m_combo->GetSelection());
+    if (language.IsEmpty())
+        return;
     gApplyUiLanguage(language);
     gStoreLanguage(language);
 }

@@ -77,11 +77,13 @@ public:
     // True when the language now differs, ignoring case, from the one at the page's start.
     bool IsLanguageChanged() const;
     wxChoice* Combo() const { return m_combo; }
+    // The entries as shown and the languages they stand for.
+    const TLanguageChoices& Choices() const { return m_choices; }
 
 private:
     void FillLanguageCombo();
-    // The system entry in the interface language of the moment.
-    void ShowSystemEntry();
+    // The entries in the interface language of the moment.
+    void ShowEntries();
     // The list as wide as its longest entry.
     void FitCombo();
     static TLanguageMap InstalledLanguages();

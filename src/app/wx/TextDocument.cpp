@@ -63,7 +63,37 @@ void gShowCannotRead(const CStringU& path)
     gMessageBox(gFormat(gTranslateU(kTextCannotRead), path), kBoxOk | kBoxIconError);
 }
 
+// Opens the file for the editor; a file that cannot be read is reported in a message box.
+bool gOpenEditorReader(TEditorFileReader& reader, const CStringU& path)
+{
+    // NOTE: only a regular file is read: a folder, a device or a pipe may never end. The
+    // whole text is held by the control; a file beyond the limit is refused before a byte
+    // of it is read, so it cannot exhaust the memory.
+    switch (reader.Open(gGetUnixFileName(path), kEditorFileLimit))
+    {
+    case TEditorFileReader::TOpenResult::kOpened:
+        break;
+    case TEditorFileReader::TOpenResult::kTooLarge:
+        gMessageBox(gFormat(gTranslateU(kTextTooLarge), path,
+                            static_cast<int>((reader.Size() + (1 << 20) - 1) >> 20),
+                            static_cast<int>(kEditorFileLimit >> 20)),
+                    kBoxOk | kBoxIconError);
+        return false;
+    case TEditorFileReader::TOpenResult::kCannotRead:
+    default:
+        gShowCannotRead(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool TTextDocument::CheckFileOpens(const CStringU& path)
+{
+    TEditorFileReader reader;
+    return gOpenEditorReader(reader, path);
+}
 
 TFileStamp gFileStamp(const CStringU& path)
 {
@@ -122,24 +152,8 @@ bool TTextDocument::DoOpenDocument(const wxString& file)
     // is still seen as a change.
     const TFileStamp stamp = gFileStamp(path);
     TEditorFileReader reader;
-    // NOTE: only a regular file is read: a folder, a device or a pipe may never end. The
-    // whole text is held by the control; a file beyond the limit is refused before a byte
-    // of it is read, so it cannot exhaust the memory.
-    switch (reader.Open(gGetUnixFileName(path), kEditorFileLimit))
-    {
-    case TEditorFileReader::TOpenResult::kOpened:
-        break;
-    case TEditorFileReader::TOpenResult::kTooLarge:
-        gMessageBox(gFormat(gTranslateU(kTextTooLarge), path,
-                            static_cast<int>((reader.Size() + (1 << 20) - 1) >> 20),
-                            static_cast<int>(kEditorFileLimit >> 20)),
-                    kBoxOk | kBoxIconError);
+    if (!gOpenEditorReader(reader, path))
         return false;
-    case TEditorFileReader::TOpenResult::kCannotRead:
-    default:
-        gShowCannotRead(path);
-        return false;
-    }
     wxStyledTextCtrl* text = TextCtrl();
     if (!text)
         return false;
@@ -324,8 +338,14 @@ bool TTextView::OnCreate(wxDocument* doc, long flags)
                  [this](TLanguageChangedEvent& event)
                  {
                      event.Skip();
+                     // NOTE: the styles stay until the log is styled again from its start
+                     // with the new words; clearing them would mark the whole text styled,
+                     // and nothing would colour it again.
                      if (m_kind == kDocLog)
-                         m_text->ClearDocumentStyle();
+                     {
+                         m_text->StartStyling(0);
+                         m_text->Refresh(false);
+                     }
                      if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this)
                          ShowCaretPosition();
                  });

@@ -42,6 +42,10 @@ public:
     // The view's text control, or null before the view exists.
     wxStyledTextCtrl* TextCtrl() const;
 
+    // True when an editor can open the file; otherwise says why in a message box (no such
+    // file, not a regular file, unreadable, larger than the editor takes) and is false.
+    static bool CheckFileOpens(const CStringU& path);
+
     // True when the file changed on disk since the document last read or wrote it, or
     // since the last change was acknowledged; a file that is gone counts as unchanged.
     bool HasChangedOnDisk() const;

@@ -128,7 +128,24 @@ bool TZmcDocument::OnNewDocument()
 {
     SetDocumentSaved(false);
     auto* docTemplate = dynamic_cast<TZmcDocTemplate*>(GetDocumentTemplate());
-    SetTitle(gToWx(gNewDocumentTitle(Kind(), docTemplate ? docTemplate->NextUntitledNumber() : 1)));
+    // NOTE: a title an open document has already (one that crash recovery gave back) is
+    // passed over, so that no two tabs read the same.
+    const auto isTaken = [this](const wxString& title)
+    {
+        wxDocManager* manager = GetDocumentManager();
+        if (!manager)
+            return false;
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            if (doc != this && doc->GetDocumentTemplate() == GetDocumentTemplate() &&
+                doc->GetTitle() == title)
+                return true;
+        return false;
+    };
+    wxString title;
+    do
+        title = gToWx(gNewDocumentTitle(Kind(), docTemplate ? docTemplate->NextUntitledNumber() : 1));
+    while (docTemplate && isTaken(title));
+    SetTitle(title);
     SetFilename(wxString(), true);
     return true;
 }

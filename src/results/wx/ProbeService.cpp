@@ -125,6 +125,12 @@ bool TProbeService::JumpToTool(CVerifListItemData& item, const CStringU& layoutN
     return isSent;
 }
 
+bool TProbeService::CanReach(int target)
+{
+    const auto cached = m_targetWindows.find(target);
+    return m_client->CanReach(target, cached == m_targetWindows.end() ? std::string() : cached->second);
+}
+
 CStringU TProbeService::ProbeTitle()
 {
     IAppServices* app = gAppServices();

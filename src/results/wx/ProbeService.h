@@ -50,6 +50,9 @@ public:
     // none did, a message says so unless the user was just asked (the start question, the
     // chooser) or shown the start error.
     bool JumpToTool(CVerifListItemData& item, const CStringU& layoutNetlist);
+    // True when a jump to the target's tool can reach it: an instance runs, or the tool is
+    // installed beside this program to be started.
+    bool CanReach(int target);
 
 private:
     class TSourceHandler;

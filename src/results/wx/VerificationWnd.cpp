@@ -26,6 +26,7 @@
 #include <wx/evtloop.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -269,6 +270,11 @@ CVerificationWnd::CVerificationWnd(wxMDIChildFrame* frame)
     : wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, frame->FromDIP(wxSize(800, 600))),
       TVerificationWindowLogic(static_cast<IVerificationView&>(*this)), m_frame(frame)
 {
+    // NOTE: the form is given the face colour of dialogs, which its group boxes and
+    // self-drawn fields take from it: left to itself, the toolkit paints it in the colour of
+    // text views once the windows were relabelled while it was hidden (a language chosen
+    // with another tab in front), and the fields would stand out as grey bars.
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     BuildForm();
     GetModel().GetList().Reserve(5000);
     m_indicatorTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SetLineIndicator(); });
@@ -430,6 +436,14 @@ void CVerificationWnd::ShowListEmptied()
     m_list->NoteReset();
 }
 
+TFieldText* CVerificationWnd::FieldControl(int controlId) const
+{
+    for (std::size_t slot = 0; slot < kFieldControlCount; ++slot)
+        if (kFieldControlIds[slot] == controlId)
+            return m_fields[slot];
+    return nullptr;
+}
+
 wxString CVerificationWnd::GetShownText(int controlId) const
 {
     const std::size_t slot = gFieldSlot(controlId);
@@ -535,15 +549,29 @@ void CVerificationWnd::JumpToTool(std::size_t index)
         line->probe = copy.probe;
 }
 
-void CVerificationWnd::ShowContextMenu(std::size_t line, const wxPoint& point)
+std::unique_ptr<wxMenu> CVerificationWnd::ContextMenuOf(std::size_t line)
 {
     const CVerifListItemData* item = GetModel().GetList().GetItem(line);
     const std::optional<CStringW> label = gJumpMenuLabel(item);
     if (!label)
-        return;
-    wxMenu menu;
-    menu.Append(kJumpCommandId, gToWx(*label));
-    if (m_list->GetPopupMenuSelectionFromUser(menu, point) != kJumpCommandId)
+        return nullptr;
+    auto menu = std::make_unique<wxMenu>();
+    wxMenuItem* entry = menu->Append(kJumpCommandId, gToWx(*label));
+    // A jump to the layout or schematic tool is offered only where it can reach one: a tool
+    // runs, or is installed to be started. (A double click still says when none could be.)
+    if (item->probe.target != ProbeTargetFile)
+    {
+        TProbeService* service = gProbeService();
+        entry->Enable(service && service->CanReach(item->probe.target));
+    }
+    return menu;
+}
+
+void CVerificationWnd::ShowContextMenu(std::size_t line, const wxPoint& point)
+{
+    const CVerifListItemData* item = GetModel().GetList().GetItem(line);
+    const std::unique_ptr<wxMenu> menu = ContextMenuOf(line);
+    if (!menu || m_list->GetPopupMenuSelectionFromUser(*menu, point) != kJumpCommandId)
         return;
     // The list may have changed while the menu was open: the jump is made only when the
     // line still carries the same item.

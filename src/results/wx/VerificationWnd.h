@@ -28,12 +28,14 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <memory>
 
 class CListWindow;
 class IClipboard;
 class TFieldText;
 class TProgressBar;
 class wxMDIChildFrame;
+class wxMenu;
 
 class CVerificationWnd : public wxScrolledWindow, private IVerificationView, public TVerificationWindowLogic
 {
@@ -45,6 +47,8 @@ public:
     CListWindow* List() const { return m_list; }
     // The text a field control shows now (by the control id of the field).
     wxString GetShownText(int controlId) const;
+    // The control that shows a field (by the control id of the field); null for none.
+    TFieldText* FieldControl(int controlId) const;
     int GetShownOverallBar() const;
     int GetShownCurrentBar() const;
 
@@ -62,6 +66,9 @@ public:
     void JumpFromLine(std::size_t index);
     // The jump of a layout or schematic line: a probe to its tool.
     void JumpToTool(std::size_t index);
+    // The context menu of a line: its jump entry, disabled for a layout or schematic line
+    // whose tool neither runs nor is installed; null for a line that jumps nowhere.
+    std::unique_ptr<wxMenu> ContextMenuOf(std::size_t line);
     // Draws the list in the face at the size in points.
     void SetListFont(const CStringU& faceName, int pointSize);
     // The clipboard the edit commands use: the system's unless a test gives its own (null:

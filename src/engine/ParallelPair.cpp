@@ -5,6 +5,7 @@
 #include "context/RunState.h"
 #include "engine/MergedNames.h"
 #include "engine/ReductionSupport.h"
+#include "engine/SeriesOrderChecks.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "strings/Translate.h"
@@ -322,11 +323,33 @@ bool gChainLengthsAgree(const ElementRec* a, const ElementRec* b)
     return true;
 }
 
+// Whether two chain elements have the same gate at every place of the stack.
+bool gChainGatesAlike(const ElementRec* a, const ElementRec* b)
+{
+    constexpr std::uint32_t kGate = 1;
+    const std::vector<ElementRec*> alongside = gMembersAlongside(a, b);
+    auto q = alongside.begin();
+    for (const ElementRec* p = a->members; p != nullptr && q != alongside.end(); p = p->next, ++q)
+    {
+        const NodeRec* gateOfP = p->terminalCount > kGate ? p->terminals[kGate].node : nullptr;
+        const NodeRec* gateOfQ = (*q)->terminalCount > kGate ? (*q)->terminals[kGate].node : nullptr;
+        if (gateOfP != gateOfQ)
+            return false;
+    }
+    return true;
+}
+
 // Two chain elements of the split-gate merge, member by member; refusals are silent but for a
 // width sum out of range.
 bool gMergeChains(ElementRec* a, ElementRec* b, const TRefusal& refuse)
 {
     if (a->terminalCount != b->terminalCount)
+        return false;
+    // NOTE: with the order check on (-q, -rs), the merged chain would keep the gate order of
+    // whichever stack the netlist listed first, and the check would then judge that order: two
+    // stacks merge only when their gates stand in the same order, so that the verdict never
+    // depends on the order of the statements.
+    if (gSeriesChecksWanted() && !gChainGatesAlike(a, b))
         return false;
     if (gConsidered(kParamMosLength) && !gChainLengthsAgree(a, b))
         return false;

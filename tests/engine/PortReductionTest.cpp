@@ -268,7 +268,8 @@ std::string gSplitStacks(const std::string& first, const std::string& second)
 }
 
 // Under -r ALL -g the verdict is that of the connections: a stack in another gate order is
-// no difference (as under -r ALL), and neither is the order of a netlist's statements.
+// no difference (as under -r ALL), and neither is the order of a netlist's statements, with
+// the order check (-rs) as without it.
 TEST(PortReduction, SplitGatesLeaveTheVerdictToTheConnections)
 {
     const std::string nand = "MP1 y a vdd vdd pch W=2u L=1u\nMP2 y b vdd vdd pch W=2u L=1u\n";
@@ -284,6 +285,12 @@ TEST(PortReduction, SplitGatesLeaveTheVerdictToTheConnections)
          "-n f -r ALL -g", kNotEqual},
         {"split stacks with lengths compared", gSplitStacks("ABC", "CBA"), gSplitStacks("ABC", "ABC"),
          "-n f -r ALL -g -c 2", kEqual},
+        // With the order check, only stacks whose gates stand in the same order are one split
+        // transistor: the layout's two orders stay two stacks against the schematic's one.
+        {"split stacks in another order, order checked", gSplitStacks("AAB", "BAA"),
+         gSplitStacks("AAB", "AAB"), "-n f -rs ALL -g", kNotEqual},
+        {"split stacks in the same order, order checked", gSplitStacks("AAB", "AAB"),
+         gSplitStacks("AAB", "AAB"), "-n f -rs ALL -g", kEqual},
     };
     gExpectVerdicts(cases);
     gExpectVerdicts({{"a NAND stack in the other order, without -g", aOverB, bOverA, "-n f -r ALL", kEqual}});

@@ -6,6 +6,7 @@
 #include "engine/MergedNames.h"
 #include "engine/ReductionSupport.h"
 #include "engine/SeriesOrderChecks.h"
+#include "model/DeviceLetters.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "strings/Translate.h"
@@ -15,7 +16,7 @@
 #include <bit>
 #include <cstdlib>
 #include <functional>
-#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,58 +24,7 @@
 namespace
 {
 
-const char* const kTextMissingResistance =
-    "Unable to merge parallel resistors due to missing resistance value\n%s\n%s\n";
-const char* const kTextMissingCapacitance =
-    "Unable to merge parallel capacitors due to missing parameters\n%s\n%s\n";
-const char* const kTextMissingInductance =
-    "Unable to merge parallel inductors due to missing value\n%s\n%s\n";
-const char* const kTextDiodeArea = "Unable to merge parallel diodes due to missing area\n%s\n%s\n";
-const char* const kTextDiodePerimeter = "Unable to merge parallel diodes due to missing perimeter\n%s\n%s\n";
-const char* const kTextGaAsFetArea = "Unable to merge parallel GaAsFETs due to missing area\n%s\n%s\n";
-const char* const kTextJfetArea = "Unable to merge parallel JFETs due to missing area\n%s\n%s\n";
-const char* const kTextBjtArea = "Unable to merge parallel BJTs due to missing area\n%s\n%s\n";
-const char* const kTextMesfetArea = "Unable to merge parallel MESFETs due to missing area\n%s\n%s\n";
-const char16_t kTextMesfetLength[] =
-    u"__$$Translatable$$_Unable to merge parallel MESFETS due to missing gate length";
-const char16_t kTextMesfetLengths[] =
-    u"__$$Translatable$$_Unable to merge parallel MESFETS due to gate length mismatch";
-const char16_t kTextMesfetWidth[] =
-    u"__$$Translatable$$_Unable to merge parallel MESFETS due to missing gate width";
 const char* const kTextDescriptionLines = "\n   %s\n   %s\n";
-const char* const kTextMosLength = "Unable to merge parallel MOSFETS due to missing gate length\n%s\n%s\n";
-const char* const kTextMosLengths = "Unable to merge parallel MOSFETS due to gate length mismatch\n%s\n%s\n";
-const char* const kTextMosWidth = "Unable to merge parallel MOSFETS due to missing gate width\n%s\n%s\n";
-const char* const kTextMosAD = "Unable to merge parallel MOSFETS due to missing AD parameter\n%s\n%s\n";
-const char* const kTextMosAS = "Unable to merge parallel MOSFETS due to missing AS parameter\n%s\n%s\n";
-const char* const kTextMosPD = "Unable to merge parallel MOSFETS due to missing PD parameter\n%s\n%s\n";
-const char* const kTextMosPS = "Unable to merge parallel MOSFETS due to missing PS parameter\n%s\n%s\n";
-
-// How two values of a parameter combine.
-enum TCombine
-{
-    kSum,      // a + b
-    kParallel, // a x b / (a + b), 0 when a + b is 0
-};
-
-// One parameter that a letter's merge checks and combines.
-struct TParamRule
-{
-    int considerParam;   // the switch that governs it
-    int kind;            // kParamGeometric or kParamValue
-    const char* name;    // the parameter
-    const char* refusal; // the warning when exactly one device has it
-    TCombine combine;
-};
-
-const TParamRule kResistorRules[] = {{kParamResistorR, kParamValue, "R", kTextMissingResistance, kParallel}};
-const TParamRule kCapacitorRules[] = {{kParamCapacitorC, kParamValue, "C", kTextMissingCapacitance, kSum}};
-const TParamRule kInductorRules[] = {{kParamInductorL, kParamValue, "L", kTextMissingInductance, kParallel}};
-const TParamRule kDiodeRules[] = {{kParamDiodeArea, kParamGeometric, "AREA", kTextDiodeArea, kSum},
-                                  {kParamDiodeArea, kParamGeometric, "PJ", kTextDiodePerimeter, kSum}};
-const TParamRule kGaAsFetRules[] = {{kParamGaAsFetArea, kParamGeometric, "AREA", kTextGaAsFetArea, kSum}};
-const TParamRule kJfetRules[] = {{kParamJfetArea, kParamGeometric, "AREA", kTextJfetArea, kSum}};
-const TParamRule kBjtRules[] = {{kParamBjtArea, kParamGeometric, "AREA", kTextBjtArea, kSum}};
 
 // Where a refusal goes: written as a warning naming both devices, or, when capture is set,
 // only its format kept there for the caller.
@@ -82,9 +32,11 @@ struct TRefusal
 {
     CStringU* capture;
 
-    // Refuses the merge of a and b with the format; always false.
-    bool operator()(const CStringU& format, const ElementRec* a, const ElementRec* b) const
+    // Refuses the merge of a and b with the warning; always false.
+    bool operator()(const TMergeRefusal& refusal, const ElementRec* a, const ElementRec* b) const
     {
+        const CStringU format = refusal.text != nullptr ? gTranslateU(refusal.text) + kTextDescriptionLines
+                                                        : CStringU(refusal.format);
         if (capture != nullptr)
             *capture = format;
         else
@@ -98,183 +50,40 @@ bool gConsidered(int considerParam)
     return gEngineOptions.considerParams[static_cast<std::size_t>(considerParam)];
 }
 
-double gCombine(TCombine combine, double x, double y)
+// The parameter of b that meets param of a: its partner when b is taken the other way round.
+const ParamRec* gMeetingParam(const ElementRec* b, const MergedParamRec& param, bool isFlipped)
 {
-    if (combine == kSum)
-        return x + y;
-    return gParallelValue(x, y);
+    return gElementParam(b, param.list, isFlipped && param.partner != nullptr ? param.partner : param.name);
 }
 
-// The rules of the letters merged by their parameter rules alone; empty for the others.
-std::pair<const TParamRule*, std::size_t> gRulesOf(char letter)
-{
-    switch (letter)
-    {
-    case 'R':
-        return {kResistorRules, std::size(kResistorRules)};
-    case 'C':
-        return {kCapacitorRules, std::size(kCapacitorRules)};
-    case 'L':
-        return {kInductorRules, std::size(kInductorRules)};
-    case 'D':
-        return {kDiodeRules, std::size(kDiodeRules)};
-    case 'B':
-        return {kGaAsFetRules, std::size(kGaAsFetRules)};
-    case 'J':
-        return {kJfetRules, std::size(kJfetRules)};
-    case 'Q':
-        return {kBjtRules, std::size(kBjtRules)};
-    default:
-        return {nullptr, 0};
-    }
-}
-
-// Checks every rule, then combines them all; false (after the refusal) when one refuses.
-bool gMergeByRules(ElementRec* a, ElementRec* b, const TParamRule* rules, std::size_t count,
-                   const TRefusal& refuse)
-{
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const TParamRule& rule = rules[i];
-        if (gConsidered(rule.considerParam) && gExactlyOnePresent(gElementParam(a, rule.kind, rule.name),
-                                                                  gElementParam(b, rule.kind, rule.name)))
-            return refuse(CStringU(rule.refusal), a, b);
-    }
-    TMergedValues merged;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const TParamRule& rule = rules[i];
-        if (!gConsidered(rule.considerParam))
-            continue;
-        ParamRec* x = gOwnElementParam(a, rule.kind, rule.name);
-        const ParamRec* y = gElementParam(b, rule.kind, rule.name);
-        if (x != nullptr && y != nullptr)
-            merged.Set(x, gCombine(rule.combine, x->value, y->value));
-    }
-    return merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture);
-}
-
-// A MESFET's refusal: the translated text followed by the two descriptions.
-bool gRefuseMesfet(const char16_t* text, const ElementRec* a, const ElementRec* b, const TRefusal& refuse)
-{
-    return refuse(gTranslateU(text) + kTextDescriptionLines, a, b);
-}
-
-const TParamRule kMesfetSums[] = {{kParamMesfetArea, kParamGeometric, "AREA", kTextMesfetArea, kSum},
-                                  {kParamMesfetArea, kParamGeometric, "W", kTextMesfetArea, kSum}};
-
-bool gMergeMesfets(ElementRec* a, ElementRec* b, const TRefusal& refuse)
-{
-    if (!gConsidered(kParamMesfetArea))
-        return true;
-    const ParamRec* aL = gElementParam(a, kParamGeometric, "L");
-    const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
-    if (gExactlyOnePresent(aL, bL))
-        return gRefuseMesfet(kTextMesfetLength, a, b, refuse);
-    if (aL != nullptr && gCompareWithTolerance(aL->value, bL->value, gEngineOptions.geometricTolerance) != 0)
-        return gRefuseMesfet(kTextMesfetLengths, a, b, refuse);
-    if (gExactlyOnePresent(gElementParam(a, kParamGeometric, "W"), gElementParam(b, kParamGeometric, "W")))
-        return gRefuseMesfet(kTextMesfetWidth, a, b, refuse);
-    // NOTE: W was checked above; the rule's refusal can only come from AREA.
-    return gMergeByRules(a, b, kMesfetSums, std::size(kMesfetSums), refuse);
-}
-
-} // namespace
-
-namespace
-{
-
-// The drain and source parameters of one group (areas or perimeters) with their refusals.
-struct TSourceDrainRule
-{
-    const char* drain;
-    const char* source;
-    const char* drainRefusal;
-    const char* sourceRefusal;
-};
-
-const TSourceDrainRule kAreas = {"AD", "AS", kTextMosAD, kTextMosAS};
-const TSourceDrainRule kPerimeters = {"PD", "PS", kTextMosPD, kTextMosPS};
-
-// b's parameter that meets a's drain (or source) one: the other one when b is flipped.
-const ParamRec* gPartnerParam(const ElementRec* b, const TSourceDrainRule& rule, bool isDrain, bool isFlipped)
-{
-    return gElementParam(b, kParamGeometric, isDrain != isFlipped ? rule.drain : rule.source);
-}
-
-bool gCheckSourceDrain(const ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped,
-                       const TRefusal& refuse)
-{
-    if (gExactlyOnePresent(gElementParam(a, kParamGeometric, rule.drain),
-                           gPartnerParam(b, rule, true, isFlipped)))
-        return refuse(CStringU(rule.drainRefusal), a, b);
-    if (gExactlyOnePresent(gElementParam(a, kParamGeometric, rule.source),
-                           gPartnerParam(b, rule, false, isFlipped)))
-        return refuse(CStringU(rule.sourceRefusal), a, b);
-    return true;
-}
-
-void gAddSourceDrain(ElementRec* a, const ElementRec* b, const TSourceDrainRule& rule, bool isFlipped,
-                     TMergedValues& merged)
-{
-    for (bool isDrain : {true, false})
-    {
-        ParamRec* x = gOwnElementParam(a, kParamGeometric, isDrain ? rule.drain : rule.source);
-        const ParamRec* y = gPartnerParam(b, rule, isDrain, isFlipped);
-        if (x != nullptr && y != nullptr)
-            merged.Set(x, x->value + y->value);
-    }
-}
-
-bool gCheckGate(const ElementRec* a, const ElementRec* b, const TRefusal& refuse)
-{
-    const ParamRec* aL = gElementParam(a, kParamGeometric, "L");
-    const ParamRec* bL = gElementParam(b, kParamGeometric, "L");
-    const char* refusal = nullptr;
-    if (gExactlyOnePresent(aL, bL))
-        refusal = kTextMosLength;
-    else if (aL != nullptr &&
-             gCompareWithTolerance(aL->value, bL->value, gEngineOptions.geometricTolerance) != 0)
-        refusal = kTextMosLengths;
-    else if (gExactlyOnePresent(gElementParam(a, kParamGeometric, "W"),
-                                gElementParam(b, kParamGeometric, "W")))
-        refusal = kTextMosWidth;
-    if (refusal == nullptr)
-        return true;
-    return refuse(CStringU(refusal), a, b);
-}
-
-// Which of a MOSFET's parameter groups the switches have compared and combined.
-struct TMosfetGroups
-{
-    bool gate = gConsidered(kParamMosLength) || gConsidered(kParamMosWidth);
-    bool areas = gConsidered(kParamMosSourceArea) || gConsidered(kParamMosDrainArea);
-    bool perimeters = gConsidered(kParamMosSourcePerimeter) || gConsidered(kParamMosDrainPerimeter);
-};
-
-bool gMergeMosfets(ElementRec* a, ElementRec* b, const TRefusal& refuse)
+// The checks of the compared parameters in their order, then the combination of them all in
+// a; false (after the refusal) when one refuses.
+bool gMergeByParams(ElementRec* a, ElementRec* b, std::span<const MergedParamRec> params,
+                    const TRefusal& refuse)
 {
     const bool isFlipped = gIsFlippedPartner(a, b);
-    const TMosfetGroups groups;
-    const bool gate = groups.gate;
-    const bool areas = groups.areas;
-    const bool perimeters = groups.perimeters;
-    if ((gate && !gCheckGate(a, b, refuse)) ||
-        (areas && !gCheckSourceDrain(a, b, kAreas, isFlipped, refuse)) ||
-        (perimeters && !gCheckSourceDrain(a, b, kPerimeters, isFlipped, refuse)))
-        return false;
-    TMergedValues merged;
-    if (gate)
+    for (const MergedParamRec& param : params)
     {
-        ParamRec* aW = gOwnElementParam(a, kParamGeometric, "W");
-        const ParamRec* bW = gElementParam(b, kParamGeometric, "W");
-        if (aW != nullptr && bW != nullptr)
-            merged.Set(aW, aW->value + bW->value);
+        if (!gIsMergedParamConsidered(param))
+            continue;
+        const ParamRec* x = gElementParam(a, param.list, param.name);
+        const ParamRec* y = gMeetingParam(b, param, isFlipped);
+        if (gExactlyOnePresent(x, y))
+            return refuse(param.missing, a, b);
+        if (param.isLength && x != nullptr &&
+            gCompareWithTolerance(x->value, y->value, gEngineOptions.geometricTolerance) != 0)
+            return refuse(param.mismatch, a, b);
     }
-    if (areas)
-        gAddSourceDrain(a, b, kAreas, isFlipped, merged);
-    if (perimeters)
-        gAddSourceDrain(a, b, kPerimeters, isFlipped, merged);
+    TMergedValues merged;
+    for (const MergedParamRec& param : params)
+    {
+        if (param.inParallel == kCombineNone || !gIsMergedParamConsidered(param))
+            continue;
+        ParamRec* x = gOwnElementParam(a, param.list, param.name);
+        const ParamRec* y = gMeetingParam(b, param, isFlipped);
+        if (x != nullptr && y != nullptr)
+            merged.Set(x, gCombineValues(param.inParallel, x->value, y->value));
+    }
     return merged.Commit(kTextParallelOutOfRange, a, b, refuse.capture);
 }
 
@@ -382,24 +191,19 @@ bool gMergeChains(ElementRec* a, ElementRec* b, const TRefusal& refuse)
 // The checks and the combination of the letter; false when the merge is refused.
 bool gCombineParameters(ElementRec* a, ElementRec* b, char letter, const TRefusal& refuse)
 {
-    switch (letter)
+    const DeviceLetterRec& row = gDeviceLetter(letter);
+    switch (row.parallel)
     {
-    case 'T':
-    case 'V':
-    case 'X':
-    case '?':
+    case kParallelNever:
         return false;
-    case 'M':
+    case kParallelByParamsOrChain:
         if ((a->flags & kElementChain) && (b->flags & kElementChain))
             return gMergeChains(a, b, refuse);
-        return gMergeMosfets(a, b, refuse);
-    case 'Z':
-        return gMergeMesfets(a, b, refuse);
+        return gMergeByParams(a, b, row.params, refuse);
+    case kParallelByParams:
+        return gMergeByParams(a, b, row.params, refuse);
     default:
-    {
-        const auto [rules, count] = gRulesOf(letter);
-        return gMergeByRules(a, b, rules, count, refuse);
-    }
+        gReportUnknownMergeRule(row.parallel);
     }
 }
 
@@ -501,47 +305,28 @@ TMergeTraits gChainTraits(const ElementRec* e)
 
 TMergeTraits gMergeTraits(const ElementRec* e, char letter, bool isFlipped)
 {
+    const DeviceLetterRec& row = gDeviceLetter(letter);
+    if (row.parallel == kParallelByParamsOrChain && (e->flags & kElementChain))
+        return gChainTraits(e);
+    // NOTE: read from the description the pair check reads, in its order: each compared
+    // parameter that e has, and the length compared within the tolerance.
     TTraitsBuilder traits;
-    switch (letter)
+    for (const MergedParamRec& param : row.params)
     {
-    case 'M':
-    {
-        if (e->flags & kElementChain)
-            return gChainTraits(e);
-        const TMosfetGroups groups;
-        if (groups.gate)
-        {
-            traits.Length(gElementParam(e, kParamGeometric, "L"));
-            traits.Present(gElementParam(e, kParamGeometric, "W"));
-        }
-        for (const TSourceDrainRule* rule :
-             {groups.areas ? &kAreas : nullptr, groups.perimeters ? &kPerimeters : nullptr})
-        {
-            if (rule == nullptr)
-                continue;
-            traits.Present(gPartnerParam(e, *rule, true, isFlipped));
-            traits.Present(gPartnerParam(e, *rule, false, isFlipped));
-        }
-        break;
-    }
-    case 'Z':
-        if (gConsidered(kParamMesfetArea))
-        {
-            traits.Length(gElementParam(e, kParamGeometric, "L"));
-            for (const TParamRule& rule : kMesfetSums)
-                traits.Present(gElementParam(e, rule.kind, rule.name));
-        }
-        break;
-    default:
-    {
-        const auto [rules, count] = gRulesOf(letter);
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            if (gConsidered(rules[i].considerParam))
-                traits.Present(gElementParam(e, rules[i].kind, rules[i].name));
-        }
-        break;
-    }
+        if (!gIsMergedParamConsidered(param))
+            continue;
+        const ParamRec* p = gMeetingParam(e, param, isFlipped);
+        if (param.isLength)
+            traits.Length(p);
+        else
+            traits.Present(p);
     }
     return traits.Done();
+}
+
+bool gIsOrientedMerge(char letter)
+{
+    const std::span<const MergedParamRec> params = gDeviceLetter(letter).params;
+    return std::any_of(params.begin(), params.end(),
+                       [](const MergedParamRec& param) { return param.partner != nullptr; });
 }

@@ -3,16 +3,17 @@
 // resistances and inductances in parallel, capacitances, areas and widths summed, a MOSFET's
 // drain and source areas and perimeters added the right way round when b is connected the
 // other way. A merge that a missing or different parameter forbids is refused with a
-// warning naming both devices, and changes nothing.
+// warning naming both devices, and changes nothing. What each letter compares and combines
+// is its row's description (model/DeviceLetters.h).
 //
 // Also merges two series-MOSFET chain elements member by member (the split-gate merge), each
 // member with the one at the same place of the other stack, whichever end each chain was
 // built from.
 // Constant time for plain devices; linear in the members for chain elements.
 //
-// Which devices may merge at all is decided by what each has on its own (gMergeTraits), so
-// that a large group of parallel devices can be sorted into the sets that merge, instead of
-// trying every pair.
+// Which devices may merge at all is decided by what each has on its own (gMergeTraits, read
+// from the same description as the pair's checks), so that a large group of parallel
+// devices can be sorted into the sets that merge, instead of trying every pair.
 #pragma once
 
 #include "model/ModelFwd.h"
@@ -48,5 +49,10 @@ struct TMergeTraits
 // a's traits (not flipped) and b's have equal presence and, when they have a length, lengths
 // equal within the geometric tolerance (gCompareWithTolerance); chain elements need every
 // member's length to be, and a merge may still be refused for a sum out of range or for the
-// connectivity. Equal traits (and equal lengths) let two devices merge.
+// connectivity (chain elements: their gates' order under the order check). Equal traits (and
+// equal lengths) let two devices merge, unless the letter never merges (T, V, X).
 TMergeTraits gMergeTraits(const ElementRec* e, char letter, bool isFlipped);
+// Whether the parallel merge of the letter meets a parameter of a partner taken the other way
+// round with another of its own (a MOSFET's drain area with its source area), so that the
+// partner's orientation counts.
+bool gIsOrientedMerge(char letter);

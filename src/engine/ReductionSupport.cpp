@@ -17,6 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+
+const char* const kTextUnknownCombine = "Internal error: unknown combination %d";
+
+} // namespace
+
 char gClassLetter(const ClassRec* cls)
 {
     const char* name = cls != nullptr ? gClassName(cls) : nullptr;
@@ -25,29 +32,7 @@ char gClassLetter(const ClassRec* cls)
 
 int gDeviceCounterIndex(char letter)
 {
-    switch (letter)
-    {
-    case 'R':
-        return kCountResistors;
-    case 'C':
-        return kCountCapacitors;
-    case 'L':
-        return kCountInductors;
-    case 'D':
-        return kCountDiodes;
-    case 'M':
-        return kCountMosfets;
-    case 'B':
-        return kCountGaAsFets;
-    case 'J':
-        return kCountJfets;
-    case 'Z':
-        return kCountMesfets;
-    case 'Q':
-        return kCountBjts;
-    default:
-        return -1;
-    }
+    return gDeviceLetter(letter).counter;
 }
 
 void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t layoutCount,
@@ -138,6 +123,21 @@ double gParallelValue(double x, double y)
         return value;
     const long double wide = static_cast<long double>(x) * y / (static_cast<long double>(x) + y);
     return static_cast<double>(wide);
+}
+
+double gCombineValues(TCombine combine, double x, double y)
+{
+    switch (combine)
+    {
+    case kCombineNone:
+        return x;
+    case kCombineSum:
+        return x + y;
+    case kCombineReciprocal:
+        return gParallelValue(x, y);
+    default:
+        gReportError(CStringU(), 0, kErrorPlain, gFormat(kTextUnknownCombine, static_cast<int>(combine)));
+    }
 }
 
 void TMergedValues::Set(ParamRec* param, double value)

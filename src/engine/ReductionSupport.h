@@ -1,7 +1,7 @@
 // What the reduction passes share: the device letter of an element class and the counter it
-// is counted in, the counters of one pass, the progress of a pass over the element classes,
-// the detail line that names a removed element, the removal of an element's pins, and the
-// node count of each netlist.
+// is counted in (the letter's row, model/DeviceLetters.h), the counters of one pass, the
+// progress of a pass over the element classes, the detail line that names a removed element,
+// the removal of an element's pins, and the node count of each netlist.
 //
 // The counters know nine device kinds and the eliminated nodes; each pass adds to the
 // twenty counters (ten per netlist side) of its category, and the reduction driver writes
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/ClassList.h"
+#include "model/DeviceLetters.h"
 #include "model/FlatModel.h"
 #include "model/ModelFwd.h"
 #include "strings/CStringU.h"
@@ -17,22 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-// The counters of one netlist side, by device kind; the index order of the counters.
-enum DeviceCounter : int
-{
-    kCountResistors = 0, // R
-    kCountCapacitors,    // C
-    kCountInductors,     // L
-    kCountDiodes,        // D
-    kCountMosfets,       // M
-    kCountGaAsFets,      // B
-    kCountJfets,         // J
-    kCountMesfets,       // Z
-    kCountBjts,          // Q
-    kCountNodes,         // eliminated nodes
-    kDeviceCounterCount
-};
 
 // The twenty counters of one pass: ten per netlist side.
 struct TReductionCounters
@@ -66,7 +51,8 @@ inline constexpr int kReductionDetailMask = 0x820;
 // The device letter of an element class: the first byte of its name, 0 for a class without
 // a name.
 char gClassLetter(const ClassRec* cls);
-// The counter of a device letter (B C D J L M Q R Z), or -1 for a letter that is not counted.
+// The counter of a device letter (B C D J L M Q R Z: its row's, model/DeviceLetters.h), or -1
+// for a letter that is not counted.
 int gDeviceCounterIndex(char letter);
 // Adds the two side counts to the counter of the letter; nothing for a letter not counted.
 void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t layoutCount,
@@ -95,6 +81,8 @@ void gWarnRefusedMerge(const CStringU& format, const ElementRec* first, const El
 // it is computed again in extended precision, so that two values near the top of the range
 // give their finite result instead of overflowing on the way.
 double gParallelValue(double x, double y);
+// Two values of a parameter combined: summed, in parallel (gParallelValue), or x kept.
+double gCombineValues(TCombine combine, double x, double y);
 // The warning texts of a merge whose combined value is no finite number (a sum beyond the
 // range of numbers): the devices stay unmerged, so that a netlist compared with itself keeps
 // its values.

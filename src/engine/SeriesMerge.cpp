@@ -11,24 +11,6 @@
 namespace
 {
 
-// The -m list of a letter's series merge, or -1 for a letter that is not merged in series.
-int gSeriesListOf(char letter)
-{
-    switch (letter)
-    {
-    case 'C':
-        return kMergeCapacitors;
-    case 'L':
-        return kMergeInductors;
-    case 'M':
-        return kMergeSeriesMosfets;
-    case 'R':
-        return kMergeResistors;
-    default:
-        return -1;
-    }
-}
-
 // The first member from e on that is not deleted, or null.
 ElementRec* gLiveFrom(ElementRec* e)
 {
@@ -55,9 +37,9 @@ ElementRec* gPartnerThrough(const ElementRec* a, std::uint32_t t, char letter)
 
 ElementRec* gFindPartner(const ElementRec* a, char letter)
 {
-    const std::uint32_t second = letter == 'M' ? 2 : 1;
-    ElementRec* b = gPartnerThrough(a, 0, letter);
-    return b != nullptr ? b : gPartnerThrough(a, second, letter);
+    const TSeriesEnds ends = gSeriesEnds(letter);
+    ElementRec* b = gPartnerThrough(a, ends.first, letter);
+    return b != nullptr ? b : gPartnerThrough(a, ends.second, letter);
 }
 
 } // namespace
@@ -68,7 +50,7 @@ void gMergeSeriesDevices(bool& changed, TReductionCounters& counters)
         [&](ClassRec* cls)
         {
             const char letter = gClassLetter(cls);
-            if (!gIsClassInMergeList(cls, gSeriesListOf(letter)))
+            if (!gIsClassInMergeList(cls, gDeviceLetter(letter).seriesList))
                 return;
             const int counter = gDeviceCounterIndex(letter);
             gMergeSeriesInClass(cls, changed, letter, counters.At(kSideLayout, counter),

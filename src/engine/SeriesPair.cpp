@@ -10,11 +10,6 @@
 namespace
 {
 
-const char* const kTextMissingCapacitance =
-    "Unable to merge series capacitors due to missing capacitance value\n%s\n%s\n";
-const char* const kTextMissingInductance = "Unable to merge series inductors due to missing value\n%s\n%s\n";
-const char* const kTextMissingResistance =
-    "Unable to merge series resistors due to missing resistance value\n%s\n%s\n";
 const char* const kTextMissingWidth = "Unable to merge series mosfets due to missing gate width\n%s\n%s\n";
 const char* const kTextWidthsDiffer =
     "Unable to merge series mosfets due to mismatched gate widths\n%s\n%s\n";
@@ -29,24 +24,12 @@ constexpr std::uint32_t kGate = 1;
 constexpr std::uint32_t kSource = 2;
 constexpr std::uint32_t kBulk = 3;
 
-// The two end terminals of a device of the letter: 0 and 1, or a MOSFET's drain and source.
-struct TEnds
-{
-    std::uint32_t first;
-    std::uint32_t second;
-};
-
-TEnds gEndsOf(char letter)
-{
-    return letter == 'M' ? TEnds{kDrain, kSource} : TEnds{0, 1};
-}
-
 NodeRec* gNodeAt(const ElementRec* e, std::uint32_t t)
 {
     return t < e->terminalCount ? e->terminals[t].node : nullptr;
 }
 
-bool gIsPolarized(const ElementRec* e, TEnds ends)
+bool gIsPolarized(const ElementRec* e, TSeriesEnds ends)
 {
     return e->terminals[ends.first].code != e->terminals[ends.second].code;
 }
@@ -57,7 +40,7 @@ bool gConsidered(int considerParam)
 }
 
 // The end rules shared by all letters: the shared node of a and b, or null.
-NodeRec* gSharedEnd(const ElementRec* a, const ElementRec* b, TEnds ends)
+NodeRec* gSharedEnd(const ElementRec* a, const ElementRec* b, TSeriesEnds ends)
 {
     NodeRec* a0 = gNodeAt(a, ends.first);
     NodeRec* a1 = gNodeAt(a, ends.second);
@@ -82,24 +65,37 @@ NodeRec* gSharedEnd(const ElementRec* a, const ElementRec* b, TEnds ends)
 
 } // namespace
 
+TSeriesEnds gSeriesEnds(char letter)
+{
+    return gDeviceLetter(letter).series == kSeriesByMosfet ? TSeriesEnds{kDrain, kSource} : TSeriesEnds{0, 1};
+}
+
 bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRec** shared)
 {
     if (shared != nullptr)
         *shared = nullptr;
     if (a->cls != b->cls)
         return false;
-    if (letter == 'M')
+    const TSeriesMerge rule = gDeviceLetter(letter).series;
+    switch (rule)
     {
+    case kSeriesByMosfet:
         if (a->terminalCount < 3 || b->terminalCount < 3 || gNodeAt(a, kGate) != gNodeAt(b, kGate))
             return false;
         if (!gEngineOptions.excludeBulk && gNodeAt(a, kBulk) != gNodeAt(b, kBulk))
             return false;
-    }
-    else if (letter != 'C' && letter != 'L' && letter != 'R')
+        break;
+    case kSeriesByParams:
+        break;
+    case kSeriesNever:
+    case kSeriesUnchanged:
         return false;
+    default:
+        gReportUnknownMergeRule(rule);
+    }
     if (a->terminalCount < 2 || b->terminalCount < 2)
         return false;
-    NodeRec* node = gSharedEnd(a, b, gEndsOf(letter));
+    NodeRec* node = gSharedEnd(a, b, gSeriesEnds(letter));
     if (shared != nullptr)
         *shared = node;
     return node != nullptr;
@@ -108,53 +104,41 @@ bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRe
 namespace
 {
 
-// The considered value of a two-terminal letter: its name, switch and refusal.
-struct TValueRule
+// The parameters of the letter that the series merge compares.
+bool gIsComparedInSeries(const MergedParamRec& param)
 {
-    const char* name;
-    int considerParam;
-    const char* refusal;
-};
-
-bool gValueRuleOf(char letter, TValueRule& rule)
-{
-    switch (letter)
-    {
-    case 'C':
-        rule = {"C", kParamCapacitorC, kTextMissingCapacitance};
-        return true;
-    case 'L':
-        rule = {"L", kParamInductorL, kTextMissingInductance};
-        return true;
-    case 'R':
-        rule = {"R", kParamResistorR, kTextMissingResistance};
-        return true;
-    default:
-        return false;
-    }
+    return param.inSeries != kCombineNone && gIsMergedParamConsidered(param);
 }
 
-// The checks and the value of a resistor, capacitor or inductor pair.
-bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, char letter, const NodeRec* shared)
+// The checks and the values of a pair of two-terminal devices (a resistor, capacitor or
+// inductor pair): each compared value that one of them lacks refuses the merge with a
+// warning; the others combine by the letter's series rule.
+bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, const DeviceLetterRec& row, const NodeRec* shared)
 {
     // NOTE: a polarized pair merges only head to tail: the shared node must be terminal 0 of
     // exactly one of the two.
-    if (gIsPolarized(b, TEnds{0, 1}) && (a->terminals[0].node == shared) == (b->terminals[0].node == shared))
+    if (gIsPolarized(b, TSeriesEnds{0, 1}) &&
+        (a->terminals[0].node == shared) == (b->terminals[0].node == shared))
         return false;
-    TValueRule rule{};
-    if (!gValueRuleOf(letter, rule) || !gConsidered(rule.considerParam))
-        return true;
-    ParamRec* x = gOwnElementParam(a, kParamValue, rule.name);
-    const ParamRec* y = gElementParam(b, kParamValue, rule.name);
-    if (gExactlyOnePresent(x, y))
+    for (const MergedParamRec& param : row.params)
     {
-        gWarnRefusedMerge(CStringU(rule.refusal), b, a);
-        return false;
+        if (gIsComparedInSeries(param) && gExactlyOnePresent(gElementParam(a, param.list, param.name),
+                                                             gElementParam(b, param.list, param.name)))
+        {
+            gWarnRefusedMerge(CStringU(param.seriesMissing), b, a);
+            return false;
+        }
     }
-    if (x == nullptr)
-        return true;
     TMergedValues merged;
-    merged.Set(x, letter == 'C' ? gParallelValue(x->value, y->value) : x->value + y->value);
+    for (const MergedParamRec& param : row.params)
+    {
+        if (!gIsComparedInSeries(param))
+            continue;
+        ParamRec* x = gOwnElementParam(a, param.list, param.name);
+        const ParamRec* y = gElementParam(b, param.list, param.name);
+        if (x != nullptr && y != nullptr)
+            merged.Set(x, gCombineValues(param.inSeries, x->value, y->value));
+    }
     return merged.Commit(kTextSeriesOutOfRange, b, a);
 }
 
@@ -233,7 +217,7 @@ bool gCombineMosfets(ElementRec* a, const ElementRec* b, const NodeRec* shared)
     const NodeRec* bS = gNodeAt(b, kSource);
     const bool isDrainOfA = aD == bD || aD == bS;
     const bool isLikeJoined = aD == bD || aS == bS;
-    if (gIsPolarized(b, TEnds{kDrain, kSource}) && aD != bS && aS != bD)
+    if (gIsPolarized(b, TSeriesEnds{kDrain, kSource}) && aD != bS && aS != bD)
         return false;
     if (!gCheckMosfetPair(a, b, isLikeJoined))
         return false;
@@ -258,13 +242,15 @@ bool gCombineMosfets(ElementRec* a, const ElementRec* b, const NodeRec* shared)
 // b outlives it.
 void gTakeOverFarEnd(ElementRec* a, ElementRec* b, char letter, const NodeRec* shared)
 {
-    const TEnds ends = gEndsOf(letter);
+    const TSeriesEnds ends = gSeriesEnds(letter);
     const std::uint32_t farOfB = gNodeAt(b, ends.first) == shared ? ends.second : ends.first;
+    // NOTE: a MOSFET's end is found by its drain, as its parameters were combined.
     const std::uint32_t endOfA =
-        letter == 'M' ? (gNodeAt(a, kDrain) == gNodeAt(b, kDrain) || gNodeAt(a, kDrain) == gNodeAt(b, kSource)
-                             ? kDrain
-                             : kSource)
-                      : (gNodeAt(a, ends.first) == shared ? ends.first : ends.second);
+        gDeviceLetter(letter).series == kSeriesByMosfet
+            ? (gNodeAt(a, kDrain) == gNodeAt(b, kDrain) || gNodeAt(a, kDrain) == gNodeAt(b, kSource)
+                   ? kDrain
+                   : kSource)
+            : (gNodeAt(a, ends.first) == shared ? ends.first : ends.second);
     NodeRec* far = gNodeAt(b, farOfB);
     gRetargetElementPin(b, farOfB, a, endOfA);
     a->terminals[endOfA].node = far;
@@ -279,30 +265,23 @@ void gTakeOverFarEnd(ElementRec* a, ElementRec* b, char letter, const NodeRec* s
 
 bool gMergeSeriesPair(ElementRec* a, ElementRec* b, char letter, NodeRec* shared)
 {
-    switch (letter)
+    const DeviceLetterRec& row = gDeviceLetter(letter);
+    switch (row.series)
     {
-    case 'M':
+    case kSeriesByMosfet:
         if (!gCombineMosfets(a, b, shared))
             return false;
         break;
-    case 'C':
-    case 'L':
-    case 'R':
-        if (!gCombineTwoTerminal(a, b, letter, shared))
+    case kSeriesByParams:
+        if (!gCombineTwoTerminal(a, b, row, shared))
             return false;
         break;
-    case 'B':
-    case 'D':
-    case 'J':
-    case 'Q':
-    case 'T':
-    case 'V':
-    case 'X':
-    case 'Z':
-    case '?':
+    case kSeriesNever:
         return false;
-    default:
+    case kSeriesUnchanged:
         break;
+    default:
+        gReportUnknownMergeRule(row.series);
     }
     gRenameMergeSurvivor(a, b);
     gTakeOverFarEnd(a, b, letter, shared);

@@ -11,10 +11,21 @@
 
 #include "model/ModelFwd.h"
 
-// Whether a and b (of one class) are in series for the letter (C, L, R, or M with one gate
-// node and, unless -b, one bulk node): they share exactly one end node, it has exactly two
-// pins and is no port of the compared cell, and a polarized a is joined head to tail (drain
-// to source). The shared node is stored when shared is given (null first, and on failure).
+#include <cstdint>
+
+// The two end terminals through which a device joins a series pair.
+struct TSeriesEnds
+{
+    std::uint32_t first;
+    std::uint32_t second;
+};
+// The ends of a device of the letter: a MOSFET's drain and source (0 and 2), else 0 and 1.
+TSeriesEnds gSeriesEnds(char letter);
+
+// Whether a and b (of one class) are in series for the letter (one merged by its parameters,
+// C L R, or by a MOSFET's rules, M, with one gate node and, unless -b, one bulk node): they share exactly one
+// end node, it has exactly two pins and is no port of the compared cell, and a polarized a is joined head to
+// tail (drain to source). The shared node is stored when shared is given (null first, and on failure).
 bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRec** shared);
 // Folds b into a across the shared node when their parameters allow it: silently refused for
 // a polarized pair joined the wrong way; a warning (naming b first) when a considered value

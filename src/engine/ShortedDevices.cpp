@@ -9,27 +9,6 @@
 namespace
 {
 
-// How many terminals the disconnected pass tests for a letter: 0 for a class it skips.
-std::uint32_t gTestedTerminals(char letter)
-{
-    switch (letter)
-    {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'R':
-        return 2;
-    case 'B':
-    case 'J':
-    case 'M':
-    case 'Q':
-    case 'Z':
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 // Whether a tested terminal dangles: it is the only pin of its node, and that node is no port
 // of the compared cell (a port is connected outside, whatever touches it inside).
 bool gIsDisconnected(const ElementRec* e, std::uint32_t tested)
@@ -82,7 +61,7 @@ void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters)
         [&](ClassRec* cls)
         {
             const char letter = gClassLetter(cls);
-            if (gTestedTerminals(letter) == 0)
+            if (gDeviceLetter(letter).testedTerminals == 0)
                 return;
             std::int32_t layoutCount = 0;
             std::int32_t schematicCount = 0;
@@ -98,7 +77,7 @@ void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters)
 void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,
                                 std::int32_t& schematicCount)
 {
-    const std::uint32_t tested = gTestedTerminals(letter);
+    const std::uint32_t tested = gDeviceLetter(letter).testedTerminals;
     gRemoveMembersNow(
         cls, [tested](const ElementRec* e) { return gIsDisconnected(e, tested); }, kTextDisconnectedRemoved,
         layoutCount, schematicCount);

@@ -1,14 +1,16 @@
 // Device creation. See DeviceCreation.h.
 //
-// Each letter is described once (gDescribeDevice): the terminal nodes in index order, the
-// model, the multiplicity, the merge list and the parameters in the order they are added;
-// one body then makes the copies, binds and adds parameters for every letter.
+// Each line is described once by its record's fields (gDescribeDevice): the terminal nodes in
+// index order, the model, the multiplicity and the parameters in the order they are added;
+// one body then makes the copies, binds and adds parameters for every letter, its merge list
+// read from the letter's row (model/DeviceLetters.h).
 #include "netlist/DeviceCreation.h"
 
 #include "context/ModelList.h"
 #include "context/Output.h"
 #include "context/OutputServices.h"
 #include "model/ClassList.h"
+#include "model/DeviceLetters.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
 #include "model/SymbolTable.h"
@@ -133,7 +135,6 @@ struct TDeviceDesc
     std::uint32_t nodeCount = 0;          // the terminals bound
     ModelRec* model = nullptr;
     const SpiceParamRec* multiplicity = nullptr;
-    int mergeList = -1;                // MergeModelList entry; -1 for T
     std::array<TParamSpec, 10> params; // the first paramCount are set (left uninitialised for speed)
     int paramCount = 0;
     TValueRule rule = kRuleNone;
@@ -178,7 +179,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddOptionalNode(desc, fet->bulk);
         desc.model = fet->model;
         desc.multiplicity = fet->multiplicity;
-        desc.mergeList = letter == 'B' ? kMergeGaAsFets : kMergeJfets;
         gAddParam(desc, fet->area, "AREA", kParamGeometric,
                   letter == 'B' ? kParamGaAsFetArea : kParamJfetArea, kFactorTimes, kScaleArea, kTextBadArea);
         return true;
@@ -192,7 +192,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddNode(desc, two->minus);
         desc.model = two->model;
         desc.multiplicity = two->multiplicity;
-        desc.mergeList = letter == 'C' ? kMergeCapacitors : kMergeResistors;
         desc.rule = letter == 'C' ? kRuleCapacitor : kRuleResistor;
         desc.twoTerminal = two;
         return true;
@@ -204,7 +203,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddNode(desc, diode->minus);
         desc.model = diode->model;
         desc.multiplicity = diode->multiplicity;
-        desc.mergeList = kMergeDiodes;
         gAddParam(desc, diode->area, "AREA", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleArea,
                   kTextBadArea);
         gAddParam(desc, diode->perimeter, "PJ", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleLength,
@@ -218,7 +216,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddNode(desc, inductor->minus);
         desc.model = inductor->model;
         desc.multiplicity = inductor->multiplicity;
-        desc.mergeList = kMergeInductors;
         gAddParam(desc, inductor->value, "L", kParamValue, kParamInductorL, kFactorDivide, kScaleNone,
                   kTextBadInductance);
         return true;
@@ -232,7 +229,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddOptionalNode(desc, mos->bulk);
         desc.model = mos->model;
         desc.multiplicity = mos->multiplicity;
-        desc.mergeList = kMergeMosfets;
         gAddParam(desc, mos->L, "L", kParamGeometric, kParamMosLength, kFactorNone, kScaleLength,
                   kTextBadLength);
         gAddParam(desc, mos->W, "W", kParamGeometric, kParamMosWidth, kFactorTimes, kScaleLength,
@@ -260,7 +256,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddOptionalNode(desc, bjt->substrate);
         desc.model = bjt->model;
         desc.multiplicity = bjt->multiplicity;
-        desc.mergeList = kMergeBjts;
         gAddParam(desc, bjt->area, "AREA", kParamGeometric, kParamBjtArea, kFactorTimes, kScaleArea,
                   kTextBadArea);
         return true;
@@ -291,7 +286,6 @@ bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
         gAddOptionalNode(desc, mesfet->bulk);
         desc.model = mesfet->model;
         desc.multiplicity = mesfet->multiplicity;
-        desc.mergeList = kMergeMesfets;
         gAddParam(desc, mesfet->area, "AREA", kParamGeometric, kParamMesfetArea, kFactorTimes, kScaleArea,
                   kTextBadArea);
         gAddParam(desc, mesfet->length, "L", kParamGeometric, kParamMesfetArea, kFactorNone, kScaleLength,
@@ -587,9 +581,10 @@ void gAppendFlatName(char letter, const char* name, std::string& out)
 }
 
 // The device type of a line (definition "%c_%s" of its letter and model, or "%c"), with
-// the flatten errors of a missing definition and of a terminal-count mismatch.
+// the flatten errors of a missing definition and of a terminal-count mismatch; merged when
+// the letter's -m list (mergeList, -1 for none) names its class.
 const TDeviceType& gFindDeviceType(const SpiceElementRec* element, char listLetter, const ModelRec* model,
-                                   const TDeviceDesc& desc)
+                                   const TDeviceDesc& desc, int mergeList)
 {
     const std::pair<const ModelRec*, int> key{model, (listLetter << 8) |
                                                          static_cast<unsigned char>(element->letter)};
@@ -604,8 +599,8 @@ const TDeviceType& gFindDeviceType(const SpiceElementRec* element, char listLett
             gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
                        gTranslateU(kTextCannotCreateDevice));
         ClassRec* cls = gGetOrCreateElementClass(def);
-        const bool merged = desc.mergeList >= 0 &&
-                            gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[desc.mergeList]);
+        const bool merged =
+            mergeList >= 0 && gIsModelInList(gClassName(cls), gEngineOptions.mergeModels[mergeList]);
         found = gDeviceTypes.emplace(key, TDeviceType{def, cls, merged}).first;
     }
     const TDeviceType& type = found->second;
@@ -681,8 +676,8 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
     TDeviceDesc desc;
     if (!gDescribeDevice(list->letter, element, desc))
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextNoSuchElement));
-    const bool isLine = list->letter == 'T';
-    const ModelRec* model = isLine ? nullptr : desc.model;
+    const int mergeList = gDeviceLetter(list->letter).mergeList;
+    const ModelRec* model = desc.model;
 
     // NOTE: the flat name is needed in pass 1, and in pass 0 only to name the device in the
     // messages of its multiplicity.
@@ -692,15 +687,17 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
         gAppendFlatName(element->letter, element->name, flatName);
     const double m = gDeviceMultiplicity(list->letter, desc, element, flatName);
 
-    const TDeviceType& type = gFindDeviceType(element, list->letter, model, desc);
+    const TDeviceType& type = gFindDeviceType(element, list->letter, model, desc, mergeList);
     ElementDefRec* def = type.def;
     ClassRec* cls = type.cls;
 
+    // NOTE: the parameters of a letter that no -m list names (a transmission line's) never
+    // carry a multiplicity: its lines are copied, for a fractional multiplicity too; a
+    // multiplicity that no 32-bit counter holds (or NaN) would never end that loop, so it is
+    // refused.
     bool single = m == 1.0;
-    if (!isLine)
+    if (mergeList >= 0)
         single = single || !gIsWholeCount(m) || type.merged;
-    // NOTE: a T line copies for a fractional multiplicity too; one that no 32-bit counter
-    // holds (or NaN) would never end its loop, so it is refused.
     if (!single && !(m - 1 < kMaxMultiplicityCopies))
         gMessageAt(kMsgFlattenError, element->line, CStringU(element->file),
                    gTranslateU(kTextIllegalMultiplicity));

@@ -18,6 +18,7 @@
 
 #include "context/EngineUi.h"
 #include "context/Output.h"
+#include "model/DeviceLetters.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
 #include "model/SymbolTable.h"
@@ -505,31 +506,6 @@ struct TFlatSize
     double nodes = 0;     // flat nodes of its own (its local nodes, and those of its instances)
     double nameBytes = 0; // the bytes of its elements' and nodes' names, terminators included
 };
-
-// The fewest terminals a device of the letter has (the bulk of a transistor may be absent);
-// -1 for a letter that makes no device.
-int gFewestTerminals(char letter)
-{
-    switch (letter)
-    {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'R':
-    case 'V':
-        return 2;
-    case 'B':
-    case 'J':
-    case 'M':
-    case 'Q':
-    case 'Z':
-        return 3;
-    case 'T':
-        return 4;
-    default:
-        return -1;
-    }
-}
 
 // Lists of at most this many lines are read line by line for their terminals and names;
 // longer ones (a flat netlist's, whose size its file bounds) are counted by their letter.

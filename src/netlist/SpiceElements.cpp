@@ -4,6 +4,7 @@
 #include "context/Output.h"
 #include "context/OutputServices.h"
 #include "context/RunState.h"
+#include "model/DeviceLetters.h"
 #include "model/ElementDefs.h"
 #include "netlist/SpiceModels.h"
 #include "netlist/SpiceParams.h"
@@ -158,59 +159,44 @@ bool gHasDefinition(const std::string& name)
     return gFindElementDefinition(CStringU(name.c_str())) != nullptr;
 }
 
-// The terminals of the built-in device types.
-const std::vector<std::string> kFet = {"D", "G", "S"};
-const std::vector<std::string> kFetWithBulk = {"D", "G", "S", "BULK"};
-const std::vector<std::string> kBjt = {"C", "B", "E"};
-const std::vector<std::string> kBjtWithSubstrate = {"C", "B", "E", "SUB"};
-const std::vector<std::string> kTwoTerminals = {"POS", "NEG"};
-
-// Whether the type's terminals are interchangeable: the option of its kind, inverted when
-// its exception list names the definition.
-bool gIsNonPolarized(char letter, const std::string& definitionName)
+// Whether the definition of a device of the letter makes its terminals interchangeable: the
+// letter's option, inverted when its exception list names the definition; always for a
+// letter whose group no option governs, never for a letter without a group.
+bool gAreInterchangeable(const DeviceLetterRec& row, const std::string& definitionName)
 {
-    const EngineOptions& options = gEngineOptions;
-    bool isNonPolarized = false;
-    const CStringW* exceptions = nullptr;
-    switch (letter)
-    {
-    case 'B':
-    case 'J':
-    case 'M':
-    case 'Z':
-        isNonPolarized = options.swappableFets;
-        exceptions = &options.polarizedFets;
-        break;
-    case 'Q':
-        isNonPolarized = options.swappableBjts;
-        exceptions = &options.polarizedBjts;
-        break;
-    case 'C':
-        isNonPolarized = options.nonPolarCapacitors;
-        exceptions = &options.polarizedCapacitors;
-        break;
-    case 'L':
-        isNonPolarized = options.nonPolarInductors;
-        exceptions = &options.polarizedInductors;
-        break;
-    case 'R':
-        isNonPolarized = options.nonPolarResistors;
-        exceptions = &options.polarizedResistors;
-        break;
-    default:
+    if (row.interchangeable == nullptr)
         return false;
-    }
-    const std::string list = CStringU(*exceptions).GetRaw();
+    if (row.swapOption == nullptr)
+        return true;
+    const bool isOption = gEngineOptions.*row.swapOption;
+    const std::string list = CStringU(gEngineOptions.*row.swapExceptions).GetRaw();
     for (std::string_view entry : gSpiceSplit(list, TSpiceDelimiters(" ;/", false)))
     {
-        // NOTE: MESFET names are matched exactly, every other kind ignoring case.
         const std::string text(entry);
-        const bool isEqual = letter == 'Z' ? text == definitionName
-                                           : gUtf8CompareNoCase(text.c_str(), definitionName.c_str()) == 0;
+        const bool isEqual = row.isExceptionCaseExact
+                                 ? text == definitionName
+                                 : gUtf8CompareNoCase(text.c_str(), definitionName.c_str()) == 0;
         if (isEqual)
-            return !isNonPolarized;
+            return !isOption;
     }
-    return isNonPolarized;
+    return isOption;
+}
+
+// Defines the device type of a line of the letter: the letter's terminals, its optional one
+// when the line has it, and its group when the terminals are interchangeable.
+void gDefineDeviceOfLetter(char letter, const std::string& definitionName, bool withOptional)
+{
+    const DeviceLetterRec& row = gDeviceLetter(letter);
+    std::vector<std::string> terminals;
+    for (const char* terminal : row.terminals)
+    {
+        if (terminal != nullptr)
+            terminals.emplace_back(terminal);
+    }
+    if (withOptional && row.optionalTerminal != nullptr)
+        terminals.emplace_back(row.optionalTerminal);
+    gSpiceDefineDevice(definitionName, terminals,
+                       gAreInterchangeable(row, definitionName) ? row.interchangeable : nullptr);
 }
 
 // ---- B J M Q Z ----
@@ -358,16 +344,7 @@ SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int 
         }
     }
     else
-    {
-        const bool isNonPolarized = gIsNonPolarized(letter, definitionName);
-        const bool withBulk = hasBulk && !excludeBulk;
-        if (letter == 'Q')
-            gSpiceDefineDevice(definitionName, withBulk ? kBjtWithSubstrate : kBjt,
-                               isNonPolarized ? "C=E" : nullptr);
-        else
-            gSpiceDefineDevice(definitionName, withBulk ? kFetWithBulk : kFet,
-                               isNonPolarized ? "D=S" : nullptr);
-    }
+        gDefineDeviceOfLetter(letter, definitionName, hasBulk && !excludeBulk);
 
     switch (letter)
     {
@@ -496,10 +473,7 @@ SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* fi
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
-    {
-        gSpiceDefineDevice(definitionName, kTwoTerminals,
-                           gIsNonPolarized(letter, definitionName) ? "POS=NEG" : nullptr);
-    }
+        gDefineDeviceOfLetter(letter, definitionName, false);
 
     if (letter == 'L')
     {
@@ -553,7 +527,7 @@ SpiceElementRec* gParseDiode(const TTokens& t, const char* file, int line)
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
-        gSpiceDefineDevice(definitionName, kTwoTerminals);
+        gDefineDeviceOfLetter(letter, definitionName, false);
 
     auto* e = gNewElement<SpiceDiodeRec>(letter, t[0], file, line);
     e->plus = plus;
@@ -597,7 +571,7 @@ SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
         },
         [&](std::string_view token) { gSpiceIgnoreParameter(letter, token); });
     if (!gHasDefinition("T"))
-        gSpiceDefineDevice("T", {"Apos", "Aneg", "Bpos", "Bneg"});
+        gDefineDeviceOfLetter(letter, "T", false);
 
     auto* e = gNewElement<SpiceTlineRec>(letter, t[0], file, line);
     e->aPlus = nodes[0];
@@ -709,7 +683,7 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
     e->value = gSpiceNewParam("value", "0");
     e->model = gSpiceGetModel(kShortedVsourceModel);
     if (!gHasDefinition(kShortedVsourceClass))
-        gSpiceDefineDevice(kShortedVsourceClass, kTwoTerminals, "POS=NEG");
+        gDefineDeviceOfLetter(letter, kShortedVsourceClass, false);
     return e;
 }
 

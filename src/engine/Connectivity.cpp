@@ -1,7 +1,8 @@
-// The parallel test.
+// The parallel test and the connectivity key.
 #include "engine/Connectivity.h"
 
 #include "model/FlatModel.h"
+#include "util/HashMix.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,16 @@ void gSortedPairs(const ElementRec* e, std::uint32_t first, TCodeNode* pairs)
               });
 }
 
+// Room for the pairs of count terminals: on the stack for few, else in many.
+TCodeNode* gPairsRoom(std::array<TCodeNode, 2 * kFewTerminals>& few, std::vector<TCodeNode>& many,
+                      std::size_t count)
+{
+    if (count <= few.size())
+        return few.data();
+    many.resize(count);
+    return many.data();
+}
+
 } // namespace
 
 bool gSameConnectivity(const ElementRec* a, const ElementRec* b)
@@ -52,13 +63,24 @@ bool gSameConnectivity(const ElementRec* a, const ElementRec* b)
         return true;
     std::array<TCodeNode, 2 * kFewTerminals> few;
     std::vector<TCodeNode> many;
-    TCodeNode* pairs = few.data();
-    if (rest > kFewTerminals)
-    {
-        many.resize(2 * static_cast<std::size_t>(rest));
-        pairs = many.data();
-    }
+    TCodeNode* pairs = gPairsRoom(few, many, 2 * static_cast<std::size_t>(rest));
     gSortedPairs(a, first, pairs);
     gSortedPairs(b, first, pairs + rest);
     return std::equal(pairs, pairs + rest, pairs + rest);
+}
+
+std::uint64_t gConnectivityKey(const ElementRec* e)
+{
+    std::array<TCodeNode, 2 * kFewTerminals> few;
+    std::vector<TCodeNode> many;
+    TCodeNode* pairs = gPairsRoom(few, many, e->terminalCount);
+    gSortedPairs(e, 0, pairs);
+    // NOTE: each pair counted as often as it occurs, as gSameConnectivity counts them.
+    std::uint64_t h = gHashCombine(
+        gHashCombine(gHashCombine(kHashSeed, gElementSide(e)), static_cast<std::uint32_t>(e->hash)),
+        e->terminalCount);
+    for (std::uint32_t i = 0; i < e->terminalCount; ++i)
+        h = gHashCombine(gHashCombine(h, static_cast<std::uint32_t>(pairs[i].first)),
+                         reinterpret_cast<std::uintptr_t>(pairs[i].second));
+    return h;
 }

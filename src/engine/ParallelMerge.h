@@ -10,15 +10,20 @@
 // first member's refusal of it, not once for every pair that cannot merge.
 //
 // A member is only ever compared with the later members that share its exact connectivity
-// (side, terminal count and the multiset of terminal code and node pairs), found through a key,
-// so a class costs a sort and a linear walk however many members share a hash; removals
-// unlink through an index of neighbours in constant time. Within a set, a member is offered
-// to the first member and then only to the survivors whose traits (gMergeTraits) let it
-// merge, found by their presence key and sorted lengths: a set of n devices of n lengths costs
-// n log n, not n^2. The merges are those of offering each member to every earlier survivor
-// in turn.
+// (side, terminal count and the multiset of terminal code and node pairs), found through a key
+// (gConnectivityKey), so a class costs a sort and a linear walk however many members share a
+// hash; removals unlink through an index of neighbours in constant time. Within a set, a
+// member is offered to the first member and then only to the survivors whose traits
+// (gMergeTraits) let it merge, found by their presence key and sorted lengths: a set of n
+// devices of n lengths costs n log n, not n^2. The merges are those of offering each member
+// to every earlier survivor in turn, as long as no member has more than 64 earlier survivors
+// beside the first that may take it; a member that has more is offered to the first 64 of them
+// only (so that a set of many survivors refused for a sum out of range stays linear), and, when
+// none of them takes it, it is named in a warning. The memory side of the walk (prefetching,
+// batched pin changes, frees in address order) is engine/ParallelMergeMemory.h.
 #pragma once
 
+#include "engine/Connectivity.h"
 #include "engine/ReductionSupport.h"
 
 #include <cstdint>
@@ -29,13 +34,9 @@
 // merged; each merged member is counted by its side in the letter's counters, unlinked and
 // freed, and changed is set.
 void gMergeParallelDevices(bool& changed, TReductionCounters& counters);
-// A key equal for two elements of one class exactly when they are on one netlist, have one
-// hash value and gSameConnectivity can hold: built from the side, the hash, the terminal
-// count and the multiset of terminal code and node pairs.
-std::uint64_t gConnectivityKey(const ElementRec* e);
 // The members of a class in the order of the merge walk: by ascending hash value, members of
 // equal hash in list order (chain elements all have hash 0), with each member's hash value
-// and connectivity key, so that the walk reads neither from the records.
+// and connectivity key (gConnectivityKey), so that the walk reads neither from the records.
 struct TMergeWalk
 {
     std::vector<ElementRec*> members;
@@ -45,8 +46,10 @@ struct TMergeWalk
 
 // The merge walk shared with the split-gate merge: each member in turn goes to the first
 // earlier survivor of its own netlist, hash value and connectivity that gMergeParallelPair
-// accepts, the first of them tried first; an absorbed member is unlinked, counted by side and
-// freed, and a member that survives is reported once, with the first one's refusal of it.
+// accepts, the first of them tried first (of the others, at most the first 64 that may take
+// it); an absorbed member is unlinked, counted by side and freed, and a member that survives
+// is reported once, with the first one's refusal of it (and once more when its offers were
+// cut at 64).
 // The class's list must be linked in the walk's order. The bar moves every 1000 members
 // visited.
 void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed,

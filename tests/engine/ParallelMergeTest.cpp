@@ -14,12 +14,14 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
+#include "support/ClassShaping.h"
 #include "support/EngineCircuits.h"
 #include "support/ReductionCircuits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <random>
@@ -177,6 +179,137 @@ INSTANTIATE_TEST_SUITE_P(
                  {G, "W", 1},
                  "Unable to merge parallel MOSFETS due to missing gate width"}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
+
+// One device kind of the agreement walk: its definition, terminals, the parameters its merge
+// may compare (a length compared within the tolerance for MOSFETs and MESFETs), and the
+// switches that govern them.
+struct KindCase
+{
+    const char* name;
+    const char* definition;
+    std::vector<std::string> terminals; // a device taken the other way round swaps 0 and 2
+    std::vector<TParam> params;         // each may be absent; value: the base value
+    std::vector<int> switches;
+};
+
+class MergeRuleAgreement : public ::testing::TestWithParam<KindCase>
+{
+};
+
+// The sorting of a large group into the sets that may merge (gMergeTraits) and the pair check
+// (gMergeParallelPair) must agree: for every combination of the kind's switches and random
+// pairs of parameter sets, two devices merge exactly when their traits meet (equal presence,
+// lengths equal within the tolerance), and a transmission line never merges.
+TEST_P(MergeRuleAgreement, TwoDevicesMergeExactlyWhenTheirTraitsMeet)
+{
+    const KindCase& c = GetParam();
+    const char letter = c.definition[0];
+    const bool isNeverMerged = letter == 'T';
+    const bool hasThirdTerminal = c.terminals.size() > 2;
+    constexpr int kPairs = 40;
+    std::mt19937 random(7);
+    // A length differs from the base within the tolerance (1e-4) or well beyond it.
+    const double factors[] = {1, 1 + 1e-7, 2};
+    std::array<int, 2> outcomes{}; // refused, merged
+    for (std::uint32_t mask = 0; mask < (1u << c.switches.size()); ++mask)
+    {
+        TEngineScope engine;
+        gDefineReductionDevices(engine.circuit);
+        for (const char* statement :
+             {"|| d B D G S (D=S) ;", "|| d J D G S (D=S) ;", "|| d Q C B E ;", "|| d Z D G S (D=S) ;"})
+            engine.circuit.Define(statement);
+        std::vector<bool> isFlipped;
+        for (int i = 0; i < kPairs; ++i)
+        {
+            std::vector<std::string> nodes;
+            for (const std::string& terminal : c.terminals)
+                nodes.push_back(terminal + std::to_string(i));
+            const std::string pair = std::to_string(i);
+            engine.circuit.Device(L, c.definition, "A" + pair, nodes);
+            isFlipped.push_back(hasThirdTerminal && random() % 2 == 0);
+            if (isFlipped.back())
+                std::swap(nodes[0], nodes[2]);
+            engine.circuit.Device(L, c.definition, "B" + pair, nodes);
+            for (const char* device : {"A", "B"})
+            {
+                for (const TParam& p : c.params)
+                {
+                    if (random() % 3 != 0)
+                        engine.Param(L, device + pair, p.kind, p.name, p.value * factors[random() % 3]);
+                }
+            }
+        }
+        engine.Build();
+        for (std::size_t s = 0; s < c.switches.size(); ++s)
+            gEngineOptions.considerParams[static_cast<std::size_t>(c.switches[s])] = (mask >> s) & 1u;
+        for (int i = 0; i < kPairs; ++i)
+        {
+            const std::string pair = std::to_string(i);
+            ElementRec* a = gElementNamed(L, ("A" + pair).c_str());
+            ElementRec* b = gElementNamed(L, ("B" + pair).c_str());
+            ASSERT_EQ(gIsFlippedPartner(a, b), isFlipped[static_cast<std::size_t>(i)]);
+            const TMergeTraits ta = gMergeTraits(a, letter, false);
+            const TMergeTraits tb = gMergeTraits(b, letter, gIsFlippedPartner(a, b));
+            const bool isMeeting =
+                ta.presence == tb.presence &&
+                (!ta.hasLength ||
+                 gCompareWithTolerance(ta.length, tb.length, gEngineOptions.geometricTolerance) == 0);
+            CStringU refusal;
+            const bool isMerged = gMergeParallelPair(a, b, letter, false, &refusal);
+            EXPECT_EQ(isMerged, isMeeting && !isNeverMerged) << "switches " << mask << ", pair " << i;
+            ++outcomes[isMerged ? 1 : 0];
+        }
+    }
+    // The walk meets both outcomes, but for the line.
+    EXPECT_GT(outcomes[0], 0);
+    EXPECT_EQ(outcomes[1] > 0, !isNeverMerged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, MergeRuleAgreement,
+    ::testing::Values(
+        KindCase{"Resistor", "R", {"a", "b"}, {{V, "R", 2}}, {kParamResistorR}},
+        KindCase{"Capacitor", "C", {"a", "b"}, {{V, "C", 2}}, {kParamCapacitorC}},
+        KindCase{"Inductor", "L", {"a", "b"}, {{V, "L", 2}}, {kParamInductorL}},
+        KindCase{"Diode", "D", {"a", "k"}, {{G, "AREA", 2}, {G, "PJ", 1}}, {kParamDiodeArea}},
+        KindCase{"GaAsFet", "B", {"d", "g", "s"}, {{G, "AREA", 2}}, {kParamGaAsFetArea}},
+        KindCase{"Jfet", "J", {"d", "g", "s"}, {{G, "AREA", 2}}, {kParamJfetArea}},
+        KindCase{"Bjt", "Q", {"c", "b", "e"}, {{G, "AREA", 2}}, {kParamBjtArea}},
+        KindCase{
+            "Mesfet", "Z", {"d", "g", "s"}, {{G, "L", 1}, {G, "W", 2}, {G, "AREA", 3}}, {kParamMesfetArea}},
+        KindCase{"Mosfet",
+                 "M_N",
+                 {"d", "g", "s", "b"},
+                 {{G, "L", 1}, {G, "W", 2}, {G, "AD", 3}, {G, "AS", 4}, {G, "PD", 5}, {G, "PS", 6}},
+                 {kParamMosLength, kParamMosWidth, kParamMosSourceArea, kParamMosDrainArea,
+                  kParamMosSourcePerimeter, kParamMosDrainPerimeter}},
+        KindCase{"TransmissionLine", "T", {"a", "b"}, {}, {}}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+// A member of a set whose survivors refuse one another (sums out of range) is offered to the
+// first member and at most 64 other survivors; one that is refused by all of them while more
+// survivors remain is named in a warning, and no merge happens.
+TEST(ParallelMerge, AMemberOfferedToOnlyTheFirst64SurvivorsIsNamed)
+{
+    const std::pair<std::size_t, std::size_t> cases[] = {{66, 0}, {67, 1}, {70, 4}};
+    for (const auto& [members, named] : cases)
+    {
+        TEngineScope engine;
+        gBuildParallelCapacitors(engine, std::vector<double>(members, 1.7e308), {});
+        gEngineOptions.considerParams[kParamCapacitorC] = true;
+        gEngineOptions.mergeModels.fill("ALL");
+        bool changed = false;
+        TReductionCounters counters;
+        gMergeParallelDevices(changed, counters);
+        EXPECT_FALSE(changed);
+        std::size_t warned = 0;
+        for (const std::string& line : gRecordedLines(engine.Output(), kMaskRunLog))
+            warned +=
+                line.find("offered to the first 64 devices that may take it") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(warned, named) << members << " members";
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
 
 // The hash value folds each node's name as written: ASCII letters upper-cased, every other
 // byte as a signed 8-bit value, modulo 65521 per terminal, XORed together.

@@ -155,8 +155,15 @@ void gForgetPendingTemporary(const std::string& path)
     }
 }
 
+// The signals whose default action ends the process (the real-time signals beside them):
+// requests to end, alarms and timers, the user's own signals, limits reached and faults.
+// SIGPIPE is not among them: a command-line run ignores it (gRemoveTemporariesOnSignals).
+constexpr int kSignalsThatEnd[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
+                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                   SIGSYS,    SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT};
+
 // Removes the pending temporaries and ends the process by the signal as it would have
-// ended without the handler.
+// ended without the handler (a fault, met again once the handler returns, ends it too).
 extern "C" void gRemoveTemporariesAndEnd(int signalNumber)
 {
     for (std::atomic<char*>& slot : gPendingTemporaries)
@@ -467,12 +474,20 @@ void gRemoveTemporariesOnSignals()
 {
     struct sigaction action = {};
     action.sa_handler = gRemoveTemporariesAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    // NOTE: a second signal waits until the first has removed the temporaries and ended the
+    // process.
+    sigfillset(&action.sa_mask);
+    std::vector<int> signalNumbers(std::begin(kSignalsThatEnd), std::end(kSignalsThatEnd));
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        signalNumbers.push_back(signalNumber);
+    for (int signalNumber : signalNumbers)
     {
-        // NOTE: a signal the caller's shell ignores (a run started with nohup) stays ignored.
+        // NOTE: only a signal whose action is still the default one, which ends the process, is
+        // taken: one the caller's shell ignores (a run started with nohup) stays ignored, and a
+        // fault that a checker of the program's own reports (the sanitizers) stays its.
         struct sigaction previous = {};
-        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        if (sigaction(signalNumber, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) != 0 ||
+            previous.sa_handler != SIG_DFL)
             continue;
         sigaction(signalNumber, &action, nullptr);
     }

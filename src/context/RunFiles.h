@@ -67,11 +67,13 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
 // write) opens the target itself to be written over instead.
 std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary = false);
 
-// Makes an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP, SIGQUIT) remove
-// the temporaries of the outputs not yet complete before the process ends by it, as it would
-// have ended; the earlier files stay. Signals the process ignores stay ignored. (A write to
-// a pipe without a reader is no reason to end: the command-line run ignores SIGPIPE and
-// finishes its files.)
+// Makes every signal whose default action ends the process (an interrupt, a termination, a
+// hang-up, SIGUSR1 and SIGUSR2, an alarm or timer, a limit reached, a fault, a real-time
+// signal) remove the temporaries of the outputs not yet complete before the process ends by
+// it, as it would have ended; the earlier files stay. A signal whose action is not the
+// default one (ignored, or handled by someone else) is left as it is. (A write to a pipe
+// without a reader is no reason to end: the command-line run ignores SIGPIPE and finishes
+// its files.)
 // For a run without a window, whose process the signal ends.
 void gRemoveTemporariesOnSignals();
 

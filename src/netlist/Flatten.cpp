@@ -732,13 +732,23 @@ void gRefuseOversizedHierarchy(SubcktRec* top, const std::unordered_map<const Su
     }
 }
 
-// What the flat model takes at least for each of its records, in bytes: the record and its
-// slot in its side's name table, which is kept at most half full; for a node, beside them,
-// the heap block of its pin array; for each terminal, its entry in its element and its pin.
-// The parameters and the names' own bytes come on top.
-constexpr double kLeastElementBytes = sizeof(ElementRec) + 2 * sizeof(SymbolRec);
-constexpr double kLeastNodeBytes = sizeof(NodeRec) + 2 * sizeof(SymbolRec) + sizeof(void*);
-constexpr double kLeastTerminalBytes = sizeof(TerminalRec) + sizeof(PinRec);
+// What a run takes for each record of a side's flat netlist, in bytes, once it is made:
+// the record, its name and its slot in the side's name table, a node's pin array, an
+// element's terminals and parameters, and what the reduction and the refinement add for it
+// (classes, their members and magic numbers), up to the verdict. The names' bytes come on
+// top, each byte once.
+// NOTE: measured on generated flat netlists of known size, each compared with a copy of
+// itself: 10^6 resistors or MOSFETs (2 and 4 terminals) on 2*10^5 to 2*10^6 nodes, names
+// of 2 to 28 characters; the peak resident size (VmHWM, hugetlb heap as a command-line run
+// has it), from the moment both netlists were read through the reduction, the iteration
+// and the verdict, halved for one side. A least-squares fit gave 233 to 267 bytes per
+// element (a resistor's value included), 221 to 269 per node, a few per terminal beyond
+// those, 1 per byte of name, and 12 MB for the program itself. The figures below are some
+// 15% under the measured ones, so that a netlist refused would not have fitted: those
+// runs were weighed at 82% to 92% of what they took.
+constexpr double kElementBytes = 200;
+constexpr double kNodeBytes = 200;
+constexpr double kTerminalBytes = 8;
 // A flat netlist that needs less than this is made without asking the system for its memory.
 constexpr double kLeastBytesWorthAsking = 16.0 * (1 << 20);
 
@@ -755,12 +765,15 @@ std::string gMemoryText(double bytes)
 // Refuses, before the walk, a flat netlist that needs more memory than the process can still
 // be given (gGetMemoryAvailableToProcess), so that a small file whose hierarchy expands
 // beyond the machine ends with a message instead of a failed allocation deep in the walk or
-// the system ending the process. The need counted is the least the flat model takes, so a
-// netlist refused would not fit.
+// the system ending the process. The need counted is what the run takes for the side's flat
+// netlist up to its verdict, a little under what it was measured to take, so a netlist
+// refused would not fit. The schematic side is weighed once the layout's flat netlist is
+// made: the memory that one holds is no longer available, and what the run adds to it later
+// is a few percent of it.
 void gRefuseFlatNetlistBeyondMemory(const TFlatSize& size)
 {
-    const double need = size.elements * kLeastElementBytes + size.nodes * kLeastNodeBytes +
-                        size.terminals * kLeastTerminalBytes + size.nameBytes;
+    const double need = size.elements * kElementBytes + size.nodes * kNodeBytes +
+                        size.terminals * kTerminalBytes + size.nameBytes;
     if (need < kLeastBytesWorthAsking)
         return;
     const auto available = static_cast<double>(gGetMemoryAvailableToProcess());

@@ -242,4 +242,58 @@ TEST(RunOutputs, OutputOnAReadOnlyFileSystemIsNamedWithTheReason)
     }
 }
 
+// A hierarchy of levels cells, each calling the one below ten times in a chain, the lowest
+// one resistor: 10^levels resistors and about as many nodes, from a file of some hundred
+// bytes.
+std::string gTenfoldHierarchy(int levels)
+{
+    std::string text = ".subckt c0 a b\nr1 a b 1\n.ends\n";
+    for (int level = 1; level <= levels; ++level)
+    {
+        text += ".subckt c" + std::to_string(level) + " a b\n";
+        for (int i = 0; i < 10; ++i)
+        {
+            const std::string from = i == 0 ? "a" : "n" + std::to_string(i - 1);
+            const std::string to = i == 9 ? "b" : "n" + std::to_string(i);
+            text += "x" + std::to_string(i) + " " + from + " " + to + " c" + std::to_string(level - 1) + "\n";
+        }
+        text += ".ends\n";
+    }
+    return text + "x1 a b c" + std::to_string(levels) + "\n.end\n";
+}
+
+// A file of 1 KB whose flat netlist of 10^7 resistors needs more memory than an
+// address space of 4 GB holds is refused before it is flattened, with the memory it needs and
+// the memory there is, instead of running until an allocation fails (or, without the bound,
+// until the system ends it without a word).
+TEST(RunOutputs, SmallFileBeyondTheMemoryIsRefusedBeforeItIsFlattened)
+{
+#if defined(ZMC_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address space is not bounded under AddressSanitizer";
+#endif
+    TTempWorkFolder folder;
+    const std::string hierarchy = gTenfoldHierarchy(7);
+    ASSERT_LE(hierarchy.size(), 1024u);
+    gWriteWholeFile("h.sp", hierarchy);
+    gWriteWholeFile("ok.sp", kTwoResistors);
+    constexpr int kFourGigabytes = 4000;
+    const TProgramRun result = gRunProgramBounded("h.sp ok.sp", kMostProcessorSeconds, kFourGigabytes);
+    EXPECT_EQ(result.status, 2) << result.output;
+    const std::size_t at =
+        result.output.find("Error: Flat netlist too large: about 10000000 elements need at least ");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    double need = 0;
+    double available = 0;
+    char availableUnit[3] = {};
+    ASSERT_EQ(
+        std::sscanf(result.output.c_str() + at,
+                    "Error: Flat netlist too large: about 10000000 elements need at least %lf GB of memory, "
+                    "more than the %lf %2s available",
+                    &need, &available, availableUnit),
+        3)
+        << result.output;
+    EXPECT_GT(need, 3.9);
+    EXPECT_FALSE(gContains(result.output, "Flattening netlist (second pass)")) << result.output;
+}
+
 } // namespace

@@ -292,6 +292,7 @@ TEST(RunOutputs, SmallFileBeyondTheMemoryIsRefusedBeforeItIsFlattened)
                     &need, &available, availableUnit),
         3)
         << result.output;
+    // The need is more than the address space can hold, whatever else the machine has.
     EXPECT_GT(need, 3.9);
     EXPECT_FALSE(gContains(result.output, "Flattening netlist (second pass)")) << result.output;
 }

@@ -8,6 +8,7 @@
 #include "context/FormatReport.h"
 #include "context/Output.h"
 #include "context/OutputServices.h"
+#include "platform/AddressSanitizer.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -17,8 +18,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-
-#include "platform/AddressSanitizer.h"
+// NOTE: <cstdlib> above brings in the C library's feature header, which defines __GLIBC__.
 #if defined(__GLIBC__) && !defined(ZMC_ADDRESS_SANITIZER)
 #include <malloc.h>
 #endif

@@ -3,6 +3,7 @@
 // the verdict or (on the command line) exit status 2, never a lost file, a hang, an ended
 // application or an exhausted heap.
 #include "context/Output.h"
+#include "platform/AddressSanitizer.h"
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
 #include "support/ProgramRun.h"

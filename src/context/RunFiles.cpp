@@ -25,8 +25,6 @@ namespace
 {
 
 const char16_t* const kTextCantOpenFile = u"__$$Translatable$$_Can't open file %s";
-// The same with the system's reason ("Read-only file system", "Permission denied", ...).
-const char16_t* const kTextCantOpenFileBecause = u"__$$Translatable$$_Can't open file %s: %s";
 const char16_t* const kTextPipeWithoutReader =
     u"__$$Translatable$$_Can't open file %s: it is a pipe that no program reads";
 const char16_t* const kTextFolderNotFile = u"__$$Translatable$$_Can't open file %s: it is a folder";

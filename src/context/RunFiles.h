@@ -24,6 +24,10 @@
 inline constexpr const char16_t* kTextNotRegularFile =
     u"__$$Translatable$$_Can't read file %s: it is a pipe or a device, not a regular file";
 
+// A file that cannot be opened, with the system's reason ("Read-only file system",
+// "Permission denied", ...).
+inline constexpr const char16_t* kTextCantOpenFileBecause = u"__$$Translatable$$_Can't open file %s: %s";
+
 // Opens the file with the C library's mode text ("r", "w+", ...) and returns the stream, or
 // null, with errno set to the reason, when it cannot be opened. A folder is not a file:
 // opening one fails here (EISDIR), as it does with the Windows C runtime, although the C

@@ -365,7 +365,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"missing include",
          {{"i.sp", ".include nope.sp\n"}},
          "i.sp ok.sp",
-         "Parse Error: i.sp(1)  Can't open file nope.sp"},
+         "Parse Error: i.sp(1)  Can't open file nope.sp: No such file or directory"},
         {"missing netlist", {}, "nope.sp ok.sp", "Error: Can't open file nope.sp"},
         // A folder is named as given and as a folder, "." and "./" too.
         {"netlist that is the current folder", {}, ". ok.sp", "Error: Can't open file .: it is a folder"},

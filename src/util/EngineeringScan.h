@@ -75,6 +75,7 @@ std::optional<double> gScanWholeEngineeringNumber(const char* text, bool useSi, 
 std::optional<double> gScanWholeEngineeringNumberW(const char16_t* text, bool useSi, TNumberTail tail);
 // The same with the suffix set of the user's number-format setting.
 std::optional<double> gReadWholeEngineeringNumber(const char* text, TNumberTail tail);
+std::optional<double> gReadWholeEngineeringNumberW(const char16_t* text, TNumberTail tail);
 
 // The engine's number reader (option values, prematch entries, numeric node names): the
 // number at the start of the text, read with the suffix set of the user's number-format

@@ -8,6 +8,7 @@
 #include "context/FormatReport.h"
 #include "context/Output.h"
 #include "context/OutputServices.h"
+#include "platform/AddressSanitizer.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -17,6 +18,10 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+// NOTE: <cstdlib> above brings in the C library's feature header, which defines __GLIBC__.
+#if defined(__GLIBC__) && !defined(ZMC_ADDRESS_SANITIZER)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -141,6 +146,17 @@ void* gMemAllocTraced(std::size_t size, const char* typeName)
 {
     gFormatOutput(kMaskRunLog, false, kFormatTrace, typeName, static_cast<std::int32_t>(size));
     return gMemAlloc(size);
+}
+
+std::uint64_t gHeapBytesFree()
+{
+#if defined(__GLIBC__) && !defined(ZMC_ADDRESS_SANITIZER)
+    // NOTE: the free bytes of every arena, the fast bins' included; blocks of their own
+    // (mmap) return to the system when freed and are never held.
+    return static_cast<std::uint64_t>(mallinfo2().fordblks);
+#else
+    return 0;
+#endif
 }
 
 // ---- the reader's pool ----

@@ -17,6 +17,7 @@
 #include "strings/CStringU.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The size of every pool block but those of single larger requests.
 inline constexpr std::size_t kSpcMemBlockSize = 530000;
@@ -56,6 +57,10 @@ void* gMemRealloc(void* block, std::size_t unused, std::size_t newSize);
 void* gMemCalloc(std::size_t count, std::size_t size);
 // Writes the unflushed run-log piece "type %s size %ld" and returns gMemAlloc(size).
 void* gMemAllocTraced(std::size_t size, const char* typeName);
+// The bytes the C heap holds free for the process's next allocations (freed blocks and the
+// unused top of its arenas): memory the process has, which the system no longer counts as
+// available. 0 where the C library does not tell.
+std::uint64_t gHeapBytesFree();
 
 // ---- the reader's pool ----
 // size bytes from the pool, not initialised, 8-byte aligned; never null. A request over

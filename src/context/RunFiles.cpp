@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -24,6 +25,8 @@ namespace
 {
 
 const char16_t* const kTextCantOpenFile = u"__$$Translatable$$_Can't open file %s";
+const char16_t* const kTextPipeWithoutReader =
+    u"__$$Translatable$$_Can't open file %s: it is a pipe that no program reads";
 const char16_t* const kTextFolderNotFile = u"__$$Translatable$$_Can't open file %s: it is a folder";
 const char16_t* const kTextMissingFolder =
     u"__$$Translatable$$_Can't open file %s: the folder %s does not exist";
@@ -40,19 +43,58 @@ constexpr std::size_t kTemporaryNameBytes = 200;
     throw std::runtime_error(kFatalErrorText);
 }
 
+// "Can't open file %s" with the system's reason for the error (an errno value), or without
+// one when there is none.
+[[noreturn]] void gReportOpenError(const CStringU& path, int error)
+{
+    if (error == 0)
+        gReportFileError(kTextCantOpenFile, path);
+    gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextCantOpenFileBecause), path,
+                   CStringU(std::strerror(error)));
+    throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
+}
+
 // The error of a file that cannot be written there: the folder it would be in is missing,
-// it is a folder itself, or the system refuses it.
-[[noreturn]] void gReportOutputError(const CStringU& path)
+// it is a folder itself, or the system refuses it for the reason given (an errno value).
+[[noreturn]] void gReportOutputError(const CStringU& path, int error)
 {
     if (gEntryKind(path.GetRaw()) == TEntryKind::kFolder)
         gReportFileError(kTextFolderNotFile, path);
+    struct stat status;
+    if (error == ENXIO && stat(path.GetRaw().c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+        gReportFileError(kTextPipeWithoutReader, path);
     const CStringU folder = gGetFileDirectory(path);
     if (!folder.IsEmpty() && gEntryKind(folder.GetRaw()) == TEntryKind::kMissing)
     {
         gFormatMessage(kMsgErrorNoFile, gTranslateU(kTextMissingFolder), path, folder);
         throw std::runtime_error(kFatalErrorText); // not reached: kind 8 throws
     }
-    gReportFileError(kTextCantOpenFile, path);
+    gReportOpenError(path, error);
+}
+
+// Opens a file that is not a regular one (a device, a pipe) to be written as it is; null, with
+// errno set, when it cannot be opened.
+// NOTE: for writing only and without waiting: a pipe opened for reading as well takes the
+// text into its own buffer, where no program reads it (and holds the run once the buffer is
+// full), and one opened for writing only would wait until some program opened it to read.
+// Without a reader the open fails at once (ENXIO); a reader that goes away later makes the
+// writes fail (EPIPE), which the stream's close reports.
+std::FILE* gOpenToWriteAsItIs(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* file = nullptr;
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        (file = fdopen(descriptor, "w")) == nullptr)
+    {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return nullptr;
+    }
+    return file;
 }
 
 bool gIsFolder(std::FILE* file)
@@ -111,8 +153,15 @@ void gForgetPendingTemporary(const std::string& path)
     }
 }
 
+// The signals whose default action ends the process (the real-time signals beside them):
+// requests to end, alarms and timers, the user's own signals, limits reached and faults.
+// SIGPIPE is not among them: a command-line run ignores it (gRemoveTemporariesOnSignals).
+constexpr int kSignalsThatEnd[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
+                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                   SIGSYS,    SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT};
+
 // Removes the pending temporaries and ends the process by the signal as it would have
-// ended without the handler.
+// ended without the handler (a fault, met again once the handler returns, ends it too).
 extern "C" void gRemoveTemporariesAndEnd(int signalNumber)
 {
     for (std::atomic<char*>& slot : gPendingTemporaries)
@@ -165,18 +214,30 @@ std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, TOpenToRead*
 {
     if (gIsReadingMode(mode))
     {
-        TFileToRead opened = gOpenFileToRead(path.GetRaw());
-        if (found != nullptr)
-            *found = opened.state;
-        std::FILE* file = opened.IsOpen() ? fdopen(opened.Descriptor(), mode.GetRaw().c_str()) : nullptr;
-        if (file != nullptr)
-            opened.Release();
-        return file;
+        int error = 0;
+        {
+            TFileToRead opened = gOpenFileToRead(path.GetRaw());
+            if (found != nullptr)
+                *found = opened.state;
+            std::FILE* file = opened.IsOpen() ? fdopen(opened.Descriptor(), mode.GetRaw().c_str()) : nullptr;
+            if (file != nullptr)
+            {
+                opened.Release();
+                return file;
+            }
+            error = opened.IsOpen() ? errno : opened.error;
+        }
+        errno = error;
+        return nullptr;
     }
+    struct stat status;
+    if (stat(path.GetRaw().c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return gOpenToWriteAsItIs(path.GetRaw());
     std::FILE* file = std::fopen(path.GetRaw().c_str(), mode.GetRaw().c_str());
     if (file != nullptr && gIsFolder(file))
     {
         std::fclose(file);
+        errno = EISDIR;
         return nullptr;
     }
     return file;
@@ -199,11 +260,14 @@ std::FILE* gOpenFile(const CStringU& path, const CStringU& mode)
     std::FILE* file = gTryOpenFile(path, mode, &found);
     if (file != nullptr)
         return file;
+    const int error = errno;
     if (!gIsReadingMode(mode))
-        gReportOutputError(path);
+        gReportOutputError(path, error);
     if (found == TOpenToRead::kNotRegular)
         gReportFileError(kTextNotRegularFile, path);
-    gReportFileError(found == TOpenToRead::kFolder ? kTextFolderNotFile : kTextCantOpenFile, path);
+    if (found == TOpenToRead::kFolder)
+        gReportFileError(kTextFolderNotFile, path);
+    gReportOpenError(path, error);
 }
 
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file)
@@ -214,13 +278,14 @@ std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* fi
     std::FILE* probe = gTryOpenFile(path, mode);
     if (probe == nullptr)
     {
+        const int error = errno;
         std::fclose(file);
-        gReportFileError(kTextCantOpenFile, path);
+        gReportOpenError(path, error);
     }
     std::fclose(probe);
     std::FILE* reopened = std::freopen(path.GetRaw().c_str(), mode.GetRaw().c_str(), file);
     if (reopened == nullptr)
-        gReportFileError(kTextCantOpenFile, path);
+        gReportOpenError(path, errno);
     return reopened;
 }
 
@@ -240,7 +305,7 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
             return gOpenFile(path, CStringU("w+"));
         // NOTE: a file the user may not write is not replaced behind its back.
         if (access(target.c_str(), W_OK) != 0)
-            gReportFileError(kTextCantOpenFile, path);
+            gReportOpenError(path, errno);
         mode = status.st_mode & 07777;
     }
 
@@ -251,15 +316,16 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
     if (descriptor < 0 && inPlaceWithoutTemporary)
         return gOpenFile(path, CStringU("w+"));
     if (descriptor < 0)
-        gReportOutputError(path);
+        gReportOutputError(path, errno);
     std::FILE* file = nullptr;
     struct stat made;
     if (fchmod(descriptor, mode) != 0 || fstat(descriptor, &made) != 0 ||
         (file = fdopen(descriptor, "w+")) == nullptr)
     {
+        const int error = errno;
         close(descriptor);
         unlink(temporary.c_str());
-        gReportFileError(kTextCantOpenFile, path);
+        gReportOpenError(path, error);
     }
     gReplacements.push_back(TReplacement{file, made.st_dev, made.st_ino, temporary, target});
     gNotePendingTemporary(temporary);
@@ -406,12 +472,20 @@ void gRemoveTemporariesOnSignals()
 {
     struct sigaction action = {};
     action.sa_handler = gRemoveTemporariesAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    // NOTE: a second signal waits until the first has removed the temporaries and ended the
+    // process.
+    sigfillset(&action.sa_mask);
+    std::vector<int> signalNumbers(std::begin(kSignalsThatEnd), std::end(kSignalsThatEnd));
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        signalNumbers.push_back(signalNumber);
+    for (int signalNumber : signalNumbers)
     {
-        // NOTE: a signal the caller's shell ignores (a run started with nohup) stays ignored.
+        // NOTE: only a signal whose action is still the default one, which ends the process, is
+        // taken: one the caller's shell ignores (a run started with nohup) stays ignored, and a
+        // fault that a checker of the program's own reports (the sanitizers) stays its.
         struct sigaction previous = {};
-        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        if (sigaction(signalNumber, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) != 0 ||
+            previous.sa_handler != SIG_DFL)
             continue;
         sigaction(signalNumber, &action, nullptr);
     }

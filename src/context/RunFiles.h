@@ -24,11 +24,18 @@
 inline constexpr const char16_t* kTextNotRegularFile =
     u"__$$Translatable$$_Can't read file %s: it is a pipe or a device, not a regular file";
 
+// A file that cannot be opened, with the system's reason ("Read-only file system",
+// "Permission denied", ...).
+inline constexpr const char16_t* kTextCantOpenFileBecause = u"__$$Translatable$$_Can't open file %s: %s";
+
 // Opens the file with the C library's mode text ("r", "w+", ...) and returns the stream, or
-// null when it cannot be opened. A folder is not a file: opening one fails here, as it does
-// with the Windows C runtime, although the C library on Linux would hand out a stream that
-// fails on its first read. With a reading mode ("r", "rb") only a regular file opens
-// (gOpenFileToRead), and *found (when given) receives what the open found there.
+// null, with errno set to the reason, when it cannot be opened. A folder is not a file:
+// opening one fails here (EISDIR), as it does with the Windows C runtime, although the C
+// library on Linux would hand out a stream that fails on its first read. With a reading mode
+// ("r", "rb") only a regular file opens (gOpenFileToRead), and *found (when given) receives
+// what the open found there. With a writing mode a file that is not a regular one (a device,
+// a pipe) is opened for writing only, and a pipe only while some program has it open to read
+// (else ENXIO): the open never waits for a reader.
 std::FILE* gTryOpenFile(const CStringU& path, const CStringU& mode, TOpenToRead* found = nullptr);
 
 // True when the path names something that exists and is neither a regular file nor a
@@ -43,30 +50,34 @@ CStringU gRunFilePath(const CStringU& folder, const CStringU& path);
 // gTryOpenFile that does not fail: on failure reports, as a kind 8 error that ends the run
 // (std::runtime_error("fatal error")), kTextNotRegularFile for an input that is not a regular
 // file, "Can't open file %s: it is a folder" for a folder, "Can't open file %s: the folder
-// %s does not exist" for an output whose folder is missing, else "Can't open file %s";
-// never returns null.
+// %s does not exist" for an output whose folder is missing, "Can't open file %s: it is a pipe
+// that no program reads" for an output into such a pipe, else "Can't open file %s: %s" with
+// the system's reason ("No such file or directory", "Read-only file system", ...); never
+// returns null.
 std::FILE* gOpenFile(const CStringU& path, const CStringU& mode);
 
 // freopen of an open stream onto the file. When the file cannot be opened (a folder fails
-// as in gTryOpenFile) the stream is closed, as freopen closes it, and the same "Can't open
-// file %s" error ends the run.
+// as in gTryOpenFile) the stream is closed, as freopen closes it, and "Can't open file %s: %s"
+// with the system's reason ends the run.
 std::FILE* gReopenFile(const CStringU& path, const CStringU& mode, std::FILE* file);
 
 // Opens an output that replaces its target only when complete (see above): a new temporary
 // file in the target's folder (the folder of the file a symbolic link points to), with the
 // permissions of the target, or those a new file gets. A target that exists and is not a
-// regular file (a device such as /dev/null) is opened and written as it is. A kind 8 error
-// names the path when the target cannot be written ("Can't open file %s"; for a folder, or a
-// missing folder, as gOpenFile says it) or the temporary cannot be made; with
+// regular file (a device such as /dev/null, a pipe that a program reads) is opened and
+// written as it is (gTryOpenFile). A kind 8 error names the path and the reason when the
+// target cannot be written or the temporary cannot be made, as gOpenFile says it; with
 // inPlaceWithoutTemporary set, a temporary that cannot be made (a folder the user may not
 // write) opens the target itself to be written over instead.
 std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary = false);
 
-// Makes an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP, SIGQUIT) remove
-// the temporaries of the outputs not yet complete before the process ends by it, as it would
-// have ended; the earlier files stay. Signals the process ignores stay ignored. (A write to
-// a pipe without a reader is no reason to end: the command-line run ignores SIGPIPE and
-// finishes its files.)
+// Makes every signal whose default action ends the process (an interrupt, a termination, a
+// hang-up, SIGUSR1 and SIGUSR2, an alarm or timer, a limit reached, a fault, a real-time
+// signal) remove the temporaries of the outputs not yet complete before the process ends by
+// it, as it would have ended; the earlier files stay. A signal whose action is not the
+// default one (ignored, or handled by someone else) is left as it is. (A write to a pipe
+// without a reader is no reason to end: the command-line run ignores SIGPIPE and finishes
+// its files.)
 // For a run without a window, whose process the signal ends.
 void gRemoveTemporariesOnSignals();
 

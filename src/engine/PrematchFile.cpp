@@ -143,17 +143,12 @@ std::string gNormalizeNodeName(std::string_view name)
     if (text.empty() || text.front() < '0' || text.front() > '9')
         return text;
     // NOTE: only a name that is wholly a number, as the netlist reader takes node names: the
-    // number at the start of "8[1]" would pair node 8 in its place.
-    const std::optional<double> read = gReadWholeEngineeringNumber(text.c_str(), TNumberTail::kNothing);
-    if (!read)
+    // number at the start of "8[1]" would pair node 8 in its place; a number beyond 32 bits
+    // stays as it is written, as the netlist reader keeps it.
+    const TNodeNumber number = gReadNodeNumber(text.c_str());
+    if (!number.isNumber || number.isTooLarge)
         return text;
-    const double value = std::trunc(*read);
-    // NOTE: a number beyond 32 bits has no integer name; converting it would name some other
-    // node, so such a name stays as it is written, as the netlist reader keeps it.
-    if (!(std::fabs(value) < 2147483648.0))
-        return text;
-    const auto number = static_cast<std::int32_t>(value);
-    return number == 0 ? std::string(kGroundName) : std::to_string(number);
+    return number.value == 0 ? std::string(kGroundName) : std::to_string(number.value);
 }
 
 void gReadPrematchFile(const RunFileRec& prematch)

@@ -17,6 +17,7 @@
 #include "netlist/Flatten.h"
 
 #include "context/EngineUi.h"
+#include "context/Memory.h"
 #include "context/Output.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
@@ -735,13 +736,26 @@ void gRefuseOversizedHierarchy(SubcktRec* top, const std::unordered_map<const Su
     }
 }
 
-// What the flat model takes at least for each of its records, in bytes: the record and its
-// slot in its side's name table, which is kept at most half full; for a node, beside them,
-// the heap block of its pin array; for each terminal, its entry in its element and its pin.
-// The parameters and the names' own bytes come on top.
-constexpr double kLeastElementBytes = sizeof(ElementRec) + 2 * sizeof(SymbolRec);
-constexpr double kLeastNodeBytes = sizeof(NodeRec) + 2 * sizeof(SymbolRec) + sizeof(void*);
-constexpr double kLeastTerminalBytes = sizeof(TerminalRec) + sizeof(PinRec);
+// What a run takes for each record of a side's flat netlist, in bytes, once it is made:
+// the record, its name and its slot in the side's name table, a node's pin array, an
+// element's terminals and parameters, and what the reduction and the refinement add for it
+// (classes, their members and magic numbers), up to the verdict. The names' bytes come on
+// top, each byte once.
+// NOTE: measured as the peak resident size (VmHWM) of command-line runs, on the heap they
+// have, from the moment both netlists were read through the reduction, the iteration and
+// the verdict: generated flat netlists of known size, each compared with a copy of itself
+// and the figure halved for one side, of 10^6 resistors or MOSFETs on 2*10^5 to 2*10^6
+// nodes with names of 2 to 28 characters. A least-squares fit gave 233 to 267 bytes per
+// element (a resistor's value included), 221 to 269 per node, a few per terminal beyond
+// those, 1 per byte of name, and 12 MB for the program itself. The figures below stand some
+// 25% under them, so that a netlist refused would not have fitted: they weigh those runs at
+// 76% to 84% of what they took, and the 10^7 resistors of a hierarchy of seven levels of
+// ten calls, whose flattening alone reaches 4.45 GB of address space, at 90%; the
+// 10^6-device logic pair of the benchmarks (a flat layout against a hierarchical schematic)
+// is refused only under an address-space limit within 3% of the least it runs in.
+constexpr double kElementBytes = 180;
+constexpr double kNodeBytes = 180;
+constexpr double kTerminalBytes = 8;
 // A flat netlist that needs less than this is made without asking the system for its memory.
 constexpr double kLeastBytesWorthAsking = 16.0 * (1 << 20);
 
@@ -756,17 +770,24 @@ std::string gMemoryText(double bytes)
 }
 
 // Refuses, before the walk, a flat netlist that needs more memory than the process can still
-// be given (gGetMemoryAvailableToProcess), so that a small file whose hierarchy expands
-// beyond the machine ends with a message instead of a failed allocation deep in the walk or
-// the system ending the process. The need counted is the least the flat model takes, so a
-// netlist refused would not fit.
+// be given (gGetMemoryAvailableToProcess) or holds free in its heap, so that a small file
+// whose hierarchy expands beyond the machine ends with a message instead of a failed
+// allocation deep in the walk or the system ending the process. The need counted is what the run takes for
+// the side's flat netlist up to its verdict, a little under what it was measured to take, so a netlist
+// refused would not fit. The schematic side is weighed once the layout's flat netlist is
+// made: the memory that one holds is no longer available, and what the run adds to it later
+// is a few percent of it.
 void gRefuseFlatNetlistBeyondMemory(const TFlatSize& size)
 {
-    const double need = size.elements * kLeastElementBytes + size.nodes * kLeastNodeBytes +
-                        size.terminals * kLeastTerminalBytes + size.nameBytes;
+    const double need = size.elements * kElementBytes + size.nodes * kNodeBytes +
+                        size.terminals * kTerminalBytes + size.nameBytes;
     if (need < kLeastBytesWorthAsking)
         return;
-    const auto available = static_cast<double>(gGetMemoryAvailableToProcess());
+    // NOTE: what the heap holds free counts too: the reader's records of a large netlist,
+    // released after its flattening, leave their memory to the process, which the system
+    // then counts as used (and under an address-space limit as taken).
+    const double available =
+        static_cast<double>(gGetMemoryAvailableToProcess()) + static_cast<double>(gHeapBytesFree());
     if (need <= available)
         return;
     gReportError(CStringU(), 0, kErrorPlain,

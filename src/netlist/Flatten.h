@@ -77,10 +77,11 @@ inline constexpr double kMaxMultiplicityCopies = 2147483647.0;
 // flatten into. The first flattening pass counts them before any element is made and
 // refuses a netlist beyond the bound, which keeps a runaway multiplicity or a hierarchy that
 // doubles at every level from taking all the machine's memory. A flat element costs some
-// 500 bytes, so the bound stands near 50 GB of flat model. Before that pass, the least
-// memory the flat netlist will take (its elements, terminals, nodes and names, as far as the
-// hierarchy tells before the walk) is weighed against what the process can still be given,
-// and a netlist beyond it is refused with kTextFlatNetlistBeyondMemory.
+// 500 bytes with its node, so the bound stands near 50 GB of flat model. Before that pass,
+// the memory the run will take for the flat netlist (its elements, terminals, nodes and
+// names, as far as the hierarchy tells before the walk, at what each was measured to cost
+// through the refinement) is weighed against what the process can still be given, and a
+// netlist beyond it is refused with kTextFlatNetlistBeyondMemory.
 inline constexpr std::int64_t kMaxFlatElements = 100'000'000;
 
 // ---- state of the walk ----

@@ -77,7 +77,7 @@ void gFlattenPasses(SubcktRec* top, NetlistSide side)
 
 } // namespace
 
-void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
+bool gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
 {
     const NetlistSide side = gSideOfRunFile(runFile);
     const CStringA topCell = runFile.cellName;
@@ -133,27 +133,44 @@ void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     std::fflush(stdout);
 
     SubcktRec* top = gFindTopCircuit(topCell);
-    if (top == nullptr || top->elementLists == nullptr)
+    const bool isEmpty = top == nullptr || top->elementLists == nullptr;
+    if (isEmpty && topCell.empty())
         gReportError(CStringU(), 0, kErrorPlain, gTranslateU(kTextNoTopLevel));
-    gFlattenPasses(top, side);
+    // NOTE: a cell named for the run that holds no devices is a side with nothing in it, which
+    // the comparison reports as such against the other side; only when neither side holds
+    // anything does the run end (gLoadNetlists).
+    if (isEmpty)
+        gWarningAt(CStringU(), 0, gFormat(gTranslateU(kTextEmptyCell), topCell, runFile.path));
+    else
+        gFlattenPasses(top, side);
     gMarkCellPorts(side, gCellPorts(top));
     gSetVerificationField(gTranslateU(kTextParsedAndFlattened), statusField);
 
     gResetDefinitionInstanceCounts();
     gSpiceReleaseNetlist();
     gAdvanceOverallProgress();
+    return !isEmpty;
 }
 
 void gLoadNetlists(const CStringU& setupFolder)
 {
     gProgressCount = 0;
+    bool isAnyFlattened = false;
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
         const CStringU fullPath = gRunFilePath(setupFolder, CStringU::FromRaw(runFile.path));
         runFile.file = gOpenFile(fullPath, CStringU("r"));
         runFile.resolvedPath = fullPath.GetRaw();
-        gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));
+        isAnyFlattened |= gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));
+    }
+    if (!isAnyFlattened)
+    {
+        const RunFileRec& layout = gRunFiles[kRunFileLayout];
+        const RunFileRec& schematic = gRunFiles[kRunFileSchematic];
+        gReportError(CStringU(), 0, kErrorPlain,
+                     gFormat(gTranslateU(kTextNoCellHoldsDevices), layout.cellName, layout.path,
+                             schematic.cellName, schematic.path));
     }
     gCollectAllTerminalNames();
 }

@@ -32,6 +32,11 @@ inline constexpr const char16_t* kTextNoCircuit = u"__$$Translatable$$_No circui
 inline constexpr const char16_t* kTextNoTopLevel =
     u"__$$Translatable$$_No relevant top-level circuitry to flatten.";
 inline constexpr const char16_t* kTextParsedAndFlattened = u"__$$Translatable$$_Parsed and Flattened";
+// A cell named for the run (-1, -2) without any device: the warning with the cell and the
+// netlist, and the error when neither side's cell holds one.
+inline constexpr const char16_t* kTextEmptyCell = u"__$$Translatable$$_Cell %s in %s holds no devices.";
+inline constexpr const char16_t* kTextNoCellHoldsDevices =
+    u"__$$Translatable$$_Cells %s in %s and %s in %s hold no devices: nothing to compare.";
 
 // ---- state (kept with the reader's, netlist/SpiceReaderState.h) ----
 // The overall progress bar's position while loading: 0 when the layout netlist starts, 2
@@ -46,7 +51,8 @@ inline constexpr bool& gDefinitionsSeen = gSpiceReader.definitionsSeen;
 // path kept, and gSpiceParseAndFlatten run; then the terminal names of every definition are
 // collected. A netlist in the Verilog dialect is read by the Verilog import directly, as a
 // .HDL statement of its full path would read it; its parse goes with the rest of the
-// netlist once that side is loaded.
+// netlist once that side is loaded. When the cells named for both sides hold no devices the
+// run ends with kTextNoCellHoldsDevices, naming both.
 void gLoadNetlists(const CStringU& setupFolder);
 
 // Reads one side's netlist, already open in the run file, with relative includes starting
@@ -55,6 +61,9 @@ void gLoadNetlists(const CStringU& setupFolder);
 // last "* Cell Name:" comment when none was given (reports only; the top stays the top
 // level); its path becomes its file name, "%s(2)" of it on the schematic side when both
 // sides have the same name. Fatal "No circuit %s to flatten." for a cell name that names no
-// subcircuit, "No relevant top-level circuitry to flatten." for a top without element lines;
-// the warning "Netlist contains no devices." when no definition exists yet.
-void gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder);
+// subcircuit, "No relevant top-level circuitry to flatten." for a netlist's top level
+// without element lines; the warning "Netlist contains no devices." when no definition
+// exists yet. A cell named for the run without element lines gives the warning
+// kTextEmptyCell, and the side stays empty. Returns whether anything was flattened (false
+// for such a cell).
+bool gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder);

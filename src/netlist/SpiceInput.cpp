@@ -12,6 +12,7 @@
 #include "util/Path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -83,14 +84,17 @@ void gReleaseInputParts(InputFileRec* input)
 // folder. A pipe or a device is an error rather than a file to read. NOTE: one open that
 // cannot block (a named pipe without a writer) and one status serve every check: include
 // statements may open tens of thousands of files.
-std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::int64_t& size)
+std::FILE* gTryOpenInclude(const CStringU& path, TFileIdentity& identity, std::int64_t& size, int& error)
 {
     TFileToRead opened = gOpenFileToRead(path.GetRaw());
     if (opened.state == TOpenToRead::kNotRegular)
         gFailHere(gFormat(gTranslateU(kTextNotRegularFile), path));
     std::FILE* file = opened.IsOpen() ? fdopen(opened.Descriptor(), "r") : nullptr;
     if (file == nullptr)
+    {
+        error = opened.IsOpen() ? errno : opened.error;
         return nullptr;
+    }
     opened.Release();
     // NOTE: the byte source reads whole blocks itself; a buffer of the stream's own would be
     // one copy more.
@@ -146,12 +150,14 @@ bool gIsPlainFileName(const CStringU& name)
 }
 
 // Opens the name against the current folder and then each SEARCH folder; the path that
-// opened is stored in path.
-std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& identity, std::int64_t& size)
+// opened is stored in path. When none opens, error holds why the current folder's did not.
+std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& identity, std::int64_t& size,
+                         int& error)
 {
     path = gMakeAbsolutePath(gSpiceCurrentFolder, name);
-    if (std::FILE* file = gTryOpenInclude(path, identity, size))
+    if (std::FILE* file = gTryOpenInclude(path, identity, size, error))
         return file;
+    int laterError = 0;
     if (gSpiceSearchDirs.empty())
         return nullptr;
     const TSearchIndex& index = gCurrentSearchIndex();
@@ -166,7 +172,7 @@ std::FILE* gOpenInPlaces(const CStringU& name, CStringU& path, TFileIdentity& id
     for (std::size_t i = first; i < index.folders.size(); ++i)
     {
         path = gMakeAbsolutePath(index.folders[i], name);
-        if (std::FILE* file = gTryOpenInclude(path, identity, size))
+        if (std::FILE* file = gTryOpenInclude(path, identity, size, laterError))
             return file;
     }
     return nullptr;
@@ -303,9 +309,12 @@ void gSpiceOpenInclude(const CStringU& name, const CStringU& section)
     CStringU path;
     TFileIdentity identity;
     std::int64_t size = 0;
-    std::FILE* file = gOpenInPlaces(name, path, identity, size);
+    int error = ENOENT;
+    std::FILE* file = gOpenInPlaces(name, path, identity, size, error);
     if (file == nullptr)
-        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), name), CStringU(), 0);
+        gMessage(kMsgParseErrorHere,
+                 gFormat(gTranslateU(kTextCantOpenFileBecause), name, CStringU(std::strerror(error))),
+                 CStringU(), 0);
     gCheckIncludeNesting(file, identity, path, section);
     gRefuseIncludedOutput(file, identity, path);
 

@@ -217,26 +217,22 @@ SpiceNodeRec* gIllegalNode(SubcktRec* subckt, std::string_view given)
 std::string gHspiceNumericName(std::string_view given)
 {
     const std::string text(given);
-    const std::optional<double> read = gReadWholeEngineeringNumber(text.c_str(), TNumberTail::kNothing);
-    if (!read)
+    const TNodeNumber number = gReadNodeNumber(text.c_str());
+    if (!number.isNumber)
         return text;
-    const double value = std::trunc(*read);
-    // NOTE: a value beyond 32 bits would wrap (or be undefined) in the conversion and merge
-    // unrelated nodes into one; such a name stays as it is written.
-    if (!(std::fabs(value) < 2147483648.0))
+    if (number.isTooLarge)
     {
-        gWarnHere(gFormat(gTranslateU(kTextNodeNumberTooLarge), std::string(given)));
-        return std::string(given);
+        gWarnHere(gFormat(gTranslateU(kTextNodeNumberTooLarge), text));
+        return text;
     }
-    const auto number = static_cast<std::int32_t>(value);
-    if (number == 0)
+    if (number.value == 0)
     {
         gNoteGround(gZeroGroundNotePending, given);
         return kSpiceGroundName;
     }
-    std::string name = std::to_string(number);
+    std::string name = std::to_string(number.value);
     if (!gSpiceEqualsNoCase(name, given))
-        gWarnHere(gFormat(gTranslateU(kTextNodeAliased), std::string(given), name));
+        gWarnHere(gFormat(gTranslateU(kTextNodeAliased), text, name));
     return name;
 }
 

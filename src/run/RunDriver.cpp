@@ -27,6 +27,7 @@
 #include "strings/Translate.h"
 
 #include <cassert>
+#include <csignal>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
@@ -80,6 +81,33 @@ long long gCalendarSeconds()
 }
 
 TRunClock gRunClock = gCalendarSeconds;
+
+// Ignores SIGPIPE while it lives and gives the signal its earlier action back after: an
+// output into a pipe whose reader has gone then fails its writes (EPIPE), which the end of
+// the run reports, instead of ending the window application at once. (A command-line run
+// ignores the signal throughout.)
+class TPipeSignalIgnored
+{
+public:
+    TPipeSignalIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_isSet = sigaction(SIGPIPE, &ignore, &m_previous) == 0;
+    }
+    ~TPipeSignalIgnored()
+    {
+        if (m_isSet)
+            sigaction(SIGPIPE, &m_previous, nullptr);
+    }
+    TPipeSignalIgnored(const TPipeSignalIgnored&) = delete;
+    TPipeSignalIgnored& operator=(const TPipeSignalIgnored&) = delete;
+
+private:
+    struct sigaction m_previous = {};
+    bool m_isSet = false;
+};
 
 // Repaint and pump between stages.
 void gBetweenStages()
@@ -192,6 +220,7 @@ TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& sta
     gBetweenStages();
     assert(stages.loadNetlists);
     stages.loadNetlists(setup);
+    gCallStage(stages.noteReachedPorts);
     gCommitRunLog();
 
     gBetweenStages();
@@ -244,8 +273,9 @@ void gSplitByFanout(const TRunStages& stages)
         throw std::runtime_error(kFanoutErrorText);
 }
 
-// The prematch file, the iteration to a stable partition, the classification, the class
-// summary and the matching results; returns whether the summary found every class matched.
+// The prematch file, the pairs of namesake ports, the iteration to a stable partition (and
+// the forcing of those pairs), the classification, the class summary and the matching
+// results; returns whether the summary found every class matched.
 bool gIterateAndClassify(const TRunStages& stages)
 {
     gBetweenStages();
@@ -256,6 +286,7 @@ bool gIterateAndClassify(const TRunStages& stages)
 
     if (gEngineOptions.prematchGiven)
         gCallStage(stages.readPrematchFile, gRunFiles[kRunFilePrematch]);
+    gCallStage(stages.findPortPairs);
     gCallStage(stages.beginIteration);
     gCallStage(stages.closeNodeNameTables);
 
@@ -341,6 +372,7 @@ int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup)
 
 int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages)
 {
+    const TPipeSignalIgnored pipeSignalIgnored;
     const long long startSeconds = gRunClock();
     gRunNoteShown = false;
     gRunInProgress = true;

@@ -328,6 +328,21 @@ std::optional<double> gReadWholeEngineeringNumberW(const char16_t* text, TNumber
     return gScanWhole(text, gUsersSuffixSetIsSi(), tail);
 }
 
+TNodeNumber gReadNodeNumber(const char* name)
+{
+    TNodeNumber number;
+    const std::optional<double> read = gReadWholeEngineeringNumber(name, TNumberTail::kNothing);
+    if (!read)
+        return number;
+    number.isNumber = true;
+    const double value = std::trunc(*read);
+    if (!(std::fabs(value) < 2147483648.0))
+        number.isTooLarge = true;
+    else
+        number.value = static_cast<std::int32_t>(value);
+    return number;
+}
+
 int gScanSiSuffixW(const char16_t*& position, double* factor)
 {
     return gScanSiSuffixAt(position, factor);

@@ -19,6 +19,7 @@
 
 #include <boost/logic/tribool.hpp>
 
+#include <cstdint>
 #include <optional>
 
 // The error texts of the scanners.
@@ -76,6 +77,17 @@ std::optional<double> gScanWholeEngineeringNumberW(const char16_t* text, bool us
 // The same with the suffix set of the user's number-format setting.
 std::optional<double> gReadWholeEngineeringNumber(const char* text, TNumberTail tail);
 std::optional<double> gReadWholeEngineeringNumberW(const char16_t* text, TNumberTail tail);
+
+// The node a name that is wholly a number stands for ("007", "1k", "0.4"), read by
+// gReadWholeEngineeringNumber: its value truncated toward zero, 0 meaning ground.
+struct TNodeNumber
+{
+    bool isNumber = false;   // the name is wholly a number
+    bool isTooLarge = false; // the number needs more than 32 bits: it names no node number,
+                             // because converting it would name some other node
+    std::int32_t value = 0;  // when isNumber and not isTooLarge
+};
+TNodeNumber gReadNodeNumber(const char* name);
 
 // The engine's number reader (option values, prematch entries, numeric node names): the
 // number at the start of the text, read with the suffix set of the user's number-format

@@ -69,7 +69,7 @@ TEST_F(RunFiles, FileThatCannotBeOpenedEndsTheRun)
 {
     const std::string missing = (folder / "no" / "such.sp").string();
     EXPECT_THROW(gOpenFile(CStringU(missing.c_str()), CStringU("r")), std::runtime_error);
-    EXPECT_EQ(ErrorText(), "Can't open file " + missing);
+    EXPECT_EQ(ErrorText(), "Can't open file " + missing + ": No such file or directory");
 }
 
 TEST_F(RunFiles, FolderIsNotAFile)
@@ -86,7 +86,7 @@ TEST_F(RunFiles, ReopenEndsTheRunOrTakesTheStreamOver)
     const std::string missing = (folder / "none.txt").string();
     // The stream is closed when the file cannot be opened.
     EXPECT_THROW(gReopenFile(CStringU(missing.c_str()), CStringU("r"), file), std::runtime_error);
-    EXPECT_EQ(ErrorText(), "Can't open file " + missing);
+    EXPECT_EQ(ErrorText(), "Can't open file " + missing + ": No such file or directory");
 
     // A file that opens takes the stream over.
     const std::string other = (folder / "other.txt").string();
@@ -219,7 +219,7 @@ TEST_F(RunFiles, ReplacingOutputRefusesWhatItMayNotWrite)
     if (access(locked.c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with the right to write any file";
     EXPECT_THROW(gOpenReplacingFile(CStringU(locked.c_str())), std::runtime_error);
-    EXPECT_EQ(ErrorText(), "Can't open file " + locked.string());
+    EXPECT_EQ(ErrorText(), "Can't open file " + locked.string() + ": Permission denied");
     EXPECT_EQ(gReadAll(locked), "keep\n");
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -52,6 +53,12 @@ struct PairCase
     TParam survivor;     // a parameter of the first device afterwards
     const char* warning; // the first line of the refusal, or ""
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const PairCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ParallelPair : public ::testing::TestWithParam<PairCase>
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct LimitCase
     double rMin, rMax, cMin, cMax;
     const char* outcome; // "shorted", "removed" or "kept"
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ParasiticLimits : public ::testing::TestWithParam<LimitCase>
 {
@@ -91,6 +98,12 @@ struct SurvivorCase
     const char* second;
     const char* survivor;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const SurvivorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ParasiticSurvivor : public ::testing::TestWithParam<SurvivorCase>
 {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -125,6 +126,12 @@ struct StackCase
     std::vector<std::vector<std::string>> devices; // definition, then nodes (D G S B)
     const char* lengths;                           // the chain classes made, by name
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const StackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ChainEnds : public ::testing::TestWithParam<StackCase>
 {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -48,6 +49,12 @@ struct SeriesCase
     double value;
     const char* warning; // the first line of the refusal, or ""
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const SeriesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SeriesPairs : public ::testing::TestWithParam<SeriesCase>
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ struct DanglingCase
     std::vector<std::string> nodes; // "x" dangles, the others are shared with a black box
     bool isRemoved;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const DanglingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DisconnectedDevices : public ::testing::TestWithParam<DanglingCase>
 {

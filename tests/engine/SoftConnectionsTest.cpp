@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct SoftCase
     bool hasMosfetBulk;
     std::vector<std::string> warnings;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const SoftCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SoftConnections : public ::testing::TestWithParam<SoftCase>
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ struct TAdderCase
     bool isSwapped; // one NAND's input and output exchanged in the SPICE netlist
     const char* verdict;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const TAdderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VerilogAgainstSpice : public ::testing::TestWithParam<TAdderCase>
 {
@@ -141,6 +148,12 @@ struct TCaravelCase
     const char* verdict;
     bool isPrematched = false; // with a prematch file pairing the top cell's ports by name
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const TCaravelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // A prematch file pairing each port of the layout's top cell (its .subckt line and the
 // continuation lines after it) with the Verilog port of the same name, whose bus bits are

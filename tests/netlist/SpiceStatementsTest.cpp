@@ -273,7 +273,7 @@ TEST(SpiceIncludes, SearchFolderGivenAfterTheIncludeIsTooLate)
     fixture.Write("main.sp", "R0 a b 0\n.include x.sp\n.option search=s1\n");
     EXPECT_THROW(fixture.Read("main.sp", kDialectHspice), std::runtime_error);
     ASSERT_EQ(fixture.output.deliveries.size(), 1u);
-    EXPECT_EQ(fixture.output.deliveries[0].text.GetRaw(), "Can't open file x.sp");
+    EXPECT_EQ(fixture.output.deliveries[0].text.GetRaw(), "Can't open file x.sp: No such file or directory");
     EXPECT_EQ(fixture.output.deliveries[0].line, 2);
 }
 
@@ -367,7 +367,7 @@ TEST(SpiceIncludes, CdlFileNamesKeepTheirCase)
 
     fixture.Write("bad.cdl", ".include cells/Nope.cdl\n");
     EXPECT_THROW(fixture.Read("bad.cdl", kDialectCdl), std::runtime_error);
-    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file cells/Nope.cdl"}));
+    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file cells/Nope.cdl: No such file or directory"}));
 }
 
 TEST(SpiceLibraries, SectionFoundByItsLabelFirstOccurrenceWins)

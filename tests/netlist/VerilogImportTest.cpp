@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -359,6 +360,12 @@ struct TErrorCase
     int line; // of the error in the Verilog file
     const char* text;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const TErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VerilogImportError : public ::testing::TestWithParam<TErrorCase>
 {

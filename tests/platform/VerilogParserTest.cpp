@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -112,6 +113,12 @@ struct TParseCase
     const char* source;
     const char* design;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const TParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VerilogParse : public ::testing::TestWithParam<TParseCase>
 {
@@ -337,6 +344,12 @@ struct TErrorCase
     int line;
     const char* words;
 };
+
+// A case prints as its name, which names its test too.
+void PrintTo(const TErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VerilogParseError : public ::testing::TestWithParam<TErrorCase>
 {

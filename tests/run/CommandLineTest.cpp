@@ -441,7 +441,10 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
          {"Missing Flatten schematic file after -h option. Will ignore -h flag"},
          nullptr,
          [] { EXPECT_FALSE(o.writeFlatSchematic); }},
-        {{"a.sp", "b.sp", "-e", "missing.elm"}, {}, "Can't open file missing.elm", nullptr},
+        {{"a.sp", "b.sp", "-e", "missing.elm"},
+         {},
+         "Can't open file missing.elm: No such file or directory",
+         nullptr},
         {{"-?"}, {}, "zmc requires two SPICE input files\nNo netlist is given.", nullptr},
     };
 
@@ -803,7 +806,8 @@ TEST_F(CommandLine, InputFilesAreFoundAgainstTheSetupFolder)
     // Without the setup the same names are not found.
     gCloseTestRunFiles();
     gResetEngineState();
-    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs.elm"}).error, "Can't open file defs.elm");
+    EXPECT_EQ(Parse({"a.sp", "b.sp", "-e", "defs.elm"}).error,
+              "Can't open file defs.elm: No such file or directory");
 }
 
 // A folder is named as one, by the name as given ("." and "./" too).
@@ -1095,7 +1099,8 @@ TEST(CommandLineRun, FatalEndingsAsTheConsoleShowsThem)
         {{"-?"},
          "\t-Q : quiet mode\nError: zmc requires two SPICE input files\n         No netlist is given.\n\n"},
         {{"a.sp", "b.sp", "-d"}, "Error: Ignoring unrecognized command line argument : -d\n\n"},
-        {{"a.sp", "b.sp", "-e", "missing.elm"}, "Error: Can't open file missing.elm\n\n"},
+        {{"a.sp", "b.sp", "-e", "missing.elm"},
+         "Error: Can't open file missing.elm: No such file or directory\n\n"},
     };
     for (const Case& c : cases)
     {

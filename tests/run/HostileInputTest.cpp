@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -82,7 +84,12 @@ TEST(HostileInput, InterruptedRunLeavesNoTemporaries)
     std::string netlist = "* n\nr1 a b 1\n";
     for (int i = 0; i < 3000; ++i)
         netlist += "w" + std::to_string(i) + std::string(200, 'x') + " a b\n";
-    for (const char* signalName : {"INT", "TERM", "HUP"})
+    // Every signal whose default action ends the process: requests to end, the user's own
+    // signals, an alarm, a real-time signal.
+    const std::pair<const char*, int> signals[] = {{"INT", SIGINT},    {"TERM", SIGTERM}, {"HUP", SIGHUP},
+                                                   {"USR1", SIGUSR1},  {"USR2", SIGUSR2}, {"ALRM", SIGALRM},
+                                                   {"RTMIN", SIGRTMIN}};
+    for (const auto& [signalName, signalNumber] : signals)
     {
         SCOPED_TRACE(signalName);
         TTempWorkFolder folder;
@@ -104,9 +111,6 @@ TEST(HostileInput, InterruptedRunLeavesNoTemporaries)
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
             output.append(buffer, n);
         pclose(shell);
-        const int signalNumber = std::string(signalName) == "INT"    ? 2
-                                 : std::string(signalName) == "TERM" ? 15
-                                                                     : 1;
         EXPECT_TRUE(gContains(output, "status=" + std::to_string(128 + signalNumber))) << output;
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
@@ -361,7 +365,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"missing include",
          {{"i.sp", ".include nope.sp\n"}},
          "i.sp ok.sp",
-         "Parse Error: i.sp(1)  Can't open file nope.sp"},
+         "Parse Error: i.sp(1)  Can't open file nope.sp: No such file or directory"},
         {"missing netlist", {}, "nope.sp ok.sp", "Error: Can't open file nope.sp"},
         // A folder is named as given and as a folder, "." and "./" too.
         {"netlist that is the current folder", {}, ". ok.sp", "Error: Can't open file .: it is a folder"},

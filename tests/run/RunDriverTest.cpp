@@ -599,7 +599,8 @@ TEST(Program, FailuresEndWithStatusTwo)
     gWriteWholeFile(folder.Under("sub/missing.elm"), "");
     result = gRunProgram("sub/a.sp sub/b.sp -e missing.elm");
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(gContains(result.output, "Error: Can't open file missing.elm\n")) << result.output;
+    EXPECT_TRUE(gContains(result.output, "Error: Can't open file missing.elm: No such file or directory\n"))
+        << result.output;
 
     result = gRunProgram("-o run.out a.sp b.sp");
     EXPECT_EQ(result.status, 2);

@@ -117,7 +117,7 @@ void gSetReadingStatus(const CStringU& text, int controlId)
 void gUpdateVerificationWindow()
 {
     if (gCanWriteWindow())
-        gRegisteredView->RefreshIfAutoUpdate();
+        gRegisteredView->RefreshWindow();
 }
 
 // ---- progress and pumping ----

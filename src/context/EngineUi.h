@@ -53,8 +53,8 @@ public:
     // Stores the text in the field of the control and refreshes the window; an unknown
     // control changes nothing.
     virtual void SetField(int controlId, const CStringW& text) = 0;
-    // Refreshes the window's controls from their fields (the window follows every run).
-    virtual void RefreshIfAutoUpdate() = 0;
+    // Shows every control of the window again from its field.
+    virtual void RefreshWindow() = 0;
     // Moves the overall-process bar (0 to kOverallProgressEnd).
     virtual void SetOverallBar(int position) = 0;
     // Moves the current-process bar (0 to 100) and reads it back.

@@ -1,6 +1,8 @@
 // Writer and reader of the cross-probe text form and the probe-file bytes.
 #include "results/ProbeText.h"
 
+#include "strings/Utf8Bytes.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
@@ -113,26 +115,16 @@ std::vector<std::string_view> gSplitLines(std::string_view text)
     return lines;
 }
 
-// The first character of UTF-8 text as one 16-bit unit (0 for empty or broken text).
+// The first character of UTF-8 text as one 16-bit unit, as the string layer decodes it (a
+// character beyond 16 bits gives the low 16 bits of its code point); 0 for empty text and
+// for text that does not start with a well-formed character: an overlong form, a surrogate
+// or a broken sequence stands for no character, and must not read as the one its bits
+// spell.
 std::uint16_t gFirstCharacter(std::string_view text)
 {
-    if (text.empty())
+    if (gUtf8WellFormedLength(text) <= 0)
         return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return lead;
-    int count = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (count < 0 || text.size() <= static_cast<std::size_t>(count))
-        return 0;
-    std::uint32_t value = lead & (0x3F >> count);
-    for (int i = 1; i <= count; ++i)
-    {
-        if ((byte(static_cast<std::size_t>(i)) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(static_cast<std::size_t>(i)) & 0x3F);
-    }
-    return static_cast<std::uint16_t>(value);
+    return gUtf8Decode(text.data(), 0, nullptr);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void TVerificationWindowLogic::SetField(int controlId, const CStringW& text)
     }
 }
 
-void TVerificationWindowLogic::RefreshIfAutoUpdate()
+void TVerificationWindowLogic::RefreshWindow()
 {
     if (!m_isClosed)
         m_view.RefreshControls();

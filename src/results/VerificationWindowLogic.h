@@ -45,7 +45,7 @@ public:
     // ---- what the engine writes ----
     // The field's text into the model; the view repaints or refreshes as the field asks.
     void SetField(int controlId, const CStringW& text) override;
-    void RefreshIfAutoUpdate() override;
+    void RefreshWindow() override;
     void SetOverallBar(int position) override;
     void SetCurrentBar(int percent) override;
     int GetCurrentBar() const override;

@@ -13,7 +13,6 @@
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
-#include "util/EngineeringFormatSettings.h"
 #include "util/EngineeringScan.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
@@ -194,35 +193,30 @@ void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& fol
 
 // ---- numbers ----
 
+// The white space the whole-number rule allows around a number.
 bool gIsBlank(char16_t ch)
 {
-    return ch == u' ' || ch == u'\t';
+    return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
 }
 
 // An option's number: the engineering number (in the user's suffix set) that makes up the
-// whole text, blanks around it allowed; a value in percent may be followed by its unit, "%"
-// (or "%%", as the warnings of a missing tolerance write it). Nothing when anything else
-// stands in the text, or when the value is not finite.
-// NOTE: the number must take the whole text: read only as far as it goes, "abc" would be 0,
-// "5x" 5e6, and "5%" of a tolerance in percent 0.05 percent.
+// whole text, blanks around it allowed (gReadWholeEngineeringNumberW); a value in percent may
+// be followed by its unit, "%" (or "%%", as the warnings of a missing tolerance write it),
+// which is taken off first. Nothing when anything else stands in the text, or when the value
+// is not finite.
+// NOTE: "%" is also the suffix of a hundredth: left on a tolerance in percent, "5%" would
+// read as 0.05 percent.
 std::optional<double> gReadOptionNumber(const CStringU& text, bool isPercent)
 {
     CStringW wide = text.ToWide();
-    while (!wide.empty() && gIsBlank(wide.back()))
-        wide.pop_back();
-    for (int unit = 0; isPercent && unit < 2 && !wide.empty() && wide.back() == u'%'; ++unit)
-        wide.pop_back();
-    const bool useSi = gGetEngineeringFormatSettings().GetValidEngineeringFormatUseSiSuffixInsteadOfSpice(
-        boost::logic::indeterminate);
-    double value = 0.0;
-    const char16_t* end = nullptr;
-    if (!gScanEngineeringNumberW(wide.c_str(), &value, &end, useSi).empty() || end == nullptr)
-        return std::nullopt;
-    while (gIsBlank(*end))
-        ++end;
-    if (*end != u'\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    if (isPercent)
+    {
+        while (!wide.empty() && gIsBlank(wide.back()))
+            wide.pop_back();
+        for (int unit = 0; unit < 2 && !wide.empty() && wide.back() == u'%'; ++unit)
+            wide.pop_back();
+    }
+    return gReadWholeEngineeringNumberW(wide.c_str(), TNumberTail::kNothing);
 }
 
 // ---- what the options do ----

@@ -1,7 +1,8 @@
 // The UTF-8 coding of the string library: the encoder of one 16-bit unit (1-3 bytes,
 // surrogates encoded one at a time), the lenient decoder (lead byte decides, continuation
-// bytes unchecked, 16-bit values), length counting and character boundaries, and the
-// text hashes. Nothing here reads or steps beyond a text's terminating zero.
+// bytes unchecked, 16-bit values), length counting and character boundaries, the check of
+// well-formed UTF-8 and the coding of whole code points, and the text hashes. Nothing here
+// reads or steps beyond a text's terminating zero.
 #include "strings/CStringU.h"
 #include "strings/Utf8Bytes.h"
 
@@ -112,6 +113,28 @@ std::size_t gUtf8WellFormedPrefix(std::string_view bytes, bool& isMalformed)
         i += static_cast<std::size_t>(length);
     }
     return i;
+}
+
+char32_t gUtf8CodePoint(std::string_view bytes, int length)
+{
+    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (length < 4)
+        return gUtf8Decode(bytes.data(), 0, nullptr);
+    // NOTE: the string layer's decoder keeps 16 bits of a 4-byte character; the lead byte's
+    // three bits and the top of the second byte complete the code point.
+    return (static_cast<char32_t>(at(0) & 0x07) << 18) | (static_cast<char32_t>(at(1) & 0x3F) << 12) |
+           (static_cast<char32_t>(at(2) & 0x3F) << 6) | (at(3) & 0x3F);
+}
+
+int gUtf8EncodeCodePoint(char32_t codePoint, char* out)
+{
+    if (codePoint < 0x10000)
+        return gUtf8EncodeChar(static_cast<char16_t>(codePoint), out);
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
 }
 
 bool gIsByteEscape(const char16_t* units, std::uint64_t i)

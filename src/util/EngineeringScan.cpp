@@ -275,6 +275,13 @@ template <class Ch> std::optional<double> gScanWhole(const Ch* text, bool useSi,
     return value;
 }
 
+// Whether the user's number-format setting reads numbers with the SI prefix set.
+bool gUsersSuffixSetIsSi()
+{
+    return gGetEngineeringFormatSettings().GetValidEngineeringFormatUseSiSuffixInsteadOfSpice(
+        boost::logic::indeterminate);
+}
+
 template <class Ch> int gScanSiSuffixAt(const Ch*& position, double* factor)
 {
     const TSuffix suffix = gReadSiSuffix(position);
@@ -313,9 +320,12 @@ std::optional<double> gScanWholeEngineeringNumberW(const char16_t* text, bool us
 
 std::optional<double> gReadWholeEngineeringNumber(const char* text, TNumberTail tail)
 {
-    const bool useSi = gGetEngineeringFormatSettings().GetValidEngineeringFormatUseSiSuffixInsteadOfSpice(
-        boost::logic::indeterminate);
-    return gScanWhole(text, useSi, tail);
+    return gScanWhole(text, gUsersSuffixSetIsSi(), tail);
+}
+
+std::optional<double> gReadWholeEngineeringNumberW(const char16_t* text, TNumberTail tail)
+{
+    return gScanWhole(text, gUsersSuffixSetIsSi(), tail);
 }
 
 TNodeNumber gReadNodeNumber(const char* name)

@@ -76,6 +76,7 @@ std::optional<double> gScanWholeEngineeringNumber(const char* text, bool useSi, 
 std::optional<double> gScanWholeEngineeringNumberW(const char16_t* text, bool useSi, TNumberTail tail);
 // The same with the suffix set of the user's number-format setting.
 std::optional<double> gReadWholeEngineeringNumber(const char* text, TNumberTail tail);
+std::optional<double> gReadWholeEngineeringNumberW(const char16_t* text, TNumberTail tail);
 
 // The node a name that is wholly a number stands for ("007", "1k", "0.4"), read by
 // gReadWholeEngineeringNumber: its value truncated toward zero, 0 meaning ground.

@@ -56,26 +56,6 @@ bool gMustEscape(char16_t unit, std::size_t pos, TEscapeContext context)
     }
 }
 
-// The 1-3 bytes of one unit's UTF-8 encoding; a surrogate is encoded on its own.
-int gEncodeUnit(char16_t unit, unsigned char* out)
-{
-    if (unit < 0x80)
-    {
-        out[0] = static_cast<unsigned char>(unit);
-        return 1;
-    }
-    if (unit < 0x800)
-    {
-        out[0] = static_cast<unsigned char>(0xC0 | (unit >> 6));
-        out[1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<unsigned char>(0xE0 | (unit >> 12));
-    out[1] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    return 3;
-}
-
 void gAppendPercent(std::string& out, unsigned char byte)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -89,27 +69,25 @@ void gAppendEscaped(std::string& out, std::u16string_view text, TEscapeContext c
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         const char16_t unit = text[i];
+        char bytes[4];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF)
         {
             // A surrogate pair is one character: written as its 4-byte UTF-8 form.
-            const std::uint32_t cp = 0x10000 + ((unit - 0xD800u) << 10) + (text[i + 1] - 0xDC00u);
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            const char32_t codePoint = 0x10000 + ((unit - 0xD800u) << 10) + (text[i + 1] - 0xDC00u);
+            out.append(bytes, static_cast<std::size_t>(gUtf8EncodeCodePoint(codePoint, bytes)));
             ++i;
             continue;
         }
-        unsigned char bytes[3];
-        const int n = gEncodeUnit(unit, bytes);
+        // NOTE: a lone surrogate is encoded on its own (3 bytes), and always escaped.
+        const int n = gUtf8EncodeChar(unit, bytes);
         const bool escape = gMustEscape(unit, i, context);
         for (int k = 0; k < n; ++k)
         {
             if (escape)
-                gAppendPercent(out, bytes[k]);
+                gAppendPercent(out, static_cast<unsigned char>(bytes[k]));
             else
-                out += static_cast<char>(bytes[k]);
+                out += bytes[k];
         }
     }
 }
@@ -125,8 +103,20 @@ int gHexValue(char c)
     return -1;
 }
 
-// Undoes gAppendEscaped: %XX escapes to bytes, then strict UTF-8 (no overlong forms) to
-// UTF-16 units. A 3-byte form of a surrogate gives that unit; a 4-byte form a pair.
+// The length of the character the bytes start with, as gUtf8WellFormedLength gives it, except
+// that the 3-byte form of a surrogate is taken too: it is how a lone surrogate is written.
+int gStoredCharLength(std::string_view bytes)
+{
+    const int length = gUtf8WellFormedLength(bytes);
+    if (length == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xED &&
+        gIsContinuation(bytes[1]) && gIsContinuation(bytes[2]))
+        return 3;
+    return length;
+}
+
+// Undoes gAppendEscaped: %XX escapes to bytes, then well-formed UTF-8 to UTF-16 units. A
+// 3-byte form of a surrogate gives that unit; a 4-byte form a pair. Anything else (an
+// overlong form, a value above U+10FFFF, a stray or missing continuation byte) is refused.
 bool gUnescape(std::string_view text, CStringW& out)
 {
     std::string bytes;
@@ -148,45 +138,20 @@ bool gUnescape(std::string_view text, CStringW& out)
         i += 2;
     }
     out.clear();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n)
+    for (std::string_view rest = bytes; !rest.empty();)
     {
-        const unsigned char b0 = static_cast<unsigned char>(bytes[i]);
-        auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
-        if (b0 < 0x80)
+        const int length = gStoredCharLength(rest);
+        if (length <= 0)
+            return false;
+        const char32_t codePoint = gUtf8CodePoint(rest, length);
+        if (codePoint >= 0x10000)
         {
-            out += static_cast<char16_t>(b0);
-            i += 1;
-        }
-        else if (b0 >= 0xC2 && b0 <= 0xDF)
-        {
-            if (i + 1 >= n || !gIsContinuation(at(1)))
-                return false;
-            out += static_cast<char16_t>(((b0 & 0x1F) << 6) | (at(1) & 0x3F));
-            i += 2;
-        }
-        else if (b0 >= 0xE0 && b0 <= 0xEF)
-        {
-            if (i + 2 >= n || !gIsContinuation(at(1)) || !gIsContinuation(at(2)) ||
-                (b0 == 0xE0 && at(1) < 0xA0))
-                return false;
-            out += static_cast<char16_t>(((b0 & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F));
-            i += 3;
-        }
-        else if (b0 >= 0xF0 && b0 <= 0xF4)
-        {
-            if (i + 3 >= n || !gIsContinuation(at(1)) || !gIsContinuation(at(2)) || !gIsContinuation(at(3)) ||
-                (b0 == 0xF0 && at(1) < 0x90) || (b0 == 0xF4 && at(1) > 0x8F))
-                return false;
-            const std::uint32_t cp =
-                ((b0 & 0x07u) << 18) | ((at(1) & 0x3Fu) << 12) | ((at(2) & 0x3Fu) << 6) | (at(3) & 0x3Fu);
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            i += 4;
+            out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
         }
         else
-            return false;
+            out += static_cast<char16_t>(codePoint);
+        rest.remove_prefix(static_cast<std::size_t>(length));
     }
     return true;
 }

@@ -18,7 +18,7 @@ class TFakeVerificationWindow : public TVerificationWindow
 {
 public:
     void SetField(int, const CStringW&) override {}
-    void RefreshIfAutoUpdate() override {}
+    void RefreshWindow() override {}
     void SetOverallBar(int) override {}
     void SetCurrentBar(int) override {}
     int GetCurrentBar() const override { return 0; }

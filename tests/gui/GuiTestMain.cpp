@@ -124,6 +124,10 @@ int main(int argc, char** argv)
         gStartUpSnapshot.documentCount = static_cast<int>(app->DocManager()->GetDocuments().GetCount());
         if (app->Splash())
             gStartUpSnapshot.splashVersionText = app->Splash()->VersionText().GetRaw();
+        // NOTE: the splash is closed before the event loop runs: a start-up slower than the
+        // splash's time (a busy machine) would otherwise let it close on its own time and
+        // offer the examples dialog in the middle of the first test.
+        app->HideSplash();
         result = app->OnRun();
     }
     app->OnExit();

@@ -42,7 +42,7 @@ public:
     {
         fields[controlId] = CStringU(text).GetRaw();
     }
-    void RefreshIfAutoUpdate() override {}
+    void RefreshWindow() override {}
     void SetOverallBar(int) override {}
     void SetCurrentBar(int percent) override
     {

@@ -27,10 +27,10 @@
 #include <wx/mdi.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -70,6 +70,35 @@ void gWriteInverterRows(const fs::path& layout, const fs::path& schematic, int c
     std::ofstream(layout) << l.str();
     std::ofstream(schematic) << s.str();
 }
+
+// The application's window services, with a step of the test's own in every pump the engine
+// asks for, until the step says it is done: what a user does in a window while a run goes
+// on reaches the run there, at a point of the run's own rather than of a timer's.
+class TStepInPumpUi : public TEngineUi
+{
+public:
+    TStepInPumpUi(TEngineUi& services, std::function<bool()> step)
+        : m_services(services), m_step(std::move(step))
+    {
+    }
+    void SetQueueBar(int position) override { m_services.SetQueueBar(position); }
+    bool PumpMessages() override
+    {
+        const bool isEmptied = m_services.PumpMessages();
+        if (m_step && m_step())
+            m_step = nullptr;
+        return isEmptied;
+    }
+    void DispatchPaintMessages() override { m_services.DispatchPaintMessages(); }
+    bool AskYesNo(const CStringW& text) override { return m_services.AskYesNo(text); }
+    void ShowMessage(const CStringW& text) override { m_services.ShowMessage(text); }
+    void OnIdle(int idleCount) override { m_services.OnIdle(idleCount); }
+    void ShowWaitCursor(bool isShown) override { m_services.ShowWaitCursor(isShown); }
+
+private:
+    TEngineUi& m_services;
+    std::function<bool()> m_step;
+};
 
 std::string gReadFile(const fs::path& path)
 {
@@ -456,38 +485,38 @@ TEST_F(VerificationWnd, CopyPasteCutAndClearFollowTheSelectionAndTheCaret)
 }
 
 // Closing the window during a run cancels the run: it ends with status 8, and nothing the
-// engine or anyone else writes reaches the window after the close.
+// engine or anyone else writes reaches the window after the close. The window is closed in
+// the first pump after the run has moved the current bar.
 TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
 {
     gWriteInverterRows(Folder() / "rows_l.sp", Folder() / "rows_s.sp", 20000);
     auto setup = MakeSetup("rows_l.sp", "rows_s.sp", "rows");
     bool wasClosed = false;
     int afterClose = 0;
-    std::size_t linesAtClose = 0;
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER,
-                [&](wxTimerEvent&)
-                {
-                    CVerificationWnd* window = Window();
-                    if (wasClosed || !gRunInProgress || !window ||
-                        window->GetModel().GetCurrentPosition() == 0)
-                        return;
-                    wasClosed = true;
-                    linesAtClose = window->GetModel().GetList().GetCount();
-                    const int barAtClose = window->GetModel().GetCurrentPosition();
-                    window->Frame()->Close();
-                    // The window still exists until the toolkit deletes it; nothing changes it.
-                    afterClose = window->AddListLine(CStringW(u"late"), nullptr);
-                    window->SetField(kFieldResult, CStringW(u"late"));
-                    window->SetCurrentBar((barAtClose + 50) % 100);
-                    EXPECT_EQ(window->GetModel().GetList().GetCount(), linesAtClose);
-                    EXPECT_NE(window->GetModel().GetField(kFieldResult), CStringW(u"late"));
-                    EXPECT_EQ(window->GetModel().GetCurrentPosition(), barAtClose);
-                    EXPECT_EQ(gApp().VerificationWindow(), nullptr);
-                });
-    closer.Start(10);
-    ASSERT_TRUE(gApp().StartVerification(setup.get()));
-    closer.Stop();
+    TStepInPumpUi ui(gEngineUi(),
+                     [&]
+                     {
+                         CVerificationWnd* window = Window();
+                         if (!gRunInProgress || !window || window->GetModel().GetCurrentPosition() == 0)
+                             return false;
+                         wasClosed = true;
+                         const std::size_t linesAtClose = window->GetModel().GetList().GetCount();
+                         const int barAtClose = window->GetModel().GetCurrentPosition();
+                         window->Frame()->Close();
+                         // The window still exists until the toolkit deletes it; nothing changes it.
+                         afterClose = window->AddListLine(CStringW(u"late"), nullptr);
+                         window->SetField(kFieldResult, CStringW(u"late"));
+                         window->SetCurrentBar((barAtClose + 50) % 100);
+                         EXPECT_EQ(window->GetModel().GetList().GetCount(), linesAtClose);
+                         EXPECT_NE(window->GetModel().GetField(kFieldResult), CStringW(u"late"));
+                         EXPECT_EQ(window->GetModel().GetCurrentPosition(), barAtClose);
+                         EXPECT_EQ(gApp().VerificationWindow(), nullptr);
+                         return true;
+                     });
+    {
+        const TEngineUiGuard services(&ui);
+        ASSERT_TRUE(gApp().StartVerification(setup.get()));
+    }
     ASSERT_TRUE(wasClosed);
     EXPECT_EQ(afterClose, -1);
     EXPECT_EQ(gRunStatus, kStatusCanceled);

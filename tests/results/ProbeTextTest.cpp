@@ -81,6 +81,46 @@ TEST(ProbeText, ReaderTakesAnyLineEndsAndKeywordsOnlyInTheirCase)
     EXPECT_EQ(read.kind, ProbeKindNone);
 }
 
+// A link item's id is the first character of its line, decoded as well-formed UTF-8: an
+// overlong form, a surrogate or a broken sequence is no character and gives the id 0, never
+// the character its bits would spell.
+TEST(ProbeText, LinkIdIsTheFirstWellFormedCharacterOfItsLine)
+{
+    const struct
+    {
+        const char* what;
+        std::string idLine;
+        unsigned id;
+    } cases[] = {
+        {"ASCII, rest ignored", "ab", 'a'},
+        {"two bytes", "\xC3\xA9", 0xE9},
+        {"three bytes", "\xE2\x82\xAC", 0x20AC},
+        {"four bytes keep the low 16 bits", "\xF0\x9F\x98\x80", 0xF600},
+        {"overlong 'A'", "\xC1\x81", 0},
+        {"overlong NUL", "\xC0\x80", 0},
+        {"overlong three bytes", "\xE0\x81\x81", 0},
+        {"overlong four bytes", "\xF0\x80\x81\x81", 0},
+        {"encoded surrogate", "\xED\xA0\x80", 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"lead byte 0xF8", "\xF8\x88\x80\x80\x80", 0},
+        {"stray continuation byte", "\x80", 0},
+        {"cut short", "\xE2\x82", 0},
+        {"continuation missing", "\xC3(", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = "n\nc\n<case>\n<allownewprocess>\ntargetlayout\nprobenet\np\nlinkitem\n" +
+                                 c.idLine + "\ntcllink\nx\ny\n";
+        CStringU utf8;
+        utf8.SetUtf8(text.c_str(), text.size());
+        TProbe read;
+        gParseProbe(utf8, read);
+        ASSERT_EQ(read.linkItems.size(), 1u) << c.what;
+        EXPECT_EQ(read.linkItems.begin()->first, c.id) << c.what;
+        EXPECT_EQ(gRaw(read.linkItems.begin()->second.text1), "x") << c.what;
+    }
+}
+
 TEST(ProbeText, DisplayNamesAndOutOfRangeValues)
 {
     EXPECT_EQ(gRaw(gProbeKindName(13)), "cnProbeRunTcl");

@@ -747,6 +747,21 @@ TEST_F(CommandLine, NumberValuesAreNumbersInTheirRangeOrErrors)
     }
 }
 
+// A number takes the white space of the whole-number rule around it, a line end of a batch
+// line too; a tolerance's "%" before such white space is still its unit, never the suffix
+// that would make "5%" 0.05 percent.
+TEST_F(CommandLine, NumbersTakeLineEndsAroundThemAsBlanks)
+{
+    for (const char* value : {"5\r", "5%\r", "5%\r\n", "\n5 %\t"})
+    {
+        SCOPED_TRACE(::testing::PrintToString(std::string(value)));
+        gCloseTestRunFiles();
+        gResetEngineState();
+        EXPECT_FALSE(Parse({"a.sp", "b.sp", "-dv", value}).ended);
+        EXPECT_DOUBLE_EQ(o.valueTolerance, 0.05);
+    }
+}
+
 // The setup writes a Ferrox schematic as 'T': the schematic's letter, not the layout's.
 TEST_F(CommandLine, FerroxSchematicLetterTIsNotTakenAsLayoutDialect)
 {

@@ -271,6 +271,32 @@ TEST(CStringU, WellFormedUtf8IsToldFromMalformedAndCutOff)
     EXPECT_TRUE(isMalformed);
 }
 
+// Whole code points: each length's smallest and largest value, and a surrogate's 3-byte form,
+// encode to their bytes and decode back.
+TEST(CStringU, CodePointsEncodeAndDecodeWhole)
+{
+    const std::pair<char32_t, std::string> cases[] = {
+        {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xD800, "\xED\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [codePoint, bytes] : cases)
+    {
+        char out[4] = {};
+        const int length = gUtf8EncodeCodePoint(codePoint, out);
+        const auto trace = static_cast<std::uint32_t>(codePoint);
+        EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), bytes) << std::hex << trace;
+        EXPECT_EQ(static_cast<std::uint32_t>(gUtf8CodePoint(bytes, length)), trace) << std::hex << trace;
+    }
+}
+
 TEST(CStringU, EncoderAndCharacterBoundaries)
 {
     char out[4] = {};

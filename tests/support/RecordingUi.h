@@ -32,7 +32,7 @@ class TRecordingUi : public TEngineUi, public TRunView
 {
 public:
     void SetField(int controlId, const CStringW& text) override;
-    void RefreshIfAutoUpdate() override { ++refreshes; }
+    void RefreshWindow() override { ++refreshes; }
     void SetOverallBar(int position) override { overallBar.push_back(position); }
     void SetQueueBar(int position) override { queueBar.push_back(position); }
     void SetCurrentBar(int percent) override;
@@ -52,7 +52,7 @@ public:
 
     std::map<int, std::string> fields;                    // control id -> last text written
     std::vector<std::pair<int, std::string>> fieldWrites; // every write, in order
-    int refreshes = 0;                                    // RefreshIfAutoUpdate calls
+    int refreshes = 0;                                    // RefreshWindow calls
     std::vector<int> overallBar;                          // every overall-bar position set
     std::vector<int> queueBar;                            // every queue-bar position set
     std::vector<int> currentBar;                          // every current-bar position set

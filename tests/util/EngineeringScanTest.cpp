@@ -370,6 +370,9 @@ TEST(EngineeringScan, WholeNumbersTakeTheWholeText)
     EXPECT_FALSE(gScanWholeEngineeringNumber(nullptr, false, TNumberTail::kUnitLetters));
     const TUserSuffixChoice si(true);
     EXPECT_DOUBLE_EQ(gReadWholeEngineeringNumber("1M", TNumberTail::kNothing).value_or(0), 1e6);
+    EXPECT_DOUBLE_EQ(gReadWholeEngineeringNumberW(u"1M", TNumberTail::kNothing).value_or(0), 1e6);
+    // The micro sign is an SI prefix of 16-bit text only.
+    EXPECT_DOUBLE_EQ(gReadWholeEngineeringNumberW(u"2\u03BC", TNumberTail::kNothing).value_or(0), 2e-6);
 }
 
 TEST(EngineeringFormatSettings, ValidSuffixChoiceResolvesTheTribool)

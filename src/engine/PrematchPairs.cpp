@@ -15,10 +15,14 @@
 #include <cassert>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
 {
+
+// The nodes of the node pairs the prematch file forced in this run.
+std::unordered_set<const NodeRec*> gPrematchPairedNodes;
 
 // The class of an element or a node.
 ClassRec* gRecordClass(int kind, void* record)
@@ -137,6 +141,16 @@ struct TPrematchPairs::TMemberLinks
     }
 };
 
+bool gIsPrematchPairedNode(const NodeRec* node)
+{
+    return gPrematchPairedNodes.count(node) != 0;
+}
+
+void gForgetPrematchPairedNodes()
+{
+    gPrematchPairedNodes.clear();
+}
+
 TPrematchPairs::TPrematchPairs() : m_links(std::make_unique<TMemberLinks>()) {}
 
 TPrematchPairs::~TPrematchPairs() = default;
@@ -185,4 +199,9 @@ void TPrematchPairs::Force(std::string_view layoutName, std::string_view schemat
         pair = m_links->MatchPair(kind, cls, static_cast<NodeRec*>(layout), static_cast<NodeRec*>(schematic));
     gQueueNeighbourClasses(kind, pair);
     gAppendClassToList(kind, pair);
+    if (kind == kNodeClasses)
+    {
+        gPrematchPairedNodes.insert(static_cast<const NodeRec*>(layout));
+        gPrematchPairedNodes.insert(static_cast<const NodeRec*>(schematic));
+    }
 }

@@ -12,6 +12,8 @@
 // front of its class before it is taken out, which leaves the others in their order.
 #pragma once
 
+#include "model/ModelFwd.h"
+
 #include <memory>
 #include <string_view>
 
@@ -35,6 +37,12 @@ inline constexpr char16_t kPrematchAlreadyMatchedText[] =
 inline constexpr char16_t kPrematchFragmentedText[] =
     u"__$$Translatable$$_Ignoring match attempt between %s and %s\ndue to fragmentation.";
 
+// Whether the node is one of a node pair that a prematch file forced in this run: the user's
+// pairing, which the pairing of the compared cells' ports by name leaves as it is.
+bool gIsPrematchPairedNode(const NodeRec* node);
+// Forgets the nodes the prematch file paired (the reset of a run's result state).
+void gForgetPrematchPairedNodes();
+
 // Forces the pairs of one prematch file, line after line.
 class TPrematchPairs
 {
@@ -53,7 +61,8 @@ public:
     //   - the two in different classes: "Elements are different." or "Nodes are
     //     topologically different."; their class given up (BAD): "due to fragmentation.";
     //     their class matched (DONE): "already been matched";
-    //   - otherwise the pair is forced: gMatchPair(kind, class, layout, schematic, keep-old).
+    //   - otherwise the pair is forced: gMatchPair(kind, class, layout, schematic, keep-old);
+    //     the two nodes of a forced node pair are noted (gIsPrematchPairedNode).
     // NOTE: a given-up class is always DONE as well, so it is tested first: a fragmented
     // class is reported as fragmented, never as matched.
     // The classes the pairs leave must not change otherwise while the object lives.

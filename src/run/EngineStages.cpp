@@ -1,12 +1,14 @@
 // The engine's stages in the run driver's table.
 #include "run/EngineStages.h"
 
+#include "context/ResetHooks.h"
 #include "engine/BadClassReport.h"
 #include "engine/ClassListings.h"
 #include "engine/Classification.h"
 #include "engine/FanoutSplit.h"
 #include "engine/Iteration.h"
 #include "engine/MergeModelReport.h"
+#include "engine/PortPairs.h"
 #include "engine/PrematchFile.h"
 #include "engine/ReductionDriver.h"
 #include "engine/SoftConnections.h"
@@ -16,13 +18,24 @@
 void gInstallEngineStages(TRunStages& stages)
 {
     stages.beginIteration = [] { gBeginIteration(); };
-    stages.iterateUntilStable = gIterateUntilStable;
+    stages.iterateUntilStable = gIterateAndPairPorts;
     stages.classifyAllClasses = gClassifyAllClasses;
     stages.detailedTrialMatching = gDetailedTrialMatching;
     stages.splitNodeClassesByFanout = gSplitNodeClassesByFanout;
     stages.reportBadClasses = [](bool& countsOk)
     { gReportBadClasses(countsOk, gAskContinueOnCountMismatch); };
     stages.readPrematchFile = gReadPrematchFile;
+    stages.noteReachedPorts = gNoteReachedPorts;
+    stages.findPortPairs = gFindPortPairs;
+    // The port pairs and the count of differing ports are a run's result state: reset with
+    // its result flags, and forgotten with its engine data once the verdict is written.
+    gRegisterResetHook(kResetEngineFlags, gForgetPortPairs);
+    stages.freeEngineData = [freeModelData = stages.freeEngineData]
+    {
+        if (freeModelData)
+            freeModelData();
+        gForgetPortPairs();
+    };
     stages.reportMergeModels = gReportMergeModels;
     stages.shortSoftConnections = gShortSoftConnections;
     stages.mergeDevices = gMergeDevices;

@@ -5,6 +5,7 @@
 #include "context/Output.h"
 #include "context/OutputRouter.h"
 #include "context/RunState.h"
+#include "engine/PortPairs.h"
 #include "model/ClassList.h"
 #include "model/ElementDefs.h"
 #include "run/ResultFields.h"
@@ -92,7 +93,12 @@ void gReportPerfectMatch()
 
 void gReportFinalResult(bool postIteration)
 {
-    const bool allPerfect = gAllClassesPerfect(kElementClasses) && gAllClassesPerfect(kNodeClasses);
+    // NOTE: ports connected differently make a run not equal even when the topology matches
+    // every class (the crossed ports matched with each other), and trial matching, whose
+    // guesses might have resolved the rest, cannot change that.
+    const bool portsDiffer = gDifferingPortCount() != 0;
+    const bool allPerfect =
+        !portsDiffer && gAllClassesPerfect(kElementClasses) && gAllClassesPerfect(kNodeClasses);
     if (gEngineOptions.granularity != 0 && gReportedPercent != 0 && gReportedPercent != 100)
         gLogLine(kTextAllDone);
     gLogFramedBanner(kBannerFinalResultFormat, kTitleFinalResult, kMaskRunLog);
@@ -101,14 +107,16 @@ void gReportFinalResult(bool postIteration)
         gReportPerfectMatch();
     else
     {
-        gLogVerdict(postIteration ? kTextMayBeEqual : kTextNotEqual,
-                    postIteration ? kHighlightCaution : kHighlightRed);
+        const bool mayBeEqual = postIteration && !portsDiffer;
+        gLogVerdict(mayBeEqual ? kTextMayBeEqual : kTextNotEqual,
+                    mayBeEqual ? kHighlightCaution : kHighlightRed);
         // NOTE: the class summary sets the queue status of an undecided result; a run that
         // never reached it (a count mismatch, everything optimised away) or whose summary
         // found only chains that differ in order would otherwise leave its queue entry
-        // "running". Such a run gets the status of the verdict it wrote.
-        if (!gIsVerdictStatus(gRunStatus))
-            gSetQueueStatus(postIteration ? kStatusMayBeEqual : kStatusNotEqual);
+        // "running". Such a run gets the status of the verdict it wrote, as does a run with
+        // ports connected differently, whatever the summary said.
+        if (portsDiffer || !gIsVerdictStatus(gRunStatus))
+            gSetQueueStatus(mayBeEqual ? kStatusMayBeEqual : kStatusNotEqual);
     }
     gVerdictWritten = true;
 }

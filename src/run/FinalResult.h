@@ -3,17 +3,19 @@
 // are not equal.", in the run log (the verdict line coloured), the window's Result and Note
 // fields and the queue status; and the two one-line reports that precede it in some runs.
 //
-// Reads the class lists' flags, the result and reduction flags, gReportedPercent, the
-// options granularity, excludeBulk, mosLengthWidthConsidered and catchPermutedSeries, and
-// whether any definition came from the element definitions file.
+// Reads the class lists' flags, the result and reduction flags, the count of ports connected
+// differently, gReportedPercent, the options granularity, excludeBulk,
+// mosLengthWidthConsidered and catchPermutedSeries, and whether any definition came from the
+// element definitions file.
 #pragma once
 
 inline constexpr const char16_t* kTextOptimizedAway =
     u"__$$Translatable$$_All elements of the two netlist files have been optimized away.";
 
 // The verdict. postIteration makes an undecided result read "Circuits may be equal."
-// instead of "Circuits are not equal.". Sets gVerdictWritten, which the command-line exit
-// status reads.
+// instead of "Circuits are not equal.", unless ports were found connected differently
+// (gDifferingPortCount), which makes every run "Circuits are not equal.". Sets
+// gVerdictWritten, which the command-line exit status reads.
 void gReportFinalResult(bool postIteration);
 
 // After trial matching left classes unresolved: an empty line and the two lines that blame

@@ -220,6 +220,7 @@ TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& sta
     gBetweenStages();
     assert(stages.loadNetlists);
     stages.loadNetlists(setup);
+    gCallStage(stages.noteReachedPorts);
     gCommitRunLog();
 
     gBetweenStages();
@@ -272,8 +273,9 @@ void gSplitByFanout(const TRunStages& stages)
         throw std::runtime_error(kFanoutErrorText);
 }
 
-// The prematch file, the iteration to a stable partition, the classification, the class
-// summary and the matching results; returns whether the summary found every class matched.
+// The prematch file, the pairs of namesake ports, the iteration to a stable partition (and
+// the forcing of those pairs), the classification, the class summary and the matching
+// results; returns whether the summary found every class matched.
 bool gIterateAndClassify(const TRunStages& stages)
 {
     gBetweenStages();
@@ -284,6 +286,7 @@ bool gIterateAndClassify(const TRunStages& stages)
 
     if (gEngineOptions.prematchGiven)
         gCallStage(stages.readPrematchFile, gRunFiles[kRunFilePrematch]);
+    gCallStage(stages.findPortPairs);
     gCallStage(stages.beginIteration);
     gCallStage(stages.closeNodeNameTables);
 

@@ -19,6 +19,7 @@
 struct TRunStages
 {
     std::function<void(const TCommandLineSetup*)> loadNetlists;   // read and flatten both netlists
+    std::function<void()> noteReachedPorts;                       // the compared cells' ports as read
     std::function<void()> reportMergeModels;                      // the merge model lists
     std::function<void(bool& countsOk, bool first)> reportTotals; // totals before/after reduction
     std::function<void()> shortSoftConnections;
@@ -30,9 +31,10 @@ struct TRunStages
     std::function<void()> splitNodeClassesByFanout;
     std::function<void(bool& countsOk)> reportBadClasses;
     std::function<void(const RunFileRec& prematch)> readPrematchFile;
+    std::function<void()> findPortPairs; // the compared cells' namesake ports, while the names exist
     std::function<void()> beginIteration;
     std::function<void()> closeNodeNameTables;
-    std::function<void()> iterateUntilStable;
+    std::function<void()> iterateUntilStable; // and the namesake ports forced after it
     std::function<void()> classifyAllClasses;
     std::function<void(bool& summaryDone, bool second)> reportClassSummary;
     std::function<void(int section)> writeMatchingResults;

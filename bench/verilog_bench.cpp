@@ -22,6 +22,7 @@
 
 #include "platform/HeapTuning.h"
 #include "platform/VerilogParser.h"
+#include "util/FileSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,7 +182,9 @@ int main(int argc, char** argv)
     timed("parse",
           [&]
           {
-              const TVerilogParserReturn parsed = gParseVerilogWithOldParser(verilog);
+              std::string text;
+              gReadWholeFile(verilog, text);
+              const TVerilogParserReturn parsed = gParseVerilogBuffer(std::move(text));
               if (!parsed.success)
                   std::cout << "parse error at line " << parsed.errorLine << ": " << parsed.errorText << "\n";
           });

@@ -22,7 +22,7 @@ namespace
 
 unsigned char gFoldLower(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+    return static_cast<unsigned char>(gSymbolFold(static_cast<char>(c)));
 }
 
 // gSymbolCompare(a, b) == 0, without the order.

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // The kind stored with a name.
 enum SymbolKind : std::int32_t
@@ -75,25 +76,41 @@ std::uint32_t gSymbolHash(const char* name);
 // Negative, 0 or positive. A null name compares as the empty one.
 int gSymbolCompare(const char* a, const char* b);
 
+// A byte as names compare: A-Z folded to a-z, every other byte as it is.
+inline char gSymbolFold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+// Whether two names are equal as gSymbolCompare takes them (neither needs a terminator).
+inline bool gSymbolNamesEqual(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && gSymbolFold(a[i]) != gSymbolFold(b[i]))
+            return false;
+    return true;
+}
+
 // For standard containers of names compared as the symbol tables compare them (ASCII case
 // ignored): a hash with every byte mixed in, so that no choice of names makes them meet in a
-// bucket, and the equality of gSymbolCompare.
+// bucket, and the equality of gSymbolCompare. Both take any text (a std::string key is found
+// by a view).
 struct TSymbolNameHash
 {
-    std::size_t operator()(const std::string& name) const
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const
     {
         std::uint64_t hash = gHashCombine(kHashSeed, name.size());
         for (char c : name)
-            hash = gHashCombine(hash, static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+            hash = gHashCombine(hash, static_cast<unsigned char>(gSymbolFold(c)));
         return static_cast<std::size_t>(hash);
     }
 };
 struct TSymbolNameEqual
 {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return gSymbolCompare(a.c_str(), b.c_str()) == 0;
-    }
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return gSymbolNamesEqual(a, b); }
 };
 
 // A new heap table with every bucket empty (gMemAlloc).

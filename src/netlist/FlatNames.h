@@ -6,29 +6,29 @@
 // ("M1(X1)"). A netlist may write such a name itself: a top-level net "n(X1/)", an instance
 // "X1<0>" beside "X1 ... M=2", an instance "X2/X1" beside an instance X1 inside X2. Were
 // the made name taken as it is, two nets (or two instances with all their nets) would
-// become one, and two netlists that differ would compare equal. Instead:
+// become one, and two netlists that differ would compare equal. Instead (netlist/MadeNames.h):
 //   - a copy name "X1<k>" that is also the name of a call of the same subcircuit takes the
 //     first free suffix "#1", "#2", ... ("X1<0>#1"), whatever the order of the calls;
 //   - where the name of some call expanded as an instance holds '/', an instance path can
 //     equal the path of an instance at another depth; each path is then filed, and a path
 //     already filed takes a suffix in its last component ("X2/X1#1/");
-//   - the name of a local net of an instance that is a top-level or global net's name, or
-//     (where the name of some expanded call holds '(') the name made for another local net,
-//     takes the first free suffix ("n(X1/)#1").
+//   - the name of a local net of an instance that is the name of another net (a top-level
+//     or global net's, or one made for a local net before) takes the first free suffix
+//     ("n(X1/)#1").
 // Every name that does not meet another keeps its spelling; each renaming is warned about
-// once, naming both names. A made name that ends in "#<k>" cannot equal a made name of any
-// other form, and is checked against the names the netlist writes, so it stays distinct.
+// once, naming both names.
 //
 // Two calls of one name in one subcircuit, both expanded as instances, would make one path
 // of two instances: "Multiple instances of subckt call %s found.", as for two calls made
 // into devices.
 //
 // Costs: before pass 0, one look at every call line of the subcircuits the top reaches,
-// filing the expanded calls of each subcircuit by the hash of their names; at the first
-// local net an instance creates, one look at the top circuit's names; then a lookup per
-// copy name of a subcircuit whose call names hold '<', a lookup per local net an instance
-// creates among the few top-level names that hold '(', and the filing of every path or net
-// owner only in netlists whose expanded call names hold '/' or '('.
+// sorting the expanded calls of each subcircuit by the hash of their names; at the first
+// copy name of a subcircuit, one look at its call names; at the first local net an instance
+// creates, one look at the top circuit's names. Then a lookup per copy name among the call
+// names that hold '<', a lookup per local net among the side's nets and the top-level
+// names that hold '(', and the filing of every path only in netlists whose expanded call
+// names hold '/'.
 #pragma once
 
 #include "model/ModelFwd.h"
@@ -45,9 +45,6 @@ inline constexpr const char16_t* kTextInstanceRenamed =
     u"__$$Translatable$$_Instance %s is named %s: %s is the path of another instance";
 inline constexpr const char16_t* kTextCopyRenamed =
     u"__$$Translatable$$_Copy %s of %s is named %s: %s is the name of another call";
-
-// The suffix that makes a made name distinct: the name, '#' and a number from 1.
-inline constexpr char kFlatNameSuffixMark = '#';
 
 // The subcircuit a call of the walk expands as an instance, or null (a device call, or a
 // call the walk refuses).
@@ -71,9 +68,8 @@ std::string gCallCopyName(const SubcktRec* caller, const SpiceCallRec* call, std
 // already, else with the first free suffix in its last component.
 void gMakeInstancePathDistinct();
 
-// The flat node of a local node of an instance, whose made name (its name and the first
-// pathLength bytes of gInstancePath, "%s(%s)") is in name: the node of that name unless the
-// name is another net's, else of the first free suffixed name, which name then holds. Pass 0
-// creates it when new; pass 1 gives null for a node pass 0 did not create.
-NodeRec* gFindInstanceNode(int pass, const SpiceNodeRec* node, std::size_t pathLength, std::string& name,
-                           NetlistSide side);
+// Makes name, the made name of a local node of an instance ("%s(%s)" of its name and the
+// first pathLength bytes of gInstancePath), the name of its new flat node in pass 0: as it
+// is unless another net of the side has it or the netlist writes it for a net of the top
+// circuit, else with the first free suffix, with a warning.
+void gMakeInstanceNetName(const SpiceNodeRec* node, std::size_t pathLength, std::string& name);

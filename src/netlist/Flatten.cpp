@@ -11,9 +11,10 @@
 // found, so that a name is looked up once instead of once per terminal. A node whose flat
 // name does not depend on the instance (a global node, or any node of the top circuit,
 // whose ports are never bound) keeps it from pass 0 through pass 1; a local node of an
-// instance keeps it while its instance is expanded (every frame clears what was cached
-// while it was innermost, which is never later than the end of the cached node's own
-// instance).
+// instance keeps it while its instance is expanded (a frame that ends clears the links of
+// its own local nodes, and those of enclosing instances stay). Each local node of each
+// instance is therefore met uncached once: pass 0 makes its flat node and records it, and
+// pass 1, whose walk meets the same nodes in the same order, takes the records in turn.
 #include "netlist/Flatten.h"
 
 #include "context/EngineUi.h"
@@ -74,26 +75,32 @@ struct TFrame
     std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
 };
 
-// One flat node pass 0 found for a local node of an instance: the walk of pass 1 meets the
-// same nodes in the same order, and takes them from here instead of looking their names up.
+// One flat node pass 0 made for a local node of an instance, in walk order.
 struct TLocalFlat
 {
-    const SpiceNodeRec* node; // the local node
-    std::size_t pathLength;   // its decoration: the instance path's length
-    NodeRec* flat;            // the flat node of that name
+    const SpiceNodeRec* node; // the local node, which pass 1 must meet at the same place
+    NodeRec* flat;
+};
+
+// A local node of an instance whose link holds its flat node, and the instance path's length
+// of its instance (the frame it belongs to).
+struct TCachedLocal
+{
+    SpiceNodeRec* node;
+    std::size_t pathLength;
 };
 
 struct TWalk
 {
     std::vector<TFrame> frames;
     std::vector<TNodeBinding> bindings;
-    std::vector<SpiceNodeRec*> walkCached;  // context-free nodes whose link holds their flat node
-    std::vector<SpiceNodeRec*> frameCached; // instance-local nodes whose link holds it
+    std::vector<SpiceNodeRec*> walkCached; // context-free nodes whose link holds their flat node
+    std::vector<TCachedLocal> frameCached; // instance-local nodes whose link holds it
     std::unordered_map<const SubcktRec*, bool> deviceCalls; // called subcircuit -> its calls are devices
     // The local flat nodes of the last pass 0, in walk order, and what they hold for: its
     // top circuit and side, complete only when that pass ended normally, and the count of
-    // released nodes then (a release since makes them unusable). Pass 1 reads them from
-    // replayed on while its walk meets the same nodes.
+    // released nodes then (a release since makes them unusable). Pass 1 takes them in turn
+    // from replayed on.
     std::vector<TLocalFlat> localFlats;
     const SubcktRec* localFlatsTop = nullptr;
     NetlistSide localFlatsSide = kSideLayout;
@@ -127,19 +134,39 @@ const TNodeBinding* gPortBinding(const SpiceNodeRec* port)
     return (value & 1u) == 0 ? nullptr : &gWalk.bindings[value >> 1];
 }
 
-void gCacheFlatNode(const SpiceNodeRec* node, NodeRec* flat, bool contextFree)
+// Caches the flat node of a node bound with that decoration (0: a context-free node).
+void gCacheFlatNode(const SpiceNodeRec* node, NodeRec* flat, std::size_t pathLength)
 {
     auto* writable = const_cast<SpiceNodeRec*>(node);
     writable->link = flat;
-    (contextFree ? gWalk.walkCached : gWalk.frameCached).push_back(writable);
+    if (pathLength == 0)
+        gWalk.walkCached.push_back(writable);
+    else
+        gWalk.frameCached.push_back(TCachedLocal{writable, pathLength});
 }
 
-// Clears the cached links of list from index from on.
-void gClearCachedLinks(std::vector<SpiceNodeRec*>& list, std::size_t from)
+// Clears the cached links of the context-free nodes.
+void gClearWalkCache()
 {
-    for (std::size_t i = from; i < list.size(); ++i)
-        list[i]->link = nullptr;
-    list.resize(from);
+    for (SpiceNodeRec* node : gWalk.walkCached)
+        node->link = nullptr;
+    gWalk.walkCached.clear();
+}
+
+// Clears the cached links of the local nodes of the instances whose path is at least
+// pathLength long, among those cached from index from on; the others stay, moved down.
+void gClearFrameCache(std::size_t from, std::size_t pathLength)
+{
+    std::vector<TCachedLocal>& cached = gWalk.frameCached;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < cached.size(); ++i)
+    {
+        if (cached[i].pathLength < pathLength)
+            cached[kept++] = cached[i];
+        else
+            cached[i].node->link = nullptr;
+    }
+    cached.resize(kept);
 }
 
 // name, or "%s(%s)" of the name and the first pathLength bytes of the instance path.
@@ -377,9 +404,9 @@ public:
         gWalk.localFlatsSide = side;
         gWalk.frames.clear();
         gWalk.bindings.clear();
-        gClearCachedLinks(gWalk.frameCached, 0);
+        gClearFrameCache(0, 0);
         if (pass == 0)
-            gClearCachedLinks(gWalk.walkCached, 0);
+            gClearWalkCache();
         gClearDeviceTypeCache();
         gWalk.deviceCalls.clear();
         gInstancePath.clear();
@@ -399,10 +426,10 @@ public:
             gWalk.frames.pop_back();
         }
         gWalk.bindings.clear();
-        gClearCachedLinks(gWalk.frameCached, 0);
+        gClearFrameCache(0, 0);
         // NOTE: the context-free nodes keep their flat nodes from pass 0 into pass 1.
         if (m_pass != 0 || std::uncaught_exceptions() > m_exceptions)
-            gClearCachedLinks(gWalk.walkCached, 0);
+            gClearWalkCache();
         gWalk.isReplaying = false;
         if (m_pass == 0 && std::uncaught_exceptions() <= m_exceptions)
         {
@@ -781,6 +808,31 @@ void gRefuseOversizedFlatNetlist(SubcktRec* top)
     gRefuseFlatNetlistBeyondMemory(sizes.at(top));
 }
 
+// The flat node of a local node of an instance, met uncached (once per instance): pass 0
+// creates it under a name no other net has (netlist/FlatNames.h) and records it; pass 1
+// takes the record of the same place in the walk. A pass 1 that meets another node there,
+// or that has no records of its pass 0, is an internal fault, stopped with an error rather
+// than left to join two nets.
+NodeRec* gInstanceFlatNode(int pass, const TNodeBinding& binding, NetlistSide side)
+{
+    if (pass == 0)
+    {
+        gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
+        gMakeInstanceNetName(binding.node, binding.pathLength, gNodeNameBuffer);
+        NodeRec* flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+        flat->flags |= kNodeInstanceName;
+        gWalk.localFlats.push_back(TLocalFlat{binding.node, flat});
+        return flat;
+    }
+    if (!gWalk.isReplaying || gWalk.replayed >= gWalk.localFlats.size() ||
+        gWalk.localFlats[gWalk.replayed].node != binding.node)
+    {
+        gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
+        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+    }
+    return gWalk.localFlats[gWalk.replayed++].flat;
+}
+
 } // namespace
 
 NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
@@ -814,7 +866,7 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         if (frame.list == nullptr)
         {
             frame.subckt->busy = 0;
-            gClearCachedLinks(gWalk.frameCached, frame.cacheBase);
+            gClearFrameCache(frame.cacheBase, frame.pathLength);
             gWalk.frames.pop_back();
             gSpiceLeaveParamScope();
             continue;
@@ -856,36 +908,18 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
     NodeRec* flat = gCachedFlatNode(binding.node);
     if (flat != nullptr)
         return flat;
-    if (binding.pathLength != 0 && gWalk.isReplaying)
-    {
-        if (gWalk.replayed < gWalk.localFlats.size())
-        {
-            const TLocalFlat& local = gWalk.localFlats[gWalk.replayed];
-            if (local.node == binding.node && local.pathLength == binding.pathLength)
-            {
-                ++gWalk.replayed;
-                gCacheFlatNode(binding.node, local.flat, false);
-                return local.flat;
-            }
-        }
-        // NOTE: not reached while both walks agree; should they not, names decide again.
-        gWalk.isReplaying = false;
-    }
-    gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
     if (binding.pathLength != 0)
-        flat = gFindInstanceNode(pass, binding.node, binding.pathLength, gNodeNameBuffer, side);
+        flat = gInstanceFlatNode(pass, binding, side);
     else
     {
+        gNodeNameBuffer.assign(binding.node->name);
         flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
         if (flat == nullptr && pass == 0)
             flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+        if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
+            gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     }
-    if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
-        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
-    // NOTE: a binding without decoration is a global node or a node of the top circuit.
-    gCacheFlatNode(binding.node, flat, binding.pathLength == 0);
-    if (pass == 0 && binding.pathLength != 0)
-        gWalk.localFlats.push_back(TLocalFlat{binding.node, binding.pathLength, flat});
+    gCacheFlatNode(binding.node, flat, binding.pathLength);
     return flat;
 }
 

@@ -33,6 +33,7 @@
 // Single-threaded and process-wide, like all engine state.
 #pragma once
 
+#include "netlist/VerilogMadeNets.h"
 #include "platform/VerilogParser.h"
 #include "strings/CStringU.h"
 
@@ -176,6 +177,7 @@ struct TKeptDesign
 {
     std::string path;
     std::unique_ptr<VerilogDesign::Design> design;
+    TVerilogMadeNets madeNets; // the names of the nets made in the design's modules
 };
 
 // The state of the expression evaluations in progress.

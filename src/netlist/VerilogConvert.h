@@ -3,11 +3,14 @@
 // of its names (VerilogNames.cpp). See VerilogImport.h for what they produce.
 #pragma once
 
+#include "netlist/MadeNames.h"
 #include "netlist/SpiceRecords.h"
+#include "netlist/VerilogMadeNets.h"
 #include "platform/VerilogParser.h"
 #include "strings/CStringU.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +44,7 @@ public:
     // the one module converted, or empty for every module; pins: the file's budget, which
     // the instances' pins are counted against.
     THdlConverter(const VerilogDesign::Design& design, const char* file, const std::string& onlyModule,
-                  THdlPinBudget& pins);
+                  THdlPinBudget& pins, TVerilogMadeNets& madeNets);
     ~THdlConverter();
     THdlConverter(const THdlConverter&) = delete;
     THdlConverter& operator=(const THdlConverter&) = delete;
@@ -55,8 +58,14 @@ private:
 };
 
 // The pins of a module's subcircuit, in header order: its ports, a port declared with a
-// range of bounds 0 or more giving one pin per bit.
-std::vector<std::string> gHdlModulePins(const VerilogDesign::Module& module);
+// range of bounds 0 or more giving one pin per bit (named by madeNets).
+std::vector<std::string> gHdlModulePins(const VerilogDesign::Module& module, TVerilogMadeNets& madeNets);
+
+// The names of the module's unnamed gates, by the index of the instance (empty for a named
+// one; none at all when every instance is named): "<gate>_<n>", n counting from 1 in the
+// module and passing over the names its instances have (case ignored, as netlist names
+// compare).
+std::vector<std::string> gHdlGateNames(const VerilogDesign::Module& module);
 
 // Stops the run with a parse error at the line when the name cannot stand as one token of
 // a netlist line: it holds '=' (a parameter), or it is PARAMS: or TEXT: (header keywords).
@@ -64,7 +73,7 @@ void gRequireHdlLineName(std::string_view name, const VerilogDesign::Module& mod
                          int line);
 
 // Warns once per name about the nets, ports and instance names of the module that differ
-// only in case, which the netlist (whose names ignore case) would take as one. Gives the
-// numbers n for which the module names a net "NoConn<n>" (case ignored), which no
-// unconnected pin of the module may take.
-std::unordered_set<std::int64_t> gCheckHdlNames(const VerilogDesign::Module& module, const char* file);
+// only in case, which the netlist (whose names ignore case) would take as one. Files in
+// noConns the module's nets named "NoConn<n>" (case ignored, n without leading zeros), which
+// no unconnected pin of the module may take.
+void gCheckHdlNames(const VerilogDesign::Module& module, const char* file, TMadeNames& noConns);

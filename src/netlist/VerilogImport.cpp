@@ -13,11 +13,16 @@
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
 #include "netlist/VerilogConvert.h"
+#include "platform/VerilogLexer.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <optional>
 
 using namespace VerilogDesign;
@@ -79,6 +84,52 @@ CStringU gHdlPath(const std::string& statement, CStringU& moduleOperand, CString
     return gRunFilePath(gSpiceCurrentFolder, name);
 }
 
+// The text of the Verilog file, read through one open: a file that is no regular one (a
+// pipe or a device would be read without end), cannot be opened or read, is an output of
+// the run or holds UTF-16 text ends the run with its error. Counted as an included file,
+// its lines too when it is read again.
+std::string gReadHdlText(const CStringU& path)
+{
+    const TFileToRead file = gOpenFileToRead(path.GetRaw());
+    if (file.state == TOpenToRead::kNotRegular)
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextNotRegularFile), path), CStringU(), 0);
+    auto refuseUnread = [&path](int error)
+    {
+        gMessage(kMsgParseErrorHere,
+                 gFormat(gTranslateU(kTextCantOpenFileBecause), path, CStringU(std::strerror(error))),
+                 CStringU(), 0);
+    };
+    if (!file.IsOpen())
+        refuseUnread(file.error);
+    TFileIdentity identity;
+    identity.exists = true;
+    identity.isRegular = true;
+    identity.device = file.device;
+    identity.inode = file.inode;
+    gRefuseInputThatIsOutput(identity, path);
+    std::string text;
+    try
+    {
+        if (!gReadOpenFile(file, text))
+            refuseUnread(errno);
+    }
+    catch (const std::bad_alloc&)
+    {
+        gMessage(kMsgParseError, CStringU(kTextNoMemoryForNetlist), path, 0);
+    }
+    if (gIsUtf16Start(reinterpret_cast<const unsigned char*>(text.data()),
+                      std::min<std::size_t>(text.size(), 2)))
+        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextUtf16File), path), CStringU(), 0);
+    if (gSpiceCountIncludedFile(identity, path))
+    {
+        std::int64_t lines = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            lines += gIsVerilogLineEnd(text, i);
+        gSpiceCountLinesReadAgain(lines);
+    }
+    return text;
+}
+
 // The parsed design of the file: parsed now in pass 0 (a failure ends the run with the
 // parser's error at its line), the parse of pass 0 in pass 1. Null in pass 1 when the file
 // does not parse.
@@ -88,23 +139,11 @@ const Design* gDesignFor(const CStringU& path, int pass)
     if (pass == 1 && gKeptDesign.design != nullptr && gKeptDesign.path == raw)
         return gKeptDesign.design.get();
     gKeptDesign = TKeptDesign{};
-    // NOTE: a pipe or a device (/dev/zero) would be read without end.
-    if (gIsIrregularInput(path))
-        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextNotRegularFile), path), CStringU(), 0);
-    const TFileIdentity identity = gFileIdentity(path);
-    gRefuseInputThatIsOutput(identity, path);
-    if (gFileIsUtf16(path))
-        gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextUtf16File), path), CStringU(), 0);
-    const bool isReadAgain = gSpiceCountIncludedFile(identity, path);
-    TVerilogParserReturn parsed = gParseVerilogWithOldParser(raw);
-    if (isReadAgain)
-        gSpiceCountLinesReadAgain(parsed.lineCount);
+    TVerilogParserReturn parsed = gParseVerilogBuffer(gReadHdlText(path));
     if (!parsed.success)
     {
         if (pass == 1)
             return nullptr;
-        if (parsed.isFileError)
-            gMessage(kMsgParseErrorHere, gFormat(gTranslateU(kTextCantOpenFile), path), CStringU(), 0);
         gMessage(kMsgParseError, CStringU(parsed.errorText.c_str()), path, parsed.errorLine);
     }
     gKeptDesign.path = raw;
@@ -116,7 +155,7 @@ const Design* gDesignFor(const CStringU& path, int pass)
 std::string gModuleHeader(const Module& module, const std::string& name, const char* file)
 {
     std::string header = ".subckt " + name;
-    for (const std::string& pin : gHdlModulePins(module))
+    for (const std::string& pin : gHdlModulePins(module, gKeptDesign.madeNets))
     {
         gRequireHdlLineName(pin, module, file, module.line);
         header.append(" ").append(pin);
@@ -142,7 +181,7 @@ void gReadHdlDesign(const CStringU& path, const CStringU& moduleOperand, const C
     THdlPinBudget pins(path);
     std::optional<THdlConverter> converter;
     if (pass == 1)
-        converter.emplace(*design, file, onlyModule, pins);
+        converter.emplace(*design, file, onlyModule, pins, gKeptDesign.madeNets);
     for (const Module& module : design->modules)
     {
         if (!onlyModule.empty() && module.name != onlyModule)

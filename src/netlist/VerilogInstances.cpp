@@ -27,6 +27,7 @@
 #include "context/Output.h"
 #include "context/RunState.h"
 #include "model/ElementDefs.h"
+#include "model/SymbolTable.h"
 #include "netlist/SpiceElements.h"
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceReaderState.h"
@@ -159,17 +160,14 @@ const ElementDefRec* gCellDefinition(std::string_view cell)
 bool gTerminalsNamePins(const ElementDefRec& definition, std::vector<std::string>& names)
 {
     names.clear();
-    std::unordered_set<std::string> folded;
+    std::unordered_set<std::string_view, TSymbolNameHash, TSymbolNameEqual> distinct;
     bool isDistinct = true;
     bool isNumbered = true;
     for (const TerminalDefRec* terminal = definition.firstTerminal; terminal != nullptr;
          terminal = terminal->next)
     {
         names.emplace_back(terminal->name);
-        std::string key = names.back();
-        for (char& c : key)
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        isDistinct = folded.insert(std::move(key)).second && isDistinct;
+        isDistinct = distinct.insert(terminal->name).second && isDistinct;
         isNumbered = isNumbered && names.back() == "P" + std::to_string(names.size());
     }
     return isDistinct && !isNumbered;
@@ -211,8 +209,10 @@ struct THdlConverter::TState
     THdlPinBudget& pinBudget;
     // The module being converted and its counters.
     const Module* module = nullptr;
-    int noConnCounter = 1;
-    std::unordered_set<std::int64_t> takenNoConns; // numbers of the module's own nets "NoConn<n>"
+    TVerilogMadeNets& madeNets;
+    std::int64_t noConnCounter = 1;
+    TMadeNames noConns;                 // the module's own nets "NoConn<n>"
+    std::vector<std::string> gateNames; // the names of its unnamed gates (gHdlGateNames)
     int assignCounter = 0;
 
     // Buffers reused from instance to instance.
@@ -225,8 +225,9 @@ struct THdlConverter::TState
     std::string lineText;
     TSpiceElementScratch scratch;
 
-    TState(const Design& d, const char* f, const std::string& only, THdlPinBudget& pins)
-        : design(d), file(f), fileText(f), onlyModule(only), pinBudget(pins)
+    TState(const Design& d, const char* f, const std::string& only, THdlPinBudget& pins,
+           TVerilogMadeNets& made)
+        : design(d), file(f), fileText(f), onlyModule(only), pinBudget(pins), madeNets(made)
     {
         mostAssignBits = std::max(kHdlMostAssignBits, gGetFileSize(fileText));
     }
@@ -247,6 +248,14 @@ struct THdlConverter::TState
     }
 
     std::string ModuleName() const { return std::string(module->name); }
+    // The name of an instance of the module: as written, or the one made for an unnamed gate.
+    std::string_view NameOf(const Instance& instance) const
+    {
+        return instance.isUnnamed
+                   ? std::string_view(
+                         gateNames[static_cast<std::size_t>(&instance - module->instances.data())])
+                   : instance.name;
+    }
 
     // The assigns of the module, counted against the file's bound before any bit is listed
     // (and before the module's instances, which may cost far more than a refused assign).
@@ -353,7 +362,7 @@ struct THdlConverter::TState
         if (!cell.isPinlessWarned)
         {
             cell.isPinlessWarned = true;
-            Warn(gFormat(gTranslateU(kTextHdlNoPins), ModuleName(), std::string(instance.name), cell.name),
+            Warn(gFormat(gTranslateU(kTextHdlNoPins), ModuleName(), std::string(NameOf(instance)), cell.name),
                  instance.line);
         }
         return false;
@@ -414,7 +423,7 @@ struct THdlConverter::TState
                         continue;
                     }
                     expanded.clear();
-                    gExpandVerilogPins(connection, nullptr, each, expanded);
+                    gExpandVerilogPins(connection, nullptr, each, &madeNets, expanded);
                     for (std::string& pin : expanded)
                         cell.pins.insert(std::move(pin));
                 }
@@ -478,7 +487,7 @@ struct THdlConverter::TState
         const ElementDefRec* definition =
             cell.cellModule == nullptr && instance.gate == kGateNone ? gCellDefinition(cell.name) : nullptr;
         if (cell.cellModule != nullptr)
-            header = gHdlModulePins(*cell.cellModule);
+            header = gHdlModulePins(*cell.cellModule, madeNets);
         else if (instance.gate != kGateNone)
             NumberedPins(instance, header);
         else if (definition != nullptr)
@@ -517,7 +526,7 @@ struct THdlConverter::TState
     {
         pins.clear();
         if (cell.cellModule != nullptr)
-            return gExpandVerilogPins(connection, cell.cellModule, *module, pins);
+            return gExpandVerilogPins(connection, cell.cellModule, *module, &madeNets, pins);
         const std::string_view port = connection.PortName();
         if (cell.formals.Find(port) >= 0)
         {
@@ -532,7 +541,7 @@ struct THdlConverter::TState
                 bits.emplace_back(bit, pin);
         }
         if (bits.empty())
-            return gExpandVerilogPins(connection, nullptr, *module, pins);
+            return gExpandVerilogPins(connection, nullptr, *module, &madeNets, pins);
         std::stable_sort(bits.begin(), bits.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [bit, pin] : bits)
@@ -556,7 +565,7 @@ struct THdlConverter::TState
     {
         std::uint32_t& taken = slotStamps[static_cast<std::size_t>(slot)];
         if (taken == stamp)
-            Fail(gFormat(gTranslateU(kTextHdlPinConnectedTwice), ModuleName(), std::string(instance.name),
+            Fail(gFormat(gTranslateU(kTextHdlPinConnectedTwice), ModuleName(), std::string(NameOf(instance)),
                          std::string(cell.formals.names[static_cast<std::size_t>(slot)]), cell.name),
                  instance.line);
         taken = stamp;
@@ -571,7 +580,7 @@ struct THdlConverter::TState
             return;
         }
         nets.clear();
-        gExpandVerilogNets(connection, *module, nets);
+        gExpandVerilogNets(connection, *module, &madeNets, nets);
         // NOTE: the pins are taken even when the connection is empty or of another width, so
         // that a port named twice is refused whatever either connection connects.
         PinsByName(connection, cell);
@@ -587,7 +596,7 @@ struct THdlConverter::TState
             return;
         if (pins.size() != nets.size())
         {
-            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(instance.name),
+            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(NameOf(instance)),
                          static_cast<int>(pins.size()), static_cast<int>(nets.size())),
                  instance.line);
             return;
@@ -601,9 +610,9 @@ struct THdlConverter::TState
                 // pins can be told to be the one meant, and none may be left out unnoticed.
                 if (cell.isKnownByPosition)
                     Fail(gFormat(gTranslateU(kTextHdlPinsOnlyByPosition), ModuleName(),
-                                 std::string(instance.name), cell.name, pins[i]),
+                                 std::string(NameOf(instance)), cell.name, pins[i]),
                          instance.line);
-                Warn(gFormat(gTranslateU(kTextHdlNoSuchPin), ModuleName(), std::string(instance.name),
+                Warn(gFormat(gTranslateU(kTextHdlNoSuchPin), ModuleName(), std::string(NameOf(instance)),
                              cell.name, pins[i]),
                      instance.line);
                 continue;
@@ -660,11 +669,11 @@ struct THdlConverter::TState
             // By position to a gate or a subcircuit: the nets fill the formal pins in order;
             // an empty connection leaves one pin open.
             if (cell.isOrderUnknown)
-                Fail(gFormat(gTranslateU(kTextHdlPinOrderUnknown), ModuleName(), std::string(instance.name),
-                             cell.name),
+                Fail(gFormat(gTranslateU(kTextHdlPinOrderUnknown), ModuleName(),
+                             std::string(NameOf(instance)), cell.name),
                      instance.line);
             nets.clear();
-            gExpandVerilogNets(connection, *module, nets);
+            gExpandVerilogNets(connection, *module, &madeNets, nets);
             if (nets.empty())
                 nets.emplace_back();
             positionalNets += nets.size();
@@ -679,7 +688,7 @@ struct THdlConverter::TState
             }
         }
         if (isOverflowing)
-            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(instance.name),
+            Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(NameOf(instance)),
                          static_cast<int>(count), static_cast<int>(positionalNets)),
                  instance.line);
     }
@@ -702,11 +711,11 @@ struct THdlConverter::TState
         const std::size_t connected = ConnectedPinCount(instance);
         if (instance.gate != kGateNone && instance.gate != kGatePullup && instance.gate != kGatePulldown &&
             instance.connectionCount == 1 && connected == 1 && !instance.connections[0].IsEmpty())
-            Warn(gFormat(gTranslateU(kTextHdlOneTerminalGate), ModuleName(), std::string(instance.name),
+            Warn(gFormat(gTranslateU(kTextHdlOneTerminalGate), ModuleName(), std::string(NameOf(instance)),
                          std::string(gGateKeyword(instance.gate))),
                  instance.line);
         TCell& cell = CellOf(instance, connected);
-        gRequireHdlLineName(instance.name, *module, file, instance.line);
+        gRequireHdlLineName(NameOf(instance), *module, file, instance.line);
         gRequireHdlLineName(cell.name, *module, file, instance.line);
         // NOTE: the line has a pin for each formal pin of the cell. Those of a module of the
         // file and those a first call of an undefined cell takes from its connections are
@@ -718,7 +727,7 @@ struct THdlConverter::TState
         if (const auto formalPins = static_cast<std::int64_t>(cell.formals.names.size()); formalPins > pins)
             pinBudget.Count(formalPins - pins, *module, instance.line);
         ExpandHdlInstance(instance, cell);
-        lineText.assign(1, 'X').append(instance.name);
+        lineText.assign(1, 'X').append(NameOf(instance));
         for (std::size_t i = 0; i < cell.formals.names.size(); ++i)
         {
             std::string& net = slots[i];
@@ -736,26 +745,19 @@ struct THdlConverter::TState
     // module's own has.
     std::string NextNoConn(int line)
     {
-        while (!takenNoConns.empty() && takenNoConns.count(noConnCounter) != 0)
-        {
-            Warn(gFormat(gTranslateU(kTextHdlNoConnTaken), ModuleName(),
-                         "NoConn" + std::to_string(noConnCounter)),
-                 line);
-            takenNoConns.erase(noConnCounter++);
-        }
-        return "NoConn" + std::to_string(noConnCounter++);
+        return noConns.MakeNumbered(
+            "NoConn", noConnCounter,
+            [&](const std::string& taken)
+            { Warn(gFormat(gTranslateU(kTextHdlNoConnTaken), ModuleName(), taken), line); });
     }
 
     // The bits and constants of the module named apart from the nets its source names.
     void WarnMadeNetRenames()
     {
-        for (const auto& [folded, rename] : module->madeNetRenames)
-        {
-            if (!rename.made.empty())
-                Warn(gFormat(gTranslateU(kTextHdlMadeNetRenamed), ModuleName(), rename.written, rename.made,
-                             rename.made + "#" + std::to_string(rename.suffix)),
-                     module->line);
-        }
+        for (const auto& [folded, rename] : madeNets.Renamed(*module))
+            Warn(gFormat(gTranslateU(kTextHdlMadeNetRenamed), ModuleName(), rename.written, rename.made,
+                         rename.name),
+                 module->line);
     }
 
     // Each bit of an assign joins its two nets by a zero-volt source; of sides of two
@@ -765,8 +767,8 @@ struct THdlConverter::TState
         SetLine(assign.line);
         std::vector<std::string> left;
         std::vector<std::string> right;
-        gExpandVerilogNets(*assign.lhs, *module, left);
-        gExpandVerilogNets(*assign.rhs, *module, right);
+        gExpandVerilogNets(*assign.lhs, *module, &madeNets, left);
+        gExpandVerilogNets(*assign.rhs, *module, &madeNets, right);
         const std::size_t common = std::min(left.size(), right.size());
         if (left.size() != right.size())
             Warn(gFormat(gTranslateU(kTextHdlAssignWidth), ModuleName(), static_cast<int>(right.size()),
@@ -808,8 +810,8 @@ void THdlPinBudget::Count(std::int64_t pins, const Module& module, int line)
 }
 
 THdlConverter::THdlConverter(const Design& design, const char* file, const std::string& onlyModule,
-                             THdlPinBudget& pins)
-    : m_state(std::make_unique<TState>(design, file, onlyModule, pins))
+                             THdlPinBudget& pins, TVerilogMadeNets& madeNets)
+    : m_state(std::make_unique<TState>(design, file, onlyModule, pins, madeNets))
 {
 }
 
@@ -821,7 +823,9 @@ void THdlConverter::ConvertModule(const Module& module)
     state.module = &module;
     state.noConnCounter = 1;
     state.assignCounter = 0;
-    state.takenNoConns = gCheckHdlNames(module, state.file);
+    state.noConns.Clear();
+    gCheckHdlNames(module, state.file, state.noConns);
+    state.gateNames = gHdlGateNames(module);
     state.CountAssignBits();
     for (const Instance& instance : module.instances)
         state.ConvertInstance(instance);
@@ -831,7 +835,7 @@ void THdlConverter::ConvertModule(const Module& module)
     state.module = nullptr;
 }
 
-std::vector<std::string> gHdlModulePins(const Module& module)
+std::vector<std::string> gHdlModulePins(const Module& module, TVerilogMadeNets& madeNets)
 {
     std::vector<std::string> pins;
     for (std::string_view port : module.ports)
@@ -840,7 +844,7 @@ std::vector<std::string> gHdlModulePins(const Module& module)
         connection.portText = port.data();
         connection.portLength = static_cast<std::uint32_t>(port.size());
         connection.position = -1;
-        gExpandVerilogPins(connection, &module, module, pins);
+        gExpandVerilogPins(connection, &module, module, &madeNets, pins);
     }
     return pins;
 }

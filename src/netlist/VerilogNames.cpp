@@ -11,15 +11,16 @@
 // and each name whose folded form was collected is compared with the first spelling met;
 // a different spelling is warned about once per name. Costs: one scan of every name's
 // bytes, plus a hash lookup per name use when upper-case names exist. The same walk of the
-// nets notes the module's own nets "NoConn<n>", whose numbers the unconnected pins pass over.
+// nets files the module's own nets "NoConn<n>", whose names the unconnected pins pass over.
 #include "context/Output.h"
+#include "model/SymbolTable.h"
 #include "netlist/VerilogConvert.h"
 #include "netlist/VerilogImport.h"
 #include "platform/VerilogEval.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
-#include "util/HashMix.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,11 +30,6 @@ using namespace VerilogDesign;
 namespace
 {
 
-inline char gFold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 bool gHasUpper(std::string_view name)
 {
     for (char c : name)
@@ -41,30 +37,6 @@ bool gHasUpper(std::string_view name)
             return true;
     return false;
 }
-
-struct TFoldedHash
-{
-    std::size_t operator()(std::string_view name) const
-    {
-        std::uint64_t hash = gHashCombine(kHashSeed, name.size());
-        for (char c : name)
-            hash = gHashCombine(hash, static_cast<unsigned char>(gFold(c)));
-        return static_cast<std::size_t>(hash);
-    }
-};
-
-struct TFoldedEqual
-{
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (gFold(a[i]) != gFold(b[i]))
-                return false;
-        return true;
-    }
-};
 
 // The first spelling met of a folded name, and whether it was warned about.
 struct TSpelling
@@ -85,7 +57,7 @@ std::int64_t gNoConnNumber(std::string_view name)
 {
     constexpr std::string_view kPrefix = "noconn";
     if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 18 ||
-        !TFoldedEqual()(name.substr(0, kPrefix.size()), kPrefix) || name[kPrefix.size()] == '0')
+        !gSymbolNamesEqual(name.substr(0, kPrefix.size()), kPrefix) || name[kPrefix.size()] == '0')
         return 0;
     std::int64_t number = 0;
     for (char c : name.substr(kPrefix.size()))
@@ -97,20 +69,20 @@ std::int64_t gNoConnNumber(std::string_view name)
     return number;
 }
 
-// noConnNumbers, when given, receives the numbers of the names "NoConn<n>" the walk meets.
+// noConns, when given, files the names "NoConn<n>" the walk meets.
 void gCheckNames(const Module& module, const char* file, void (*walk)(const Module&, const TNameVisitor&),
-                 std::unordered_set<std::int64_t>* noConnNumbers)
+                 TMadeNames* noConns)
 {
-    std::unordered_map<std::string_view, TSpelling, TFoldedHash, TFoldedEqual> spellings;
+    std::unordered_map<std::string_view, TSpelling, TSymbolNameHash, TSymbolNameEqual> spellings;
     walk(module,
          [&](std::string_view name, int)
          {
              if (gHasUpper(name))
                  spellings.try_emplace(name);
              // NOTE: the first byte decides for nearly every name.
-             if (noConnNumbers != nullptr && !name.empty() && (name[0] == 'N' || name[0] == 'n'))
-                 if (const std::int64_t number = gNoConnNumber(name); number > 0)
-                     noConnNumbers->insert(number);
+             if (noConns != nullptr && !name.empty() && (name[0] == 'N' || name[0] == 'n') &&
+                 gNoConnNumber(name) > 0)
+                 noConns->Reserve(name);
          });
     if (spellings.empty())
         return;
@@ -136,20 +108,41 @@ void gCheckNames(const Module& module, const char* file, void (*walk)(const Modu
 
 } // namespace
 
-std::unordered_set<std::int64_t> gCheckHdlNames(const Module& module, const char* file)
+void gCheckHdlNames(const Module& module, const char* file, TMadeNames& noConns)
 {
-    std::unordered_set<std::int64_t> noConnNumbers;
-    gCheckNames(module, file, gVisitNetNames, &noConnNumbers);
+    gCheckNames(module, file, gVisitNetNames, &noConns);
     gCheckNames(module, file, gVisitInstances, nullptr);
-    return noConnNumbers;
 }
 
 void gRequireHdlLineName(std::string_view name, const Module& module, const char* file, int line)
 {
-    if (name.find('=') == std::string_view::npos && !(name.size() == 7 && TFoldedEqual()(name, "params:")) &&
-        !(name.size() == 5 && TFoldedEqual()(name, "text:")))
+    if (name.find('=') == std::string_view::npos && !gSymbolNamesEqual(name, "params:") &&
+        !gSymbolNamesEqual(name, "text:"))
         return;
     gMessage(kMsgParseError,
              gFormat(gTranslateU(kTextHdlNameNotUsable), std::string(module.name), std::string(name)),
              CStringU(file), line);
+}
+
+std::vector<std::string> gHdlGateNames(const Module& module)
+{
+    std::vector<std::string> names;
+    if (std::none_of(module.instances.begin(), module.instances.end(),
+                     [](const Instance& instance) { return instance.isUnnamed; }))
+        return names;
+    TMadeNames used;
+    for (const Instance& instance : module.instances)
+        if (!instance.isUnnamed)
+            used.Reserve(instance.name);
+    names.resize(module.instances.size());
+    std::int64_t next = 1;
+    for (std::size_t i = 0; i < module.instances.size(); ++i)
+    {
+        const Instance& instance = module.instances[i];
+        if (!instance.isUnnamed)
+            continue;
+        names[i] = used.MakeNumbered(std::string(gGateKeyword(instance.gate)) + "_", next);
+        used.Reserve(names[i]);
+    }
+    return names;
 }

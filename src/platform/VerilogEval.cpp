@@ -246,23 +246,23 @@ bool gApplyBinary(char op, std::int64_t a, std::int64_t b, std::int64_t& value, 
 }
 
 // The name of a bit of a net of the owner module (null: of no module of the file).
-std::string gBitName(const Module* owner, std::string_view name, std::int64_t bit)
+std::string gBitName(const Module* owner, IVerilogMadeNets* madeNets, std::string_view name, std::int64_t bit)
 {
     std::string text;
     text.reserve(name.size() + 8);
     text.append(name).append("<").append(std::to_string(bit)).append(">");
-    if (owner == nullptr || owner->madeNetRenames.empty())
+    if (owner == nullptr || madeNets == nullptr || !owner->hasEscapedNames)
         return text;
-    return gVerilogMadeNetName(*owner, std::move(text));
+    return madeNets->NetName(*owner, std::move(text));
 }
 
 // The name of a constant bit net of the module.
-std::string gConstantName(const Module& module, bool isOne)
+std::string gConstantName(const Module& module, IVerilogMadeNets* madeNets, bool isOne)
 {
     std::string text = isOne ? "1'b1" : "1'b0";
-    if (module.madeNetRenames.empty())
+    if (madeNets == nullptr || !module.hasEscapedNames)
         return text;
-    return gVerilogMadeNetName(module, std::move(text));
+    return madeNets->NetName(module, std::move(text));
 }
 
 // The bounds of a declared vector with both bounds 0 or more, or false for a scalar.
@@ -303,8 +303,8 @@ std::int64_t gConstant(const Expression& expression, const Module& module)
     return value;
 }
 
-void gAppendRange(const Module* owner, std::string_view name, std::int64_t from, std::int64_t to,
-                  std::vector<std::string>& nets)
+void gAppendRange(const Module* owner, IVerilogMadeNets* madeNets, std::string_view name, std::int64_t from,
+                  std::int64_t to, std::vector<std::string>& nets)
 {
     const std::int64_t step = from <= to ? 1 : -1;
     // NOTE: grown at least twofold, so that many small ranges appended in turn stay linear.
@@ -313,25 +313,26 @@ void gAppendRange(const Module* owner, std::string_view name, std::int64_t from,
         nets.reserve(std::max(nets.size() + span, 2 * nets.capacity()));
     for (std::int64_t bit = from;; bit += step)
     {
-        nets.push_back(gBitName(owner, name, bit));
+        nets.push_back(gBitName(owner, madeNets, name, bit));
         if (bit == to)
             break;
     }
 }
 
-void gAppendIdentifier(std::string_view name, const Module& module, std::vector<std::string>& nets)
+void gAppendIdentifier(std::string_view name, const Module& module, IVerilogMadeNets* madeNets,
+                       std::vector<std::string>& nets)
 {
     if (const Parameter* parameter = module.FindParameter(name))
     {
         const auto value = static_cast<std::uint64_t>(parameter->resolved);
         for (int bit = 31; bit >= 0; --bit)
-            nets.push_back(gConstantName(module, ((value >> bit) & 1u) != 0));
+            nets.push_back(gConstantName(module, madeNets, ((value >> bit) & 1u) != 0));
         return;
     }
     std::int64_t msb = 0;
     std::int64_t lsb = 0;
     if (gVectorBounds(module.FindRange(name), msb, lsb))
-        gAppendRange(&module, name, msb, lsb, nets);
+        gAppendRange(&module, madeNets, name, msb, lsb, nets);
     else
         nets.emplace_back(name);
 }
@@ -534,53 +535,6 @@ bool gCheckNetExpression(const Expression& expression, const Module& module, std
 namespace
 {
 
-inline char gFoldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-std::string gFolded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = gFoldAscii(c);
-    return folded;
-}
-
-// A name the lexer reads as a simple identifier: a letter or '_', then letters, digits,
-// '_' and '$'.
-bool gIsSimpleIdentifier(std::string_view name)
-{
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (name.empty() || !isLetter(name[0]))
-        return false;
-    return std::all_of(name.begin() + 1, name.end(),
-                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '$'; });
-}
-
-// A folded name a bit name ("<name><<k>>") or a constant name ("1'b0", "1'b1") of the parser
-// could have.
-bool gMayBeMadeNetName(std::string_view folded)
-{
-    if (folded == "1'b0" || folded == "1'b1")
-        return true;
-    if (folded.size() < 4 || folded.back() != '>')
-        return false;
-    const std::size_t open = folded.rfind('<');
-    if (open == std::string_view::npos || open == 0)
-        return false;
-    std::string_view digits = folded.substr(open + 1, folded.size() - open - 2);
-    if (!digits.empty() && digits[0] == '-')
-        digits.remove_prefix(1);
-    return !digits.empty() &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
-
-namespace
-{
-
 // Visits the names of the expression's nets (identifiers and selected names), with the
 // line given.
 void gVisitExpressionNames(const Expression* expression, int line, const TNameVisitor& visit)
@@ -634,29 +588,6 @@ void gVisitNetNames(const Module& module, const TNameVisitor& visit)
     }
 }
 
-// Notes, in the module's madeNetRenames, each name of its nets that its source writes (an
-// escaped name that is no simple identifier) and that a bit or constant name the parser
-// makes could equal, with the first suffix that gives a name the source does not write.
-void gNoteMadeNetNames(Module& module)
-{
-    std::unordered_map<std::string, std::string_view> written; // folded -> first spelling
-    gVisitNetNames(module,
-                   [&written](std::string_view name, int)
-                   {
-                       if (!gIsSimpleIdentifier(name))
-                           written.try_emplace(gFolded(name), name);
-                   });
-    for (const auto& [folded, spelling] : written)
-    {
-        if (!gMayBeMadeNetName(folded))
-            continue;
-        std::int64_t suffix = 1;
-        while (written.count(folded + "#" + std::to_string(suffix)) != 0)
-            ++suffix;
-        module.madeNetRenames.emplace(folded, TMadeNetRename{std::string(spelling), suffix, std::string()});
-    }
-}
-
 } // namespace VerilogDesign
 
 using namespace VerilogDesign;
@@ -685,12 +616,13 @@ std::int64_t gVerilogConnectionWidth(const PortConnection& connection, const Mod
     return connection.IsEmpty() ? 0 : gIdentifierWidth(connection.NetName(), module);
 }
 
-void gExpandVerilogNets(const Expression& expression, const Module& module, std::vector<std::string>& nets)
+void gExpandVerilogNets(const Expression& expression, const Module& module, IVerilogMadeNets* madeNets,
+                        std::vector<std::string>& nets)
 {
     switch (expression.kind)
     {
     case TExpressionKind::kIdentifier:
-        gAppendIdentifier(expression.text, module, nets);
+        gAppendIdentifier(expression.text, module, madeNets, nets);
         return;
     case TExpressionKind::kNumber:
     {
@@ -700,17 +632,17 @@ void gExpandVerilogNets(const Expression& expression, const Module& module, std:
         for (char bit : bits)
         {
             if (bit == '0' || bit == '1')
-                nets.push_back(gConstantName(module, bit == '1'));
+                nets.push_back(gConstantName(module, madeNets, bit == '1'));
             else
                 nets.emplace_back();
         }
         return;
     }
     case TExpressionKind::kBitSelect:
-        nets.push_back(gBitName(&module, expression.text, gConstant(*expression.left, module)));
+        nets.push_back(gBitName(&module, madeNets, expression.text, gConstant(*expression.left, module)));
         return;
     case TExpressionKind::kPartSelect:
-        gAppendRange(&module, expression.text, gConstant(*expression.left, module),
+        gAppendRange(&module, madeNets, expression.text, gConstant(*expression.left, module),
                      gConstant(*expression.right, module), nets);
         return;
     case TExpressionKind::kIndexedUp:
@@ -720,19 +652,19 @@ void gExpandVerilogNets(const Expression& expression, const Module& module, std:
         std::int64_t to = 0;
         gIndexedBounds(expression, module, gConstant(*expression.left, module),
                        gConstant(*expression.right, module), from, to);
-        gAppendRange(&module, expression.text, from, to, nets);
+        gAppendRange(&module, madeNets, expression.text, from, to, nets);
         return;
     }
     case TExpressionKind::kConcatenation:
         for (const Expression* item = expression.left; item != nullptr; item = item->next)
-            gExpandVerilogNets(*item, module, nets);
+            gExpandVerilogNets(*item, module, madeNets, nets);
         return;
     case TExpressionKind::kReplication:
     {
         const std::int64_t count = gConstant(*expression.left, module);
         for (std::int64_t copy = 0; copy < count; ++copy)
             for (const Expression* item = expression.right; item != nullptr; item = item->next)
-                gExpandVerilogNets(*item, module, nets);
+                gExpandVerilogNets(*item, module, madeNets, nets);
         return;
     }
     default:
@@ -740,17 +672,17 @@ void gExpandVerilogNets(const Expression& expression, const Module& module, std:
     }
 }
 
-void gExpandVerilogNets(const PortConnection& connection, const Module& module,
+void gExpandVerilogNets(const PortConnection& connection, const Module& module, IVerilogMadeNets* madeNets,
                         std::vector<std::string>& nets)
 {
     if (const Expression* net = connection.Net())
-        gExpandVerilogNets(*net, module, nets);
+        gExpandVerilogNets(*net, module, madeNets, nets);
     else if (!connection.IsEmpty())
-        gAppendIdentifier(connection.NetName(), module, nets);
+        gAppendIdentifier(connection.NetName(), module, madeNets, nets);
 }
 
 void gExpandVerilogPins(const PortConnection& connection, const Module* instantiated,
-                        const Module& containing, std::vector<std::string>& pins)
+                        const Module& containing, IVerilogMadeNets* madeNets, std::vector<std::string>& pins)
 {
     const std::string_view port = connection.PortName();
     if (instantiated != nullptr)
@@ -758,7 +690,7 @@ void gExpandVerilogPins(const PortConnection& connection, const Module* instanti
         std::int64_t msb = 0;
         std::int64_t lsb = 0;
         if (gVectorBounds(instantiated->FindRange(port), msb, lsb))
-            gAppendRange(instantiated, port, msb, lsb, pins);
+            gAppendRange(instantiated, madeNets, port, msb, lsb, pins);
         else
             pins.emplace_back(port);
         return;
@@ -767,7 +699,7 @@ void gExpandVerilogPins(const PortConnection& connection, const Module* instanti
     if (width == 1)
         pins.emplace_back(port);
     else if (width > 1)
-        gAppendRange(nullptr, port, width - 1, 0, pins);
+        gAppendRange(nullptr, nullptr, port, width - 1, 0, pins);
 }
 
 std::int64_t gVerilogModulePinCount(const Module& module)
@@ -780,14 +712,4 @@ std::int64_t gVerilogModulePinCount(const Module& module)
         count += gVectorBounds(module.FindRange(port), msb, lsb) ? gSpan(msb, lsb) : 1;
     }
     return count;
-}
-
-std::string gVerilogMadeNetName(const Module& module, std::string made)
-{
-    const auto found = module.madeNetRenames.find(gFolded(made));
-    if (found == module.madeNetRenames.end())
-        return made;
-    if (found->second.made.empty())
-        found->second.made = made;
-    return made.append("#").append(std::to_string(found->second.suffix));
 }

@@ -36,10 +36,4 @@ bool gCheckNetExpression(const Expression& expression, const Module& module, std
 using TNameVisitor = std::function<void(std::string_view name, int line)>;
 void gVisitNetNames(const Module& module, const TNameVisitor& visit);
 
-// In a module that holds escaped names: notes in its madeNetRenames each name of its nets
-// that its source writes and that a bit or constant name the parser makes could equal (such
-// as \a<0> or \1'b1 ), with the first suffix that gives a name the source does not write
-// (the names compared with ASCII case ignored).
-void gNoteMadeNetNames(Module& module);
-
 } // namespace VerilogDesign

@@ -12,13 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_set>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -27,7 +22,6 @@ using namespace VerilogDesign;
 using TKind = TVerilogTokenKind;
 
 // The error of a netlist too large for the memory left.
-constexpr const char* kTextNoMemoryForNetlist = "not enough memory to read the netlist";
 
 // The deepest expression tree accepted (a long chain of operators is as deep as it is long).
 constexpr int kMaxExpressionDepth = 1000;
@@ -45,33 +39,6 @@ constexpr std::array<std::string_view, 49> kRefusedItems = {
 constexpr std::array<std::string_view, 13> kStrengths = {"supply0", "strong0", "pull0", "weak0", "highz0",
                                                          "supply1", "strong1", "pull1", "weak1", "highz1",
                                                          "small",   "medium",  "large"};
-
-inline char gFoldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// Names compared and hashed as netlist names are: ASCII letters without regard to case.
-struct TFoldedHash
-{
-    std::size_t operator()(std::string_view name) const
-    {
-        std::size_t hash = 14695981039346656037ull;
-        for (char c : name)
-            hash = (hash ^ static_cast<unsigned char>(gFoldAscii(c))) * 1099511628211ull;
-        return hash;
-    }
-};
-
-struct TFoldedEqual
-{
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(),
-                          [](char x, char y) { return gFoldAscii(x) == gFoldAscii(y); });
-    }
-};
 
 struct TNetType
 {
@@ -211,9 +178,7 @@ private:
             ParseItem();
         }
         FinishModule(module);
-        // NOTE: only an escaped name can be spelled like a made one.
-        if (m_lexer.EscapedCount() != escapedBefore)
-            gNoteMadeNetNames(module);
+        module.hasEscapedNames = m_lexer.EscapedCount() != escapedBefore;
     }
 
     void ParseHeaderParameters()
@@ -522,7 +487,7 @@ private:
             if (instance.connectionCount > 0 && instance.connections[0].position < 0)
                 Fail(instance.line, "the terminals of a gate are connected by position, not by name");
             if (instance.name.empty())
-                instance.isNamedByParser = true;
+                instance.isUnnamed = true;
             m_module->instances.push_back(instance);
             if (!Accept(','))
                 break;
@@ -930,34 +895,6 @@ private:
             if (assign.lhs->kind == TExpressionKind::kNumber)
                 Fail(assign.line, "the left side of an 'assign' must be a net");
         }
-        NameUnnamedGates(module);
-    }
-
-    // Unnamed gates are named "<gate>_<n>", n counting from 1 in the module and skipping
-    // names that instances already have (case ignored, as netlist names compare).
-    void NameUnnamedGates(Module& module)
-    {
-        const bool hasUnnamed =
-            std::any_of(module.instances.begin(), module.instances.end(),
-                        [](const Instance& instance) { return instance.isNamedByParser; });
-        if (!hasUnnamed)
-            return;
-        std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> used;
-        for (const Instance& instance : module.instances)
-            if (!instance.isNamedByParser)
-                used.insert(instance.name);
-        std::uint64_t counter = 0;
-        for (Instance& instance : module.instances)
-        {
-            if (!instance.isNamedByParser)
-                continue;
-            std::string name;
-            do
-                name = std::string(gGateKeyword(instance.gate)) + "_" + std::to_string(++counter);
-            while (used.count(name) != 0);
-            instance.name = m_design.arena.Copy(name);
-            used.insert(instance.name);
-        }
     }
 
     Design& m_design;
@@ -992,58 +929,5 @@ TVerilogParserReturn gParseVerilogBuffer(std::string text)
     }
     result.success = true;
     result.design = std::move(design);
-    return result;
-}
-
-TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path)
-{
-    TVerilogParserReturn result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-    {
-        result.isFileError = true;
-        result.errorText = std::strerror(errno);
-        return result;
-    }
-    // NOTE: a folder opens for reading here, and its end lies at the largest offset a file
-    // system hands out; it is refused as a file that cannot be opened, and only a regular
-    // file's size sizes the text.
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))
-    {
-        std::fclose(file);
-        result.isFileError = true;
-        result.errorText = std::strerror(EISDIR);
-        return result;
-    }
-    std::string text;
-    bool hasError = false;
-    try
-    {
-        if (S_ISREG(status.st_mode) && status.st_size > 0)
-            text.reserve(static_cast<std::size_t>(status.st_size));
-        char block[1 << 16];
-        for (std::size_t count; (count = std::fread(block, 1, sizeof block, file)) > 0;)
-            text.append(block, count);
-        hasError = std::ferror(file) != 0;
-    }
-    catch (const std::bad_alloc&)
-    {
-        std::fclose(file);
-        result.errorText = kTextNoMemoryForNetlist;
-        return result;
-    }
-    std::fclose(file);
-    if (hasError)
-    {
-        result.isFileError = true;
-        result.errorText = "read error";
-        return result;
-    }
-    std::int64_t lines = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        lines += gIsVerilogLineEnd(text, i);
-    result = gParseVerilogBuffer(std::move(text));
-    result.lineCount = lines;
     return result;
 }

@@ -173,13 +173,13 @@ struct Parameter
 
 struct Instance
 {
-    std::string_view name;       // as written, or generated for an unnamed gate
+    std::string_view name;       // as written; empty for an unnamed gate
     std::string_view moduleName; // the instantiated module; empty for a gate primitive
     const PortConnection* connections;
     std::uint32_t connectionCount;
-    std::int32_t line;    // the line of the instance's name (of its gate keyword when unnamed)
-    std::int16_t gate;    // a TGateKind; kGateNone for a module instance
-    bool isNamedByParser; // the name was generated
+    std::int32_t line; // the line of the instance's name (of its gate keyword when unnamed)
+    std::int16_t gate; // a TGateKind; kGateNone for a module instance
+    bool isUnnamed;    // a gate the source gives no name (the caller names it)
 };
 
 // A continuous assignment of one net expression to another.
@@ -188,15 +188,6 @@ struct Assign
     const Expression* lhs;
     const Expression* rhs;
     std::int32_t line;
-};
-
-// A name of a net the parser makes in a module (a bit "name<k>", a constant "1'b0" or
-// "1'b1") that the module's source also writes, as an escaped name, for a net of its own.
-struct TMadeNetRename
-{
-    std::string written;      // the name as the source writes it
-    std::int64_t suffix;      // the made net is named "<made name>#<suffix>"
-    mutable std::string made; // the made name's spelling, once a net of it was made
 };
 
 struct Module
@@ -218,9 +209,9 @@ struct Module
 
     std::unordered_map<std::string_view, std::uint32_t> rangeIndex; // declarations with a range
     std::unordered_map<std::string_view, std::uint32_t> parameterIndex;
-    // The made net names that the source writes too, folded to lower case, in order of
-    // the folded names; empty in nearly every module (see gVerilogMadeNetName).
-    std::map<std::string, TMadeNetRename> madeNetRenames;
+    // The source writes an escaped name in the module: only then can a name it writes be
+    // spelled like a net name the expansion makes (see IVerilogMadeNets).
+    bool hasEscapedNames = false;
 };
 
 // Blocks of memory that live as long as the design: expression nodes, connection arrays
@@ -255,17 +246,29 @@ struct Design
 struct TVerilogParserReturn
 {
     bool success = false;
-    bool isFileError = false; // the file could not be read (errorText says why; errorLine 0)
-    std::string errorText;    // the syntax error, plain ASCII
-    int errorLine = 0;        // its line, from 1
+    std::string errorText;                         // the syntax error, plain ASCII
+    int errorLine = 0;                             // its line, from 1
     std::unique_ptr<VerilogDesign::Design> design; // on success
-    std::int64_t lineCount = 0;                    // line ends of the file read (file entry only)
 };
 
-// Parses the text of a netlist.
+// The error of a text the memory cannot hold, or whose parse it cannot hold.
+inline constexpr const char* kTextNoMemoryForNetlist = "not enough memory to read the netlist";
+
+// Names the nets the expansion makes in a module whose source writes an escaped name (a bit
+// "name<k>", a constant "1'b0" or "1'b1"): that source may write the same name for a net of
+// its own, and the caller keeps the two apart.
+class IVerilogMadeNets
+{
+public:
+    // The name of a net made in the module, whose made name is made.
+    virtual std::string NetName(const VerilogDesign::Module& module, std::string made) = 0;
+
+protected:
+    ~IVerilogMadeNets() = default;
+};
+
+// Parses the text of a netlist (the caller reads the file).
 TVerilogParserReturn gParseVerilogBuffer(std::string text);
-// Reads the file and parses it (the file entry the netlist reader calls).
-TVerilogParserReturn gParseVerilogWithOldParser(const std::string& path);
 
 // The value of a constant expression in the module (its parameters), or -1 when it is not a
 // number of 0 or more that fits an int.
@@ -279,30 +282,25 @@ std::int64_t gVerilogExpressionWidth(const VerilogDesign::Expression& expression
 // appended to nets: a scalar "name"; a vector declared [m:l] (bounds 0 or more)
 // "name<m>" ... "name<l>"; a select the bits it names, "name<bit>"; a constant bit "1'b0" or
 // "1'b1"; a bit x or z (or ?) an empty name, which is no connection; a parameter its value's
-// 32 bits. A bit or constant name that the module's source writes for a net of its own (an
-// escaped name such as \a<0> ) is made distinct (gVerilogMadeNetName).
+// 32 bits. In a module whose source writes an escaped name, madeNets (when not null) names
+// the bit and constant nets.
 void gExpandVerilogNets(const VerilogDesign::Expression& expression, const VerilogDesign::Module& module,
-                        std::vector<std::string>& nets);
+                        IVerilogMadeNets* madeNets, std::vector<std::string>& nets);
 // The same for what a connection connects (nothing for an empty connection).
 void gExpandVerilogNets(const VerilogDesign::PortConnection& connection, const VerilogDesign::Module& module,
-                        std::vector<std::string>& nets);
+                        IVerilogMadeNets* madeNets, std::vector<std::string>& nets);
 // The bits a connection connects (0 for an empty connection).
 std::int64_t gVerilogConnectionWidth(const VerilogDesign::PortConnection& connection,
                                      const VerilogDesign::Module& module);
 // The pin names of the port a connection names, one per bit, from the declared range's left
 // bound to its right, appended to pins: "port<bit>" for a port declared with a range of
-// bounds 0 or more in the instantiated module (made distinct as that module's nets are),
-// else "port". Without the instantiated module
-// the width is the connected expression's in the containing module: "port" for one bit,
-// "port<w-1>" ... "port<0>" for w bits, nothing for an empty connection.
+// bounds 0 or more in the instantiated module (named by madeNets as that module's nets
+// are), else "port". Without the instantiated module the width is the connected
+// expression's in the containing module: "port" for one bit, "port<w-1>" ... "port<0>" for
+// w bits, nothing for an empty connection.
 void gExpandVerilogPins(const VerilogDesign::PortConnection& connection,
                         const VerilogDesign::Module* instantiated, const VerilogDesign::Module& containing,
-                        std::vector<std::string>& pins);
-// The name a net the parser makes in the module takes: the made name (a bit or constant
-// name), or, when the module's source writes that name (case ignored) for a net of its own,
-// the made name with '#' and the first number that gives a name the source does not write.
-// Notes the renaming in the module's madeNetRenames.
-std::string gVerilogMadeNetName(const VerilogDesign::Module& module, std::string made);
+                        IVerilogMadeNets* madeNets, std::vector<std::string>& pins);
 // The number of pin names the module's ports expand into, as above: what the pin names cost
 // to list, known without listing them.
 std::int64_t gVerilogModulePinCount(const VerilogDesign::Module& module);

@@ -8,6 +8,7 @@
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
+#include "netlist/MadeNames.h"
 #include "netlist/SpiceSubckts.h"
 #include "run/ConfigReport.h"
 #include "strings/Format.h"
@@ -22,7 +23,6 @@
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace
 {
@@ -136,7 +136,14 @@ bool gNodeTokenReadsBack(const std::string& token, bool isEdited, int dialect)
 class TFlatTokens
 {
 public:
-    TFlatTokens(NetlistSide side, int dialect) : m_side(side), m_dialect(dialect) {}
+    TFlatTokens(NetlistSide side, int dialect)
+        : m_side(side), m_dialect(dialect),
+          m_givenNodes([side](const std::string& token)
+                       { return gFindNodeByName(token.c_str(), side) != nullptr; }),
+          m_givenElements([side](const std::string& token)
+                          { return gFindElementByName(token.c_str(), side) != nullptr; })
+    {
+    }
 
     std::string Node(const NodeRec* node)
     {
@@ -149,7 +156,7 @@ public:
         {
             if (!gNodeTokenReadsBack(token, isEdited, m_dialect))
                 token.insert(0, 1, '_');
-            entry->second = Distinct(node->name, std::move(token), true);
+            entry->second = Distinct(node->name, token, true);
         }
         return entry->second;
     }
@@ -159,7 +166,7 @@ public:
         std::string token = gFlatTokenName(element->name, false);
         if (token == element->name)
             return token;
-        return Distinct(element->name, std::move(token), false);
+        return Distinct(element->name, token, false);
     }
 
     // The names written otherwise than their edited forms, and the first of them.
@@ -168,19 +175,11 @@ public:
     const std::string& FirstRenamedToken() const { return m_firstRenamedToken; }
 
 private:
-    // Whether a name of the side's table of the kind is written as the token.
-    bool IsNameOfSide(const std::string& token, bool isNode) const
+    std::string Distinct(const char* name, const std::string& token, bool isNode)
     {
-        return isNode ? gFindNodeByName(token.c_str(), m_side) != nullptr
-                      : gFindElementByName(token.c_str(), m_side) != nullptr;
-    }
-
-    std::string Distinct(const char* name, std::string token, bool isNode)
-    {
-        auto& given = isNode ? m_givenNodes : m_givenElements;
-        std::string candidate = token;
-        for (std::int64_t k = 1; IsNameOfSide(candidate, isNode) || !given.insert(candidate).second; ++k)
-            candidate = token + "#" + std::to_string(k);
+        TMadeNames& given = isNode ? m_givenNodes : m_givenElements;
+        std::string candidate = given.Make(token);
+        given.Reserve(candidate);
         if (candidate != gFlatTokenName(name, isNode) && m_renamedCount++ == 0)
         {
             m_firstRenamed = name;
@@ -192,8 +191,9 @@ private:
     NetlistSide m_side;
     int m_dialect;
     std::unordered_map<const NodeRec*, std::string> m_nodeTokens;
-    std::unordered_set<std::string, TSymbolNameHash, TSymbolNameEqual> m_givenNodes;
-    std::unordered_set<std::string, TSymbolNameHash, TSymbolNameEqual> m_givenElements;
+    // The tokens given, apart from the names of the side written as they are.
+    TMadeNames m_givenNodes;
+    TMadeNames m_givenElements;
     std::int64_t m_renamedCount = 0;
     std::string m_firstRenamed;
     std::string m_firstRenamedToken;

@@ -378,14 +378,11 @@ TFileToRead gOpenFileToRead(const std::string& path, bool followLinks)
     return file;
 }
 
-TReadResult gReadWholeFile(const std::string& path, std::string& text, std::int64_t limit, bool followLinks)
+bool gReadOpenFile(const TFileToRead& file, std::string& text, std::int64_t limit)
 {
     text.clear();
-    const TFileToRead file = gOpenFileToRead(path, followLinks);
-    if (file.state == TOpenToRead::kMissing)
-        return TReadResult::kMissing;
     if (!file.IsOpen() || file.size > limit)
-        return TReadResult::kFailed;
+        return false;
     if (file.size > 0)
         text.reserve(static_cast<std::size_t>(file.size));
     char buffer[65536];
@@ -393,20 +390,28 @@ TReadResult gReadWholeFile(const std::string& path, std::string& text, std::int6
     {
         const ssize_t n = ::read(file.Descriptor(), buffer, sizeof buffer);
         if (n == 0)
-            break;
+            return true;
         if (n < 0)
         {
             if (errno == EINTR)
                 continue;
-            return TReadResult::kFailed;
+            return false;
         }
         // NOTE: the size check above saw the file as it was (a /proc file reports none); a
         // file that grows while it is read is cut off here rather than read without end.
         if (static_cast<std::int64_t>(text.size()) + n > limit)
-            return TReadResult::kFailed;
+            return false;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    return TReadResult::kRead;
+}
+
+TReadResult gReadWholeFile(const std::string& path, std::string& text, std::int64_t limit, bool followLinks)
+{
+    text.clear();
+    const TFileToRead file = gOpenFileToRead(path, followLinks);
+    if (file.state == TOpenToRead::kMissing)
+        return TReadResult::kMissing;
+    return gReadOpenFile(file, text, limit) ? TReadResult::kRead : TReadResult::kFailed;
 }
 
 // ---- live operations ----

@@ -93,6 +93,12 @@ private:
 // a regular file ignore.
 TFileToRead gOpenFileToRead(const std::string& path, bool followLinks = true);
 
+// Reads an open file (gOpenFileToRead) from where it stands to its end into text (emptied
+// first); false when it is not open, holds more than limit bytes or a read fails (errno then
+// says why).
+bool gReadOpenFile(const TFileToRead& file, std::string& text,
+                   std::int64_t limit = std::numeric_limits<std::int64_t>::max());
+
 // What gReadWholeFile found.
 enum class TReadResult
 {

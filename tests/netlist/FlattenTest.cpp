@@ -53,12 +53,18 @@ TEST(FlattenTest, InstancesMapPortsAndNameLocalNodesWithTheirPath)
     netlist.Call(buf, "1", {"in", "mid"}, inv);
     netlist.Call(buf, "2", {"mid", "out"}, inv);
     netlist.Call(netlist.Root(), "7", {"5", "0"}, buf);
+    netlist.Call(netlist.Root(), "8", {"6", "0"}, buf);
     netlist.Call(netlist.Root(), "1", {"5", "6"}, inv);
     gFlattenBoth(netlist.Root(), kSideSchematic);
+    // NOTE: buf's local net mid is met from both of its instances' inverters; it stays one
+    // net within an instance of buf and another in the next.
     EXPECT_EQ(
         gDescribeElements(kSideSchematic),
         (TTexts{"M1(X1) 6 5 n(X1/) 0", "M1(X7/X1) mid(X7/) 5 n(X7/X1/) 0", "M1(X7/X2) 0 mid(X7/) n(X7/X2/) 0",
-                "M2(X1) 6 5 vdd vdd", "M2(X7/X1) mid(X7/) 5 vdd vdd", "M2(X7/X2) 0 mid(X7/) vdd vdd"}));
+                "M1(X8/X1) mid(X8/) 6 n(X8/X1/) 0", "M1(X8/X2) 0 mid(X8/) n(X8/X2/) 0", "M2(X1) 6 5 vdd vdd",
+                "M2(X7/X1) mid(X7/) 5 vdd vdd", "M2(X7/X2) 0 mid(X7/) vdd vdd",
+                "M2(X8/X1) mid(X8/) 6 vdd vdd", "M2(X8/X2) 0 mid(X8/) vdd vdd"}));
+    EXPECT_TRUE(scope.Warnings().empty());
     EXPECT_EQ(gCheckModel(), TTexts{});
     EXPECT_EQ(gInstancePath, "");
     EXPECT_EQ(inv->busy, 0);

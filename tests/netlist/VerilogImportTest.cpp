@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -335,6 +336,21 @@ TEST(VerilogImport, MadeNetsNeverTakeANameTheModuleWrites)
             "Module top: 1'b0 is the name of a net of the module; the net made for 1'b0 is named 1'b0#1"}));
 }
 
+// Unnamed gates are numbered through the module, passing over the names its instances are
+// given in any case, since netlist names ignore it.
+TEST(VerilogImport, UnnamedGatesPassOverTheNamesOfInstances)
+{
+    TSpiceFixture fixture;
+    gReadVerilog(fixture, "module m;\n"
+                          "  and AND_1 (y, a, b);\n"
+                          "  and (y, a, b);\n"
+                          "  or (y, a, b), or_3 (y, b, a), (y, a, a);\n"
+                          "endmodule\n");
+    EXPECT_EQ(gElementsOf("m"), (TTexts{"XAND_1 y a b -> VERILOG_AND", "Xand_2 y a b -> VERILOG_AND",
+                                        "Xor_4 y a b -> VERILOG_OR", "Xor_3 y b a -> VERILOG_OR",
+                                        "Xor_5 y a a -> VERILOG_OR"}));
+}
+
 // Element lines point into the Verilog file, and every converted line counts as progress
 // (a Verilog layout netlist would otherwise leave the count at zero while it is flattened).
 TEST(VerilogImport, VerilogLayoutNetlistCountsProgress)
@@ -394,13 +410,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Module m: the name x=1 cannot stand in a netlist line"}),
     [](const ::testing::TestParamInfo<TErrorCase>& info) { return info.param.name; });
 
+// A file that cannot be opened is named with the system's reason, at the statement.
 TEST(VerilogImport, UnreadableFileEndsTheRunAtTheStatement)
 {
-    TSpiceFixture fixture;
-    fixture.Write("main.sp", "* wrapper\n.hdl \"missing.v\"\n");
-    EXPECT_THROW(fixture.Read("main.sp", kDialectVerilog), std::runtime_error);
-    EXPECT_EQ(fixture.Errors(), (TTexts{"Can't open file " + (fixture.dir / "missing.v").string()}));
-    EXPECT_EQ(fixture.output.deliveries.back().line, 2);
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"missing.v", "No such file or directory"}, {"folder.v", "Is a directory"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TSpiceFixture fixture;
+        std::filesystem::create_directory(fixture.dir / "folder.v");
+        fixture.Write("main.sp", std::string("* wrapper\n.hdl \"") + c.name + "\"\n");
+        EXPECT_THROW(fixture.Read("main.sp", kDialectVerilog), std::runtime_error);
+        EXPECT_EQ(fixture.Errors(),
+                  (TTexts{"Can't open file " + (fixture.dir / c.name).string() + ": " + c.reason}));
+        EXPECT_EQ(fixture.output.deliveries.back().line, 2);
+    }
 }
 
 } // namespace

@@ -80,13 +80,14 @@ std::string gDump(const Design& design)
         {
             const std::string cell = instance.gate != kGateNone ? std::string(gGateKeyword(instance.gate))
                                                                 : std::string(instance.moduleName);
-            text +=
-                "  " + cell + " " + std::string(instance.name) + " @" + std::to_string(instance.line) + ":";
+            // NOTE: an unnamed gate has no name until the import names it.
+            text += "  " + cell + (instance.isUnnamed ? std::string() : " " + std::string(instance.name)) +
+                    " @" + std::to_string(instance.line) + ":";
             for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
             {
                 const PortConnection& connection = instance.connections[i];
                 std::vector<std::string> nets;
-                gExpandVerilogNets(connection, module, nets);
+                gExpandVerilogNets(connection, module, nullptr, nets);
                 text += ' ';
                 if (connection.position < 0)
                     text.append(".").append(connection.PortName());
@@ -98,8 +99,8 @@ std::string gDump(const Design& design)
         {
             std::vector<std::string> left;
             std::vector<std::string> right;
-            gExpandVerilogNets(*assign.lhs, module, left);
-            gExpandVerilogNets(*assign.rhs, module, right);
+            gExpandVerilogNets(*assign.lhs, module, nullptr, left);
+            gExpandVerilogNets(*assign.rhs, module, nullptr, right);
             text +=
                 "  assign " + gJoin(left) + " = " + gJoin(right) + " @" + std::to_string(assign.line) + "\n";
         }
@@ -235,29 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "  buf b1 @6: (y) (a)\n"
                    "  buf b2 @6: (y) (a)\n"
                    "  and g1 @7: (y) (a) (a)\n"
-                   "  pullup pullup_1 @8: (y)\n"
+                   "  pullup @8: (y)\n"
                    "  c u1 @9: .A(a) .Y(y)\n"
                    "  nand n1 @10: (y) (a) (a)\n"
-                   "  nand nand_2 @10: (y) (a) (a)\n"},
-        TParseCase{"UnnamedGatesSkipNamesInUse",
-                   "module m;\n"
-                   "  and and_1 (y, a, b);\n"
-                   "  and (y, a, b);\n"
-                   "  or (y, a);\n"
-                   "endmodule\n",
-                   "module m @1 ()\n"
-                   "  and and_1 @2: (y) (a) (b)\n"
-                   "  and and_2 @3: (y) (a) (b)\n"
-                   "  or or_3 @4: (y) (a)\n"},
-        // Netlist names ignore case, so a name in use is passed over in any case.
-        TParseCase{"UnnamedGatesSkipNamesInUseInAnyCase",
-                   "module m;\n"
-                   "  and AND_1 (y, a, b);\n"
-                   "  and (y, a, b);\n"
-                   "endmodule\n",
-                   "module m @1 ()\n"
-                   "  and AND_1 @2: (y) (a) (b)\n"
-                   "  and and_2 @3: (y) (a) (b)\n"},
+                   "  nand @10: (y) (a) (a)\n"},
         TParseCase{"AssignsAndDeclarationAssignments",
                    "module m(y);\n"
                    "  output [1:0] y;\n"
@@ -302,7 +284,8 @@ TEST(VerilogParse, EveryGateKeywordHasItsKind)
         const Instance& instance = module.instances[kind - 1];
         EXPECT_EQ(instance.gate, kind);
         EXPECT_EQ(instance.line, kind + 1);
-        EXPECT_EQ(instance.name, std::string(gGateKeyword(kind)) + "_" + std::to_string(kind));
+        EXPECT_TRUE(instance.name.empty());
+        EXPECT_TRUE(instance.isUnnamed);
         EXPECT_TRUE(instance.moduleName.empty());
     }
     EXPECT_EQ(std::string(gGateKeyword(kGateAnd)), "and");
@@ -328,8 +311,8 @@ TEST(VerilogParse, PinsFollowThePortRangeOrTheConnectionWidth)
     const Instance& instance = top.instances.at(0);
     for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
     {
-        gExpandVerilogPins(instance.connections[i], leaf, top, known);
-        gExpandVerilogPins(instance.connections[i], nullptr, top, unknown);
+        gExpandVerilogPins(instance.connections[i], leaf, top, nullptr, known);
+        gExpandVerilogPins(instance.connections[i], nullptr, top, nullptr, unknown);
     }
     EXPECT_EQ(gJoin(known), "a<0> a<1> a<2> b c d e f");
     EXPECT_EQ(gJoin(unknown), "a<1> a<0> b<1> b<0> c d<1> d<0> e");

@@ -1,7 +1,7 @@
 // The process-wide state of a run: the nine run files, the engine's option values, the
-// run-state globals of the run in progress, and the output settings of the router. The option parser sets the
-// options; the engine reset brings everything back to the defaults at the start of every run; the end of the
-// run closes the files.
+// run-state globals of the run in progress, and the output settings of the router. The
+// option parser sets the options; the engine reset brings everything back to the defaults
+// at the start of every run; the end of the run closes the files.
 #pragma once
 
 #include "strings/CStringU.h"
@@ -177,7 +177,7 @@ enum RunStatus : int
 
 // ---- run-state globals ----
 // The run in progress keeps these; what a caller learns of a run that has ended comes from
-// the outcome the run returns (run/RunOutcome.h).
+// the outcome the run returns (run/RunOutcome.h), and for the queue from gRunStatus.
 extern int gRunMode;        // RunMode; set by the application, not reset
 extern bool gRunInProgress; // true while gRunVerification runs
 extern bool gRunCanceled;   // the user canceled the run in progress; its end passes it on

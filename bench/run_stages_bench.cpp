@@ -308,7 +308,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     gResetPeakResident();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = gProcessCpuSeconds();
-    gRunVerificationWith(argv, &setup, stages);
+    const TRunOutcome outcome = gRunVerificationWith(argv, &setup, stages);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     TStageTotal whole{elapsed.count(), gProcessCpuSeconds() - cpuStart, clock.OverallPeakMb(), 1};
 
@@ -320,7 +320,7 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
     }
     gPrintStage(out, "whole run", whole);
     out << "verdict: " << gVerdictOf(logPath) << "\n";
-    return gVerdictWritten ? 0 : 1;
+    return outcome.isVerdictWritten ? 0 : 1;
 }
 
 } // namespace

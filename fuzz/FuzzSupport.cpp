@@ -540,5 +540,6 @@ void gFuzzLoadNetlist(const char* netlist, int dialect, const char* definitions)
     {
         // A bad input's error, reported and counted as a run reports it.
     }
-    gFinishRun(stages);
+    TRunOutcome outcome;
+    gFinishRun(stages, outcome);
 }

@@ -129,9 +129,9 @@ std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv)
     return bytes;
 }
 
-int gCommandLineExitStatus()
+int gCommandLineExitStatus(const TRunOutcome& outcome)
 {
-    return gVerdictWritten && !gRunFileCloseFailed && gConsoleWriteError() == 0 ? 0 : 2;
+    return outcome.isVerdictWritten && !outcome.isFileCloseFailed && gConsoleWriteError() == 0 ? 0 : 2;
 }
 
 int gRunCommandLine(TArgumentVector& argv)
@@ -142,11 +142,11 @@ int gRunCommandLine(TArgumentVector& argv)
     std::signal(SIGPIPE, SIG_IGN);
     gRemoveTemporariesOnSignals();
     TCommandLineSetup setup = gMakeCommandLineSetup(argv);
-    gRunVerification(argv, &setup);
+    const TRunOutcome outcome = gRunVerification(argv, &setup);
     if (const int error = gConsoleWriteError(); error != 0)
     {
         const CStringU line = gFormat(gTranslateU(kTextConsoleLost), std::strerror(error));
         std::fprintf(stderr, "%s\n", line.GetUtf8());
     }
-    return gCommandLineExitStatus();
+    return gCommandLineExitStatus(outcome);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "run/CommandLine.h"
+#include "run/RunOutcome.h"
 #include "ui/DocumentKinds.h"
 
 #include <cstdint>
@@ -59,11 +60,11 @@ inline constexpr std::uint64_t kHugePageHeapLeastNetlistBytes = 2000000;
 // files they include are not counted: they are known only as they are read.
 std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv);
 
-// The exit status of a command-line run: 0 when the run wrote its verdict, whatever the
-// verdict, every file of the run was closed and standard output took every line written to
-// it; 2 when it ended without a verdict (a fatal error, a cancel), lost the end of a file or
-// could not write its run log to standard output.
-int gCommandLineExitStatus();
+// The exit status of a command-line run of the outcome: 0 when the run wrote its verdict,
+// whatever the verdict, every file of the run was closed and standard output took every line
+// written to it; 2 when it ended without a verdict (a fatal error, a cancel), lost the end of
+// a file or could not write its run log to standard output.
+int gCommandLineExitStatus(const TRunOutcome& outcome);
 
 // Runs the comparison of an engine command line in run mode 2 with a setup record holding
 // default values: its path is the first argument as written and its folder is empty, so

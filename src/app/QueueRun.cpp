@@ -57,9 +57,10 @@ int gRunQueueEntry(const TQueueItem& entry, std::uint32_t i, const TQueueRunPart
         parts.runner->RefuseEntry(unreadable);
         return kStatusSetupUnreadable;
     }
-    if (!parts.runner->RunSetup(setup))
+    TRunOutcome outcome;
+    if (!parts.runner->RunSetup(setup, outcome))
         gRunStatus = kStatusFatalError;
-    canceled = gRunCanceled;
+    canceled = outcome.isCanceled;
     return gRunStatus;
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/QueueItem.h"
+#include "run/RunOutcome.h"
 #include "setup/Setup.h"
 #include "strings/CStringU.h"
 
@@ -43,9 +44,9 @@ class TQueueSetupRunner
 {
 public:
     virtual ~TQueueSetupRunner() = default;
-    // Runs the setup; false when the run was refused before it started (its files cannot
-    // be read or written). The outcome is left in gRunStatus and gRunCanceled.
-    virtual bool RunSetup(TSetup& setup) = 0;
+    // Runs the setup and gives the run's outcome; false when the run was refused before it
+    // started (its files cannot be read or written). The run's status is left in gRunStatus.
+    virtual bool RunSetup(TSetup& setup, TRunOutcome& outcome) = 0;
     // An entry that is not run because its setup cannot be read: the verification window
     // shows it as a run that did not start, for the reason.
     virtual void RefuseEntry(const CStringU& reason) {}

@@ -68,7 +68,7 @@ TCommandLineSetup gRunDriverSetup(TSetup& setup)
 
 } // namespace
 
-bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
+bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcome)
 {
     if (!setup || !setup->files)
         return false;
@@ -76,7 +76,7 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
     // while another run pumps would destroy the first run's data under it.
     if (gRunInProgress)
         return false;
-    exitCode = 0;
+    outcome = TRunOutcome();
     TRunFileAccess files;
     CStringU refusal;
     const bool isChecked = gCheckRunFiles(setup, files, windows.EditorDocuments(), &refusal);
@@ -103,12 +103,12 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
     if (setup->BuildCommandArgs(argv))
     {
         TCommandLineSetup runSetup = gRunDriverSetup(*setup);
-        exitCode = gRunVerification(argv, &runSetup);
-        gNoteRunOutputs(*setup->files);
+        outcome = gRunVerification(argv, &runSetup);
+        gNoteRunOutputs(*setup->files, outcome);
         // NOTE: the window may have been closed during the run; the one registered now, if
         // any, is the one the run wrote into.
         if (TVerificationWindow* shown = windows.VerificationWindow(); shown && shown == window)
-            shown->EndRun(gVerdictWritten ? kRunEndVerdict : gRunCanceled ? kRunEndCanceled : kRunEndFailed);
+            shown->EndRun(outcome);
     }
     else if (window)
     {
@@ -118,7 +118,7 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode)
     return true;
 }
 
-void gNoteRunOutputs(const TSetupFiles& files)
+void gNoteRunOutputs(const TSetupFiles& files, const TRunOutcome& outcome)
 {
     for (const TRunOutput& output : kRunOutputs)
     {
@@ -126,7 +126,7 @@ void gNoteRunOutputs(const TSetupFiles& files)
         if (!(files.*output.enable) || stored.IsEmpty())
             continue;
         const std::string path = gCanonicalPath(gResolvePath(CStringU(files.setupFolder), stored));
-        switch (gOutputOutcomes[output.slot])
+        switch (outcome.outputs[output.slot])
         {
         case kOutputWritten:
         case kOutputIncomplete:

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/RunFileChecks.h"
+#include "run/RunOutcome.h"
 #include "setup/Setup.h"
 #include "strings/CStringU.h"
 #include "ui/VerificationWindow.h"
@@ -34,23 +35,25 @@ public:
 // Runs one comparison of the setup and returns true, or returns false without a run: when
 // the setup has no files section, when a run is already in progress (a run never starts
 // inside another), or when the check of its files refuses it (gCheckRunFiles, in every run
-// mode, the one check of a run's files before it starts; exitCode 0 then). exitCode is
-// set to 0 at the start of the run and to the run driver's result after it.
+// mode, the one check of a run's files before it starts). outcome is left as it is when
+// there is no files section or a run is in progress; otherwise it becomes a fresh record
+// (exit code 0) when the files are checked and the run's own outcome once the run has ended.
 //
 // The verification window, when it follows runs, shows this run in interactive and queue
 // runs alike: it is prepared for it once its files are checked, shows the reason when the
-// check refuses the run, and shows how the run ended (kRunEndFailed: the error that stopped
-// it). In an interactive run started while one of the application's own windows is
-// active, the main window is shown and the verification window brought forward. When the
-// argument vector cannot be built there is no run (the verification window that follows
-// runs shows that it did not start and is hidden) and the result is still true.
-bool gStartVerification(TSetup* setup, TRunWindows& windows, int& exitCode);
+// check refuses the run, and is handed the run's outcome when it ends (kRunEndFailed: it shows
+// the error that stopped the run). In an interactive run started while one of the
+// application's own windows is active, the main window is shown and the verification window
+// brought forward. When the argument vector cannot be built there is no run (the
+// verification window that follows runs shows that it did not start and is hidden) and the
+// result is still true.
+bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcome);
 
 // The output files (-o, -l, -t, -h) whose last run did not write them: what such a file
 // holds on disk is an earlier run's. gStartVerification notes after every run it hosts what
-// the run did with each output of its setup (gOutputOutcomes), by the file's canonical path;
-// a file the run wrote is no longer one.
-void gNoteRunOutputs(const TSetupFiles& files);
+// the run did with each output of its setup (the outcome's outputs), by the file's canonical
+// path; a file the run wrote is no longer one.
+void gNoteRunOutputs(const TSetupFiles& files, const TRunOutcome& outcome);
 // True when the path names an existing file that the last run naming it did not write.
 bool gIsEarlierRunOutput(const CStringU& path);
 // The question asked before such a file is opened from a setup page, translated.

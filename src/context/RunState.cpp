@@ -11,8 +11,6 @@ int gRunStatus = kStatusPending;
 bool gRunNoteShown = false;
 int gWarningCount = 0;
 int gErrorCount = 0;
-bool gVerdictWritten = false;
-bool gRunFileCloseFailed = false;
 std::vector<int> gReadingStatusFields;
 
 int gVerbosity = kDefaultVerbosity;

@@ -1,7 +1,7 @@
 // The process-wide state of a run: the nine run files, the engine's option values, the
-// run-state globals that the window and the queue read, and the output settings of the
-// router. The option parser sets the options; the engine reset brings everything back to
-// the defaults at the start of every run; the end of the run closes the files.
+// run-state globals of the run in progress, and the output settings of the router. The
+// option parser sets the options; the engine reset brings everything back to the defaults
+// at the start of every run; the end of the run closes the files.
 #pragma once
 
 #include "strings/CStringU.h"
@@ -176,17 +176,18 @@ enum RunStatus : int
 };
 
 // ---- run-state globals ----
-extern int gRunMode;             // RunMode; set by the application, not reset
-extern bool gRunInProgress;      // true while gRunVerification runs
-extern bool gRunCanceled;        // the run was canceled by the user
-extern int gRunStatus;           // RunStatus of the last run, for the queue; not reset
-extern bool gRunNoteShown;       // the window's Note field holds this run's note
-extern int gWarningCount;        // warnings of the run
-extern int gErrorCount;          // errors of the run
-extern bool gVerdictWritten;     // the run wrote its verdict ("Circuits ..."), whatever it was
-extern bool gRunFileCloseFailed; // a file of the run could not be closed (its end may be lost)
+// The run in progress keeps these; what a caller learns of a run that has ended comes from
+// the outcome the run returns (run/RunOutcome.h), and for the queue from gRunStatus.
+extern int gRunMode;        // RunMode; set by the application, not reset
+extern bool gRunInProgress; // true while gRunVerification runs
+extern bool gRunCanceled;   // the user canceled the run in progress; its end passes it on
+extern int gRunStatus;      // RunStatus of the last run, for the queue; not reset
+extern bool gRunNoteShown;  // the window's Note field holds this run's note
+extern int gWarningCount;   // warnings of the run
+extern int gErrorCount;     // errors of the run
 // The window's status fields (kField...Status) of the files being read now, in the order
-// their reading began: set by gSetReadingStatus, a field leaves when it is set again.
+// their reading began: set by gSetReadingStatus, a field leaves when it is set again. The
+// end of the run passes them on.
 extern std::vector<int> gReadingStatusFields;
 
 // ---- output settings of the router ----

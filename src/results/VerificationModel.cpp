@@ -5,7 +5,6 @@
 
 #include "context/Output.h"
 #include "context/OutputServices.h"
-#include "context/RunState.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
@@ -178,15 +177,16 @@ void TVerificationModel::RefuseRun(const CStringU& reason)
     m_fields[gFieldSlot(kFieldResult)] = summary.ToWide();
 }
 
-void TVerificationModel::EndRun(TRunEnd end)
+void TVerificationModel::EndRun(const TRunOutcome& outcome)
 {
+    const TRunEnd end = outcome.End();
     if (end == kRunEndVerdict)
         return;
     if (end == kRunEndFailed && !m_runError.empty())
         m_fields[gFieldSlot(kFieldResult)] = gFieldFirstLine(m_runError);
     // NOTE: the run's own record says which files it was reading when it stopped; their
     // rows say that it stopped there.
-    for (const int controlId : gReadingStatusFields)
+    for (const int controlId : outcome.readingStatusFields)
         if (const std::size_t slot = gFieldSlot(controlId); slot < m_fields.size())
             m_fields[slot] = gTranslateU(kTextStopped).ToWide();
 }

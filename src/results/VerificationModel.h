@@ -80,11 +80,11 @@ public:
     // one line. Without a reason (the user declined a question) Result and one line say
     // that the run did not start.
     void RefuseRun(const CStringU& reason);
-    // The run has ended. One that an error stopped shows its first red line (the error that
-    // stopped it, with its text) in Result; in one stopped by an error or a cancel, a file
-    // status that still says a file is being read ("Parsing...", "Flattening...") says
-    // "Stopped".
-    void EndRun(TRunEnd end);
+    // The run has ended with the outcome. One that an error stopped shows its first red line
+    // (the error that stopped it, with its text) in Result; in one stopped by an error or a
+    // cancel, the status of a file the run was still reading ("Parsing...", "Flattening...")
+    // says "Stopped".
+    void EndRun(const TRunOutcome& outcome);
     // Takes a copy of the files section of the run shown, so that its lines jump with its own
     // files; StartRun does it.
     void SetRunSetupFiles(const TSetupFiles& files);

@@ -87,11 +87,11 @@ void TVerificationWindowLogic::RefuseRun(const CStringU& reason)
     m_view.RefreshControls();
 }
 
-void TVerificationWindowLogic::EndRun(TRunEnd end)
+void TVerificationWindowLogic::EndRun(const TRunOutcome& outcome)
 {
     if (m_isClosed)
         return;
-    m_model.EndRun(end);
+    m_model.EndRun(outcome);
     m_view.RefreshControls();
 }
 

@@ -57,7 +57,7 @@ public:
     void StartRun(const TSetupFiles& files) override;
     // The model's refusal and end of the run, then every control shown again.
     void RefuseRun(const CStringU& reason) override;
-    void EndRun(TRunEnd end) override;
+    void EndRun(const TRunOutcome& outcome) override;
 
     // ---- the close ----
     // The window closes: a run in progress is canceled (it ends with status 8 at the

@@ -118,7 +118,6 @@ void gReportFinalResult(bool postIteration)
         if (portsDiffer || !gIsVerdictStatus(gRunStatus))
             gSetQueueStatus(mayBeEqual ? kStatusMayBeEqual : kStatusNotEqual);
     }
-    gVerdictWritten = true;
 }
 
 void gReportUnconnectedAutomorphism()

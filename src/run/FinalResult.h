@@ -14,8 +14,8 @@ inline constexpr const char16_t* kTextOptimizedAway =
 
 // The verdict. postIteration makes an undecided result read "Circuits may be equal."
 // instead of "Circuits are not equal.", unless ports were found connected differently
-// (gDifferingPortCount), which makes every run "Circuits are not equal.". Sets
-// gVerdictWritten, which the command-line exit status reads.
+// (gDifferingPortCount), which makes every run "Circuits are not equal.". The run driver notes
+// in the run's outcome that the verdict was written.
 void gReportFinalResult(bool postIteration);
 
 // After trial matching left classes unresolved: an empty line and the two lines that blame

@@ -33,8 +33,6 @@
 #include <stdexcept>
 #include <utility>
 
-std::array<int, kRunFileCount> gOutputOutcomes{};
-
 namespace
 {
 
@@ -124,28 +122,28 @@ void gReportForeignException(const char* what)
     ++gErrorCount;
 }
 
-// Closes one run file's stream with a plain close: the run is over, so a failure is written
-// and counted (and makes the command-line status a failure) instead of being thrown. An
-// output that replaces its target when complete replaces it only after a verdict; a run
-// that stopped early leaves the earlier file as it was. Returns what the run did with the
-// file (TOutputOutcome), judged as for an output.
-int gCloseAtEnd(RunFileRec& runFile)
+// Closes one run file's stream with a plain close: the run is over, so a failure is written,
+// counted and noted in the outcome (it makes the command-line status a failure) instead of
+// being thrown. An output that replaces its target when complete replaces it only after a
+// verdict; a run that stopped early leaves the earlier file as it was. Returns what the run
+// did with the file (TOutputOutcome), judged as for an output.
+int gCloseAtEnd(RunFileRec& runFile, TRunOutcome& outcome)
 {
-    int outcome = runFile.HasPath() ? kOutputNotWritten : kOutputNotNamed;
+    int fileOutcome = runFile.HasPath() ? kOutputNotWritten : kOutputNotNamed;
     if (runFile.file)
     {
         // NOTE: a stream still pending replaces its target only when kept and complete; any
         // other stream (the committed run log, a device) already writes the target itself.
         const bool isPending = gIsPendingReplacement(runFile.file);
-        const bool isClosed = gCloseStream(runFile.file, gVerdictWritten);
+        const bool isClosed = gCloseStream(runFile.file, outcome.isVerdictWritten);
         if (isPending)
-            outcome = isClosed && gVerdictWritten ? kOutputWritten : kOutputNotWritten;
+            fileOutcome = isClosed && outcome.isVerdictWritten ? kOutputWritten : kOutputNotWritten;
         else
-            outcome = isClosed ? kOutputWritten : kOutputIncomplete;
+            fileOutcome = isClosed ? kOutputWritten : kOutputIncomplete;
         if (!isClosed)
         {
             runFile.file = nullptr;
-            gRunFileCloseFailed = true;
+            outcome.isFileCloseFailed = true;
             gSetMessageHighlight(kHighlightRed);
             gRunLogLine(gErrorKindPrefix(kErrorPlain) +
                         gFormat(gTranslateU(kTextCantClose), CStringU(runFile.path.c_str())));
@@ -154,20 +152,20 @@ int gCloseAtEnd(RunFileRec& runFile)
     }
     runFile.file = nullptr;
     runFile.path.clear();
-    return outcome;
+    return fileOutcome;
 }
 
 // The status a file row shows for what the run did with its output file: "Done" for a file
 // the run put in place ("Closed" when the user stopped the run, whose log ends there), and
 // otherwise a text that says the file was not written by this run.
-void gShowOutputStatus(int outcome, int controlId)
+void gShowOutputStatus(const TRunOutcome& outcome, int slot, int controlId)
 {
-    switch (outcome)
+    switch (outcome.outputs[slot])
     {
     case kOutputNotNamed:
         return;
     case kOutputWritten:
-        gSetVerificationField(gTranslateU(gRunCanceled ? kTextClosed : kTextDone), controlId);
+        gSetVerificationField(gTranslateU(outcome.isCanceled ? kTextClosed : kTextDone), controlId);
         return;
     case kOutputNotWritten:
         gSetVerificationField(gTranslateU(kTextNotWritten), controlId);
@@ -188,12 +186,12 @@ template <class TStage, class... TArgs> void gCallStage(const TStage& stage, TAr
         stage(std::forward<TArgs>(args)...);
 }
 
-void gReportVerdict(const TRunStages& stages, bool postIteration)
+void gReportVerdict(const TRunStages& stages, bool postIteration, TRunOutcome& outcome)
 {
     if (!stages.reportFinalResult)
         return;
     stages.reportFinalResult(postIteration);
-    gVerdictWritten = true;
+    outcome.isVerdictWritten = true;
 }
 
 // The options of the run from its command line, reported in the log and the window.
@@ -243,18 +241,18 @@ TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& sta
 }
 
 // A run whose networks were optimized away, or whose totals differ, ends here with its verdict.
-void gStopOnBadTotals(const TRunStages& stages, const TReductionOutcome& outcome)
+void gStopOnBadTotals(const TRunStages& stages, const TReductionOutcome& reduction, TRunOutcome& outcome)
 {
-    if (outcome.deadNetworks)
+    if (reduction.deadNetworks)
     {
         gCallStage(stages.reportAllOptimizedAway);
-        gReportVerdict(stages, false);
+        gReportVerdict(stages, false, outcome);
         throw std::runtime_error(kDeadNetworksText);
     }
-    if (!outcome.countsOk)
+    if (!reduction.countsOk)
     {
         gRunLogLine(gTranslateU(kTextCountMismatch));
-        gReportVerdict(stages, false);
+        gReportVerdict(stages, false, outcome);
         throw std::runtime_error(kCountMismatchText);
     }
 }
@@ -327,15 +325,16 @@ bool gMatchAfterIteration(const TRunStages& stages, bool summaryDone)
     return true;
 }
 
-// The stages of a run between the engine reset and the common end, in their fixed order.
+// The stages of a run between the engine reset and the common end, in their fixed order; the
+// outcome notes the verdict once it is written.
 void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages,
-                long long startSeconds)
+                long long startSeconds, TRunOutcome& outcome)
 {
     gTakeOptions(argv, setup);
-    gStopOnBadTotals(stages, gLoadAndReduce(setup, stages));
+    gStopOnBadTotals(stages, gLoadAndReduce(setup, stages), outcome);
     gSplitByFanout(stages);
     const bool summaryDone = gIterateAndClassify(stages);
-    gReportVerdict(stages, gMatchAfterIteration(stages, summaryDone));
+    gReportVerdict(stages, gMatchAfterIteration(stages, summaryDone), outcome);
     gRunContinueCheck();
     gRunLogLine(gFormatRunTime(gRunClock() - startSeconds));
 }
@@ -365,31 +364,29 @@ TRunStages& gDefaultRunStages()
     return stages;
 }
 
-int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup)
+TRunOutcome gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup)
 {
     return gRunVerificationWith(argv, setup, gDefaultRunStages());
 }
 
-int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages)
+TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages)
 {
     const TPipeSignalIgnored pipeSignalIgnored;
     const long long startSeconds = gRunClock();
     gRunNoteShown = false;
     gRunInProgress = true;
     gRunCanceled = false;
-    gVerdictWritten = false;
-    gRunFileCloseFailed = false;
-    gOutputOutcomes.fill(kOutputNotNamed);
     if (setup && setup->busyFlag)
         *setup->busyFlag = true;
     gMessageHighlight = 0;
 
+    TRunOutcome outcome;
     try
     {
         gRunContinueCheck();
         gRunAppIdle(0);
         gResetEngineState();
-        gRunStages(argv, setup, stages, startSeconds);
+        gRunStages(argv, setup, stages, startSeconds, outcome);
     }
     catch (const std::runtime_error&)
     {
@@ -411,14 +408,16 @@ int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const 
     gRunInProgress = false;
     if (setup && setup->busyFlag)
         *setup->busyFlag = false;
-    gFinishRun(stages);
-    return 0;
+    gFinishRun(stages, outcome);
+    return outcome;
 }
 
-void gFinishRun(const TRunStages& stages)
+void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
 {
     const TWaitCursorGuard waitCursor;
-    if (gRunCanceled)
+    // NOTE: no cancel arrives now: gCancelRun acts only while the run is in progress.
+    outcome.isCanceled = std::exchange(gRunCanceled, false);
+    if (outcome.isCanceled)
     {
         gSetVerificationField(gTranslateU(kTextCanceled), kFieldResult);
         gRunLogLine(CStringU());
@@ -448,13 +447,13 @@ void gFinishRun(const TRunStages& stages)
         }
     }
 
-    gCloseRunFiles(stages);
+    gCloseRunFiles(stages, outcome);
     // NOTE: the file rows say what the run did with each output once it is known: an output
     // that is open at the end of a run that stopped is removed, not put in place.
     if (gRunMode != kRunModeCommandLine)
     {
-        gShowOutputStatus(gOutputOutcomes[kRunFileOutput], kFieldOutputStatus);
-        gShowOutputStatus(gOutputOutcomes[kRunFileMatchingResults], kFieldMatchingResultsStatus);
+        gShowOutputStatus(outcome, kRunFileOutput, kFieldOutputStatus);
+        gShowOutputStatus(outcome, kRunFileMatchingResults, kFieldMatchingResultsStatus);
     }
     gSpcMemFreeAll();
     if (stages.freeEngineData)
@@ -467,21 +466,22 @@ void gFinishRun(const TRunStages& stages)
         gSetCurrentProgress(100);
         gPumpMessages();
     }
+    outcome.readingStatusFields = std::exchange(gReadingStatusFields, {});
 }
 
-void gCloseRunFiles(const TRunStages& stages)
+void gCloseRunFiles(const TRunStages& stages, TRunOutcome& outcome)
 {
     gCommitRunLog();
     gForgetOutputFiles();
-    gCloseAtEnd(gRunFiles[kRunFileLayout]);
-    gCloseAtEnd(gRunFiles[kRunFileSchematic]);
+    gCloseAtEnd(gRunFiles[kRunFileLayout], outcome);
+    gCloseAtEnd(gRunFiles[kRunFileSchematic], outcome);
     for (int slot : {kRunFileOutput, kRunFileMatchingResults, kRunFilePrematch, kRunFileElementDefs,
                      kRunFileFlatLayout, kRunFileFlatSchematic})
     {
-        const int outcome = gCloseAtEnd(gRunFiles[slot]);
+        const int fileOutcome = gCloseAtEnd(gRunFiles[slot], outcome);
         const bool isOutput = slot == kRunFileOutput || slot == kRunFileMatchingResults ||
                               slot == kRunFileFlatLayout || slot == kRunFileFlatSchematic;
-        gOutputOutcomes[slot] = isOutput ? outcome : kOutputNotNamed;
+        outcome.outputs[slot] = isOutput ? fileOutcome : kOutputNotNamed;
     }
     if (stages.releaseReader)
         stages.releaseReader();

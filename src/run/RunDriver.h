@@ -11,6 +11,7 @@
 
 #include "context/RunState.h"
 #include "run/CommandLine.h"
+#include "run/RunOutcome.h"
 
 #include <functional>
 
@@ -48,34 +49,22 @@ struct TRunStages
 // The engine's stages.
 TRunStages& gDefaultRunStages();
 
-// What a run did with one of its output files (-o, -l, -t, -h), known once the end of the run
-// has closed it: the file rows of the verification window tell it, and a file the run did
-// not write is known to be an earlier run's.
-enum TOutputOutcome : int
-{
-    kOutputNotNamed = 0,   // the run names no such output (and every slot that is no output)
-    kOutputWritten = 1,    // the run put the complete file in its place
-    kOutputNotWritten = 2, // the run left the file as it was: it stopped before the file was
-                           // complete, or before the file was opened
-    kOutputIncomplete = 3, // the run put the file in its place but could not write all of it
-};
-// The outcome of each run file slot (RunFileSlot) for the last run; cleared when a run
-// starts, set by its end.
-extern std::array<int, kRunFileCount> gOutputOutcomes;
-
-// Runs one comparison with the default stages. setup may be null. Returns 0 in every case:
-// the outcome is in the log, the window, gRunStatus and gVerdictWritten.
-int gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup);
+// Runs one comparison with the default stages. setup may be null. Returns the run's outcome,
+// whose exit code is 0 in every case; the verdict is in the log, the window and gRunStatus.
+TRunOutcome gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup);
 // The same with the given stages.
-int gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages);
+TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages);
 
 // The end-of-run clean-up, under the wait cursor: the canceled or the totals lines and the
 // window's Note, then every file of the run closed, the window's output-file statuses set by
-// what the run did with each file (gOutputOutcomes), and all engine data freed.
-void gFinishRun(const TRunStages& stages);
-// Closes every open file of the run, records in gOutputOutcomes what the run did with each
-// output, and forgets the run files' paths.
-void gCloseRunFiles(const TRunStages& stages);
+// what the run did with each file, and all engine data freed. outcome holds whether the run
+// wrote its verdict; the rest of it is filled here: the cancel (the canceled flag is cleared),
+// the outputs, a failed close and the files still being read (gReadingStatusFields emptied).
+void gFinishRun(const TRunStages& stages, TRunOutcome& outcome);
+// Closes every open file of the run, putting a complete output in its place only when the run
+// wrote its verdict, records in outcome what the run did with each output and whether a close
+// failed, and forgets the run files' paths.
+void gCloseRunFiles(const TRunStages& stages, TRunOutcome& outcome);
 
 // Lets a waiting window event run between stages (nothing in a command-line run); throws
 // "user canceled" when the Stop command arrived.

@@ -6,15 +6,8 @@
 #pragma once
 
 #include "context/EngineUi.h"
+#include "run/RunOutcome.h"
 #include "setup/Setup.h"
-
-// How a run shown in the window ended.
-enum TRunEnd : int
-{
-    kRunEndVerdict = 0,  // the run wrote its verdict
-    kRunEndCanceled = 1, // the user stopped it
-    kRunEndFailed = 2,   // an error stopped it before its verdict
-};
 
 // The verification window as run hosting and the engine see it. Every call comes from the UI
 // thread.
@@ -27,8 +20,8 @@ public:
     // The run just prepared does not start: the reason (the text of the check that refused
     // it; empty when the user declined a question) becomes the run's error.
     virtual void RefuseRun(const CStringU& reason) = 0;
-    // The run has ended: one that ended without its verdict shows why.
-    virtual void EndRun(TRunEnd end) = 0;
+    // The run has ended with the outcome: one that ended without its verdict shows why.
+    virtual void EndRun(const TRunOutcome& outcome) = 0;
     // Brings the window to the front and shows it.
     virtual void BringToFront() = 0;
     // Hides the window.

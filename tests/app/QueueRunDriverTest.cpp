@@ -27,14 +27,14 @@ namespace fs = std::filesystem;
 class TDriverRunner : public TQueueSetupRunner
 {
 public:
-    bool RunSetup(TSetup& setup) override
+    bool RunSetup(TSetup& setup, TRunOutcome& outcome) override
     {
         TArgumentVector argv;
         if (!setup.BuildCommandArgs(argv))
             return false;
         arguments.push_back(argv);
         TCommandLineSetup runSetup{CStringU(setup.files->setupFolder), setup.path, &setup.runInProgress};
-        gRunVerification(argv, &runSetup);
+        outcome = gRunVerification(argv, &runSetup);
         return true;
     }
     std::vector<TArgumentVector> arguments;

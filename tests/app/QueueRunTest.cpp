@@ -32,11 +32,12 @@ public:
     std::set<std::string> missing;
 };
 
-// Leaves the status scripted for the setup's path; a canceled status also cancels the run.
+// Leaves the status scripted for the setup's path; a canceled status is also a run whose
+// outcome says it was canceled.
 class TFakeRunner : public TQueueSetupRunner
 {
 public:
-    bool RunSetup(TSetup& setup) override
+    bool RunSetup(TSetup& setup, TRunOutcome& runOutcome) override
     {
         ran.push_back(setup.path.GetRaw());
         modes.push_back(gRunMode);
@@ -44,7 +45,7 @@ public:
         if (status < 0)
             return false;
         gRunStatus = status;
-        gRunCanceled = status == kStatusCanceled;
+        runOutcome.isCanceled = status == kStatusCanceled;
         return true;
     }
     void RefuseEntry(const CStringU& reason) override { refused.push_back(reason.GetRaw()); }
@@ -85,7 +86,6 @@ protected:
     {
         gRunMode = m_mode;
         gRunStatus = m_status;
-        gRunCanceled = false;
     }
     void Queue(std::initializer_list<const char16_t*> paths)
     {

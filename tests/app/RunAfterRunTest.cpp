@@ -201,8 +201,8 @@ public:
     void ShowRefusedRun(TSetup&, const CStringU& reason) override { ADD_FAILURE() << reason.GetUtf8(); }
     void StartVerification(TSetup& setup) override
     {
-        int exitCode = 0;
-        EXPECT_TRUE(gStartVerification(&setup, m_windows, exitCode));
+        TRunOutcome outcome;
+        EXPECT_TRUE(gStartVerification(&setup, m_windows, outcome));
     }
     void RefreshOutputEditors(const std::vector<CStringU>&) override {}
     void ShowMessage(const CStringU& text) override { ADD_FAILURE() << text.GetUtf8(); }
@@ -215,10 +215,9 @@ private:
 class TQueueRunner : public TQueueSetupRunner
 {
 public:
-    bool RunSetup(TSetup& setup) override
+    bool RunSetup(TSetup& setup, TRunOutcome& outcome) override
     {
-        int exitCode = 0;
-        return gStartVerification(&setup, m_windows, exitCode);
+        return gStartVerification(&setup, m_windows, outcome);
     }
 
 private:

@@ -29,12 +29,17 @@ public:
         calls += "refuse ";
         refusal = reason.GetRaw();
     }
-    void EndRun(TRunEnd end) override { calls += "end" + std::to_string(end) + " "; }
+    void EndRun(const TRunOutcome& outcome) override
+    {
+        calls += "end" + std::to_string(outcome.End()) + " ";
+        ended = outcome;
+    }
     void BringToFront() override { calls += "front "; }
     void Hide() override { calls += "hide "; }
 
     std::string calls;
     std::string refusal;
+    TRunOutcome ended; // the outcome EndRun was handed
 };
 
 class TFakeRunWindows : public TRunWindows
@@ -114,11 +119,18 @@ TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
         m_windows.ownWindowActive = c.ownWindowActive;
         m_windows.mainShown = 0;
         m_window.calls.clear();
-        int exitCode = -1;
-        ASSERT_TRUE(gStartVerification(&m_setup, m_windows, exitCode)) << c.runMode;
-        EXPECT_EQ(exitCode, 0);
+        TRunOutcome outcome;
+        outcome.exitCode = -1;
+        ASSERT_TRUE(gStartVerification(&m_setup, m_windows, outcome)) << c.runMode;
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.isVerdictWritten);
+        EXPECT_EQ(outcome.outputs[kRunFileOutput], kOutputWritten);
         EXPECT_EQ(m_windows.mainShown, c.mainShown) << c.runMode << c.ownWindowActive;
         EXPECT_EQ(m_window.calls, c.calls) << c.runMode << c.ownWindowActive;
+        if (*c.calls)
+        {
+            EXPECT_EQ(m_window.ended.outputs, outcome.outputs);
+        }
         EXPECT_NE(RunLog().find("Circuits are"), std::string::npos);
         EXPECT_FALSE(m_setup.runInProgress);
     }
@@ -127,20 +139,21 @@ TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
 TEST_F(RunHostingRules, RefusalsStartNoRun)
 {
     gRunMode = kRunModeQueue;
-    int exitCode = 7;
+    TRunOutcome outcome;
+    outcome.exitCode = 7;
     // A setup without a files section: no run, the exit code untouched.
     TSetup bare;
     bare.files.reset();
-    EXPECT_FALSE(gStartVerification(&bare, m_windows, exitCode));
-    EXPECT_FALSE(gStartVerification(nullptr, m_windows, exitCode));
-    EXPECT_EQ(exitCode, 7);
+    EXPECT_FALSE(gStartVerification(&bare, m_windows, outcome));
+    EXPECT_FALSE(gStartVerification(nullptr, m_windows, outcome));
+    EXPECT_EQ(outcome.exitCode, 7);
 
     // Files the check refuses (a layout netlist that does not exist): no run, the exit
     // code 0, and the window shows this run refused for the check's reason.
     const CStringU layout = m_setup.files->layoutNetlist;
     m_setup.files->layoutNetlist = CStringU("no_such_layout.sp");
-    EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(gStartVerification(&m_setup, m_windows, outcome));
+    EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_TRUE(RunLog().empty());
     EXPECT_EQ(m_window.calls, "start refuse ");
     EXPECT_NE(m_window.refusal.find("no_such_layout.sp\n\nNo such file or directory"), std::string::npos)
@@ -149,10 +162,10 @@ TEST_F(RunHostingRules, RefusalsStartNoRun)
 
     // A run in progress: no second run inside it.
     gRunInProgress = true;
-    exitCode = 7;
-    EXPECT_FALSE(gStartVerification(&m_setup, m_windows, exitCode));
+    outcome.exitCode = 7;
+    EXPECT_FALSE(gStartVerification(&m_setup, m_windows, outcome));
     gRunInProgress = false;
-    EXPECT_EQ(exitCode, 7);
+    EXPECT_EQ(outcome.exitCode, 7);
     EXPECT_TRUE(RunLog().empty());
 }
 
@@ -162,9 +175,11 @@ TEST_F(RunHostingRules, AnArgumentVectorThatCannotBeBuiltHidesTheWindow)
 {
     gRunMode = kRunModeQueue;
     m_setup.options.reset();
-    int exitCode = 5;
-    EXPECT_TRUE(gStartVerification(&m_setup, m_windows, exitCode));
-    EXPECT_EQ(exitCode, 0);
+    TRunOutcome outcome;
+    outcome.exitCode = 5;
+    EXPECT_TRUE(gStartVerification(&m_setup, m_windows, outcome));
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_FALSE(outcome.isVerdictWritten || outcome.isCanceled);
     EXPECT_EQ(m_window.calls, "start refuse hide ");
     EXPECT_TRUE(RunLog().empty());
 }

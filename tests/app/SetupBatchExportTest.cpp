@@ -307,10 +307,10 @@ TEST(SetupBatchExportRun, ExampleSetupRunsFromItsScriptAsInTheWindow)
                 const int savedMode = gRunMode;
                 gRunMode = kRunModeInteractive;
                 TNoWindows windows;
-                int exitCode = -1;
-                EXPECT_TRUE(gStartVerification(&setup, windows, exitCode));
+                TRunOutcome outcome;
+                EXPECT_TRUE(gStartVerification(&setup, windows, outcome));
                 gRunMode = savedMode;
-                EXPECT_TRUE(gVerdictWritten);
+                EXPECT_TRUE(outcome.isVerdictWritten);
                 for (const std::string& line : ui.LineTexts())
                     shown.push_back(line + "\n");
             }

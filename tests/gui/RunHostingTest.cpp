@@ -120,11 +120,14 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
             gLetTheNextRunPumpYield();
         }
     };
-    ASSERT_TRUE(gApp().StartVerification(&m_setup));
+    TRunOutcome outcome;
+    ASSERT_TRUE(gApp().StartVerification(&m_setup, &outcome));
     EXPECT_TRUE(wasStopEnabled);
     EXPECT_GT(m_view.steps, 20);
     EXPECT_EQ(gRunStatus, kStatusCanceled);
-    EXPECT_TRUE(gRunCanceled);
+    EXPECT_TRUE(outcome.isCanceled);
+    EXPECT_EQ(outcome.End(), kRunEndCanceled);
+    EXPECT_FALSE(gRunCanceled); // the outcome took it; the next Stop finds no run to cancel
     EXPECT_FALSE(gRunInProgress);
     EXPECT_FALSE(m_setup.runInProgress);
     EXPECT_EQ(m_window.runStarts, 1); // the window follows the run whichever window is active
@@ -143,8 +146,9 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
 
     // A run after the canceled one runs to its verdict.
     m_view.onStep = nullptr;
-    ASSERT_TRUE(gApp().StartVerification(&m_setup));
-    EXPECT_FALSE(gRunCanceled);
+    ASSERT_TRUE(gApp().StartVerification(&m_setup, &outcome));
+    EXPECT_FALSE(outcome.isCanceled);
+    EXPECT_EQ(outcome.End(), kRunEndVerdict);
     EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
 }
 
@@ -212,8 +216,9 @@ TEST_F(RunHostingTest, ClosingDuringARunAndAnsweringNoKeepsBoth)
         gLetTheNextRunPumpYield();
     };
     gTestPrompts().boxAnswers.push_back(kAnswerNo);
-    ASSERT_TRUE(gApp().StartVerification(&m_setup));
-    EXPECT_FALSE(gRunCanceled);
+    TRunOutcome outcome;
+    ASSERT_TRUE(gApp().StartVerification(&m_setup, &outcome));
+    EXPECT_FALSE(outcome.isCanceled);
     EXPECT_NE(RunLog().find("Circuits are equal."), std::string::npos);
     gDrainEvents(100);
     EXPECT_EQ(gApp().MainFrame(), frame);

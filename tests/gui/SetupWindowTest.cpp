@@ -58,7 +58,7 @@ public:
     }
     void StartRun(const TSetupFiles&) override {}
     void RefuseRun(const CStringU&) override {}
-    void EndRun(TRunEnd) override {}
+    void EndRun(const TRunOutcome&) override {}
     void BringToFront() override { ++raised; }
     void Hide() override {}
 

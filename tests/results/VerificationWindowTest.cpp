@@ -303,6 +303,17 @@ TEST_F(VerificationWindow, ClosingTheWindowDuringARunCancelsItAndLaterCallsTouch
     EXPECT_EQ(view.refreshes + view.repaints + view.emptied, 0);
 }
 
+// The outcome of a run that ended so, with the status fields the engine noted as being read
+// (the run's end passes them on this way).
+TRunOutcome gEndedRun(TRunEnd end)
+{
+    TRunOutcome outcome;
+    outcome.isVerdictWritten = end == kRunEndVerdict;
+    outcome.isCanceled = end == kRunEndCanceled;
+    outcome.readingStatusFields = gReadingStatusFields;
+    return outcome;
+}
+
 // How a run that ended shows in the window: an error's first red line becomes Result, and the
 // status of a file the run was still reading says "Stopped" after an error or a cancel; a
 // verdict changes nothing. The next run forgets the last run's error.
@@ -332,7 +343,7 @@ TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
         gSetMessageHighlight(kHighlightRed);
         gOutputMessage(kMaskRunLog, true, CStringU("Error: a later one"));
         const int refreshes = view.refreshes;
-        logic.EndRun(c.end);
+        logic.EndRun(gEndedRun(c.end));
         EXPECT_EQ(window.GetField(kFieldResult), c.result) << c.end;
         EXPECT_EQ(window.GetField(kFieldLayoutStatus), c.layoutStatus) << c.end;
         EXPECT_EQ(window.GetField(kFieldSchematicStatus), u"Parsed and Flattened") << c.end;
@@ -341,7 +352,7 @@ TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
     gResetRunFiles();
     logic.StartRun(gSampleFiles());
     gSetVerificationField(CStringU("Error: "), kFieldResult);
-    logic.EndRun(kRunEndFailed);
+    logic.EndRun(gEndedRun(kRunEndFailed));
     EXPECT_EQ(window.GetField(kFieldResult), u"Error: ");
     EXPECT_EQ(window.GetField(kFieldLayoutStatus), u"");
 }

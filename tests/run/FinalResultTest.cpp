@@ -65,7 +65,6 @@ TEST(FinalResult, EachVerdictHasItsColourResultAndQueueStatus)
         TRecordingUiScope ui;
         gRunMode = kRunModeQueue;
         gRunStatus = kStatusRunning;
-        gVerdictWritten = false;
         gBuildInverter();
         gPairByName(kElementClasses);
         if (c.allMatched)
@@ -82,7 +81,6 @@ TEST(FinalResult, EachVerdictHasItsColourResultAndQueueStatus)
         EXPECT_EQ(ui.lines[2].item->colour, kListColourDefault) << c.name;
         EXPECT_EQ(ui.Field(kFieldResult), c.verdict) << c.name;
         EXPECT_EQ(gRunStatus, c.status) << c.name;
-        EXPECT_TRUE(gVerdictWritten) << c.name;
         gResetClassResultFlags();
     }
 }
@@ -168,7 +166,6 @@ TEST(FinalResult, EmptyClassListsAreAPerfectMatch)
         "2|Circuits are equal.",
     };
     EXPECT_EQ(scope.Log(), expected);
-    EXPECT_TRUE(gVerdictWritten);
 }
 
 // The class summary sets the queue status of an undecided result; the verdict keeps it.

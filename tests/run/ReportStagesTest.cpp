@@ -59,6 +59,7 @@ protected:
     TMatchingResultsClock previousListingClock = gSetMatchingResultsClock(gFixedListingTime);
     EngineOptions options = gEngineOptions;
     TRunStages stages = gDefaultRunStages();
+    TRunOutcome outcome; // of the last Run
 
     void SetUp() override
     {
@@ -83,11 +84,12 @@ protected:
         gResetClassResultFlags();
     }
 
+    // Runs the arguments; returns the exit status of a command-line run, the outcome kept.
     int Run(std::initializer_list<std::string> arguments)
     {
         TArgumentVector argv = gTestArguments(arguments);
-        gRunVerificationWith(argv, nullptr, stages);
-        return gCommandLineExitStatus();
+        outcome = gRunVerificationWith(argv, nullptr, stages);
+        return gCommandLineExitStatus(outcome);
     }
 
     // The console log from the totals' heading on.
@@ -146,7 +148,7 @@ TEST_F(ReportStages, AMissingDeviceStopsAnInteractiveRunThatDeclines)
     EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), expected);
     EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.Field(kFieldResult), "Circuits are not equal.");
-    EXPECT_TRUE(gVerdictWritten);
+    EXPECT_TRUE(outcome.isVerdictWritten);
 }
 
 TEST_F(ReportStages, ACommandLineRunGoesOnAfterAMismatchToItsVerdict)
@@ -228,7 +230,7 @@ TEST_F(ReportStages, NothingLeftAfterTheReductionEndsWithoutAVerdict)
         << log;
     EXPECT_EQ(log.find("Circuits are"), std::string::npos) << log;
     EXPECT_EQ(log.find("FINAL RESULT"), std::string::npos) << log;
-    EXPECT_FALSE(gVerdictWritten);
+    EXPECT_FALSE(outcome.isVerdictWritten);
     EXPECT_EQ(gElementCount, 0);
 }
 

@@ -17,16 +17,14 @@
 class TReportScope
 {
 public:
-    TReportScope() : m_options(gEngineOptions), m_verdictWritten(gVerdictWritten)
+    TReportScope() : m_options(gEngineOptions)
     {
         gRunFiles[kRunFileLayout].path = "a.sp";
         gRunFiles[kRunFileSchematic].path = "b.sp";
-        gVerdictWritten = false;
     }
     ~TReportScope()
     {
         gEngineOptions = m_options;
-        gVerdictWritten = m_verdictWritten;
         gResetClassResultFlags();
     }
     TReportScope(const TReportScope&) = delete;
@@ -44,5 +42,4 @@ public:
 
 private:
     EngineOptions m_options;
-    bool m_verdictWritten;
 };

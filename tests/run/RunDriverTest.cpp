@@ -29,6 +29,7 @@ struct TFakeRun
 {
     std::vector<std::string> calls;
     TRunStages stages;
+    TRunOutcome outcome; // of the last Run
 
     TFakeRun()
     {
@@ -54,11 +55,12 @@ struct TFakeRun
         stages.freeEngineData = [this] { calls.push_back("free"); };
     }
 
+    // Runs the arguments; returns the exit status of a command-line run, the outcome kept.
     int Run(std::initializer_list<std::string> arguments)
     {
         TArgumentVector argv = gTestArguments(arguments);
-        gRunVerificationWith(argv, nullptr, stages);
-        return gCommandLineExitStatus();
+        outcome = gRunVerificationWith(argv, nullptr, stages);
+        return gCommandLineExitStatus(outcome);
     }
 };
 
@@ -99,7 +101,7 @@ TEST_F(RunDriver, StagesRunInTheirFixedOrder)
                                                "classify",  "summary1", "lst1",    "verdict", "free"};
     EXPECT_EQ(run.calls, expected);
     EXPECT_FALSE(gRunInProgress);
-    EXPECT_TRUE(gVerdictWritten);
+    EXPECT_TRUE(run.outcome.isVerdictWritten);
 }
 
 TEST_F(RunDriver, TotalsAreReportedOnceWithoutReduction)
@@ -129,7 +131,7 @@ struct StopCase
     void (*setUp)(TFakeRun&);
     const char* expectedLine;  // a line the log must hold
     const char* forbiddenLine; // a line it must not hold ("" for none)
-    bool verdict;
+    TRunEnd end;
     int exitStatus;
 };
 
@@ -143,7 +145,7 @@ const StopCase kStopCases[] = {
      },
      "Error: cannot read\n\n\n1 error, 0 warnings\n",
      "Run time:",
-     false,
+     kRunEndFailed,
      2},
     {"user canceled",
      {},
@@ -158,7 +160,7 @@ const StopCase kStopCases[] = {
      },
      "\n\nProcess execution canceled by user\n",
      "1 warning",
-     false,
+     kRunEndCanceled,
      2},
     {"dead networks",
      {"-O"},
@@ -173,21 +175,21 @@ const StopCase kStopCases[] = {
      },
      "all gone\nCircuits are equal.\n",
      "Iterating...",
-     true,
+     kRunEndVerdict,
      0},
     {"count mismatch",
      {},
      [](TFakeRun& run) { run.stages.reportTotals = [](bool& countsOk, bool) { countsOk = false; }; },
      "Element and/or node count mismatch\nCircuits are equal.\n",
      "Iterating...",
-     true,
+     kRunEndVerdict,
      0},
     {"fanout error",
      {"-i"},
      [](TFakeRun& run) { run.stages.reportBadClasses = [](bool& countsOk) { countsOk = false; }; },
      "",
      "Iterating...",
-     false,
+     kRunEndFailed,
      2},
     {"foreign exception",
      {},
@@ -195,7 +197,7 @@ const StopCase kStopCases[] = {
      { run.stages.loadNetlists = [](const TCommandLineSetup*) { throw std::bad_alloc(); }; },
      "Error: Internal error: std::bad_alloc\n\n1 error, 0 warnings\n",
      "Run time:",
-     false,
+     kRunEndFailed,
      2},
 };
 
@@ -210,15 +212,16 @@ TEST_F(RunDriver, EveryStopEndsThroughTheCommonEnd)
         TArgumentVector argv = gTestArguments({"a.sp", "b.sp"});
         for (const std::string& option : c.options)
             argv.push_back(CStringU(option.c_str()).ToWide());
-        gRunVerificationWith(argv, nullptr, run.stages);
+        const TRunOutcome outcome = gRunVerificationWith(argv, nullptr, run.stages);
         const std::string log = scope.console.Text();
         EXPECT_TRUE(gContains(log, c.expectedLine)) << c.name << "\n" << log;
         if (*c.forbiddenLine)
         {
             EXPECT_FALSE(gContains(log, c.forbiddenLine)) << c.name << "\n" << log;
         }
-        EXPECT_EQ(gVerdictWritten, c.verdict) << c.name;
-        EXPECT_EQ(gCommandLineExitStatus(), c.exitStatus) << c.name;
+        EXPECT_EQ(outcome.End(), c.end) << c.name;
+        EXPECT_EQ(outcome.exitCode, 0) << c.name;
+        EXPECT_EQ(gCommandLineExitStatus(outcome), c.exitStatus) << c.name;
         EXPECT_FALSE(gRunInProgress) << c.name;
         EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "free"), 1) << c.name;
         for (const RunFileRec& runFile : gRunFiles)
@@ -234,12 +237,54 @@ TEST_F(RunDriver, OutputFileThatCannotBeWrittenFailsTheRunAfterItsVerdict)
         GTEST_SKIP() << "no /dev/full";
     TFakeRun run;
     EXPECT_EQ(run.Run({"a.sp", "b.sp", "-o", "/dev/full"}), 2);
-    EXPECT_TRUE(gVerdictWritten);
+    EXPECT_TRUE(run.outcome.isVerdictWritten);
+    EXPECT_TRUE(run.outcome.isFileCloseFailed);
+    EXPECT_EQ(run.outcome.outputs[kRunFileOutput], kOutputIncomplete);
     EXPECT_TRUE(gContains(router.console.Text(), "Circuits are equal.\n"));
     EXPECT_TRUE(gContains(router.console.Text(), "\nError: Can't close file /dev/full\n"));
     EXPECT_EQ(gErrorCount, 1);
     for (const RunFileRec& runFile : gRunFiles)
         EXPECT_EQ(runFile.file, nullptr);
+}
+
+// The end of a run passes the cancel and the files it was still reading into the outcome and
+// leaves neither behind; each output named gets what the run did with it, every other slot
+// nothing. A Stop that arrives after the verdict leaves a run that ended with its verdict.
+TEST_F(RunDriver, TheOutcomeTakesTheCancelAndTheFilesStillBeingRead)
+{
+    TFakeRun run;
+    run.stages.loadNetlists = [](const TCommandLineSetup*)
+    {
+        gSetReadingStatus(CStringU("Parsing..."), kFieldSchematicStatus);
+        gSetReadingStatus(CStringU("Flattening..."), kFieldLayoutStatus);
+        gSetVerificationField(CStringU("Parsed and Flattened"), kFieldSchematicStatus);
+        gCancelRun();
+        gRunContinueCheck();
+    };
+    run.Run({"a.sp", "b.sp", "-o", "run.out", "-l", "run.lst"});
+    EXPECT_EQ(run.outcome.End(), kRunEndCanceled);
+    EXPECT_EQ(run.outcome.readingStatusFields, std::vector<int>{kFieldLayoutStatus});
+    EXPECT_FALSE(gRunCanceled);
+    EXPECT_TRUE(gReadingStatusFields.empty());
+    std::array<int, kRunFileCount> outputs{};
+    outputs[kRunFileOutput] = kOutputWritten;
+    outputs[kRunFileMatchingResults] = kOutputNotWritten;
+    EXPECT_EQ(run.outcome.outputs, outputs);
+
+    run.stages.loadNetlists = [](const TCommandLineSetup*) {};
+    run.stages.reportFinalResult = [](bool)
+    {
+        gOutputMessage(kMaskRunLog, true, CStringU("Circuits are equal."));
+        gCancelRun();
+    };
+    EXPECT_EQ(run.Run({"a.sp", "b.sp", "-l", "run.lst"}), 0);
+    EXPECT_TRUE(run.outcome.isVerdictWritten && run.outcome.isCanceled);
+    EXPECT_EQ(run.outcome.End(), kRunEndVerdict);
+    EXPECT_TRUE(run.outcome.readingStatusFields.empty());
+    EXPECT_EQ(run.outcome.outputs[kRunFileMatchingResults], kOutputWritten);
+    EXPECT_TRUE(
+        gContains(router.console.Text(), "Circuits are equal.\n\n\nProcess execution canceled by user\n"))
+        << router.console.Text();
 }
 
 TEST_F(RunDriver, CommandLineRunsNeverAskAndGoOnAfterAMismatch)

@@ -181,9 +181,9 @@ TEST(RunOutputs, WindowRunOutlivesAnOutputPipeWhoseReaderGoesAway)
             stages.reportFinalResult = [](bool)
             { gOutputMessage(kMaskRunLog, true, CStringU("Circuits are equal.")); };
             TArgumentVector argv = gTestArguments({"a.sp", "b.sp", "-o", "run.fifo"});
-            gRunVerificationWith(argv, nullptr, stages);
-            const bool isReported = gRunFileCloseFailed &&
-                                    gOutputOutcomes[kRunFileOutput] == kOutputIncomplete &&
+            const TRunOutcome outcome = gRunVerificationWith(argv, nullptr, stages);
+            const bool isReported = outcome.isFileCloseFailed &&
+                                    outcome.outputs[kRunFileOutput] == kOutputIncomplete &&
                                     ui.Field(kFieldOutputStatus) == "Incomplete";
             std::_Exit(reader >= 0 && isReported ? 0 : 1);
         },

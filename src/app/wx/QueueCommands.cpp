@@ -83,11 +83,11 @@ void gAddSetupToQueue(CZMCDoc& doc)
 class TWxQueueRunner : public TQueueSetupRunner
 {
 public:
-    bool RunSetup(TSetup& setup) override
+    bool RunSetup(TSetup& setup, TRunOutcome& outcome) override
     {
         TTextFile lock;
         lock.Open(setup.path, TTextFile::modeRead | TTextFile::shareDenyWrite);
-        return gApp().StartVerification(&setup);
+        return gApp().StartVerification(&setup, &outcome);
     }
     void RefuseEntry(const CStringU& reason) override { gShowRefusedRun(gApp(), TSetupFiles(), reason); }
 };

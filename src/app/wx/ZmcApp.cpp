@@ -616,9 +616,14 @@ wxDocument* CZMCApp::FindOpenDocument(const CStringU& name) const
 
 // ---- runs ----
 
-bool CZMCApp::StartVerification(TSetup* setup)
+bool CZMCApp::StartVerification(TSetup* setup, TRunOutcome* outcome)
 {
-    const bool started = gStartVerification(setup, *this, m_exitCode);
+    // NOTE: a start refused before the check of its files leaves the record, and so the
+    // exit code, as it was.
+    TRunOutcome run;
+    run.exitCode = m_exitCode;
+    const bool started = gStartVerification(setup, *this, run);
+    m_exitCode = run.exitCode;
     if (m_mainFrame)
     {
         m_mainFrame->UpdateCommandStates();
@@ -634,6 +639,8 @@ bool CZMCApp::StartVerification(TSetup* setup)
         if (CMainFrame* frame = m_mainFrame)
             frame->CallAfter([frame] { frame->Close(); });
     }
+    if (outcome)
+        *outcome = std::move(run);
     return started;
 }
 

@@ -112,9 +112,10 @@ public:
     wxDocument* FindOpenDocument(const CStringU& name) const;
 
     // ---- runs ----
-    // Runs one comparison of the setup (app/RunHosting.h). A close of the main window asked
-    // for during the run happens when it has ended.
-    bool StartVerification(TSetup* setup);
+    // Runs one comparison of the setup (app/RunHosting.h); outcome, when given, receives the
+    // run's outcome (as gStartVerification leaves it). A close of the main window asked for
+    // during the run happens when it has ended.
+    bool StartVerification(TSetup* setup, TRunOutcome* outcome = nullptr);
     // Makes sure the verification window exists and brings it forward; null when this
     // build cannot make one.
     TVerificationWindow* ShowVerificationWindow();

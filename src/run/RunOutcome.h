@@ -1,0 +1,51 @@
+// What a run gives back to its caller: how it ended, what it did with each output file and
+// which files it was still reading. The run driver fills the record as the run ends and
+// returns it; the window, the queue and the command line read a run's results from it and
+// from nothing else, since the run-state globals belong to the run in progress.
+#pragma once
+
+#include "context/RunState.h"
+
+#include <array>
+#include <vector>
+
+// What a run did with one of its output files (-o, -l, -t, -h), known once the end of the run
+// has closed it: the file rows of the verification window tell it, and a file the run did
+// not write is known to be an earlier run's.
+enum TOutputOutcome : int
+{
+    kOutputNotNamed = 0,   // the run names no such output (and every slot that is no output)
+    kOutputWritten = 1,    // the run put the complete file in its place
+    kOutputNotWritten = 2, // the run left the file as it was: it stopped before the file was
+                           // complete, or before the file was opened
+    kOutputIncomplete = 3, // the run put the file in its place but could not write all of it
+};
+
+// How a run ended, as the verification window shows it.
+enum TRunEnd : int
+{
+    kRunEndVerdict = 0,  // the run wrote its verdict
+    kRunEndCanceled = 1, // the user stopped it
+    kRunEndFailed = 2,   // an error stopped it before its verdict
+};
+
+// The outcome of one run.
+struct TRunOutcome
+{
+    int exitCode = 0;                         // the run driver's result: 0 whatever the run did
+    bool isVerdictWritten = false;            // the run wrote its verdict ("Circuits ..."), whatever it was
+    bool isCanceled = false;                  // the user stopped the run (also after its verdict)
+    bool isFileCloseFailed = false;           // a file of the run could not be closed (its end may be lost)
+    std::array<int, kRunFileCount> outputs{}; // TOutputOutcome of each RunFileSlot
+    // The window's status fields (kField...Status) of the files the run was still reading when
+    // it ended, in the order their reading began.
+    std::vector<int> readingStatusFields;
+
+    // The verdict when the run wrote one, else the cancel, else the error that stopped it.
+    TRunEnd End() const
+    {
+        if (isVerdictWritten)
+            return kRunEndVerdict;
+        return isCanceled ? kRunEndCanceled : kRunEndFailed;
+    }
+};

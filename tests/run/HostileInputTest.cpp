@@ -18,22 +18,6 @@
 namespace
 {
 
-bool gContains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// The processor time a run of any of these inputs may take at most: a run beyond is stopped,
-// and fails. Processor time, not wall time, so that a machine busy with other work does not
-// stop a run that does what it should (the include diamond of a Verilog file takes under 3 s
-// of processor time, but far longer in wall time on a machine busy with a build).
-#if defined(ZMC_ADDRESS_SANITIZER)
-constexpr int kMostProcessorSeconds = 30; // the sanitizers' own cost
-#else
-constexpr int kMostProcessorSeconds = 10;
-#endif
-constexpr int kMostMegabytes = 1024;
-
 // A call of an undefined subcircuit whose name holds ';' or an invalid UTF-8 byte is a
 // device of that name, not "Internal error looking up 'Xfoo;1'".
 TEST(HostileInput, CallOfAnUndefinedNameWithASemicolonOrAnInvalidByteIsADevice)

@@ -11,11 +11,6 @@
 namespace
 {
 
-bool gContains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 const char* const kNetlist = "* pair\nR1 a b 10\nR2 b c 20\n.end\n";
 
 // A run that stops (here on a parse error) leaves the -l, -t and -h files of an earlier

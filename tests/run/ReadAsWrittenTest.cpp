@@ -15,13 +15,6 @@
 namespace
 {
 
-#if defined(ZMC_ADDRESS_SANITIZER)
-constexpr int kMostProcessorSeconds = 30; // the sanitizers' own cost
-#else
-constexpr int kMostProcessorSeconds = 10;
-#endif
-constexpr int kMostMegabytes = 1024;
-
 const std::string kEqual = "Circuits are equal.";
 const std::string kNotEqual = "Circuits are not equal.";
 const std::string kOnlyTopologically = "Circuits are only topologically equal.";

@@ -25,20 +25,6 @@
 namespace
 {
 
-bool gContains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// The processor time and address space of a bounded run: a run beyond them is stopped and
-// fails.
-#if defined(ZMC_ADDRESS_SANITIZER)
-constexpr int kMostProcessorSeconds = 30; // the sanitizers' own cost
-#else
-constexpr int kMostProcessorSeconds = 10;
-#endif
-constexpr int kMostMegabytes = 1024;
-
 const char* const kTwoResistors = "* two\nr1 a b 1\nr2 b c 2\n.end\n";
 
 // Runs the shell script in the working folder, bounded as gRunProgramBounded bounds a run,

@@ -2,6 +2,8 @@
 // reading back what it wrote.
 #pragma once
 
+#include "platform/AddressSanitizer.h"
+
 #include <filesystem>
 #include <string>
 
@@ -51,6 +53,22 @@ TProgramRun gRunProgramBounded(const std::string& arguments, int processorSecond
 
 // The wall-clock time after which gRunProgramBounded ends a run that waits without working.
 inline constexpr int kMostWaitingSeconds = 600;
+
+// The bounds of a run of a small input for gRunProgramBounded: processor time, not wall
+// time, so that a machine busy with other work never stops a run that does what it should
+// (the slowest such run takes under 3 s of processor time), and address space.
+#if defined(ZMC_ADDRESS_SANITIZER)
+inline constexpr int kMostProcessorSeconds = 30; // the sanitizers' own cost
+#else
+inline constexpr int kMostProcessorSeconds = 10;
+#endif
+inline constexpr int kMostMegabytes = 1024;
+
+// Whether the text holds the part.
+inline bool gContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // A standard output that takes nothing.
 enum class TLostConsole

@@ -1,8 +1,9 @@
 // Helpers of the window application's display-free tests: a settings store of the test's
-// own for the scope's lifetime, and what it takes to hold a run's outputs against those of
-// the same comparison run from the command line.
+// own for the scope's lifetime, the application's windows without a verification window, and what it takes to
+// hold a run's outputs against those of the same comparison run from the command line.
 #pragma once
 
+#include "app/RunHosting.h"
 #include "run/CommandLine.h"
 #include "support/ProgramRun.h"
 
@@ -83,3 +84,22 @@ inline std::string gShellWords(const TArgumentVector& argv)
     }
     return words;
 }
+
+// The application's windows without a verification window of their own: the recording
+// window services stand for it.
+class TNoWindows : public TRunWindows
+{
+public:
+    TVerificationWindow* VerificationWindow() override { return nullptr; }
+    bool IsOwnWindowActive() override { return true; }
+    void ShowMainWindow() override {}
+    IEditorDocuments& EditorDocuments() override { return m_documents; }
+
+private:
+    class TNoDocuments : public IEditorDocuments
+    {
+    public:
+        bool FindOpenDocument(const CStringU&, bool&) override { return false; }
+        void CloseDocument(const CStringU&) override {}
+    } m_documents;
+};

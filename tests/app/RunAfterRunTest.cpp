@@ -170,25 +170,6 @@ void gFillSetup(TSetup& setup, const fs::path& root, const TRunSpec& spec)
     setup.deviceParams->elementValues = setup.deviceParams->mosLengthWidth = 1;
 }
 
-// The application's windows without a verification window of their own: the recording
-// window services stand for it.
-class TNoWindows : public TRunWindows
-{
-public:
-    TVerificationWindow* VerificationWindow() override { return nullptr; }
-    bool IsOwnWindowActive() override { return true; }
-    void ShowMainWindow() override {}
-    IEditorDocuments& EditorDocuments() override { return m_documents; }
-
-private:
-    class TNoDocuments : public IEditorDocuments
-    {
-    public:
-        bool FindOpenDocument(const CStringU&, bool&) override { return false; }
-        void CloseDocument(const CStringU&) override {}
-    } m_documents;
-};
-
 // The Run command's window steps: nothing to close or save; the run starts as the
 // application starts it.
 class TRunHost : public TRunCommandHost

@@ -219,25 +219,6 @@ TEST_F(SetupBatchExportTest, AppendedScriptKeepsOneInterpreterLineAndAnUnsavedSe
 namespace
 {
 
-// The application's windows without a verification window: the recording window services
-// stand for it.
-class TNoWindows : public TRunWindows
-{
-public:
-    TVerificationWindow* VerificationWindow() override { return nullptr; }
-    bool IsOwnWindowActive() override { return true; }
-    void ShowMainWindow() override {}
-    IEditorDocuments& EditorDocuments() override { return m_documents; }
-
-private:
-    class TNoDocuments : public IEditorDocuments
-    {
-    public:
-        bool FindOpenDocument(const CStringU&, bool&) override { return false; }
-        void CloseDocument(const CStringU&) override {}
-    } m_documents;
-};
-
 // The lines of a run log as runs of one comparison agree on them: the run time left out,
 // and the echoed command line without its program and without the double quotes that the
 // window's vector puts around paths and cells (the shell's quotes are gone from it).

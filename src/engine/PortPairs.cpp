@@ -41,11 +41,17 @@ struct TNamesake
 
 using TNamesakes = std::unordered_map<std::string, TNamesake>;
 
-// By side, for each port of gCellPortNames: whether it had a flat node when the netlists
-// were read, before any reduction.
-std::array<std::vector<bool>, kSideCount> gPortsReached;
-std::vector<TPortPair> gPortPairs;
-std::int32_t gDifferingPorts = 0;
+// What port pairing keeps through a run, from the loading to the verdict.
+struct TPortPairing
+{
+    // By side, for each port of gCellPortNames: whether it had a flat node when the
+    // netlists were read, before any reduction.
+    std::array<std::vector<bool>, kSideCount> reached;
+    std::vector<TPortPair> pairs; // found, not yet forced
+    std::int32_t differing = 0;   // ports found connected differently
+};
+
+TPortPairing gPortPairing;
 
 bool gIsDigit(char c)
 {
@@ -71,7 +77,7 @@ TNamesakes gCollectNamesakes(NetlistSide side, bool isCaseSensitive)
 {
     TNamesakes namesakes;
     const std::vector<std::string>& names = gCellPortNames[side];
-    const std::vector<bool>& reached = gPortsReached[side];
+    const std::vector<bool>& reached = gPortPairing.reached[side];
     namesakes.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
     {
@@ -194,7 +200,7 @@ void gNoteReachedPorts()
     for (int side = 0; side < kSideCount; ++side)
     {
         const std::vector<std::string>& names = gCellPortNames[side];
-        std::vector<bool>& reached = gPortsReached[side];
+        std::vector<bool>& reached = gPortPairing.reached[side];
         reached.assign(names.size(), false);
         for (std::size_t i = 0; i < names.size(); ++i)
             reached[i] = gFindPortNode(names[i], static_cast<NetlistSide>(side)) != nullptr;
@@ -203,8 +209,8 @@ void gNoteReachedPorts()
 
 void gFindPortPairs()
 {
-    gPortPairs.clear();
-    gDifferingPorts = 0;
+    gPortPairing.pairs.clear();
+    gPortPairing.differing = 0;
     if (gCellPortNames[kSideLayout].empty() || gCellPortNames[kSideSchematic].empty())
         return;
     // NOTE: only two Verilog netlists tell names apart by case; a SPICE netlist cannot keep
@@ -231,7 +237,7 @@ void gFindPortPairs()
                 gWarnAmbiguous(theirs, kSideSchematic);
         }
         else if (gIsPairable(ours) && gIsPairable(theirs) && (ours.node != nullptr || theirs.node != nullptr))
-            gPortPairs.push_back(TPortPair{ours.name, ours.node, theirs.node});
+            gPortPairing.pairs.push_back(TPortPair{ours.name, ours.node, theirs.node});
         layoutPorts.erase(layout);
         schematicPorts.erase(schematic);
     }
@@ -240,26 +246,26 @@ void gFindPortPairs()
 void gPairPorts()
 {
     bool isAnyOpen = false;
-    for (const TPortPair& pair : gPortPairs)
+    for (const TPortPair& pair : gPortPairing.pairs)
         isAnyOpen = isAnyOpen || gSharesOpenClass(pair);
     if (isAnyOpen)
     {
         TRefinementScope session(TRefinementScope::kWhenSparse);
         gFreeWorkLists();
-        for (const TPortPair& pair : gPortPairs)
+        for (const TPortPair& pair : gPortPairing.pairs)
         {
             if (gSharesOpenClass(pair))
                 gForcePortPair(pair);
         }
     }
-    for (const TPortPair& pair : gPortPairs)
+    for (const TPortPair& pair : gPortPairing.pairs)
     {
         if (gWarnIfConnectedDifferently(pair))
-            ++gDifferingPorts;
+            ++gPortPairing.differing;
     }
-    if (gDifferingPorts != 0)
+    if (gPortPairing.differing != 0)
         gClassMismatchFound = true;
-    gPortPairs.clear();
+    gPortPairing.pairs.clear();
 }
 
 void gIterateAndPairPorts()
@@ -272,14 +278,11 @@ void gIterateAndPairPorts()
 
 std::int32_t gDifferingPortCount()
 {
-    return gDifferingPorts;
+    return gPortPairing.differing;
 }
 
 void gForgetPortPairs()
 {
-    for (std::vector<bool>& reached : gPortsReached)
-        reached.clear();
-    gPortPairs.clear();
-    gDifferingPorts = 0;
+    gPortPairing = TPortPairing();
     gForgetPrematchPairedNodes();
 }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -74,6 +75,28 @@ std::optional<std::string> gReceiveLine(int fd, std::size_t maxBytes, TClock::ti
             poll(&waiting, 1, gMillisecondsLeft(deadline)) > 0)
             continue;
         return std::nullopt;
+    }
+}
+
+// Connects the blocking socket and makes it non-blocking; false, with errno set, when the
+// connection is refused or the listener's queue stays full until the deadline.
+bool gConnectBefore(int fd, const sockaddr_un& address, TClock::time_point deadline)
+{
+    for (;;)
+    {
+        // NOTE: a Unix-domain connect to a listener whose queue of unaccepted connections is
+        // full waits for room as long as the send time-out allows. A busy peer (its window
+        // thread occupied, or peers that say nothing filling the queue) is then waited for
+        // within the client's time rather than given up at once. A zero time-out would wait
+        // without end, so the last try still waits a millisecond.
+        const int left = std::max(gMillisecondsLeft(deadline), 1);
+        const timeval limit{left / 1000, (left % 1000) * 1000};
+        if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
+            return false;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0;
+        if (errno != EINTR || TClock::now() >= deadline)
+            return false;
     }
 }
 
@@ -144,15 +167,15 @@ std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::stri
     sockaddr_un address{};
     if (request.size() > kMaxPeerRequestBytes || !gFillUnixAddress(path, address))
         return std::nullopt;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
     const auto deadline = TClock::now() + timeout;
     std::optional<std::string> answer;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (!gConnectBefore(fd, address, deadline))
     {
         // NOTE: a socket file without a listener is a process that ended without removing
-        // it; a full backlog (EAGAIN) is a live but busy one.
+        // it; a queue still full at the deadline (EAGAIN) is a live but busy one.
         if (errno == ECONNREFUSED)
             gRemoveDeadSocket(path);
     }

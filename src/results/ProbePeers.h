@@ -31,7 +31,8 @@ std::vector<std::string> gListProbePeers(const CStringU& folder, const std::stri
 void gRemoveDeadProbePeers(const CStringU& folder, const std::string& ownSocket);
 
 // Sends one request line to the peer and returns its answer line; none when the peer does
-// not answer in time. A socket that nobody listens on is removed.
+// not answer in time. A peer whose queue of connections waiting to be accepted is full is
+// waited for within the same time. A socket that nobody listens on is removed.
 std::optional<std::string> gAskProbePeer(const CStringU& folder, const std::string& socketName,
                                          const std::string& request, std::chrono::milliseconds timeout);
 

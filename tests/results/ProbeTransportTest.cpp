@@ -543,8 +543,10 @@ TEST(ProbeTitles, TitlesNameTheirToolWholeOrBeforeADash)
 }
 
 // Runs the client on a thread of its own while the endpoint serves on this one, until the
-// client is done.
-void gServeDuring(TProbeEndpoint& endpoint, const std::function<void()>& client)
+// client is done. The endpoint begins to serve after firstServeAfter, so that the client can
+// meet it busy.
+void gServeDuring(TProbeEndpoint& endpoint, const std::function<void()>& client,
+                  std::chrono::milliseconds firstServeAfter = 0ms)
 {
     std::atomic<bool> isDone = false;
     std::thread thread(
@@ -553,6 +555,7 @@ void gServeDuring(TProbeEndpoint& endpoint, const std::function<void()>& client)
             client();
             isDone = true;
         });
+    std::this_thread::sleep_for(firstServeAfter);
     while (!isDone)
     {
         endpoint.Serve();
@@ -610,6 +613,8 @@ TEST(ProbeEndpoint, AnswersTitleProbeAndHandshake)
 // Peers that connect and say nothing hold up no other: with 17 of them waiting, a title
 // asked after them is answered while every one of them still has its time (served one after
 // another they would hold it up for 17 times that), and each is let go once its time is up.
+// The title is asked while they still fill the socket's queue of connections not yet
+// accepted: its client waits for room instead of giving up at once.
 TEST(ProbeEndpoint, SilentPeersHoldUpNoOther)
 {
     TTempFolder root("zmc-endpoint");
@@ -640,7 +645,8 @@ TEST(ProbeEndpoint, SilentPeersHoldUpNoOther)
     };
 
     std::optional<CStringU> title;
-    gServeDuring(*endpoint, [&] { title = gAskPeerTitle(folder, endpoint->SocketName(), 10s); });
+    gServeDuring(
+        *endpoint, [&] { title = gAskPeerTitle(folder, endpoint->SocketName(), 10s); }, 200ms);
     ASSERT_TRUE(title);
     EXPECT_EQ(title->GetRaw(), "zmc64");
     for (const int fd : silent)

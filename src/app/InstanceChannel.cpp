@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -43,13 +42,6 @@ bool gReadWord(const std::string& bytes, std::size_t& at, std::uint32_t& value)
         value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     at += 4;
     return true;
-}
-
-void gSetNonBlocking(int fd)
-{
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 } // namespace
@@ -325,14 +317,18 @@ THandOver gSendMessageBytes(const TInstancePaths& paths, const std::string& byte
         fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return kHandOverFailed;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        if (gConnectBefore(fd, address, deadline))
             break;
+        // NOTE: a queue of waiting connections still full at the deadline is an instance
+        // that runs but takes nothing (its window thread busy or stopped).
+        const bool isBusy = errno == EAGAIN;
         close(fd);
+        if (isBusy)
+            return kHandOverFailed;
         if (std::chrono::steady_clock::now() >= deadline)
             return kNoInstance;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    gSetNonBlocking(fd);
     bool accepted = false;
     if (gSendAllBytes(fd, bytes, deadline))
     {

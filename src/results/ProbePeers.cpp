@@ -78,28 +78,6 @@ std::optional<std::string> gReceiveLine(int fd, std::size_t maxBytes, TClock::ti
     }
 }
 
-// Connects the blocking socket and makes it non-blocking; false, with errno set, when the
-// connection is refused or the listener's queue stays full until the deadline.
-bool gConnectBefore(int fd, const sockaddr_un& address, TClock::time_point deadline)
-{
-    for (;;)
-    {
-        // NOTE: a Unix-domain connect to a listener whose queue of unaccepted connections is
-        // full waits for room as long as the send time-out allows. A busy peer (its window
-        // thread occupied, or peers that say nothing filling the queue) is then waited for
-        // within the client's time rather than given up at once. A zero time-out would wait
-        // without end, so the last try still waits a millisecond.
-        const int left = std::max(gMillisecondsLeft(deadline), 1);
-        const timeval limit{left / 1000, (left % 1000) * 1000};
-        if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
-            return false;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-            return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0;
-        if (errno != EINTR || TClock::now() >= deadline)
-            return false;
-    }
-}
-
 // Removes a socket nobody listens on, when it still is one of this user's sockets.
 void gRemoveDeadSocket(const std::string& path)
 {

@@ -1,12 +1,15 @@
 // Whole-buffer transfers of descriptors, socket addresses and peer checks.
 #include "util/DescriptorIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 bool gIsPrivateFolder(const std::string& folder)
@@ -93,4 +96,28 @@ bool gWriteAllBytes(int fd, const std::string& bytes)
         written += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Connects the blocking socket and makes it non-blocking; false, with errno set, when the
+// connection is refused or the listener's queue stays full until the deadline.
+bool gConnectBefore(int fd, const sockaddr_un& address, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;)
+    {
+        // NOTE: a Unix-domain connect to a listener whose queue of unaccepted connections is
+        // full waits for room as long as the send time-out allows. A busy peer (its window
+        // thread occupied, or peers that say nothing filling the queue) is then waited for
+        // within the caller's time, neither given up at once nor waited for without end. A
+        // zero time-out would wait without end, so the last try still waits a millisecond.
+        const auto untilDeadline = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const long long left = std::clamp<long long>(untilDeadline.count(), 1, 60000);
+        const timeval limit{static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
+        if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
+            return false;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0;
+        if (errno != EINTR || std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
 }

@@ -1,7 +1,7 @@
 // Whole transfers over file descriptors, and the small pieces that the local (Unix-domain)
 // socket protocols between processes of one user share: the private folder their sockets
-// live in, the socket address of a path, the check that the peer runs as this user, and
-// sending every byte before a deadline.
+// live in, the socket address of a path, a connect bounded by a deadline, the check that
+// the peer runs as this user, and sending every byte before a deadline.
 #pragma once
 
 #include <chrono>
@@ -20,6 +20,10 @@ std::string gPrivateRuntimeFolder(const std::string& name);
 bool gMakePrivateFolder(const std::string& folder);
 // Fills the address of the socket at the path; false when the path does not fit.
 bool gFillUnixAddress(const std::string& path, sockaddr_un& address);
+// Connects the blocking socket to the address and makes it non-blocking; false, with errno
+// set, when the connection is refused or the listener's queue of waiting connections stays
+// full until the deadline.
+bool gConnectBefore(int fd, const sockaddr_un& address, std::chrono::steady_clock::time_point deadline);
 // True when the connection's peer runs as this process's user.
 bool gIsPeerOwnUser(int fd);
 // Sends every byte, waiting on a full socket until the deadline; false on error or time-out.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -157,6 +158,45 @@ TEST_F(InstanceChannelTest, PrivateFolderOnly)
 
 // One instance holds the lock for its whole life; the next one gets it after, and replaces
 // the socket a dead instance left behind.
+// An instance whose window thread takes no connection, its queue of waiting connections
+// full: a second start gives up at its time, never waits without end.
+TEST_F(InstanceChannelTest, AnInstanceThatTakesNothingIsGivenUpAtTheTime)
+{
+    TInstancePaths paths;
+    ASSERT_TRUE(gInstancePaths(paths));
+    std::unique_ptr<TInstanceServer> server;
+    ASSERT_EQ(TInstanceServer::Start(paths, server), TInstanceServer::kStarted);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", paths.socketFile.c_str());
+    std::vector<int> silent;
+    for (;;)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        {
+            close(fd);
+            break;
+        }
+        silent.push_back(fd);
+        ASSERT_LT(silent.size(), 4096u);
+    }
+    // NOTE: the hand-over runs on a thread of its own, which is left behind if it waits
+    // without end; the bound is against that, and no busy machine takes it.
+    auto result = std::make_shared<std::promise<THandOver>>();
+    std::future<THandOver> sent = result->get_future();
+    std::thread(
+        [paths, result] {
+            result->set_value(gHandOver(paths, gArguments({"zmc64", "a.vdb"}), 300));
+        })
+        .detach();
+    ASSERT_EQ(sent.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    EXPECT_EQ(sent.get(), kHandOverFailed);
+    for (const int fd : silent)
+        close(fd);
+}
+
 TEST_F(InstanceChannelTest, OneInstanceAtATime)
 {
     TInstancePaths paths;

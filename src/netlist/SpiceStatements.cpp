@@ -206,8 +206,8 @@ void gAddSearchFolders(std::string_view value, std::string_view asWritten)
 
 // A SCALE value of .OPTION: a number is the scale at once; anything else is kept, with the
 // statement's position, for gSpiceEvaluateScale. NOTE: read as a number only when the
-// whole value is one: a value such as 'abc' used to read as 0, which made every length and
-// area 0 and every size "equal".
+// whole value is one: a value such as 'abc' read as 0 would make every length and area 0,
+// and every size "equal".
 void gSetScale(std::string_view value)
 {
     TSpiceNetlistState& netlist = gSpiceReader.netlist;

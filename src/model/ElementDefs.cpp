@@ -134,9 +134,93 @@ void gSkipByteOrderMark(std::FILE* file)
         fseeko(file, start, SEEK_SET);
 }
 
+// How gReadUpToSemicolon stopped.
+enum class TStatementEnd
+{
+    kSemicolon, // at the ';' that ends the statement
+    kCutOff,    // at the end of the file, after text that no ';' ended
+    kEndOfFile, // at the end of the file, with no text read
+};
+
+// Whether the character c begins a comment: a '#', a "//", or a '*' when isLineStart (only
+// blanks before it on its line or in its statement). The byte after a lone '/' is given back.
+bool gIsCommentStart(std::FILE* file, int c, bool isLineStart)
+{
+    if (c == '/')
+    {
+        const int next = gNextByte(file);
+        if (next == '/')
+            return true;
+        gGiveBack(next);
+        return false;
+    }
+    return c == '#' || (c == '*' && isLineStart);
+}
+
+// Reads into statement the text up to and with the next ';', comments and control
+// characters as blanks, counting the lines read.
+TStatementEnd gReadUpToSemicolon(std::FILE* file, std::string& statement)
+{
+    statement.clear();
+    bool hasText = false;
+    bool hasWord = false; // text other than blanks
+    // Only blanks since the start of the line or of the statement: a '*' here begins a
+    // comment line.
+    bool isLineStart = true;
+    int c = 0;
+    while ((c = gNextByte(file)) != EOF)
+    {
+        if (c == '\n')
+        {
+            ++gDefinitionReader.line;
+            statement += ' ';
+            isLineStart = true;
+            continue;
+        }
+        if (c < 32 || c == ' ')
+        {
+            // NOTE: a blank is text (a statement of blanks cut off by the end of the file
+            // is an error), the other control characters are not.
+            statement += ' ';
+            hasText = hasText || c == ' ';
+            continue;
+        }
+        const bool wasLineStart = isLineStart;
+        isLineStart = false;
+        if (gIsCommentStart(file, c, wasLineStart))
+        {
+            // NOTE: blanks before a comment are no statement: "; # note" at the end of the
+            // file ends it.
+            hasText = hasWord;
+            gSkipCommentLine(file);
+            statement += ' ';
+            isLineStart = true;
+            continue;
+        }
+        if (c == ';')
+        {
+            statement += ';';
+            return TStatementEnd::kSemicolon;
+        }
+        statement += static_cast<char>(c);
+        hasText = hasWord = true;
+    }
+    return hasText ? TStatementEnd::kCutOff : TStatementEnd::kEndOfFile;
+}
+
+// Whether the statement's first characters other than blanks are "||".
+bool gStartsWithBars(const std::string& statement)
+{
+    std::size_t first = 0;
+    while (first < statement.size() && static_cast<unsigned char>(statement[first]) <= ' ')
+        ++first;
+    return first + 1 < statement.size() && statement[first] == '|' && statement[first + 1] == '|';
+}
+
 // Reads one statement; false at the end of the file without text. Comments: from '#' or
 // "//" to the line's end, and from a '*' that is the first character of a line or of a
-// statement (blanks aside) to the line's end.
+// statement (blanks aside) to the line's end. With onlyBars, statements that do not begin
+// with "||" are passed over.
 // NOTE: a "//" or '*' comment read as text made the statement after it begin with the
 // comment rather than "||", and that definition was dropped without a word.
 bool gReadStatement(std::string& statement, bool onlyBars)
@@ -146,75 +230,15 @@ bool gReadStatement(std::string& statement, bool onlyBars)
         return false;
     for (;;)
     {
-        statement.clear();
-        bool hasText = false;
-        bool hasWord = false; // text other than blanks
-        bool isComplete = false;
-        // Only blanks since the start of the line or of the statement: a '*' here begins a
-        // comment line.
-        bool isLineStart = true;
-        int c = 0;
-        while (!isComplete && (c = gNextByte(file)) != EOF)
+        const TStatementEnd end = gReadUpToSemicolon(file, statement);
+        if (end != TStatementEnd::kSemicolon)
         {
-            if (c == '\n')
-            {
-                ++gDefinitionReader.line;
-                statement += ' ';
-                isLineStart = true;
-                continue;
-            }
-            if (c < 32 || c == ' ')
-            {
-                // NOTE: a blank is text (a statement of blanks cut off by the end of the file
-                // is an error), the other control characters are not.
-                statement += ' ';
-                hasText = hasText || c == ' ';
-                continue;
-            }
-            const bool wasLineStart = isLineStart;
-            isLineStart = false;
-            bool isComment = c == '#' || (c == '*' && wasLineStart);
-            if (c == '/')
-            {
-                const int next = gNextByte(file);
-                isComment = next == '/';
-                if (!isComment)
-                    gGiveBack(next);
-            }
-            if (isComment)
-            {
-                // NOTE: blanks before a comment are no statement: "; # note" at the end of the
-                // file ends it.
-                hasText = hasWord;
-                gSkipCommentLine(file);
-                statement += ' ';
-                isLineStart = true;
-                continue;
-            }
-            if (c == ';')
-            {
-                statement += ';';
-                isComplete = true;
-            }
-            else
-            {
-                statement += static_cast<char>(c);
-                hasText = hasWord = true;
-            }
-        }
-        if (!isComplete)
-        {
-            if (hasText)
+            if (end == TStatementEnd::kCutOff)
                 gReportError(gDefinitionReader.path, gDefinitionReader.line, kErrorPlain,
                              gTranslateU(kMissingSemicolonText));
             return false;
         }
-        if (!onlyBars)
-            return true;
-        std::size_t first = 0;
-        while (first < statement.size() && static_cast<unsigned char>(statement[first]) <= ' ')
-            ++first;
-        if (first + 1 < statement.size() && statement[first] == '|' && statement[first + 1] == '|')
+        if (!onlyBars || gStartsWithBars(statement))
             return true;
     }
 }

@@ -619,53 +619,41 @@ std::string_view gGroupedValue(const TTokens& t, std::size_t at, std::string_vie
     return first;
 }
 
-SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int line)
+// The node at t[at] of source letter+name; null, with the warning missingText, when the
+// statement ends before it.
+SpiceNodeRec* gSourceNode(const TTokens& t, std::size_t at, const char16_t* missingText, char letter,
+                          const std::string& name)
 {
-    constexpr char letter = 'V';
-    const std::string name(t[0].substr(1));
-    // Each missing token has its warning. The nodes are looked up whatever the value, so
-    // that their own warnings (a ground alias, an illegal name) come in statement order.
-    SpiceNodeRec* plus = nullptr;
-    SpiceNodeRec* minus = nullptr;
-    if (t.size() < 2)
-        gWarn(gFormat(gTranslateU(kTextMissingPlus), letter, name));
-    else
-        plus = gIntern(t[1]);
-    if (t.size() < 3)
-        gWarn(gFormat(gTranslateU(kTextMissingMinus), letter, name));
-    else
-        minus = gIntern(t[2]);
-    // The value: the token after the nodes, the one after a "DC" token, or the rest of a
-    // "DC=" token; a quoted or braced value that blanks split into tokens ('{ 0 }') runs on
-    // to its closing token.
-    std::string_view value;
-    if (t.size() > 3)
+    if (t.size() <= at)
     {
-        std::size_t at = 3;
-        value = t[at];
-        if (gSpiceEqualsNoCase(value, "DC"))
-            value = t.size() > ++at ? t[at] : std::string_view();
-        else if (value.size() >= 3 && gSpiceStartsWithNoCase(value, "DC="))
-            value.remove_prefix(3);
-        value = gGroupedValue(t, at, value);
-    }
-    if (value.empty())
-    {
-        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
-        gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
+        gWarn(gFormat(gTranslateU(missingText), letter, name));
         return nullptr;
     }
-    // NOTE: every spelling of 0 V shorts the source; "DC=0", "'0'" and "{0}" used to drop it,
-    // and whatever it joined stayed apart.
-    const TSourceValue kind = gSpiceSourceValue(value);
-    if (kind != TSourceValue::kZero)
-    {
-        gWarn(gFormat(gTranslateU(kind == TSourceValue::kNotZero ? kTextIgnoringSourceNotZero
-                                                                 : kTextIgnoringSourceNotConstant),
-                      letter, name, std::string(value)));
-        return nullptr;
-    }
+    return gIntern(t[at]);
+}
 
+// The value of a source: the token after the nodes, the one after a "DC" token, or the rest
+// of a "DC=" token; a quoted or braced value that blanks split into tokens ('{ 0 }') runs on
+// to its closing token. Empty when there is none.
+std::string_view gSourceValueText(const TTokens& t)
+{
+    if (t.size() <= 3)
+        return std::string_view();
+    std::size_t at = 3;
+    std::string_view value = t[at];
+    if (gSpiceEqualsNoCase(value, "DC"))
+        value = t.size() > ++at ? t[at] : std::string_view();
+    else if (value.size() >= 3 && gSpiceStartsWithNoCase(value, "DC="))
+        value.remove_prefix(3);
+    return gGroupedValue(t, at, value);
+}
+
+// The short that stands for 0 V source letter+name: a resistor "<name>_tobedeleted" of the
+// shorted-source model between its nodes. The first one of the netlist gives the note on
+// such sources.
+SpiceElementRec* gNewShortedSource(char letter, const std::string& name, SpiceNodeRec* plus,
+                                   SpiceNodeRec* minus, const char* file, int line)
+{
     if (gZeroVoltNotePending)
     {
         gZeroVoltNotePending = false;
@@ -685,6 +673,34 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
     if (!gHasDefinition(kShortedVsourceClass))
         gDefineDeviceOfLetter(letter, kShortedVsourceClass, false);
     return e;
+}
+
+SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int line)
+{
+    constexpr char letter = 'V';
+    const std::string name(t[0].substr(1));
+    // Each missing token has its warning. The nodes are looked up whatever the value, so
+    // that their own warnings (a ground alias, an illegal name) come in statement order.
+    SpiceNodeRec* const plus = gSourceNode(t, 1, kTextMissingPlus, letter, name);
+    SpiceNodeRec* const minus = gSourceNode(t, 2, kTextMissingMinus, letter, name);
+    const std::string_view value = gSourceValueText(t);
+    if (value.empty())
+    {
+        gWarn(gFormat(gTranslateU(kTextMissingValue), letter, name));
+        gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
+        return nullptr;
+    }
+    // NOTE: every spelling of 0 V shorts the source; "DC=0", "'0'" and "{0}" used to drop it,
+    // and whatever it joined stayed apart.
+    const TSourceValue kind = gSpiceSourceValue(value);
+    if (kind != TSourceValue::kZero)
+    {
+        gWarn(gFormat(gTranslateU(kind == TSourceValue::kNotZero ? kTextIgnoringSourceNotZero
+                                                                 : kTextIgnoringSourceNotConstant),
+                      letter, name, std::string(value)));
+        return nullptr;
+    }
+    return gNewShortedSource(letter, name, plus, minus, file, line);
 }
 
 // ---- X ----

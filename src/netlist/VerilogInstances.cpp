@@ -621,11 +621,17 @@ struct THdlConverter::TState
         }
     }
 
-    // Fills slots, one net per formal pin of the cell (empty while open), from the
-    // instance's connections.
-    void ExpandHdlInstance(const Instance& instance, const TCell& cell)
+    // What an instance's connections by position have filled so far.
+    struct TPositionalFill
     {
-        const std::size_t count = cell.formals.names.size();
+        std::size_t position = 0;   // the next formal pin of a gate or subcircuit to fill
+        std::size_t nets = 0;       // the nets of those connections
+        bool isOverflowing = false; // whether a connection met no pin left
+    };
+
+    // Clears the slots of the cell's count formal pins and gives the instance a fresh stamp.
+    void StartSlots(std::size_t count)
+    {
         if (slots.size() < count)
             slots.resize(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -637,59 +643,73 @@ struct THdlConverter::TState
             std::fill(slotStamps.begin(), slotStamps.end(), 0);
             stamp = 1;
         }
-        std::size_t position = 0;
-        std::size_t positionalNets = 0;
-        bool isOverflowing = false;
+    }
+
+    // By position to a module of the file: the connection stands for the port of its
+    // position, with that port's bits.
+    void MapByModulePort(const Instance& instance, const TCell& cell, const PortConnection& connection,
+                         TPositionalFill& fill)
+    {
+        fill.nets += static_cast<std::size_t>(gVerilogConnectionWidth(connection, *module));
+        const auto index = static_cast<std::size_t>(connection.position);
+        if (index >= cell.cellModule->ports.size())
+        {
+            fill.isOverflowing = true;
+            return;
+        }
+        PortConnection named = connection;
+        const std::string_view port = cell.cellModule->ports[index];
+        named.portText = port.data();
+        named.portLength = static_cast<std::uint32_t>(port.size());
+        MapByName(instance, cell, named);
+    }
+
+    // By position to a gate or a subcircuit: the nets fill the formal pins in order; an
+    // empty connection leaves one pin open.
+    void MapByPosition(const Instance& instance, const TCell& cell, const PortConnection& connection,
+                       TPositionalFill& fill)
+    {
+        if (cell.isOrderUnknown)
+            Fail(gFormat(gTranslateU(kTextHdlPinOrderUnknown), ModuleName(), std::string(NameOf(instance)),
+                         cell.name),
+                 instance.line);
+        nets.clear();
+        gExpandVerilogNets(connection, *module, &madeNets, nets);
+        if (nets.empty())
+            nets.emplace_back();
+        fill.nets += nets.size();
+        const std::size_t count = cell.formals.names.size();
+        for (std::string& net : nets)
+        {
+            if (fill.position >= count)
+            {
+                fill.isOverflowing = true;
+                return;
+            }
+            slots[fill.position++].swap(net);
+        }
+    }
+
+    // Fills slots, one net per formal pin of the cell (empty while open), from the
+    // instance's connections.
+    void ExpandHdlInstance(const Instance& instance, const TCell& cell)
+    {
+        const std::size_t count = cell.formals.names.size();
+        StartSlots(count);
+        TPositionalFill fill;
         for (std::uint32_t i = 0; i < instance.connectionCount; ++i)
         {
             const PortConnection& connection = instance.connections[i];
             if (connection.position < 0)
-            {
                 MapByName(instance, cell, connection);
-                continue;
-            }
-            if (cell.cellModule != nullptr)
-            {
-                // By position to a module of the file: the connection stands for the port
-                // of its position, with that port's bits.
-                positionalNets += static_cast<std::size_t>(gVerilogConnectionWidth(connection, *module));
-                const auto index = static_cast<std::size_t>(connection.position);
-                if (index >= cell.cellModule->ports.size())
-                {
-                    isOverflowing = true;
-                    continue;
-                }
-                PortConnection named = connection;
-                const std::string_view port = cell.cellModule->ports[index];
-                named.portText = port.data();
-                named.portLength = static_cast<std::uint32_t>(port.size());
-                MapByName(instance, cell, named);
-                continue;
-            }
-            // By position to a gate or a subcircuit: the nets fill the formal pins in order;
-            // an empty connection leaves one pin open.
-            if (cell.isOrderUnknown)
-                Fail(gFormat(gTranslateU(kTextHdlPinOrderUnknown), ModuleName(),
-                             std::string(NameOf(instance)), cell.name),
-                     instance.line);
-            nets.clear();
-            gExpandVerilogNets(connection, *module, &madeNets, nets);
-            if (nets.empty())
-                nets.emplace_back();
-            positionalNets += nets.size();
-            for (std::string& net : nets)
-            {
-                if (position >= count)
-                {
-                    isOverflowing = true;
-                    break;
-                }
-                slots[position++].swap(net);
-            }
+            else if (cell.cellModule != nullptr)
+                MapByModulePort(instance, cell, connection, fill);
+            else
+                MapByPosition(instance, cell, connection, fill);
         }
-        if (isOverflowing)
+        if (fill.isOverflowing)
             Warn(gFormat(gTranslateU(kTextConnectionWidthMismatch), cell.name, std::string(NameOf(instance)),
-                         static_cast<int>(count), static_cast<int>(positionalNets)),
+                         static_cast<int>(count), static_cast<int>(fill.nets)),
                  instance.line);
     }
 

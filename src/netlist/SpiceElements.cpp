@@ -690,8 +690,8 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
         gWarn(gFormat(gTranslateU(kTextIgnoringDevice), letter, name));
         return nullptr;
     }
-    // NOTE: every spelling of 0 V shorts the source; "DC=0", "'0'" and "{0}" used to drop it,
-    // and whatever it joined stayed apart.
+    // NOTE: every spelling of 0 V shorts the source ("0", "DC 0", "DC=0", "0V", "'0'", "{0}"):
+    // one dropped would leave apart what it joins.
     const TSourceValue kind = gSpiceSourceValue(value);
     if (kind != TSourceValue::kZero)
     {

@@ -146,7 +146,8 @@ TPinDelta gDelta(NodeRec* layout, NodeRec* schematic, const TNetPins& netPins)
 class TPinSearch
 {
 public:
-    explicit TPinSearch(const std::vector<TPinNets>& pins) : m_pins(pins), m_netPins(pins), m_deltas(pins.size())
+    explicit TPinSearch(const std::vector<TPinNets>& pins)
+        : m_pins(pins), m_netPins(pins), m_deltas(pins.size())
     {
         for (std::size_t i = 0; i < pins.size(); ++i)
         {
@@ -203,7 +204,8 @@ private:
         return label.empty() && isAnyUnknown ? "?" : label;
     }
 
-    std::vector<std::string> Texts(const std::vector<TDeviceView>& views, const std::vector<bool>& unknown) const
+    std::vector<std::string> Texts(const std::vector<TDeviceView>& views,
+                                   const std::vector<bool>& unknown) const
     {
         std::vector<std::string> texts;
         texts.reserve(views.size());

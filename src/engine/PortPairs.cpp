@@ -115,7 +115,8 @@ TSidePins gCollectPins(NetlistSide side, bool isCaseSensitive)
     for (const std::string& name : names)
     {
         NodeRec* node = gFindPinNode(name, side);
-        std::string key = gPinNameKey(name, isCaseSensitive);
+        // NOTE: names the netlists file as one node (GND and 0, 01 and 1) are one pin.
+        std::string key = gPinNameKey(gNormalizeNodeName(name), isCaseSensitive);
         auto [found, isNew] = pins.pinOfKey.try_emplace(key);
         TSidePin& pin = found->second;
         if (isNew)
@@ -176,7 +177,8 @@ void gForcePinPair(const TPinPair& pair)
 // window once per kPinPumpInterval pairs.
 void gForcePinPairs()
 {
-    const bool isAnyOpen = std::any_of(gPortPairing.pairs.begin(), gPortPairing.pairs.end(), gSharesOpenClass);
+    const bool isAnyOpen =
+        std::any_of(gPortPairing.pairs.begin(), gPortPairing.pairs.end(), gSharesOpenClass);
     if (!isAnyOpen)
         return;
     TRefinementScope session(TRefinementScope::kWhenSparse);

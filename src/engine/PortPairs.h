@@ -5,9 +5,10 @@
 // outputs without a word; paired by name, they are two pins connected differently, and the
 // run is not equal.
 //
-// The rule, for every pin name that both sides have (names alike by gPinNameKey: the SPICE
-// dialects ignore ASCII case, two Verilog netlists tell it apart, a Verilog netlist against a
-// SPICE one ignores it; a bus index "[k]" is "<k>" at every level):
+// The rule, for every pin name that both sides have (names alike by gPinNameKey of the name as
+// the netlists file it, so that GND is 0: the SPICE dialects ignore ASCII case, two Verilog
+// netlists tell it apart, a Verilog netlist against a SPICE one ignores it; a bus index "[k]"
+// is "<k>" at every level):
 //   - the nets that carry it on the two sides are matched with each other; a pin that a
 //     reduction joined to another net (a shorted strap, a .CONNECT, a -z device, a parasitic
 //     limit) is carried by the net it was joined to, its name following it (NodeShorting);
@@ -54,12 +55,15 @@ inline constexpr char16_t kPortDiffersText[] =
 inline constexpr char16_t kPortOpenText[] = u"__$$Translatable$$_Port %s reaches no device in %s.";
 inline constexpr char16_t kPortNameNotUniqueText[] =
     u"__$$Translatable$$_Port %s is named alike more than once in %s; it is matched by topology.";
-inline constexpr char16_t kPortWithoutNamesakeText[] = u"__$$Translatable$$_Port %s of %s has no namesake in %s.";
+inline constexpr char16_t kPortWithoutNamesakeText[] =
+    u"__$$Translatable$$_Port %s of %s has no namesake in %s.";
 inline constexpr char16_t kPortDevicesDifferText[] =
     u"__$$Translatable$$_No port tells where the circuits differ; these devices are connected differently:";
 // The continuation lines: the net that carries a pin on one side and what it is matched with.
-inline constexpr char16_t kPinNetMatchesPortText[] = u"__$$Translatable$$_%s: net %s, which matches port %s of %s";
-inline constexpr char16_t kPinNetMatchesNetText[] = u"__$$Translatable$$_%s: net %s, which matches net %s of %s";
+inline constexpr char16_t kPinNetMatchesPortText[] =
+    u"__$$Translatable$$_%s: net %s, which matches port %s of %s";
+inline constexpr char16_t kPinNetMatchesNetText[] =
+    u"__$$Translatable$$_%s: net %s, which matches net %s of %s";
 inline constexpr char16_t kPinNetMatchesNothingText[] =
     u"__$$Translatable$$_%s: net %s, which matches no net of %s";
 inline constexpr char16_t kPinReachesNothingText[] = u"__$$Translatable$$_%s: no device";

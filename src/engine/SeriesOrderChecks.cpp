@@ -103,7 +103,8 @@ void gCompareChainDevices(const ElementRec* a, const ElementRec* b)
 // Whether every terminal of the chain lies on a matched node (a DONE class that is not BAD).
 bool gIsSettledChain(const ElementRec* e, std::int64_t n)
 {
-    if (!(e->flags & kElementChain) || gMemberCount(e) != n || n + 1 >= static_cast<std::int64_t>(e->terminalCount))
+    if (!(e->flags & kElementChain) || gMemberCount(e) != n ||
+        n + 1 >= static_cast<std::int64_t>(e->terminalCount))
         return false;
     for (std::uint32_t t = 0; t < e->terminalCount; ++t)
     {
@@ -125,7 +126,8 @@ struct TChainOrderLess
 {
     bool operator()(const TChainOrder& a, const TChainOrder& b) const
     {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), std::less<const ClassRec*>());
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            std::less<const ClassRec*>());
     }
 };
 

@@ -42,9 +42,9 @@ struct TRunStages
     std::function<void(bool& trialDone)> detailedTrialMatching;
     std::function<void()> reportUnconnectedAutomorphism;
     std::function<void()> reportPinsWithoutNamesake; // once the matching is done, before the verdict
-    std::function<bool()> classMismatchFound; // a class that cannot match exists
-    std::function<void()> releaseReader;      // the reader's open includes and what it holds of a netlist
-    std::function<void()> freeEngineData;     // classes, definitions, names
+    std::function<bool()> classMismatchFound;        // a class that cannot match exists
+    std::function<void()> releaseReader;  // the reader's open includes and what it holds of a netlist
+    std::function<void()> freeEngineData; // classes, definitions, names
 };
 
 // The engine's stages.

@@ -54,9 +54,10 @@ TEST(PinNameKey, SplitsTheLastIndex)
         std::int64_t index;
     };
     const TCase cases[] = {
-        {"d<3>", true, "d", 3},  {"d[3]", true, "d", 3},   {"m[1][2]", true, "m[1]", 2}, {"w<-4>", true, "w", -4},
-        {"d", false, "", 0},     {"<3>", false, "", 0},    {"d[3>", false, "", 0},       {"d<x>", false, "", 0},
-        {"d<>", false, "", 0},   {"d<-->", false, "", 0},
+        {"d<3>", true, "d", 3},   {"d[3]", true, "d", 3}, {"m[1][2]", true, "m[1]", 2},
+        {"w<-4>", true, "w", -4}, {"d", false, "", 0},    {"<3>", false, "", 0},
+        {"d[3>", false, "", 0},   {"d<x>", false, "", 0}, {"d<>", false, "", 0},
+        {"d<-->", false, "", 0},
     };
     for (const TCase& c : cases)
     {

@@ -16,7 +16,7 @@
 //
 //     build-bench/bench/run_stages_bench [--circuit logic] [--devices 1e6] [--seed 1]
 //                                        [--faults K] [--fault-kinds swap,missing,param]
-//                                        [--split F] [--list] [--prematch]
+//                                        [--split F] [--list] [--prematch] [--no-port-names]
 //                                        [--session never|asked|always]
 //                                        [--outdir DIR [--reuse]] [-- engine options...]
 //
@@ -30,6 +30,9 @@
 // a pair generated there before with the same arguments is compared again without generating it.
 // --split F has the generator split a fraction F of the layout devices into two parallel fingers
 // of half the width each; compare such a pair with "-- -mm ALL" so that the fingers are merged.
+// The circuit "pins" is written by the benchmark itself: --devices/2 inverters side by side in
+// one cell, each one's input and output a pin, so that only the pins' names tell them apart;
+// --faults 1 crosses two outputs, --no-port-names writes both as flat netlists without pins.
 //
 // Peak memory of a stage is the process's high-water mark of resident memory during it
 // (reset at the stage's start, so it includes what earlier stages left allocated); the
@@ -68,6 +71,7 @@ struct TBenchOptions
     bool reuse = false;                                // take the pair from an earlier run in the same folder
     bool writeMatchingResults = false;                 // -l run.lst
     bool prematchPins = false;                         // -p with the top circuit's pins paired by name
+    bool noPortNames = false;                          // circuit "pins": flat netlists, without pins
     TSessionMode sessionMode = TSessionMode::kAsAsked; // when the refinement uses its session
 };
 
@@ -225,22 +229,61 @@ bool gWritePinPrematch(const std::string& layout, const std::string& top, const 
     return pins > 0 && out.good();
 }
 
+// Writes the pair of the circuit "pins": count inverters side by side, the input and output
+// of each a pin of one cell (IN<i>, OUT<i>), alike but for their pins; the schematic lists
+// them in the other order under other device names, and with faults the outputs of the first
+// two crossed. Without port names both are flat netlists, which have no pins. Returns the
+// line gGeneratePair would (top empty for flat netlists).
+std::string gWritePinnedInverters(const TBenchOptions& options)
+{
+    const auto count = static_cast<long>(std::stod(options.pair.devices) / 2);
+    const bool isCrossed = options.faults != "0";
+    const std::string layout = options.pair.outdir + "/pins.layout.sp";
+    const std::string schematic = options.pair.outdir + "/pins.schematic.sp";
+    for (const bool isSchematic : {false, true})
+    {
+        std::ofstream text(isSchematic ? schematic : layout);
+        text << ".MODEL pmos PMOS\n.MODEL nmos NMOS\n";
+        if (!options.noPortNames)
+        {
+            text << ".SUBCKT top";
+            for (long i = 0; i < count; ++i)
+                text << "\n+ IN" << i << " OUT" << i;
+            text << "\n+ VDD VSS\n";
+        }
+        for (long k = 0; k < count; ++k)
+        {
+            const long i = isSchematic ? count - 1 - k : k;
+            const long out = isSchematic && isCrossed && i < 2 ? 1 - i : i;
+            const char* prefix = isSchematic ? "S" : "L";
+            text << "M" << prefix << "P" << i << " OUT" << out << " IN" << i << " VDD VDD pmos W=2u L=0.18u\n"
+                 << "M" << prefix << "N" << i << " OUT" << out << " IN" << i
+                 << " VSS VSS nmos W=1u L=0.18u\n";
+        }
+        if (!options.noPortNames)
+            text << ".ENDS\n";
+    }
+    return std::string("{\"top\": \"") + (options.noPortNames ? "" : "top") + "\", \"layout\": \"" + layout +
+           "\", \"schematic\": \"" + schematic + "\"}";
+}
+
 int gRunBench(const TBenchOptions& options, std::ostream& out)
 {
-    const std::string generator = gFindNetlistGenerator(ZMC_SOURCE_DIR);
-    if (generator.empty())
+    const bool isPins = options.pair.circuit == "pins";
+    const std::string generator = isPins ? std::string() : gFindNetlistGenerator(ZMC_SOURCE_DIR);
+    if (!isPins && generator.empty())
     {
         out << "gen_netlists.py not found (set ZMC_SHARED_DIR)\n";
         return 1;
     }
     std::filesystem::create_directories(options.pair.outdir);
     const auto generateStart = std::chrono::steady_clock::now();
-    const std::string json = gGeneratePair(options, generator);
+    const std::string json = isPins ? gWritePinnedInverters(options) : gGeneratePair(options, generator);
     const std::chrono::duration<double> generateTime = std::chrono::steady_clock::now() - generateStart;
     const std::string top = gJsonText(json, "top");
     const std::string layout = gJsonText(json, "layout");
     const std::string schematic = gJsonText(json, "schematic");
-    if (top.empty() || layout.empty() || schematic.empty())
+    if ((top.empty() && !options.noPortNames) || layout.empty() || schematic.empty())
     {
         out << "the generator wrote no pair: " << json << "\n";
         return 1;
@@ -278,8 +321,9 @@ int gRunBench(const TBenchOptions& options, std::ostream& out)
 
     const std::string logPath = options.pair.outdir + "/run.out";
     const std::string listPath = options.pair.outdir + "/run.lst";
-    std::vector<std::string> arguments = {"zmc64", layout, schematic, "-1", top,  "-2",
-                                          top,     "-n",   "f",       "-Q", "-o", logPath};
+    std::vector<std::string> arguments = {"zmc64", layout, schematic, "-n", "f", "-Q", "-o", logPath};
+    if (!top.empty())
+        arguments.insert(arguments.end(), {"-1", top, "-2", top});
     if (options.writeMatchingResults)
     {
         arguments.push_back("-l");
@@ -351,6 +395,8 @@ int main(int argc, char** argv)
             options.writeMatchingResults = true;
         else if (argument == "--prematch")
             options.prematchPins = true;
+        else if (argument == "--no-port-names")
+            options.noPortNames = true;
         else if (argument == "--session")
         {
             const std::string mode = value();
@@ -372,12 +418,12 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::cerr
-                << "usage: " << argv[0]
-                << " [--circuit logic|rca|sram|chain] [--devices 1e6] [--seed 1] [--faults K]"
-                   " [--fault-kinds KINDS] [--split F] [--list] [--prematch] [--session never|asked|always]"
-                   " [--outdir DIR [--reuse]]"
-                   " [-- engine options]\n";
+            std::cerr << "usage: " << argv[0]
+                      << " [--circuit logic|rca|sram|chain|pins] [--devices 1e6] [--seed 1] [--faults K]"
+                         " [--fault-kinds KINDS] [--split F] [--list] [--prematch] [--no-port-names]"
+                         " [--session never|asked|always]"
+                         " [--outdir DIR [--reuse]]"
+                         " [-- engine options]\n";
             return 2;
         }
     }

@@ -56,16 +56,19 @@ void gIterateUntilStable()
     gQueueAllClasses(kNodeClasses);
     gRefineUntilUnchanged();
     gFreeWorkLists();
-    if (gSeriesChecksWanted() && !gClassMismatchFound)
-    {
-        for (ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr;
-             cls = cls->next)
-        {
-            if (gIsClassDone(cls) && gIsClassSeries(cls) && !gIsClassChainChecked(cls))
-                gCheckSeriesMosfetClass(cls);
-        }
-    }
+    gCheckMatchedSeriesClasses();
     gSetCurrentProgress(0);
+}
+
+void gCheckMatchedSeriesClasses()
+{
+    if (!gSeriesChecksWanted() || gClassMismatchFound)
+        return;
+    for (ClassRec* cls = gElementClasses ? gElementClasses->first : nullptr; cls != nullptr; cls = cls->next)
+    {
+        if (gIsClassDone(cls) && gIsClassSeries(cls) && !gIsClassChainChecked(cls))
+            gCheckSeriesMosfetClass(cls);
+    }
 }
 
 double gIterationProgress()

@@ -19,10 +19,12 @@ inline constexpr const char16_t kProcessRunningText[] = u"__$$Translatable$$_Pro
 bool gBeginIteration();
 // Sets the current-process bar to 0 (and the window's Result field to "Process Running"
 // unless the run is a command-line run), runs the three phases with a run-continue check
-// after every step, frees both work lists after each phase, runs the series-chain order
-// check on the unchecked matched chain classes when -q or -g is in force and no class
-// mismatch was found, and sets the current-process bar to 0 again.
+// after every step, frees both work lists after each phase, runs gCheckMatchedSeriesClasses,
+// and sets the current-process bar to 0 again.
 void gIterateUntilStable();
+// The series-chain order check (gCheckSeriesMosfetClass) of every matched chain class not yet
+// checked, when -q is in force and no class mismatch was found.
+void gCheckMatchedSeriesClasses();
 // The progress of the iteration: nothing when the granularity (-%) is 0 or less; otherwise
 // p = (element classes + node classes) / ((nodes + elements) / 2, an integer division) * 100,
 // moves the bars, and writes "%3d%% done." for every granularity step reached since the last

@@ -1,66 +1,87 @@
-// Port pairing by name: the pairing key of a name, the pairs found through the name tables,
-// and their forcing and check after the iteration.
+// The pins of the compared cell: their designation on a side without a port list, the pairs
+// found through the name tables, their forcing after the iteration, the rule, and the
+// warnings that name the pins that differ and the pins without a namesake.
 #include "engine/PortPairs.h"
 
 #include "context/EngineUi.h"
 #include "context/FormatReport.h"
 #include "context/RunFiles.h"
 #include "engine/Iteration.h"
+#include "engine/PinDifferences.h"
 #include "engine/PrematchFile.h"
-#include "engine/PrematchPairs.h"
 #include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
+#include "engine/SeriesOrderChecks.h"
 #include "engine/TrialMatching.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "strings/PinNames.h"
 #include "strings/Translate.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
 {
 
-// One pair of namesake ports.
-struct TPortPair
+// One pin of a side, after the reductions.
+struct TSidePin
 {
-    std::string name;   // the layout's spelling
-    NodeRec* layout;    // the layout's node; null when the port reaches no device there
-    NodeRec* schematic; // the schematic's node; likewise (never both null)
+    std::string name;         // the side's spelling, the first met for its name
+    NodeRec* node = nullptr;  // the net that carries it; null when it reaches no device
+    bool isAmbiguous = false; // the name stands for two different nets of the side
 };
 
-// The ports of one side that share a pairing key.
-struct TNamesake
+// The pins of the two sides under one name.
+struct TPinPair
 {
-    std::string name;         // the first spelling met
-    NodeRec* node = nullptr;  // their node; null while none of them has one
-    bool isReached = false;   // one of them had a node when the netlist was read
-    bool isAmbiguous = false; // they stand for two different nodes
+    std::string key; // the name's key (gPinNameKey)
+    TSidePin layout;
+    TSidePin schematic;
 };
 
-using TNamesakes = std::unordered_map<std::string, TNamesake>;
+// The pins of one side by name, in the side's port order.
+struct TSidePins
+{
+    std::vector<std::string> keys;                      // each name's key, once, in port order
+    std::unordered_map<std::string, TSidePin> pinOfKey; // the pin of each key
+};
 
-// What port pairing keeps through a run, from the loading to the verdict.
+// What the pins keep through a run, from the reductions to the verdict.
 struct TPortPairing
 {
-    // By side, for each port of gCellPortNames: whether it had a flat node when the
-    // netlists were read, before any reduction.
-    std::array<std::vector<bool>, kSideCount> reached;
-    std::vector<TPortPair> pairs; // found, not yet forced
-    std::int32_t differing = 0;   // ports found connected differently
+    std::vector<TPinPair> pairs;                         // names both sides have, layout port order
+    std::array<std::vector<TSidePin>, kSideCount> alone; // pins without a namesake, port order
+    // By side, the first pin (in port order) of each net that carries one.
+    std::array<std::unordered_map<const NodeRec*, std::string>, kSideCount> pinOfNet;
+    std::int32_t differing = 0; // pins that break the rule
 };
 
 TPortPairing gPortPairing;
 
-bool gIsDigit(char c)
+NetlistSide gOtherSide(NetlistSide side)
 {
-    return c >= '0' && c <= '9';
+    return side == kSideLayout ? kSideSchematic : kSideLayout;
 }
 
-// The side's node of a port name as written, else as the netlists file it (GND as GROUND,
-// 01 as 1); null for none, and for a node in no class.
-NodeRec* gFindPortNode(const std::string& name, NetlistSide side)
+const char* gSidePath(NetlistSide side)
+{
+    return gRunFileOfSide(side).path.c_str();
+}
+
+// A live node in a class, or null.
+NodeRec* gLiveNode(NodeRec* node)
+{
+    return node != nullptr && node->cls != nullptr && !gNodeDeleted(node) ? node : nullptr;
+}
+
+// The side's node of a name as written, else as the netlists file it (GND as GROUND, 01 as
+// 1); null for none, and for a node in no class.
+NodeRec* gFindPinNode(const std::string& name, NetlistSide side)
 {
     NodeRec* node = gFindNodeByName(name.c_str(), side);
     if (node == nullptr)
@@ -69,53 +90,78 @@ NodeRec* gFindPortNode(const std::string& name, NetlistSide side)
         if (normalized != name)
             node = gFindNodeByName(normalized.c_str(), side);
     }
-    return node != nullptr && node->cls != nullptr && !gNodeDeleted(node) ? node : nullptr;
+    return gLiveNode(node);
 }
 
-// The side's ports by pairing key.
-TNamesakes gCollectNamesakes(NetlistSide side, bool isCaseSensitive)
+// The side's node that another side's pin name names: as written, with its bus indexes in
+// either spelling, or as the netlists file it.
+NodeRec* gFindNamesakeNode(const std::string& name, NetlistSide side)
 {
-    TNamesakes namesakes;
-    const std::vector<std::string>& names = gCellPortNames[side];
-    const std::vector<bool>& reached = gPortPairing.reached[side];
-    namesakes.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (const std::string& spelling :
+         {name, gBusIndexSpelling(name, '<', '>'), gBusIndexSpelling(name, '[', ']')})
     {
-        const std::string& name = names[i];
-        NodeRec* node = gFindPortNode(name, side);
-        auto [found, isNew] = namesakes.try_emplace(gPortPairingKey(name, isCaseSensitive));
-        TNamesake& namesake = found->second;
-        if (isNew)
-            namesake.name = name;
-        // NOTE: without a note of the netlist as read, every port counts as reached: a
-        // port is only ever called open on that note's word.
-        namesake.isReached = namesake.isReached || reached.size() != names.size() || reached[i];
-        if (namesake.node == nullptr)
-            namesake.node = node;
-        else if (node != nullptr && node != namesake.node)
-            namesake.isAmbiguous = true;
+        if (NodeRec* node = gFindPinNode(spelling, side))
+            return node;
     }
-    return namesakes;
+    return nullptr;
 }
 
-// Whether the side's ports of a name can be paired: they have a node that the prematch file
-// did not pair, or they never had one (the port is open there). A port whose node a
-// reduction joined to another node (its name went with it) is left to topology.
-bool gIsPairable(const TNamesake& namesake)
+// The side's pins by key, with their nets.
+TSidePins gCollectPins(NetlistSide side, bool isCaseSensitive)
 {
-    return namesake.node != nullptr ? !gIsPrematchPairedNode(namesake.node) : !namesake.isReached;
+    TSidePins pins;
+    const std::vector<std::string>& names = gCellPortNames[side];
+    pins.pinOfKey.reserve(names.size());
+    for (const std::string& name : names)
+    {
+        NodeRec* node = gFindPinNode(name, side);
+        // NOTE: names the netlists file as one node (GND and 0, 01 and 1) are one pin.
+        std::string key = gPinNameKey(gNormalizeNodeName(name), isCaseSensitive);
+        auto [found, isNew] = pins.pinOfKey.try_emplace(key);
+        TSidePin& pin = found->second;
+        if (isNew)
+        {
+            pin.name = name;
+            pins.keys.push_back(std::move(key));
+        }
+        if (pin.node == nullptr)
+            pin.node = node;
+        else if (node != nullptr && node != pin.node)
+            pin.isAmbiguous = true;
+    }
+    return pins;
 }
 
-void gWarnAmbiguous(const TNamesake& namesake, NetlistSide side)
+void gWarnAmbiguous(const TSidePin& pin, NetlistSide side)
 {
-    gFormatWarning(gTranslateU(kPortNameNotUniqueText), namesake.name.c_str(), gRunFileOfSide(side).path);
+    gFormatWarning(gTranslateU(kPortNameNotUniqueText), pin.name.c_str(), gSidePath(side));
 }
 
-// Forces the pair out of the open class its two nodes share, and refines around it until a
+// Notes each pin's net as carrying that pin, unless a pin before it took the net.
+void gNotePinNets(const TSidePins& pins, NetlistSide side)
+{
+    for (const std::string& key : pins.keys)
+    {
+        const TSidePin& pin = pins.pinOfKey.at(key);
+        if (pin.node != nullptr)
+            gPortPairing.pinOfNet[side].try_emplace(pin.node, pin.name);
+    }
+}
+
+// ---- forcing ----
+
+bool gSharesOpenClass(const TPinPair& pair)
+{
+    return pair.layout.node != nullptr && pair.schematic.node != nullptr &&
+           pair.layout.node->cls == pair.schematic.node->cls && gIsClassOpen(pair.layout.node->cls);
+}
+
+// Forces the pair out of the open class its two nets share, and refines around it until a
 // step changes nothing.
-void gForcePortPair(const TPortPair& pair)
+void gForcePinPair(const TPinPair& pair)
 {
-    ClassRec* matched = gMatchPair(kNodeClasses, pair.layout->cls, pair.layout, pair.schematic, false);
+    ClassRec* matched =
+        gMatchPair(kNodeClasses, pair.layout.node->cls, pair.layout.node, pair.schematic.node, false);
     gQueueNeighbourClasses(kNodeClasses, matched);
     gAppendClassToList(kNodeClasses, matched);
     bool changed = false;
@@ -125,155 +171,263 @@ void gForcePortPair(const TPortPair& pair)
         gReportIterationProgress();
     } while (changed);
     gFreeWorkLists();
+}
+
+// Forces every pair whose nets share an open class, in the layout's port order, pumping the
+// window once per kPinPumpInterval pairs.
+void gForcePinPairs()
+{
+    const bool isAnyOpen =
+        std::any_of(gPortPairing.pairs.begin(), gPortPairing.pairs.end(), gSharesOpenClass);
+    if (!isAnyOpen)
+        return;
+    TRefinementScope session(TRefinementScope::kWhenSparse);
+    gFreeWorkLists();
+    std::int32_t forced = 0;
+    for (const TPinPair& pair : gPortPairing.pairs)
+    {
+        if (!gSharesOpenClass(pair))
+            continue;
+        gForcePinPair(pair);
+        if (++forced % kPinPumpInterval == 0)
+            gRunContinueCheck();
+    }
     gRunContinueCheck();
 }
 
-bool gSharesOpenClass(const TPortPair& pair)
-{
-    return pair.layout != nullptr && pair.schematic != nullptr && pair.layout->cls == pair.schematic->cls &&
-           gIsClassOpen(pair.layout->cls);
-}
+// ---- the rule ----
 
 // The other member of the node's matched pair, or null when its class is no matched pair.
-const NodeRec* gMatchedPartner(NodeRec* node)
+const NodeRec* gMatchedPartner(const NodeRec* node)
 {
-    ClassRec* cls = node->cls;
-    if (!gIsClassDone(cls) || gIsClassBad(cls) || cls->memberCount != 2)
+    ClassRec* cls = node != nullptr ? node->cls : nullptr;
+    if (cls == nullptr || !gIsClassDone(cls) || gIsClassBad(cls) || cls->memberCount != 2)
         return nullptr;
     auto* first = static_cast<const NodeRec*>(gClassFirstMember(cls));
     return first != node ? first : static_cast<const NodeRec*>(gClassSecondMember(cls, kNodeClasses));
 }
 
-// Whether the pair's ports are connected differently, and the warning that says how:
-//   - both have nodes, in different classes. Two nodes in one given-up class are not shown
-//     to differ: that class is a mismatch of its own, already reported as fragmented;
-//   - one reaches no device, and the other's node is matched with a node that is no port
-//     there: the pin is left open on one side. A node matched with a port node (one that
-//     took the port over when nodes were joined) is the port's connection after all; a node
-//     left unmatched is the mismatch or the automorphism of its class.
-bool gWarnIfConnectedDifferently(const TPortPair& pair)
+// Whether the pair breaks the rule: open on one side only, or its nets not matched with each
+// other.
+bool gBreaksRule(const TPinPair& pair)
 {
-    if (pair.layout != nullptr && pair.schematic != nullptr)
-    {
-        if (pair.layout->cls == pair.schematic->cls)
-            return false;
-        gFormatWarning(gTranslateU(kPortDiffersText), pair.name.c_str());
+    if (pair.layout.node == nullptr || pair.schematic.node == nullptr)
         return true;
+    return gMatchedPartner(pair.layout.node) != pair.schematic.node;
+}
+
+// The continuation line of a pin's net on one side: what the net is matched with.
+CStringU gPinNetLine(NetlistSide side, const NodeRec* node)
+{
+    const NetlistSide other = gOtherSide(side);
+    if (node == nullptr)
+        return gFormat(gTranslateU(kPinReachesNothingText), gSidePath(side));
+    const NodeRec* partner = gMatchedPartner(node);
+    if (partner == nullptr)
+        return gFormat(gTranslateU(kPinNetMatchesNothingText), gSidePath(side), node->name, gSidePath(other));
+    const auto& pinOfNet = gPortPairing.pinOfNet[other];
+    const auto pin = pinOfNet.find(partner);
+    if (pin != pinOfNet.end())
+        return gFormat(gTranslateU(kPinNetMatchesPortText), gSidePath(side), node->name, pin->second.c_str(),
+                       gSidePath(other));
+    return gFormat(gTranslateU(kPinNetMatchesNetText), gSidePath(side), node->name, partner->name,
+                   gSidePath(other));
+}
+
+// Warns with the head line and the line of each side's net.
+void gWarnPin(const CStringU& head, const TPinPair& pair)
+{
+    gWarning(head + "\n" + gPinNetLine(kSideLayout, pair.layout.node) + "\n" +
+             gPinNetLine(kSideSchematic, pair.schematic.node));
+}
+
+// The names of the members of the fragmented element classes of a side, at most kShown.
+std::vector<std::string> gFragmentedDevices(NetlistSide side)
+{
+    constexpr std::size_t kShown = 10;
+    std::vector<std::string> names;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr;
+         cls != nullptr && names.size() <= kShown; cls = cls->next)
+    {
+        if (!gIsClassBad(cls))
+            continue;
+        gForEachMemberOfSide(cls, kElementClasses, side == kSideSchematic,
+                             [&](void* member)
+                             {
+                                 names.emplace_back(static_cast<const ElementRec*>(member)->name);
+                                 return names.size() <= kShown;
+                             });
     }
-    const bool isOpenInLayout = pair.layout == nullptr;
-    const NodeRec* partner = gMatchedPartner(isOpenInLayout ? pair.schematic : pair.layout);
-    if (partner == nullptr || gIsPortNode(partner))
-        return false;
-    gFormatWarning(gTranslateU(kPortOpenText), pair.name.c_str(),
-                   gRunFileOfSide(isOpenInLayout ? kSideLayout : kSideSchematic).path);
-    return true;
+    if (names.size() > kShown)
+        names.back() = "...";
+    return names;
+}
+
+// Names the devices of the fragmented element classes; false when there are none.
+bool gWarnDevicesThatDiffer()
+{
+    CStringU text = gTranslateU(kPortDevicesDifferText);
+    bool isAny = false;
+    for (NetlistSide side : {kSideLayout, kSideSchematic})
+    {
+        const std::vector<std::string> names = gFragmentedDevices(side);
+        if (names.empty())
+            continue;
+        isAny = true;
+        std::string list;
+        for (const std::string& name : names)
+            list += (list.empty() ? "" : ", ") + name;
+        text += CStringU("\n") + gFormat("%s: %s", gSidePath(side), list.c_str());
+    }
+    if (isAny)
+        gWarning(text);
+    return isAny;
+}
+
+// Warns about the pins that differ: see the file's comment.
+void gNamePinsThatDiffer(const std::vector<bool>& isBreak)
+{
+    const std::vector<TPinPair>& pairs = gPortPairing.pairs;
+    std::vector<TPinNets> nets;
+    nets.reserve(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        nets.push_back(TPinNets{pairs[i].layout.node, pairs[i].schematic.node, isBreak[i]});
+    const std::vector<std::size_t> named = gPinsToName(nets);
+    for (std::size_t i : named)
+    {
+        const TPinPair& pair = pairs[i];
+        if (pair.layout.node == nullptr || pair.schematic.node == nullptr)
+        {
+            const NetlistSide open = pair.layout.node == nullptr ? kSideLayout : kSideSchematic;
+            gWarnPin(gFormat(gTranslateU(kPortOpenText), pair.layout.name.c_str(), gSidePath(open)), pair);
+        }
+        else
+            gWarnPin(gFormat(gTranslateU(kPortDiffersText), pair.layout.name.c_str()), pair);
+    }
+    // NOTE: a break is never passed over in silence: when no pin tells where the circuits
+    // differ and no device class fell apart either, the pins that break the rule are named.
+    if (!named.empty() || std::find(isBreak.begin(), isBreak.end(), true) == isBreak.end() ||
+        gWarnDevicesThatDiffer())
+        return;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        if (isBreak[i])
+            gWarnPin(gFormat(gTranslateU(kPortDiffersText), pairs[i].layout.name.c_str()), pairs[i]);
+    }
+}
+
+// Checks the rule on every pair, and names the pins that differ. Nothing is named where no
+// pin breaks the rule and every class can match.
+void gCheckPinRule()
+{
+    const std::vector<TPinPair>& pairs = gPortPairing.pairs;
+    std::vector<bool> isBreak(pairs.size(), false);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        isBreak[i] = gBreaksRule(pairs[i]);
+        gPortPairing.differing += isBreak[i] ? 1 : 0;
+    }
+    if (gPortPairing.differing != 0)
+        gClassMismatchFound = true;
+    if (gClassMismatchFound)
+        gNamePinsThatDiffer(isBreak);
 }
 
 } // namespace
 
-std::string gPortPairingKey(std::string_view name, bool isCaseSensitive)
+void gSettleCellPins()
 {
-    std::string key(name);
-    if (!isCaseSensitive)
+    for (NetlistSide side : {kSideLayout, kSideSchematic})
     {
-        for (char& c : key)
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
-    // A last index "[k]" is written "<k>".
-    if (key.size() >= 3 && key.back() == ']')
-    {
-        const std::size_t open = key.rfind('[');
-        bool isIndex = open != std::string::npos && open > 0 && open + 2 < key.size();
-        for (std::size_t i = open + 1; isIndex && i + 1 < key.size(); ++i)
-            isIndex = gIsDigit(key[i]);
-        if (isIndex)
+        const std::vector<std::string>& others = gCellPortNames[gOtherSide(side)];
+        if (!gCellPortNames[side].empty() || others.empty())
+            continue;
+        std::vector<std::string> names;
+        for (const std::string& name : others)
         {
-            key[open] = '<';
-            key.back() = '>';
+            if (const NodeRec* node = gFindNamesakeNode(name, side))
+                names.emplace_back(node->name);
         }
-    }
-    return key;
-}
-
-void gNoteReachedPorts()
-{
-    for (int side = 0; side < kSideCount; ++side)
-    {
-        const std::vector<std::string>& names = gCellPortNames[side];
-        std::vector<bool>& reached = gPortPairing.reached[side];
-        reached.assign(names.size(), false);
-        for (std::size_t i = 0; i < names.size(); ++i)
-            reached[i] = gFindPortNode(names[i], static_cast<NetlistSide>(side)) != nullptr;
+        gMarkCellPorts(side, std::move(names));
     }
 }
 
 void gFindPortPairs()
 {
-    gPortPairing.pairs.clear();
-    gPortPairing.differing = 0;
-    if (gCellPortNames[kSideLayout].empty() || gCellPortNames[kSideSchematic].empty())
-        return;
+    gPortPairing = TPortPairing();
     // NOTE: only two Verilog netlists tell names apart by case; a SPICE netlist cannot keep
     // case, so against it a Verilog name is compared as SPICE names are.
     const bool isCaseSensitive = gRunFiles[kRunFileLayout].dialect == kDialectVerilog &&
                                  gRunFiles[kRunFileSchematic].dialect == kDialectVerilog;
-    TNamesakes layoutPorts = gCollectNamesakes(kSideLayout, isCaseSensitive);
-    TNamesakes schematicPorts = gCollectNamesakes(kSideSchematic, isCaseSensitive);
-    for (const std::string& name : gCellPortNames[kSideLayout])
+    const TSidePins layout = gCollectPins(kSideLayout, isCaseSensitive);
+    const TSidePins schematic = gCollectPins(kSideSchematic, isCaseSensitive);
+    gNotePinNets(layout, kSideLayout);
+    gNotePinNets(schematic, kSideSchematic);
+    for (const std::string& key : layout.keys)
     {
-        const std::string key = gPortPairingKey(name, isCaseSensitive);
-        auto layout = layoutPorts.find(key);
-        auto schematic = schematicPorts.find(key);
-        // NOTE: a key is taken once, at its first port; its entries are erased then.
-        if (layout == layoutPorts.end() || schematic == schematicPorts.end())
+        const TSidePin& ours = layout.pinOfKey.at(key);
+        const auto found = schematic.pinOfKey.find(key);
+        if (found == schematic.pinOfKey.end())
+        {
+            gPortPairing.alone[kSideLayout].push_back(ours);
             continue;
-        const TNamesake& ours = layout->second;
-        const TNamesake& theirs = schematic->second;
+        }
+        const TSidePin& theirs = found->second;
         if (ours.isAmbiguous || theirs.isAmbiguous)
         {
             if (ours.isAmbiguous)
                 gWarnAmbiguous(ours, kSideLayout);
             if (theirs.isAmbiguous)
                 gWarnAmbiguous(theirs, kSideSchematic);
+            continue;
         }
-        else if (gIsPairable(ours) && gIsPairable(theirs) && (ours.node != nullptr || theirs.node != nullptr))
-            gPortPairing.pairs.push_back(TPortPair{ours.name, ours.node, theirs.node});
-        layoutPorts.erase(layout);
-        schematicPorts.erase(schematic);
+        const bool isPrematched = (ours.node != nullptr && gIsPrematchedNode(ours.node)) ||
+                                  (theirs.node != nullptr && gIsPrematchedNode(theirs.node));
+        // NOTE: two pins that reach nothing are alike, and need no pair.
+        if (!isPrematched && (ours.node != nullptr || theirs.node != nullptr))
+            gPortPairing.pairs.push_back(TPinPair{key, ours, theirs});
     }
-}
-
-void gPairPorts()
-{
-    bool isAnyOpen = false;
-    for (const TPortPair& pair : gPortPairing.pairs)
-        isAnyOpen = isAnyOpen || gSharesOpenClass(pair);
-    if (isAnyOpen)
+    for (const std::string& key : schematic.keys)
     {
-        TRefinementScope session(TRefinementScope::kWhenSparse);
-        gFreeWorkLists();
-        for (const TPortPair& pair : gPortPairing.pairs)
-        {
-            if (gSharesOpenClass(pair))
-                gForcePortPair(pair);
-        }
+        if (layout.pinOfKey.count(key) == 0)
+            gPortPairing.alone[kSideSchematic].push_back(schematic.pinOfKey.at(key));
     }
-    for (const TPortPair& pair : gPortPairing.pairs)
-    {
-        if (gWarnIfConnectedDifferently(pair))
-            ++gPortPairing.differing;
-    }
-    if (gPortPairing.differing != 0)
-        gClassMismatchFound = true;
-    gPortPairing.pairs.clear();
 }
 
 void gIterateAndPairPorts()
 {
-    // NOTE: opening a second session would visit every member again.
-    TRefinementScope session(TRefinementScope::kWhenSparse);
-    gIterateUntilStable();
-    gPairPorts();
+    {
+        // NOTE: one scope for the iteration and the forced pairs: opening a second session
+        // would visit every member again.
+        TRefinementScope session(TRefinementScope::kWhenSparse);
+        gIterateUntilStable();
+        gForcePinPairs();
+        // The stacks the pins settled are paired by their gate order, and every chain class
+        // matched since the iteration's own check gets that check.
+        gPairSettledChains();
+        gCheckMatchedSeriesClasses();
+    }
+    gCheckPinRule();
+}
+
+void gReportPinsWithoutNamesake()
+{
+    std::unordered_set<const NodeRec*> named; // schematic nets of layout pins already named
+    for (NetlistSide side : {kSideLayout, kSideSchematic})
+    {
+        const NetlistSide other = gOtherSide(side);
+        for (const TSidePin& pin : gPortPairing.alone[side])
+        {
+            const NodeRec* partner = gMatchedPartner(pin.node);
+            if (side == kSideSchematic && pin.node != nullptr && named.count(pin.node) != 0)
+                continue;
+            if (side == kSideLayout && partner != nullptr)
+                named.insert(partner);
+            gWarning(gFormat(gTranslateU(kPortWithoutNamesakeText), pin.name.c_str(), gSidePath(side),
+                             gSidePath(other)) +
+                     "\n" + gPinNetLine(side, pin.node));
+        }
+    }
 }
 
 std::int32_t gDifferingPortCount()
@@ -284,5 +438,4 @@ std::int32_t gDifferingPortCount()
 void gForgetPortPairs()
 {
     gPortPairing = TPortPairing();
-    gForgetPrematchPairedNodes();
 }

@@ -15,14 +15,10 @@
 #include <cassert>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace
 {
-
-// The nodes of the node pairs the prematch file forced in this run.
-std::unordered_set<const NodeRec*> gPrematchPairedNodes;
 
 // The class of an element or a node.
 ClassRec* gRecordClass(int kind, void* record)
@@ -141,16 +137,6 @@ struct TPrematchPairs::TMemberLinks
     }
 };
 
-bool gIsPrematchPairedNode(const NodeRec* node)
-{
-    return gPrematchPairedNodes.count(node) != 0;
-}
-
-void gForgetPrematchPairedNodes()
-{
-    gPrematchPairedNodes.clear();
-}
-
 TPrematchPairs::TPrematchPairs() : m_links(std::make_unique<TMemberLinks>()) {}
 
 TPrematchPairs::~TPrematchPairs() = default;
@@ -201,7 +187,7 @@ void TPrematchPairs::Force(std::string_view layoutName, std::string_view schemat
     gAppendClassToList(kind, pair);
     if (kind == kNodeClasses)
     {
-        gPrematchPairedNodes.insert(static_cast<const NodeRec*>(layout));
-        gPrematchPairedNodes.insert(static_cast<const NodeRec*>(schematic));
+        static_cast<NodeRec*>(layout)->flags |= kNodePrematched;
+        static_cast<NodeRec*>(schematic)->flags |= kNodePrematched;
     }
 }

@@ -37,12 +37,6 @@ inline constexpr char16_t kPrematchAlreadyMatchedText[] =
 inline constexpr char16_t kPrematchFragmentedText[] =
     u"__$$Translatable$$_Ignoring match attempt between %s and %s\ndue to fragmentation.";
 
-// Whether the node is one of a node pair that a prematch file forced in this run: the user's
-// pairing, which the pairing of the compared cells' ports by name leaves as it is.
-bool gIsPrematchPairedNode(const NodeRec* node);
-// Forgets the nodes the prematch file paired (the reset of a run's result state).
-void gForgetPrematchPairedNodes();
-
 // Forces the pairs of one prematch file, line after line.
 class TPrematchPairs
 {
@@ -62,7 +56,7 @@ public:
     //     topologically different."; their class given up (BAD): "due to fragmentation.";
     //     their class matched (DONE): "already been matched";
     //   - otherwise the pair is forced: gMatchPair(kind, class, layout, schematic, keep-old);
-    //     the two nodes of a forced node pair are noted (gIsPrematchPairedNode).
+    //     the two nodes of a forced node pair are flagged kNodePrematched.
     // NOTE: a given-up class is always DONE as well, so it is tested first: a fragmented
     // class is reported as fragmented, never as matched.
     // The classes the pairs leave must not change otherwise while the object lives.

@@ -20,12 +20,12 @@ constexpr std::uint32_t kGate = 1;
 constexpr std::uint32_t kSource = 2;
 constexpr std::uint32_t kBulk = 3;
 
-// The element across the node when it is a like link for e, or null. A port of the compared
-// cell is never a link: the outside reaches the stack there, so the devices on its two sides
-// are not interchangeable.
+// The element across the node when it is a like link for e, or null. Only a series link
+// (gIsSeriesLink) can be one: the outside reaches a stack at a port, so the devices on its
+// two sides are not interchangeable.
 ElementRec* gLikePartner(const ElementRec* e, NodeRec* node)
 {
-    if (node == nullptr || node->pinCount != 2 || gIsPortNode(node))
+    if (!gIsSeriesLink(node))
         return nullptr;
     const PinRec* first = gNodePinAt(node, 0);
     const PinRec* second = gNodePinAt(node, 1);

@@ -24,7 +24,7 @@ ElementRec* gLiveFrom(ElementRec* e)
 ElementRec* gPartnerThrough(const ElementRec* a, std::uint32_t t, char letter)
 {
     NodeRec* node = t < a->terminalCount ? a->terminals[t].node : nullptr;
-    if (node == nullptr || node->pinCount != 2 || gIsPortNode(node))
+    if (!gIsSeriesLink(node))
         return nullptr;
     for (std::int32_t i = 0; i < 2; ++i)
     {

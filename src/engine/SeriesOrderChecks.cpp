@@ -7,9 +7,17 @@
 #include "context/RunState.h"
 #include "engine/Classification.h"
 #include "engine/Refinement.h"
+#include "engine/RefinementSession.h"
+#include "engine/TrialMatching.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
 #include "model/FlatModel.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -92,7 +100,139 @@ void gCompareChainDevices(const ElementRec* a, const ElementRec* b)
     }
 }
 
+// Whether every terminal of the chain lies on a matched node (a DONE class that is not BAD).
+bool gIsSettledChain(const ElementRec* e, std::int64_t n)
+{
+    if (!(e->flags & kElementChain) || gMemberCount(e) != n ||
+        n + 1 >= static_cast<std::int64_t>(e->terminalCount))
+        return false;
+    for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+    {
+        const ClassRec* cls = e->terminals[t].node != nullptr ? e->terminals[t].node->cls : nullptr;
+        if (cls == nullptr || !gIsClassDone(cls) || gIsClassBad(cls))
+            return false;
+    }
+    return true;
+}
+
+// The gate order of a settled chain as its gates' node classes, read from the end whose class
+// comes first by address (from the smaller reading when both ends share a class): two chains
+// of the two sides stand in the same order exactly when their orders are equal. Within a run
+// it depends on the classes alone.
+using TChainOrder = std::vector<const ClassRec*>;
+
+// Orders chain orders by the addresses of their classes, for a map that only groups them.
+struct TChainOrderLess
+{
+    bool operator()(const TChainOrder& a, const TChainOrder& b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            std::less<const ClassRec*>());
+    }
+};
+
+TChainOrder gChainOrder(const ElementRec* e, std::int64_t n)
+{
+    TChainOrder order;
+    order.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t k = 0; k < n; ++k)
+        order.push_back(gNodeClassAt(e, k));
+    const ClassRec* head = gNodeClassAt(e, n);
+    const ClassRec* tail = gNodeClassAt(e, n + 1);
+    TChainOrder reversed(order.rbegin(), order.rend());
+    if (std::less<const ClassRec*>()(tail, head) || (head == tail && TChainOrderLess()(reversed, order)))
+        return reversed;
+    return order;
+}
+
+// The members of one side of a class, in the class's order.
+std::vector<ElementRec*> gMembersOfSide(ClassRec* cls, NetlistSide side)
+{
+    std::vector<ElementRec*> members;
+    gForEachMemberOfSide(cls, kElementClasses, side == kSideSchematic,
+                         [&](void* member)
+                         {
+                             members.push_back(static_cast<ElementRec*>(member));
+                             return true;
+                         });
+    return members;
+}
+
+// Pairs the members of one open chain class as gPairSettledChains says; false when the class
+// is not settled.
+bool gPairChainsOfClass(ClassRec* cls)
+{
+    const std::vector<ElementRec*> layout = gMembersOfSide(cls, kSideLayout);
+    const std::vector<ElementRec*> schematic = gMembersOfSide(cls, kSideSchematic);
+    if (layout.empty() || layout.size() != schematic.size())
+        return false;
+    const std::int64_t n = gMemberCount(layout.front());
+    const auto isSettled = [n](const ElementRec* e) { return gIsSettledChain(e, n); };
+    if (!std::all_of(layout.begin(), layout.end(), isSettled) ||
+        !std::all_of(schematic.begin(), schematic.end(), isSettled))
+        return false;
+    std::map<TChainOrder, std::deque<ElementRec*>, TChainOrderLess> schematicOfOrder;
+    for (ElementRec* e : schematic)
+        schematicOfOrder[gChainOrder(e, n)].push_back(e);
+    std::vector<std::pair<ElementRec*, ElementRec*>> pairs;
+    std::vector<ElementRec*> unpaired;
+    for (ElementRec* e : layout)
+    {
+        std::deque<ElementRec*>& alike = schematicOfOrder[gChainOrder(e, n)];
+        if (alike.empty())
+            unpaired.push_back(e);
+        else
+        {
+            pairs.emplace_back(e, alike.front());
+            alike.pop_front();
+        }
+    }
+    // NOTE: the rest differ in order whichever way they are paired; they are paired in the
+    // class's order, so that the report does not depend on addresses.
+    std::vector<ElementRec*> rest;
+    for (ElementRec* e : schematic)
+    {
+        std::deque<ElementRec*>& alike = schematicOfOrder[gChainOrder(e, n)];
+        if (!alike.empty() && alike.front() == e)
+        {
+            rest.push_back(e);
+            alike.pop_front();
+        }
+    }
+    for (std::size_t i = 0; i < unpaired.size() && i < rest.size(); ++i)
+        pairs.emplace_back(unpaired[i], rest[i]);
+    for (const auto& [first, second] : pairs)
+    {
+        ClassRec* pair = gMatchPair(kElementClasses, first->cls, first, second, false);
+        gQueueNeighbourClasses(kElementClasses, pair);
+        gAppendClassToList(kElementClasses, pair);
+    }
+    return true;
+}
+
 } // namespace
+
+void gPairSettledChains()
+{
+    if (!gSeriesChecksWanted() || gElementClasses == nullptr)
+        return;
+    std::vector<ClassRec*> open;
+    for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+    {
+        if (gIsClassSeries(cls) && gIsClassOpen(cls) && cls->memberCount > 2)
+            open.push_back(cls);
+    }
+    bool isAnyPaired = false;
+    for (ClassRec* cls : open)
+        isAnyPaired = gPairChainsOfClass(cls) || isAnyPaired;
+    if (!isAnyPaired)
+        return;
+    bool changed = false;
+    do
+        gRefineStep(changed);
+    while (changed);
+    gFreeWorkLists();
+}
 
 bool gSeriesChecksWanted()
 {

@@ -25,6 +25,13 @@ bool gSeriesChecksWanted();
 // second member's member list reversed (REVERSED) when it runs the other way, a warning and
 // gParamMismatchFound for each device pair whose parameters differ, and CHAINCHECKED.
 void gCheckSeriesMosfetClass(ClassRec* cls);
+// Pairs the members of every open chain class whose terminals all lie on matched nodes (as
+// the pins of the compared cell leave a stack whose gates are interchangeable), when -q is in
+// force: such members are alike but for their gate order, so a layout chain is paired with a
+// schematic chain of the same order where there is one, and the rest with each other in the
+// class's order; those then differ in order whichever way they are paired. Each pair is
+// forced (gMatchPair) and refined around. Run it before gCheckMatchedSeriesClasses.
+void gPairSettledChains();
 // The order-difference listing of a SWIZZLED chain class (report type 3 of the class
 // listings): both chains' ends, then for each position whose gate classes are both DONE the
 // two devices with their gate nodes, after an error line where the gates differ; an empty

@@ -53,10 +53,7 @@ NodeRec* gSharedEnd(const ElementRec* a, const ElementRec* b, TSeriesEnds ends)
         shared = a0;
     if (a1 == b0 || a1 == b1)
         shared = a1;
-    // NOTE: a port of the compared cell is a connection to the outside even when only two
-    // devices touch it inside: merging through it would lose the port and join whatever
-    // sits on its two sides.
-    if (shared == nullptr || shared->pinCount != 2 || gIsPortNode(shared))
+    if (!gIsSeriesLink(shared))
         return nullptr;
     if (gIsPolarized(a, ends) && a0 != b1 && a1 != b0)
         return nullptr;

@@ -9,14 +9,13 @@
 namespace
 {
 
-// Whether a tested terminal dangles: it is the only pin of its node, and that node is no port
-// of the compared cell (a port is connected outside, whatever touches it inside).
+// Whether a tested terminal dangles: its node is a loose end.
 bool gIsDisconnected(const ElementRec* e, std::uint32_t tested)
 {
     for (std::uint32_t t = 0; t < tested && t < e->terminalCount; ++t)
     {
         const NodeRec* node = e->terminals[t].node;
-        if (node != nullptr && node->pinCount == 1 && !gIsPortNode(node))
+        if (gIsLooseEnd(node))
             return true;
     }
     return false;

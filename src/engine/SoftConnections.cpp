@@ -63,8 +63,8 @@ void gWarnAboutNode(NodeRec* n, TSoftClasses& softClasses)
             continue;
         const NodeRec* far =
             device->terminals[0].node == n ? device->terminals[1].node : device->terminals[0].node;
-        // NOTE: a far node of one pin is a stub, unless it is a port, which reaches outside.
-        if (far == nullptr || (far->pinCount == 1 && !gIsPortNode(far)))
+        // NOTE: a far node that is a loose end is a stub.
+        if (far == nullptr || gIsLooseEnd(far))
             continue;
         if (first == nullptr)
             first = far;

@@ -507,5 +507,8 @@ void gDetailedTrialMatching(bool& changed)
         return;
     gOutputMessage(kMaskRunLog, true, gTranslateU(kTrialStep2Text));
     gRandomMatches(changed);
+    // NOTE: a chain pair forced here is made DONE at once, so classification never checks
+    // its order (parallel twins are paired this way); every such pair is checked now.
+    gCheckMatchedSeriesClasses();
     gMessageLimit += 100;
 }

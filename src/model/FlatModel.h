@@ -201,6 +201,24 @@ inline bool gIsPortNode(const NodeRec* n)
 {
     return (n->flags & kNodePort) != 0;
 }
+// Whether a series merge may pass through n: exactly two pins, and no port of the compared
+// cell (a port is a connection to the outside, which a merge through it would take away).
+// False for a null node.
+inline bool gIsSeriesLink(const NodeRec* n)
+{
+    return n != nullptr && n->pinCount == 2 && !gIsPortNode(n);
+}
+// Whether n is a loose end: exactly one pin, and no port of the compared cell (a port is
+// connected outside, whatever touches it inside). False for a null node.
+inline bool gIsLooseEnd(const NodeRec* n)
+{
+    return n != nullptr && n->pinCount == 1 && !gIsPortNode(n);
+}
+// Whether the prematch file paired n (kNodePrematched).
+inline bool gIsPrematchedNode(const NodeRec* n)
+{
+    return (n->flags & kNodePrematched) != 0;
+}
 // Whether n stands for two or more ports joined by a short (kNodeJoinedPorts).
 inline bool gJoinsPorts(const NodeRec* n)
 {

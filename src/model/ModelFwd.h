@@ -68,6 +68,8 @@ enum NodeFlags : std::uint8_t
                                // no reduction may take away
     kNodeJoinedPorts = 0x08,   // two or more ports joined by a short: kept even without pins, as
                                // the join itself is a connection between the ports
+    kNodePrematched = 0x10,    // paired by the prematch file: the user's pairing, which the
+                               // pairing of the compared cells' pins by name leaves as it is
     kNodePinsToCompact = 0x40, // some pin refers to a deleted element (gCompactPins clears it)
     kNodeDeleted = 0x80,       // lost its last pin or was merged; waits for the purge
 };

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "model/ModelFwd.h"
+#include "strings/PinNames.h"
 #include "util/HashMix.h"
 
 #include <cstdint>
@@ -76,10 +77,11 @@ std::uint32_t gSymbolHash(const char* name);
 // Negative, 0 or positive. A null name compares as the empty one.
 int gSymbolCompare(const char* a, const char* b);
 
-// A byte as names compare: A-Z folded to a-z, every other byte as it is.
+// A byte as names compare: A-Z folded to a-z, every other byte as it is (the fold of pin
+// names, gFoldNameCase).
 inline char gSymbolFold(char c)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    return gFoldNameCase(c);
 }
 // Whether two names are equal as gSymbolCompare takes them (neither needs a terminator).
 inline bool gSymbolNamesEqual(std::string_view a, std::string_view b)

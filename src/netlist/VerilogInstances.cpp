@@ -36,11 +36,11 @@
 #include "netlist/VerilogConvert.h"
 #include "netlist/VerilogImport.h"
 #include "strings/Format.h"
+#include "strings/PinNames.h"
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 
 #include <algorithm>
-#include <charconv>
 #include <deque>
 #include <set>
 #include <stdexcept>
@@ -111,25 +111,18 @@ struct TUndeclaredCell
 // The bit number of a formal pin "<port><k>" or "<port>[k]" of the port, or false.
 bool gPinBit(std::string_view pin, std::string_view port, std::int64_t& bit)
 {
-    if (pin.size() < port.size() + 3 || pin.compare(0, port.size(), port) != 0)
-        return false;
-    const char open = pin[port.size()];
-    const char close = pin.back();
-    if (!((open == '<' && close == '>') || (open == '[' && close == ']')))
-        return false;
-    const char* first = pin.data() + port.size() + 1;
-    const char* last = pin.data() + pin.size() - 1;
-    const auto [end, error] = std::from_chars(first, last, bit);
-    return error == std::errc() && end == last;
+    std::string_view base;
+    return gSplitBusIndex(pin, base, bit) && base == port;
 }
 
-// A pin name as its port and bit: "d<3>" is d and 3, "d" is d and -1.
+// A pin name as its port and bit: "d<3>" is d and 3, "d" is d and -1. Only the import's own
+// spelling of a bit counts: an escaped name "d[3]" is a port of its own.
 std::pair<std::string_view, std::int64_t> gPortAndBit(std::string_view pin)
 {
+    std::string_view base;
     std::int64_t bit = 0;
-    const std::size_t open = pin.rfind('<');
-    if (open != std::string_view::npos && open > 0 && gPinBit(pin, pin.substr(0, open), bit))
-        return {pin.substr(0, open), bit};
+    if (!pin.empty() && pin.back() == '>' && gSplitBusIndex(pin, base, bit))
+        return {base, bit};
     return {pin, -1};
 }
 

@@ -25,8 +25,9 @@ void gInstallEngineStages(TRunStages& stages)
     stages.reportBadClasses = [](bool& countsOk)
     { gReportBadClasses(countsOk, gAskContinueOnCountMismatch); };
     stages.readPrematchFile = gReadPrematchFile;
-    stages.noteReachedPorts = gNoteReachedPorts;
+    stages.settleCellPins = gSettleCellPins;
     stages.findPortPairs = gFindPortPairs;
+    stages.reportPinsWithoutNamesake = gReportPinsWithoutNamesake;
     // The port pairs and the count of differing ports are a run's result state: reset with
     // its result flags, and forgotten with its engine data once the verdict is written.
     gRegisterResetHook(kResetEngineFlags, gForgetPortPairs);

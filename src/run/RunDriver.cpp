@@ -218,7 +218,7 @@ TReductionOutcome gLoadAndReduce(TCommandLineSetup* setup, const TRunStages& sta
     gBetweenStages();
     assert(stages.loadNetlists);
     stages.loadNetlists(setup);
-    gCallStage(stages.noteReachedPorts);
+    gCallStage(stages.settleCellPins);
     gCommitRunLog();
 
     gBetweenStages();
@@ -334,7 +334,9 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gStopOnBadTotals(stages, gLoadAndReduce(setup, stages), outcome);
     gSplitByFanout(stages);
     const bool summaryDone = gIterateAndClassify(stages);
-    gReportVerdict(stages, gMatchAfterIteration(stages, summaryDone), outcome);
+    const bool postIteration = gMatchAfterIteration(stages, summaryDone);
+    gCallStage(stages.reportPinsWithoutNamesake);
+    gReportVerdict(stages, postIteration, outcome);
     gRunContinueCheck();
     gRunLogLine(gFormatRunTime(gRunClock() - startSeconds));
 }

@@ -20,7 +20,7 @@
 struct TRunStages
 {
     std::function<void(const TCommandLineSetup*)> loadNetlists;   // read and flatten both netlists
-    std::function<void()> noteReachedPorts;                       // the compared cells' ports as read
+    std::function<void()> settleCellPins;                         // the compared cells' pins as read
     std::function<void()> reportMergeModels;                      // the merge model lists
     std::function<void(bool& countsOk, bool first)> reportTotals; // totals before/after reduction
     std::function<void()> shortSoftConnections;
@@ -32,18 +32,19 @@ struct TRunStages
     std::function<void()> splitNodeClassesByFanout;
     std::function<void(bool& countsOk)> reportBadClasses;
     std::function<void(const RunFileRec& prematch)> readPrematchFile;
-    std::function<void()> findPortPairs; // the compared cells' namesake ports, while the names exist
+    std::function<void()> findPortPairs; // the compared cells' namesake pins, while the names exist
     std::function<void()> beginIteration;
     std::function<void()> closeNodeNameTables;
-    std::function<void()> iterateUntilStable; // and the namesake ports forced after it
+    std::function<void()> iterateUntilStable; // and the namesake pins forced and checked after it
     std::function<void()> classifyAllClasses;
     std::function<void(bool& summaryDone, bool second)> reportClassSummary;
     std::function<void(int section)> writeMatchingResults;
     std::function<void(bool& trialDone)> detailedTrialMatching;
     std::function<void()> reportUnconnectedAutomorphism;
-    std::function<bool()> classMismatchFound; // a class that cannot match exists
-    std::function<void()> releaseReader;      // the reader's open includes and what it holds of a netlist
-    std::function<void()> freeEngineData;     // classes, definitions, names
+    std::function<void()> reportPinsWithoutNamesake; // once the matching is done, before the verdict
+    std::function<bool()> classMismatchFound;        // a class that cannot match exists
+    std::function<void()> releaseReader;  // the reader's open includes and what it holds of a netlist
+    std::function<void()> freeEngineData; // classes, definitions, names
 };
 
 // The engine's stages.

@@ -161,14 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-1", "cell", "-2", "cell"},
                   "Circuits are equal.",
                   {}},
-        // Without namesakes Q1 and Q2 are matched by topology, crossed or not.
+        // Without namesakes Q1 and Q2 are matched by topology, crossed or not, and each pin
+        // without a namesake is said once, with the pin it was matched with.
         TPortCase{
             "PortsWithoutNamesakesAreMatchedByTopology",
             kTwoInverters,
             gCell("cell", "IN1 IN2 Q1 Q2 VDD VSS", gInverter(1, "IN1", "Q2") + gInverter(2, "IN2", "Q1")),
             {"-1", "cell", "-2", "cell"},
             "Circuits are equal.",
-            {}},
+            {"Warning: Port OUT1 of l.sp has no namesake in s.sp.",
+             "Warning: Port OUT2 of l.sp has no namesake in s.sp."}},
         TPortCase{"PrematchPairsComeFirst",
                   kTwoInverters,
                   kCrossedInverters,
@@ -284,30 +286,6 @@ TEST(PortPairingVerilog, BusBitsPairWithTheSpiceBitsOfTheSameIndex)
         EXPECT_NE(log.find("\n" + std::string(c.verdict) + "\n"), std::string::npos) << log;
         EXPECT_EQ(gPortWarnings(log), c.warnings) << log;
     }
-}
-
-TEST(PortPairingKey, FoldsCaseUnlessToldAndWritesABusIndexOneWay)
-{
-    struct TCase
-    {
-        const char* name;
-        bool isCaseSensitive;
-        const char* key;
-    };
-    const TCase cases[] = {
-        {"Out1", false, "out1"},
-        {"Out1", true, "Out1"},
-        {"io_in[10]", false, "io_in<10>"},
-        {"io_in<10>", false, "io_in<10>"},
-        {"D[7]", true, "D<7>"},
-        {"a[b]", false, "a[b]"}, // no index: as it stands
-        {"[3]", false, "[3]"},
-        {"a[]", false, "a[]"},
-        {"m[1][2]", false, "m[1]<2>"},
-        {"x<2>", true, "x<2>"},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(gPortPairingKey(c.name, c.isCaseSensitive), c.key) << c.name;
 }
 
 } // namespace

@@ -117,11 +117,12 @@ TEST(VerilogVerdict, TwoVerilogNetlistsWhoseFirstGatesDifferInWidthCompareEqual)
 }
 
 // An assign joins its nets: the zero-volt sources it becomes are shorted by the reduction,
-// so a net driven through assigns to two ports is the layout's one net.
+// so a net driven through assigns to two ports is the layout's one net, which joins the two
+// ports as well.
 TEST(VerilogVerdict, AssignedNetsCompareAsOneNet)
 {
     TTempWorkFolder work;
-    gWriteWholeFile(work.Under("l.sp"), ".subckt top a y z\nXi0 a y INV\nXi1 y q INV\n.ends\n");
+    gWriteWholeFile(work.Under("l.sp"), ".subckt top a y z\nXi0 a y INV\nXi1 y q INV\n.CONNECT y z\n.ends\n");
     gWriteWholeFile(work.Under("s.v"), "module top (a, y, z);\n"
                                        "  input a; output y, z;\n"
                                        "  INV i0 (.A(a), .Y(n));\n"

@@ -32,6 +32,9 @@ struct TReportRow
 };
 
 // The rows in report order: per category R, C, M, Q, L, D, B, J, Z (series: R, C, L, M).
+// NOTE: subcircuits used as devices and devices of other letters are only ever removed as
+// shorted devices or parasitics (no other pass visits their classes); they have rows there, so
+// that a run that removed only such devices names them instead of "Eliminated nothing.".
 const TReportRow kReportRows[] = {
     {kCategoryShorted, kCountResistors, u"__$$Translatable$$_%s shorted resistor(s)"},
     {kCategoryShorted, kCountCapacitors, u"__$$Translatable$$_%s shorted capacitor(s)"},
@@ -42,6 +45,8 @@ const TReportRow kReportRows[] = {
     {kCategoryShorted, kCountGaAsFets, u"__$$Translatable$$_%s shorted GAASFET(s)"},
     {kCategoryShorted, kCountJfets, u"__$$Translatable$$_%s shorted JFET(s)"},
     {kCategoryShorted, kCountMesfets, u"__$$Translatable$$_%s shorted MESFET(s)"},
+    {kCategoryShorted, kCountSubcircuits, u"__$$Translatable$$_%s shorted subcircuit(s)"},
+    {kCategoryShorted, kCountOtherDevices, u"__$$Translatable$$_%s shorted other device(s)"},
     {kCategoryDisconnected, kCountResistors, u"__$$Translatable$$_%s disconnected resistor(s)"},
     {kCategoryDisconnected, kCountCapacitors, u"__$$Translatable$$_%s disconnected capacitor(s)"},
     {kCategoryDisconnected, kCountMosfets, u"__$$Translatable$$_%s disconnected MOSFET(s)"},
@@ -69,6 +74,8 @@ const TReportRow kReportRows[] = {
     {kCategoryParasitic, kCountGaAsFets, u"__$$Translatable$$_%s parasitic GaAsFET(s)"},
     {kCategoryParasitic, kCountJfets, u"__$$Translatable$$_%s parasitic JFET(s)"},
     {kCategoryParasitic, kCountMesfets, u"__$$Translatable$$_%s parasitic MESFET(s)"},
+    {kCategoryParasitic, kCountSubcircuits, u"__$$Translatable$$_%s parasitic subcircuit(s)"},
+    {kCategoryParasitic, kCountOtherDevices, u"__$$Translatable$$_%s parasitic other device(s)"},
     {kCategorySeries, kCountResistors, u"__$$Translatable$$_%s series resistor(s)"},
     {kCategorySeries, kCountCapacitors, u"__$$Translatable$$_%s series capacitor(s)"},
     {kCategorySeries, kCountInductors, u"__$$Translatable$$_%s series inductor(s)"},

@@ -10,6 +10,7 @@
 #include "engine/ParallelMerge.h"
 #include "engine/ParasiticDevices.h"
 #include "engine/ReductionSupport.h"
+#include "engine/SeriesChainJoins.h"
 #include "engine/SeriesChains.h"
 #include "engine/SeriesMerge.h"
 #include "engine/ShortedDevices.h"
@@ -223,6 +224,20 @@ void gMergeChainsOfClass(ClassRec* cls, std::array<std::int32_t, kSideCount>& me
         gPurgeDeletedElements(cls);
 }
 
+// The split-gate merge of every class with members; whether it merged anything. Adds to the
+// running totals of both sides.
+bool gMergeAllSplitGateChains(std::array<std::int32_t, kSideCount>& splitGates)
+{
+    const std::array<std::int32_t, kSideCount> before = splitGates;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        if (cls->members != nullptr)
+            gMergeSplitGateChains(cls, splitGates[kSideLayout], splitGates[kSideSchematic]);
+    }
+    return splitGates != before;
+}
+
 // Frees the emptied classes of both lists and both work lists.
 void gSweepAfterChains()
 {
@@ -254,14 +269,16 @@ void gMergeSeriesMosfets()
             gMergeChainsOfClass(cls, merged, eliminated);
     }
     std::array<std::int32_t, kSideCount> splitGates{};
+    // NOTE: merging split gates takes pins off the ends of the chains it merges, so a merged
+    // chain may then continue its stack through a node of two pins; joining such stacks may in
+    // turn leave chains side by side. The two steps take turns while each changes something,
+    // so that a stack ends as one chain element however much of it the netlist draws twice.
+    // Without a split-gate merge no chain can be joined: the chains were built as long as
+    // their links allow.
     if (gEngineOptions.mergeSplitGates)
     {
-        for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-             cls = cls->next)
-        {
-            if (cls->members != nullptr)
-                gMergeSplitGateChains(cls, splitGates[kSideLayout], splitGates[kSideSchematic]);
-        }
+        while (gMergeAllSplitGateChains(splitGates) && gJoinSeriesChains(merged, eliminated))
+            gRunContinueCheck();
     }
     gPurgeDeletedNodes();
     gSweepAfterChains();

@@ -119,3 +119,8 @@ void gSetMergedNames(ElementRec* e, std::set<std::string> names)
     gMergedNameMaps[gElementSide(e)][e->name != nullptr ? e->name : ""] = std::move(names);
     e->flags |= kElementMergedEntry;
 }
+
+std::set<std::string> gTakeMergedNames(ElementRec* e)
+{
+    return gTakeEntry(gMergedNameMaps[gElementSide(e)], e);
+}

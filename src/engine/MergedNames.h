@@ -40,3 +40,6 @@ void gRenameMergeSurvivor(ElementRec* a, ElementRec* b);
 std::string gMergeSurvivorName(const char* name);
 // Files the names under the element's name, replacing an entry there, and marks the element.
 void gSetMergedNames(ElementRec* e, std::set<std::string> names);
+// Takes the entry of the element's name out of its side's map and unmarks the element: the
+// names it held, or the element's name alone when there is no entry.
+std::set<std::string> gTakeMergedNames(ElementRec* e);

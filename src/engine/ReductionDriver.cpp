@@ -10,6 +10,7 @@
 #include "engine/ParallelMerge.h"
 #include "engine/ParasiticDevices.h"
 #include "engine/ReductionSupport.h"
+#include "engine/SeriesChainJoins.h"
 #include "engine/SeriesChains.h"
 #include "engine/SeriesMerge.h"
 #include "engine/ShortedDevices.h"
@@ -32,6 +33,9 @@ struct TReportRow
 };
 
 // The rows in report order: per category R, C, M, Q, L, D, B, J, Z (series: R, C, L, M).
+// NOTE: subcircuits used as devices and devices of other letters are only ever removed as
+// shorted devices or parasitics (no other pass visits their classes); they have rows there, so
+// that a run that removed only such devices names them instead of "Eliminated nothing.".
 const TReportRow kReportRows[] = {
     {kCategoryShorted, kCountResistors, u"__$$Translatable$$_%s shorted resistor(s)"},
     {kCategoryShorted, kCountCapacitors, u"__$$Translatable$$_%s shorted capacitor(s)"},
@@ -42,6 +46,8 @@ const TReportRow kReportRows[] = {
     {kCategoryShorted, kCountGaAsFets, u"__$$Translatable$$_%s shorted GAASFET(s)"},
     {kCategoryShorted, kCountJfets, u"__$$Translatable$$_%s shorted JFET(s)"},
     {kCategoryShorted, kCountMesfets, u"__$$Translatable$$_%s shorted MESFET(s)"},
+    {kCategoryShorted, kCountSubcircuits, u"__$$Translatable$$_%s shorted subcircuit(s)"},
+    {kCategoryShorted, kCountOtherDevices, u"__$$Translatable$$_%s shorted other device(s)"},
     {kCategoryDisconnected, kCountResistors, u"__$$Translatable$$_%s disconnected resistor(s)"},
     {kCategoryDisconnected, kCountCapacitors, u"__$$Translatable$$_%s disconnected capacitor(s)"},
     {kCategoryDisconnected, kCountMosfets, u"__$$Translatable$$_%s disconnected MOSFET(s)"},
@@ -69,6 +75,8 @@ const TReportRow kReportRows[] = {
     {kCategoryParasitic, kCountGaAsFets, u"__$$Translatable$$_%s parasitic GaAsFET(s)"},
     {kCategoryParasitic, kCountJfets, u"__$$Translatable$$_%s parasitic JFET(s)"},
     {kCategoryParasitic, kCountMesfets, u"__$$Translatable$$_%s parasitic MESFET(s)"},
+    {kCategoryParasitic, kCountSubcircuits, u"__$$Translatable$$_%s parasitic subcircuit(s)"},
+    {kCategoryParasitic, kCountOtherDevices, u"__$$Translatable$$_%s parasitic other device(s)"},
     {kCategorySeries, kCountResistors, u"__$$Translatable$$_%s series resistor(s)"},
     {kCategorySeries, kCountCapacitors, u"__$$Translatable$$_%s series capacitor(s)"},
     {kCategorySeries, kCountInductors, u"__$$Translatable$$_%s series inductor(s)"},
@@ -216,6 +224,20 @@ void gMergeChainsOfClass(ClassRec* cls, std::array<std::int32_t, kSideCount>& me
         gPurgeDeletedElements(cls);
 }
 
+// The split-gate merge of every class with members; whether it merged anything. Adds to the
+// running totals of both sides.
+bool gMergeAllSplitGateChains(std::array<std::int32_t, kSideCount>& splitGates)
+{
+    const std::array<std::int32_t, kSideCount> before = splitGates;
+    for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
+         cls = cls->next)
+    {
+        if (cls->members != nullptr)
+            gMergeSplitGateChains(cls, splitGates[kSideLayout], splitGates[kSideSchematic]);
+    }
+    return splitGates != before;
+}
+
 // Frees the emptied classes of both lists and both work lists.
 void gSweepAfterChains()
 {
@@ -247,14 +269,16 @@ void gMergeSeriesMosfets()
             gMergeChainsOfClass(cls, merged, eliminated);
     }
     std::array<std::int32_t, kSideCount> splitGates{};
+    // NOTE: merging split gates takes pins off the ends of the chains it merges, so a merged
+    // chain may then continue its stack through a node of two pins; joining such stacks may in
+    // turn leave chains side by side. The two steps take turns while each changes something,
+    // so that a stack ends as one chain element however much of it the netlist draws twice.
+    // Without a split-gate merge no chain can be joined: the chains were built as long as
+    // their links allow.
     if (gEngineOptions.mergeSplitGates)
     {
-        for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
-             cls = cls->next)
-        {
-            if (cls->members != nullptr)
-                gMergeSplitGateChains(cls, splitGates[kSideLayout], splitGates[kSideSchematic]);
-        }
+        while (gMergeAllSplitGateChains(splitGates) && gJoinSeriesChains(merged, eliminated))
+            gRunContinueCheck();
     }
     gPurgeDeletedNodes();
     gSweepAfterChains();

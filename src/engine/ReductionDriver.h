@@ -2,8 +2,8 @@
 // same way. gMergeDevices runs the parasitic, shorted, disconnected, parallel and series
 // passes over the element classes of both netlists, sweep after sweep until a sweep changes
 // nothing, and writes what each pass eliminated per netlist and device kind. gMergeSeriesMosfets
-// then replaces the stacks of series-permutable MOSFETs by chain elements, and merges
-// split-gate chains with -g.
+// then replaces the stacks of series-permutable MOSFETs by chain elements, and with -g merges
+// split-gate chains and joins the stacks they continue until neither changes anything.
 //
 // Each pass is a walk of the element classes (and, for its purge, of the node classes); the
 // sweeps repeat while anything changes, so the whole costs a few linear walks per sweep.
@@ -28,7 +28,9 @@ inline constexpr const char16_t kTextMergedSplitGates[] =
 // whether the element or the node class list holds no class at all.
 void gMergeDevices(bool& allEliminated);
 // The series-MOSFET pass: every chain of every MOSFET class that -r/-rs names becomes a
-// chain element, -g merges split-gate chains, deleted records and emptied classes are freed,
+// chain element; -g merges split-gate chains and then joins the stacks that merged chains
+// continue (engine/SeriesChainJoins.h), the two in turn while either changes something;
+// deleted records and emptied classes are freed,
 // the work lists emptied, gSeriesMosfetsMerged set when a chain was made, and the counts of
 // both netlists written.
 void gMergeSeriesMosfets();

@@ -263,12 +263,16 @@ constexpr DeviceLetterRec kLetters[] = {
      .series = kSeriesByParams,
      .params = kResistorParams},
     // A transmission line: its copies are never one element.
-    {.letter = 'T', .terminals = {"Apos", "Aneg", "Bpos", "Bneg"}},
+    {.letter = 'T', .terminals = {"Apos", "Aneg", "Bpos", "Bneg"}, .counter = kCountOtherDevices},
     // A zero-volt source: a short between its nodes, made a resistor of a class of its own
     // (a class named R_..., so the passes see an R); its line takes the resistors' -m list.
-    {.letter = 'V', .terminals = kTwoEnds, .interchangeable = "POS=NEG", .mergeList = kMergeResistors},
+    {.letter = 'V',
+     .terminals = kTwoEnds,
+     .interchangeable = "POS=NEG",
+     .counter = kCountOtherDevices,
+     .mergeList = kMergeResistors},
     // A subcircuit call: expanded, or a device of the subcircuit's own definition.
-    {.letter = 'X'},
+    {.letter = 'X', .counter = kCountSubcircuits},
     {.letter = 'Z',
      .terminals = kFet,
      .optionalTerminal = "BULK",
@@ -282,12 +286,12 @@ constexpr DeviceLetterRec kLetters[] = {
      .parallel = kParallelByParams,
      .params = kMesfetParams},
     // A device of no known kind: never merged.
-    {.letter = '?'},
+    {.letter = '?', .counter = kCountOtherDevices},
 };
 
 // Every other letter.
 constexpr DeviceLetterRec kUnknownLetter = {
-    .letter = 0, .parallel = kParallelByParams, .series = kSeriesUnchanged};
+    .letter = 0, .counter = kCountOtherDevices, .parallel = kParallelByParams, .series = kSeriesUnchanged};
 
 constexpr std::size_t kRowCount = std::size(kLetters);
 constexpr std::uint8_t kNoRow = 0xff;

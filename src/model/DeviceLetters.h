@@ -10,8 +10,8 @@
 // group of parallel devices into the sets that can merge).
 //
 // A letter without a row of its own (the classes of a definitions file's other names) reads
-// the row of unknown letters: no device line, counted nowhere, named by no -m list, and
-// merged unchanged where a merge is ever asked of it. A lookup indexes a table of 256.
+// the row of unknown letters: no device line, counted among the other devices, named by no -m
+// list, and merged unchanged where a merge is ever asked of it. A lookup indexes a table of 256.
 #pragma once
 
 #include "context/RunState.h"
@@ -33,6 +33,8 @@ enum DeviceCounter : int
     kCountJfets,         // J
     kCountMesfets,       // Z
     kCountBjts,          // Q
+    kCountSubcircuits,   // X: subcircuits used as devices
+    kCountOtherDevices,  // every other letter (T, V, a definitions file's own names)
     kCountNodes,         // eliminated nodes
     kDeviceCounterCount
 };

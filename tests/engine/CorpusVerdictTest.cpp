@@ -347,6 +347,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "f", "-c", "2"},
                    "Circuits are equal.",
                    kSky130DeviceMap},
+        // Each stack drawn once on both sides: as chains, with split gates merged (which
+        // find nothing to merge or join here), the cell stays equal.
+        CorpusCase{"Sky130A2111oStacksAsChainsWithSplitGates",
+                   "sky130_a2111o_1_cdl_fix",
+                   "sky130_fd_sc_hd__a2111o_1.spice",
+                   "sky130_fd_sc_hd__a2111o_1.cdl",
+                   {"-fcSPICE", "-1", "sky130_fd_sc_hd__a2111o_1", "-2", "sky130_fd_sc_hd__a2111o_1", "-n",
+                    "f", "-c", "2", "-mm", "ALL", "-r", "ALL", "-g"},
+                   "Circuits are equal.",
+                   kSky130DeviceMap},
         // A sample of the standard-cell library, compared cell by cell.
         CorpusCase{"IhpCellA21o2Mapped",
                    "ihp_stdcell_cdl_vs_spice",

@@ -119,6 +119,52 @@ TEST(ReductionDriver, ARefusedParallelMergeIsWarnedAboutInEachSweep)
     EXPECT_EQ(refusals, 2); // the sweep that merged R1 and R2, and the one that found nothing
 }
 
+// Subcircuits used as devices and devices of letters without a counter of their own are named
+// when a pass removes them, even when nothing else goes (the report once said "Eliminated
+// nothing." after -u had removed two calls).
+TEST(ReductionDriver, RemovedSubcircuitsAndOtherDevicesAreNamed)
+{
+    struct TCase
+    {
+        const char* name;
+        void (*configure)(EngineOptions&);
+        std::vector<std::string> report;
+    };
+    const TCase cases[] = {
+        {"calls removed by -u",
+         [](EngineOptions& o) { o.removeModels = "/Xant/"; },
+         {"Eliminated from layout.sp:", "     2 parasitic subcircuit(s)"}},
+        {"calls shorted by -z",
+         [](EngineOptions& o) { o.shortModels = "/Xant/"; },
+         {"Eliminated from layout.sp:", "     2 parasitic subcircuit(s)", "     2 node(s)"}},
+        {"a line shorted by -x",
+         [](EngineOptions& o) { o.removeShorted = true; },
+         {"Eliminated from layout.sp:", "     1 shorted other device(s)"}},
+        {"a line removed by -u",
+         [](EngineOptions& o) { o.removeModels = "/T/"; },
+         {"Eliminated from layout.sp:", "     1 parasitic other device(s)"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TEngineScope engine;
+        gDefineReductionDevices(engine.circuit);
+        engine.circuit.Define("|| d Xant A B ;");
+        for (const NetlistSide side : {L, S})
+            engine.circuit.Device(side, "R", "R1", {"a", "b"}).Device(side, "R", "R2", {"b", "c"});
+        engine.circuit.Device(L, "Xant", "Xant1", {"a", "b"}).Device(L, "Xant", "Xant2", {"b", "c"});
+        engine.circuit.Device(L, "T", "T1", {"c", "c"});
+        engine.Build();
+        c.configure(gEngineOptions);
+        bool allEliminated = true;
+        gMergeDevices(allEliminated);
+        EXPECT_TRUE(gDevicesMerged);
+        const std::vector<std::string> log = gRunLog(engine);
+        EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()), c.report);
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
+
 TEST(ReductionDriver, OnlyAMissingClassListCountsAsAllEliminated)
 {
     TEngineScope engine;

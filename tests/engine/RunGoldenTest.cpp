@@ -8,10 +8,12 @@
 // merged into one device (equal, or only topologically equal when they sum to another
 // width), series resistors, parasitics by limits and lists, shorted and disconnected devices,
 // a NAND3 whose stack order differs (equal as a chain, not equal with the order check), soft
-// connections, the model-list warnings, a 0 V source and a .CONNECT statement shorted, and
-// a pair whose every device is removed (an error and no verdict: a fixture without a
-// matching-results golden ends with status 2 and writes no matching results). A NAND3 whose
-// stack order differs beside a part that falls apart names the chain in the class summary. A
+// connections, the model-list warnings, a 0 V source and a .CONNECT statement shorted, a
+// pair whose every device is removed (an error and no verdict: a fixture without a
+// matching-results golden ends with status 2 and writes no matching results), the calls of a
+// cell removed by -u and named in the elimination report, and the stacks of a NOR and a NAND
+// drawn partly side by side, each joined into one chain under -g. A NAND3 whose stack order
+// differs beside a part that falls apart names the chain in the class summary. A
 // fixture with a prematch file p.pre passes it with -p in its args: the same symmetric pair
 // resolved by a known pair without trial matching, every warning of unusable prematch lines,
 // and the bad-class report of the fanout split (-i) on a pair that differs in one connection.
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunGolden,
                                            "run_parasitics", "run_shorted_disconnected", "run_nand3_order",
                                            "run_nand3_order_checked", "run_soft_connection",
                                            "run_merge_lists", "run_zero_volt_source", "run_connect",
-                                           "run_all_removed", "run_nand3_order_fragmented"),
+                                           "run_all_removed", "run_nand3_order_fragmented",
+                                           "run_removed_calls", "run_split_gate_stack"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          {
                              std::string name = info.param;

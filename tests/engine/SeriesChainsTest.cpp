@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -316,6 +317,202 @@ TEST(SeriesChains, SplitGateChainsMergeOnlyWhenEachGateNodeCountsAlike)
         const ClassRec* chains = gElementClassNamed("3xSERIES_M_N");
         ASSERT_NE(chains, nullptr);
         EXPECT_EQ(chains->memberCount, c.isMerged ? 1 : 2);
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
+
+// A stack of four levels B, C, D, E between "top" and "bottom" drawn in parts: each part one
+// or more devices in series, drawn once or side by side several times, its devices of width 2
+// divided among the copies. Under -g, however the parts are drawn, the stack ends as one chain
+// element with the gates and the summed widths of the stack drawn as one chain.
+struct TStackPart
+{
+    std::string gates; // the levels of the part from the top, one letter each
+    int copies;        // the part drawn side by side so many times
+};
+
+// Builds the drawing on the layout side: devices named P<part>_<copy>_<level>, the inner
+// nodes of each copy its own, the nodes between parts shared; "top" and "bottom" carry one
+// more device each, so that the stack ends there. Returns the number of devices and of inner
+// nodes, which the chain element makes one device and no node.
+std::pair<int, int> gDrawStack(TEngineScope& engine, const std::vector<TStackPart>& parts)
+{
+    gDefineReductionDevices(engine.circuit);
+    int devices = 0;
+    int innerNodes = static_cast<int>(parts.size()) - 1;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+    {
+        const std::string upper = p == 0 ? "top" : "s" + std::to_string(p);
+        const std::string lower = p + 1 == parts.size() ? "bottom" : "s" + std::to_string(p + 1);
+        const std::string& gates = parts[p].gates;
+        for (int copy = 0; copy < parts[p].copies; ++copy)
+        {
+            const std::string prefix = "P" + std::to_string(p) + "_" + std::to_string(copy) + "_";
+            for (std::size_t level = 0; level < gates.size(); ++level)
+            {
+                const std::string name = prefix + gates[level];
+                const std::string drain = level == 0 ? upper : prefix + "n" + std::to_string(level);
+                const std::string source =
+                    level + 1 == gates.size() ? lower : prefix + "n" + std::to_string(level + 1);
+                engine.circuit.Device(L, "M_N", name,
+                                      {drain, std::string("g") + gates[level], source, "bulk"});
+                engine.Param(L, name, kParamGeometric, "W", 2.0 / parts[p].copies);
+                ++devices;
+            }
+            innerNodes += static_cast<int>(gates.size()) - 1;
+        }
+    }
+    engine.circuit.Device(L, "T", "T1", {"top", "x"}).Device(L, "T", "T2", {"bottom", "x"});
+    engine.Build();
+    gEngineOptions.seriesModels = "ALL";
+    gEngineOptions.mergeSplitGates = true;
+    gEngineOptions.considerParams[kParamMosWidth] = true;
+    return {devices, innerNodes};
+}
+
+// The chain element's gates with their members' widths, read from the end on "top".
+std::string gStackFromTop(const ElementRec* chain)
+{
+    std::vector<std::string> levels;
+    std::uint32_t k = 0;
+    for (const ElementRec* m = chain->members; m != nullptr; m = m->next, ++k)
+    {
+        std::ostringstream level;
+        level << chain->terminals[k].node->name << ":"
+              << gFindParameter(m->params, kParamGeometric, "W")->value;
+        levels.push_back(level.str());
+    }
+    if (std::string(chain->terminals[k].node->name) != "top")
+        std::reverse(levels.begin(), levels.end());
+    std::string text;
+    for (const std::string& level : levels)
+        text += (text.empty() ? "" : " ") + level;
+    return text;
+}
+
+TEST(SeriesChains, SplitGatesJoinTheirStackWhicheverPartIsDrawnTwice)
+{
+    const std::vector<std::vector<TStackPart>> drawings = {
+        {{"BCDE", 1}},
+        {{"BCDE", 2}},
+        {{"B", 1}, {"CDE", 2}},
+        {{"BCD", 2}, {"E", 1}},
+        {{"BC", 2}, {"DE", 2}},
+        {{"B", 1}, {"CD", 2}, {"E", 1}},
+        {{"BC", 3}, {"D", 1}, {"E", 1}},
+        {{"B", 1}, {"C", 1}, {"DE", 2}},
+    };
+    for (const std::vector<TStackPart>& parts : drawings)
+    {
+        std::string what;
+        for (const TStackPart& part : parts)
+            what += "[" + part.gates + "]x" + std::to_string(part.copies) + " ";
+        SCOPED_TRACE(what);
+        TDetailsWritten details;
+        TEngineScope engine;
+        const auto [devices, innerNodes] = gDrawStack(engine, parts);
+        gMergeSeriesMosfets();
+        const ClassRec* chains = gElementClassNamed("4xSERIES_M_N");
+        ASSERT_NE(chains, nullptr);
+        ASSERT_EQ(chains->memberCount, 1);
+        const ElementRec* chain = gFirstElement(chains);
+        EXPECT_EQ(gStackFromTop(chain), "gB:2 gC:2 gD:2 gE:2");
+        for (std::uint32_t t = 6; t < 10; ++t)
+            EXPECT_STREQ(chain->terminals[t].node->name, "bulk");
+        EXPECT_EQ(gFindNodeByName("bulk", L)->pinCount, 4);
+        EXPECT_EQ(gNodeNames(L), "x bottom gE gD gC bulk gB top");
+        // Every device drawn stands in the chain element's record under its name.
+        const std::set<std::string>& names = gMergedNameMaps[L].at(chain->name);
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(devices));
+        EXPECT_EQ(names.count("P0_0_B"), 1u);
+        const std::vector<std::string> log = gRecordedLines(engine.Output(), kMaskRunLog);
+        EXPECT_NE(std::find(log.begin(), log.end(),
+                            "layout.sp: Merged " + std::to_string(devices) + " series MOSFETs (eliminating " +
+                                std::to_string(innerNodes) + " nodes)."),
+                  log.end());
+        EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
+    }
+}
+
+// What a join does not go through: a port, a device of another bulk, a polarized device met
+// source to drain; and a stack that closes into a ring, which has no free end to start from.
+TEST(SeriesChains, SplitGateChainsJoinOnlyWhatTheChainBuilderWouldLink)
+{
+    struct TCase
+    {
+        const char* name;
+        std::vector<std::vector<std::string>> devices; // definition, name, then nodes (D G S B)
+        const char* port;                              // a port of the cell, or none
+        const char* chains;                            // the classes left, with their members
+    };
+    const TCase cases[] = {
+        {"a port between the device and the chains",
+         {{"M_N", "MB", "top", "gB", "mid", "b"},
+          {"M_N", "M1", "mid", "gC", "n1", "b"},
+          {"M_N", "M2", "n1", "gD", "bottom", "b"},
+          {"M_N", "M3", "mid", "gC", "n2", "b"},
+          {"M_N", "M4", "n2", "gD", "bottom", "b"}},
+         "mid",
+         "M_N:1 2xSERIES_M_N:1"},
+        {"the device on another bulk",
+         {{"M_N", "MB", "top", "gB", "mid", "b2"},
+          {"M_N", "M1", "mid", "gC", "n1", "b"},
+          {"M_N", "M2", "n1", "gD", "bottom", "b"},
+          {"M_N", "M3", "mid", "gC", "n2", "b"},
+          {"M_N", "M4", "n2", "gD", "bottom", "b"}},
+         nullptr,
+         "M_N:1 2xSERIES_M_N:1"},
+        {"a polarized device met source to drain",
+         {{"M_POL", "MB", "top", "gB", "mid", "b"},
+          {"M_POL", "M1", "mid", "gC", "n1", "b"},
+          {"M_POL", "M2", "bottom", "gD", "n1", "b"},
+          {"M_POL", "M3", "mid", "gC", "n2", "b"},
+          {"M_POL", "M4", "bottom", "gD", "n2", "b"}},
+         nullptr,
+         "M_POL:1 2xSERIES_M_POL:1"},
+        {"a polarized device met drain to drain",
+         {{"M_POL", "MB", "mid", "gB", "top", "b"},
+          {"M_POL", "M1", "mid", "gC", "n1", "b"},
+          {"M_POL", "M2", "bottom", "gD", "n1", "b"},
+          {"M_POL", "M3", "mid", "gC", "n2", "b"},
+          {"M_POL", "M4", "bottom", "gD", "n2", "b"}},
+         nullptr,
+         "3xSERIES_M_POL:1"},
+        {"two pairs of chains closed into a ring",
+         {{"M_N", "M1", "x", "gB", "n1", "b"},
+          {"M_N", "M2", "n1", "gC", "y", "b"},
+          {"M_N", "M3", "x", "gB", "n2", "b"},
+          {"M_N", "M4", "n2", "gC", "y", "b"},
+          {"M_N", "M5", "y", "gD", "n3", "b"},
+          {"M_N", "M6", "n3", "gE", "x", "b"},
+          {"M_N", "M7", "y", "gD", "n4", "b"},
+          {"M_N", "M8", "n4", "gE", "x", "b"}},
+         nullptr,
+         "2xSERIES_M_N:2"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TEngineScope engine;
+        gDefineReductionDevices(engine.circuit);
+        for (const std::vector<std::string>& device : c.devices)
+            engine.circuit.Device(L, device[0], device[1],
+                                  std::vector<std::string>(device.begin() + 2, device.end()));
+        engine.circuit.Device(L, "T", "T1", {"top", "bottom"});
+        engine.Build();
+        if (c.port != nullptr)
+            gMarkCellPorts(L, {c.port});
+        gEngineOptions.seriesModels = "ALL";
+        gEngineOptions.mergeSplitGates = true;
+        gMergeSeriesMosfets();
+        std::string left;
+        for (const ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
+        {
+            if (cls->memberCount > 0 && std::string(gClassName(cls)) != "T")
+                left += (left.empty() ? "" : " ") + std::string(gClassName(cls)) + ":" +
+                        std::to_string(cls->memberCount);
+        }
+        EXPECT_EQ(left, c.chains);
         EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
     }
 }

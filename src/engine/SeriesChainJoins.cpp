@@ -134,7 +134,7 @@ TEndDevice gEndDevice(const TPiece& piece, int end, const NodeRec* node)
 bool gPieceAcross(const TPiece& p, int end, const ClassRec* base, TPiece& q, int& qEnd)
 {
     NodeRec* node = gEndNode(p, end);
-    if (node == nullptr || node->pinCount != 2 || gNodeDeleted(node) || gIsPortNode(node))
+    if (!gIsSeriesLink(node) || gNodeDeleted(node))
         return false;
     const PinRec* first = gNodePinAt(node, 0);
     const PinRec* second = gNodePinAt(node, 1);

@@ -52,6 +52,7 @@ struct GlobalNodeRec;
 struct InputFileRec;
 struct ModelRec;
 struct SpcMemBlockRec;
+struct SpiceNodeRec;
 struct SpiceParamRec;
 struct SubcktRec;
 
@@ -249,6 +250,9 @@ struct TSpiceNetlistState
     bool gndNotePending = true;              // the once-per-netlist notes of the ground aliases
     bool gndBangNotePending = true;
     bool zeroGroundNotePending = true;
+    // The node each illegal node name was assigned in each subcircuit, by the name with its
+    // ASCII letters upper-cased (as node names compare): one net per spelling and cell.
+    std::unordered_map<const SubcktRec*, std::unordered_map<std::string, SpiceNodeRec*>> illegalNodes;
 
     // ---- parameters ----
     SubcktRec* evalSubckt = nullptr; // the scope that resolves symbols while flattening
@@ -344,6 +348,7 @@ inline constexpr int& gIllegalNodeCounter = gSpiceReader.illegalNodeCounter;
 inline constexpr bool& gGndNotePending = gSpiceReader.netlist.gndNotePending;
 inline constexpr bool& gGndBangNotePending = gSpiceReader.netlist.gndBangNotePending;
 inline constexpr bool& gZeroGroundNotePending = gSpiceReader.netlist.zeroGroundNotePending;
+inline constexpr auto& gIllegalNodes = gSpiceReader.netlist.illegalNodes;
 
 // ---- parameters ----
 inline constexpr int& gParHierMode = gSpiceReader.parHierMode;

@@ -217,6 +217,7 @@ struct TSpiceNetlistState
     // the other dialects); lets an include be tried under the name the file gives.
     std::string statementAsWritten;
     bool dotStatementsOnly = false;          // the statement loop of pass 0 skims; held by its guard
+    bool statementHasZeroByte = false;       // a byte 0 went into the statement being read
     bool skipSubcktBody = false;             // element lines are not dispatched in pass 1 while set
     std::string statementCopy;               // the dot statement being executed; empty between them
     GlobalNodeRec* globalNodeList = nullptr; // .GLOBAL names, newest first
@@ -326,6 +327,7 @@ inline constexpr int& gSpiceConnectCount = gSpiceReader.connectCount;
 inline constexpr std::string& gSpiceStatementAsWritten = gSpiceReader.netlist.statementAsWritten;
 inline constexpr int& gStatementPass = gSpiceReader.statementPass;
 inline constexpr bool& gSkipSubcktBody = gSpiceReader.netlist.skipSubcktBody;
+inline constexpr bool& gSpiceStatementHasZeroByte = gSpiceReader.netlist.statementHasZeroByte;
 inline constexpr std::string& gSpiceStatementCopy = gSpiceReader.netlist.statementCopy;
 inline constexpr GlobalNodeRec*& gGlobalNodeList = gSpiceReader.netlist.globalNodeList;
 inline constexpr double& gSpiceScale = gSpiceReader.netlist.scale;

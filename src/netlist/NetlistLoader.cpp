@@ -8,6 +8,7 @@
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
 #include "netlist/Flatten.h"
+#include "netlist/SpiceInput.h"
 #include "netlist/SpiceReader.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
@@ -152,6 +153,14 @@ bool gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     return !isEmpty;
 }
 
+CStringU gNetlistFullPath(const CStringU& setupFolder, const std::string& path)
+{
+    // NOTE: the path's own references are replaced first, by the include rule: the path
+    // rules alone let an absolute value replace everything before its reference, and
+    // "mnt${PROJ}/top.sp" read another file than the same text in an .INCLUDE statement.
+    return gRunFilePath(setupFolder, CStringU::FromRaw(gSpiceExpandOperandReferences(path)));
+}
+
 void gLoadNetlists(const CStringU& setupFolder)
 {
     gProgressCount = 0;
@@ -159,7 +168,7 @@ void gLoadNetlists(const CStringU& setupFolder)
     for (int slot : {kRunFileLayout, kRunFileSchematic})
     {
         RunFileRec& runFile = gRunFiles[slot];
-        const CStringU fullPath = gRunFilePath(setupFolder, CStringU::FromRaw(runFile.path));
+        const CStringU fullPath = gNetlistFullPath(setupFolder, runFile.path);
         runFile.file = gOpenFile(fullPath, CStringU("r"));
         runFile.resolvedPath = fullPath.GetRaw();
         isAnyFlattened |= gSpiceParseAndFlatten(runFile, gGetFileDirectory(fullPath));

@@ -46,8 +46,15 @@ inline constexpr int& gOverallProgress = gSpiceReader.overallProgress;
 // of the run. Cleared by the engine reset.
 inline constexpr bool& gDefinitionsSeen = gSpiceReader.definitionsSeen;
 
+// The path a netlist is read from: its path as written, read as the same text is read as
+// an .INCLUDE operand (environment references replaced by gSpiceExpandOperandReferences,
+// then made absolute against the folder the way an include name is against its including
+// file's folder, gRunFilePath); an empty folder only cleans the path. The loader opens the
+// netlist there, and the check of the outputs compares them with the file there.
+CStringU gNetlistFullPath(const CStringU& setupFolder, const std::string& path);
+
 // Reads and flattens both netlists: each path made absolute against the setup's folder
-// (an empty folder only cleans the path), opened (fatal "Can't open file %s"), its resolved
+// (gNetlistFullPath), opened (fatal "Can't open file %s"), its resolved
 // path kept, and gSpiceParseAndFlatten run; then the terminal names of every definition are
 // collected. A netlist in the Verilog dialect is read by the Verilog import directly, as a
 // .HDL statement of its full path would read it; its parse goes with the rest of the

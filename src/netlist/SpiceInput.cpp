@@ -462,6 +462,14 @@ void gSpiceUngetChar(int value)
     gReaderPushBack(reader, value);
 }
 
+char gSpiceControlByteText(unsigned char byte)
+{
+    if (byte != 0)
+        return ' ';
+    gSpiceStatementHasZeroByte = true;
+    return '\0';
+}
+
 void gSpiceAppendLineRun(std::string& statement)
 {
     const InputFileRec* input = gSpiceCurrentInput;
@@ -485,7 +493,7 @@ void gSpiceAppendLineRun(std::string& statement)
         if (byte == '\n' || byte == '\r')
             break;
         statement.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
-        statement += ' ';
+        statement += gSpiceControlByteText(byte);
         start = ++p;
     }
     statement.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));

@@ -134,10 +134,15 @@ inline int gSpiceGetChar()
 // Pushes a byte or kSpiceEndOfInput back onto the current input's byte source. A byte that
 // is the one just read from the block only moves the read position back.
 void gSpiceUngetChar(int value);
+// What a control byte below 20 other than a line end or a tab becomes in a statement: a
+// blank; but a zero byte stays itself and is noted in gSpiceStatementHasZeroByte, so that
+// the logical-line reader refuses it unless a comment takes it.
+char gSpiceControlByteText(unsigned char byte);
 // Appends to statement, straight from the current input's block, the bytes of the current
 // line up to its end, a CR or the block's end, as the physical-line reader takes them: a
 // blank or tab while statement is empty is skipped, a control byte other than tab becomes
-// a blank, every other byte stays. Nothing happens while bytes are pushed back.
+// what gSpiceControlByteText makes of it, every other byte stays. Nothing happens while
+// bytes are pushed back.
 void gSpiceAppendLineRun(std::string& statement);
 // The bytes of the current input's block not read yet, as they stand in the file (CRs and
 // all); empty while bytes are pushed back or no input is open. Valid until the next read.

@@ -287,6 +287,7 @@ std::string gUpperCase(const std::string& text)
 bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
 {
     statement.clear();
+    gSpiceStatementHasZeroByte = false;
     // True when the end of input came right after a line end: the last line was counted.
     bool isEndAfterLineEnd = false;
     // Where the text of the latest continuation line begins (its joining blank).
@@ -317,7 +318,7 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
         }
         if (c != '\n')
         {
-            statement += c < 20 ? ' ' : static_cast<char>(c);
+            statement += c < 20 ? gSpiceControlByteText(static_cast<unsigned char>(c)) : static_cast<char>(c);
             continue;
         }
 
@@ -376,8 +377,9 @@ bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag)
         if (gIsSkippedStatement(statement))
             continue;
         // NOTE: no rewrite makes a statement whose first token does not start with '.' into
-        // one that does.
-        if (gSpiceDotStatementsOnly && !gMayBeDotStatement(statement))
+        // one that does. A statement with a zero byte is read whole, so that the byte is
+        // refused in the pass that reads it first, unless a comment takes it.
+        if (gSpiceDotStatementsOnly && !gSpiceStatementHasZeroByte && !gMayBeDotStatement(statement))
         {
             gSpiceStatementAsWritten.clear();
             return true;
@@ -394,6 +396,10 @@ bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag)
         else
             gSpiceStatementAsWritten.clear();
         gCutComment(statement);
+        // NOTE: a zero byte was read as a blank, and "R1 a n<NUL>x 1k" became a resistor of
+        // model x; such a file is no netlist text, as the Verilog reader says of it too.
+        if (gSpiceStatementHasZeroByte && statement.find('\0') != std::string::npos)
+            gMessage(kMsgParseErrorHere, gTranslateU(kTextZeroByte), CStringU(), 0);
         // NOTE: blanks left at the end by a comment cut or a carriage return would become
         // part of an option value (a SEARCH folder); no token needs them.
         while (!statement.empty() && gSpiceIsSpace(statement.back()))

@@ -1,10 +1,10 @@
 // Statement lines: turns the byte stream of the input stack into SPICE statements.
 //
 // The physical-line reader joins '+' continuation lines, drops '*' comment lines that stand
-// between a statement and its continuations, turns control characters into blanks, counts
-// lines and reports progress. The logical-line reader applies the dialect's comment rules,
-// rewrites CDL device lines into the common syntax, removes blanks around '=' and inside
-// quotes and braces, and turns a .CONNECT statement into a zero-volt source.
+// between a statement and its continuations, turns control characters into blanks (a zero
+// byte is refused once the comments are cut), counts lines and reports progress. The logical-line reader
+// applies the dialect's comment rules, rewrites CDL device lines into the common syntax, removes blanks
+// around '=' and inside quotes and braces, and turns a .CONNECT statement into a zero-volt source.
 //
 // Comment and continuation rules by dialect (gSpiceDialect):
 //   dialect     skipped statement                 cut inside a statement           cut before a '+' line
@@ -28,6 +28,8 @@
 
 // ---- messages ----
 inline constexpr const char16_t* kTextSyntaxError = u"__$$Translatable$$_Syntax Error";
+inline constexpr const char16_t* kTextZeroByte =
+    u"__$$Translatable$$_Unexpected byte 0x00 (NUL) in a statement: this is no netlist text";
 
 // Set while only dot statements are executed (the statement loop of pass 0): a statement
 // whose first token does not start with '.' is then returned as read, without the comment
@@ -40,8 +42,9 @@ inline constexpr bool& gSpiceDotStatementsOnly = gSpiceReader.netlist.dotStateme
 // Error" for a line that starts with a digit after a line end.
 bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag);
 // The next statement after the dialect's comment rules and rewrites; false once *endFlag
-// is set and no statement is left. In CDL, gSpiceStatementAsWritten receives the statement
-// as read, before the rewrite.
+// is set and no statement is left. Fatal parse error "Unexpected byte 0x00 (NUL) in a
+// statement: ..." for a zero byte that no comment takes. In CDL, gSpiceStatementAsWritten receives the
+// statement as read, before the rewrite.
 bool gSpiceReadLogicalLine(std::string& statement, bool* endFlag);
 // The CDL rewrite, in place: upper-cased; the model of "$[...]" or "$.MODEL=" and the
 // substrate of "$SUB=" moved in front of the fourth token (a substrate makes the device an

@@ -52,6 +52,7 @@ struct GlobalNodeRec;
 struct InputFileRec;
 struct ModelRec;
 struct SpcMemBlockRec;
+struct SpiceNodeRec;
 struct SpiceParamRec;
 struct SubcktRec;
 
@@ -216,6 +217,7 @@ struct TSpiceNetlistState
     // the other dialects); lets an include be tried under the name the file gives.
     std::string statementAsWritten;
     bool dotStatementsOnly = false;          // the statement loop of pass 0 skims; held by its guard
+    bool statementHasZeroByte = false;       // a byte 0 went into the statement being read
     bool skipSubcktBody = false;             // element lines are not dispatched in pass 1 while set
     std::string statementCopy;               // the dot statement being executed; empty between them
     GlobalNodeRec* globalNodeList = nullptr; // .GLOBAL names, newest first
@@ -249,6 +251,9 @@ struct TSpiceNetlistState
     bool gndNotePending = true;              // the once-per-netlist notes of the ground aliases
     bool gndBangNotePending = true;
     bool zeroGroundNotePending = true;
+    // The node each illegal node name was assigned in each subcircuit, by the name with its
+    // ASCII letters upper-cased (as node names compare): one net per spelling and cell.
+    std::unordered_map<const SubcktRec*, std::unordered_map<std::string, SpiceNodeRec*>> illegalNodes;
 
     // ---- parameters ----
     SubcktRec* evalSubckt = nullptr; // the scope that resolves symbols while flattening
@@ -322,6 +327,7 @@ inline constexpr int& gSpiceConnectCount = gSpiceReader.connectCount;
 inline constexpr std::string& gSpiceStatementAsWritten = gSpiceReader.netlist.statementAsWritten;
 inline constexpr int& gStatementPass = gSpiceReader.statementPass;
 inline constexpr bool& gSkipSubcktBody = gSpiceReader.netlist.skipSubcktBody;
+inline constexpr bool& gSpiceStatementHasZeroByte = gSpiceReader.netlist.statementHasZeroByte;
 inline constexpr std::string& gSpiceStatementCopy = gSpiceReader.netlist.statementCopy;
 inline constexpr GlobalNodeRec*& gGlobalNodeList = gSpiceReader.netlist.globalNodeList;
 inline constexpr double& gSpiceScale = gSpiceReader.netlist.scale;
@@ -344,6 +350,7 @@ inline constexpr int& gIllegalNodeCounter = gSpiceReader.illegalNodeCounter;
 inline constexpr bool& gGndNotePending = gSpiceReader.netlist.gndNotePending;
 inline constexpr bool& gGndBangNotePending = gSpiceReader.netlist.gndBangNotePending;
 inline constexpr bool& gZeroGroundNotePending = gSpiceReader.netlist.zeroGroundNotePending;
+inline constexpr auto& gIllegalNodes = gSpiceReader.netlist.illegalNodes;
 
 // ---- parameters ----
 inline constexpr int& gParHierMode = gSpiceReader.parHierMode;

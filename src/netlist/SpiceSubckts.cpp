@@ -208,6 +208,24 @@ SpiceNodeRec* gIllegalNode(SubcktRec* subckt, std::string_view given)
     return gSpiceNewLocalNode(subckt, name);
 }
 
+// A name the dialect calls illegal: the node assigned to its spelling in the subcircuit,
+// made and warned about at its first use.
+// NOTE: a new node at every use split one net into as many as it has terminals (extracted
+// netlists write net 4 as "\$4"), and two correct inverters in series compared unequal.
+SpiceNodeRec* gIllegalSpelling(SubcktRec* subckt, std::string_view given)
+{
+    std::string key(given);
+    for (char& c : key)
+        c = gFoldUpper(c);
+    auto& assigned = gIllegalNodes[subckt];
+    const auto found = assigned.find(key);
+    if (found != assigned.end())
+        return found->second;
+    SpiceNodeRec* node = gIllegalNode(subckt, given);
+    assigned.emplace(std::move(key), node);
+    return node;
+}
+
 // The HSPICE number rule: a name that is wholly a number ("007", "1k", "0.4") becomes the
 // integer it reads as. Returns the new name; ground for 0; the name itself when the number
 // needs more than 32 bits, and when the name is more than a number.
@@ -380,7 +398,7 @@ SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view given)
     {
     case kDialectHspice:
         if (kHspiceFirstCharacters.find(given[0]) == std::string_view::npos)
-            return gIllegalNode(subckt, given);
+            return gIllegalSpelling(subckt, given);
         if (gIsGroundAlias(given))
         {
             gNoteGroundAlias(given);

@@ -17,7 +17,10 @@
 //   - PSpice, CDL, Verilog: names stay as written;
 //   - global: "0" always; .GLOBAL names in Ferrox, HSPICE, PSpice and CDL; "$G_..." in
 //     PSpice; GROUND in Ferrox and HSPICE. Every other name is local to its subcircuit.
-// Illegal names become ILLEGAL_NODE_<n> with a warning.
+// Illegal names become ILLEGAL_NODE_<n> with a warning: an HSPICE name the first-character
+// rule refuses gets one such node per spelling (case ignored) in each subcircuit, warned
+// about at its first use, so that all its uses stay one net; each "?" stays a node of its
+// own, since "?" names no net and joining them would connect every terminal written so.
 //
 // Each subcircuit's node table is an open-addressing hash table that starts empty and grows
 // with its names (small arrays in the reader pool, large ones as the pool's large blocks),

@@ -58,7 +58,7 @@ private:
 };
 
 // The pins of a module's subcircuit, in header order: its ports, a port declared with a
-// range of bounds 0 or more giving one pin per bit (named by madeNets).
+// range giving one pin per bit (named by madeNets).
 std::vector<std::string> gHdlModulePins(const VerilogDesign::Module& module, TVerilogMadeNets& madeNets);
 
 // The names of the module's unnamed gates, by the index of the instance (empty for a named

@@ -265,11 +265,12 @@ std::string gConstantName(const Module& module, IVerilogMadeNets* madeNets, bool
     return madeNets->NetName(module, std::move(text));
 }
 
-// The bounds of a declared vector with both bounds 0 or more, or false for a scalar.
+// The bounds of a declared vector, or false for a scalar.
+// NOTE: a bound may be negative ([0:-1] is two bits): taken as a scalar, such a vector was
+// one bit where it was named whole, and its connections failed the width check.
 bool gVectorBounds(const Declaration* declaration, std::int64_t& msb, std::int64_t& lsb)
 {
-    if (declaration == nullptr || declaration->msb == nullptr || declaration->msbValue < 0 ||
-        declaration->lsbValue < 0)
+    if (declaration == nullptr || declaration->msb == nullptr)
         return false;
     msb = declaration->msbValue;
     lsb = declaration->lsbValue;

@@ -279,8 +279,8 @@ int gGetVerilogExpressionAsInt(const VerilogDesign::Expression& expression,
 std::int64_t gVerilogExpressionWidth(const VerilogDesign::Expression& expression,
                                      const VerilogDesign::Module& module);
 // The net names of an expression in the module, one per bit, most significant first,
-// appended to nets: a scalar "name"; a vector declared [m:l] (bounds 0 or more)
-// "name<m>" ... "name<l>"; a select the bits it names, "name<bit>"; a constant bit "1'b0" or
+// appended to nets: a scalar "name"; a vector declared [m:l] (either bound may be
+// negative) "name<m>" ... "name<l>"; a select the bits it names, "name<bit>"; a constant bit "1'b0" or
 // "1'b1"; a bit x or z (or ?) an empty name, which is no connection; a parameter its value's
 // 32 bits. In a module whose source writes an escaped name, madeNets (when not null) names
 // the bit and constant nets.
@@ -293,11 +293,10 @@ void gExpandVerilogNets(const VerilogDesign::PortConnection& connection, const V
 std::int64_t gVerilogConnectionWidth(const VerilogDesign::PortConnection& connection,
                                      const VerilogDesign::Module& module);
 // The pin names of the port a connection names, one per bit, from the declared range's left
-// bound to its right, appended to pins: "port<bit>" for a port declared with a range of
-// bounds 0 or more in the instantiated module (named by madeNets as that module's nets
-// are), else "port". Without the instantiated module the width is the connected
-// expression's in the containing module: "port" for one bit, "port<w-1>" ... "port<0>" for
-// w bits, nothing for an empty connection.
+// bound to its right, appended to pins: "port<bit>" for a port declared with a range in
+// the instantiated module (named by madeNets as that module's nets are), else "port". Without the
+// instantiated module the width is the connected expression's in the containing module: "port" for one bit,
+// "port<w-1>" ... "port<0>" for w bits, nothing for an empty connection.
 void gExpandVerilogPins(const VerilogDesign::PortConnection& connection,
                         const VerilogDesign::Module* instantiated, const VerilogDesign::Module& containing,
                         IVerilogMadeNets* madeNets, std::vector<std::string>& pins);

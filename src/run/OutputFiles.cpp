@@ -7,8 +7,8 @@
 #include "context/OutputServices.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
+#include "netlist/NetlistLoader.h"
 #include "strings/Translate.h"
-#include "util/Path.h"
 
 #include <array>
 #include <stdexcept>
@@ -57,7 +57,7 @@ TFileIdentity gInputIdentity(const TRunFileRole& role, const CStringU& setupFold
     if (runFile.file != nullptr)
         return gStreamIdentity(runFile.file);
     if (role.slot == kRunFileLayout || role.slot == kRunFileSchematic)
-        return gFileIdentity(gMakeAbsolutePath(setupFolder, gPathOf(role.slot)));
+        return gFileIdentity(gNetlistFullPath(setupFolder, gRunFiles[role.slot].path));
     return gFileIdentity(gPathOf(role.slot));
 }
 

@@ -10,6 +10,7 @@
 
 #include "util/EngineeringFormatSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -179,15 +180,24 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
     std::int64_t mantissa = 0;
     std::int64_t digitCount = 0;     // every digit of the run, leading zeros included
     std::int64_t integerDigits = -1; // digits before the '.'; -1 while none was seen
-    int keptDigits = 0;
+    std::int64_t leadingZeros = 0;   // zeros before the first non-zero digit
+    int keptDigits = 0;              // digits in the mantissa, from the first non-zero one
     for (;; ++p)
     {
         if (gIsDecimalDigit(*p))
         {
             if (keptDigits < kMaxMantissaDigits)
             {
-                mantissa = mantissa * 10 + (gCodeUnit(*p) - '0');
-                ++keptDigits;
+                // NOTE: a leading zero holds no digit of the value; counted among the 18 it
+                // pushed the digits that matter out ("0.000000000000001209" read as 1.20f).
+                const unsigned digit = gCodeUnit(*p) - '0';
+                if (keptDigits == 0 && digit == 0)
+                    ++leadingZeros;
+                else
+                {
+                    mantissa = mantissa * 10 + digit;
+                    ++keptDigits;
+                }
             }
             ++digitCount;
         }
@@ -204,7 +214,12 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
     }
     if (integerDigits < 0)
         integerDigits = digitCount;
-    std::int64_t exponent = integerDigits - keptDigits;
+    // The value is the mantissa with its point after the last digit it took. A run of zeros
+    // alone is zero at any exponent; it keeps the one of its first 18 digits, so that a long
+    // run never reads as an exponent overflow.
+    const std::int64_t digitsTaken =
+        mantissa == 0 ? std::min<std::int64_t>(digitCount, kMaxMantissaDigits) : leadingZeros + keptDigits;
+    std::int64_t exponent = integerDigits - digitsTaken;
 
     // The exponent counts only with a digit; otherwise the number ends at the 'E'.
     if (gUpperAscii(*p) == 'E')

@@ -4,10 +4,11 @@
 // read from netlists, options and setup fields.
 //
 // The scanners replace the C library's strtod: they accumulate at most 18 digits in a
-// 64-bit integer and scale by a table of powers of ten, never consult the locale, and
-// count only ASCII characters as white space, digits, signs or suffix letters (the one
-// exception is U+03BC, micro, in the SI set of the 16-bit forms). They allocate nothing
-// but the returned error text and keep no state.
+// 64-bit integer, counted from the first non-zero digit (leading zeros, before or after
+// the point, only place the point), and scale by a table of powers of ten; they never
+// consult the locale, and count only ASCII characters as white space, digits, signs or
+// suffix letters (the one exception is U+03BC, micro, in the SI set of the 16-bit forms).
+// They allocate nothing but the returned error text and keep no state.
 //
 // Error texts: empty on success, "Not a number" when no digit was found (the value is
 // then 0.0 and the end position is not written), "Exponent overflow" when the decimal

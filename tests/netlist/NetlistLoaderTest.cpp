@@ -170,19 +170,22 @@ TEST(NetlistLoader, VerilogNetlistIsReadDirectly)
     EXPECT_TRUE(scope.output.Texts(TDelivery::kError).empty());
 }
 
-// The wrapper's path is the one the loader resolved: '$' and '%' left in a real path (they
-// name no variable) are not read as environment references a second time.
+// The Verilog netlist is read from the path the loader resolved: '$' and '%' left in it (by
+// the setup's folder, where they name no variable) are not read as environment references
+// a second time.
 TEST(NetlistLoader, HdlPathIsUsedAsResolved)
 {
     TLoadScope scope;
-    scope.Netlist(kRunFileLayout, "l.sp", ".subckt top y a\nXu1 y a VERILOG_NOT\n.ends\n");
-    scope.Netlist(kRunFileSchematic, "v$ZMC_NO_SUCH_VARIABLE/s%ZMC_NO_SUCH_VARIABLE%.v", kVerilogInverter,
-                  kDialectVerilog);
+    const std::string folder = "v$ZMC_NO_SUCH_VARIABLE%ZMC_NO_SUCH_VARIABLE%";
+    scope.Netlist(kRunFileLayout, folder + "/l.sp", ".subckt top y a\nXu1 y a VERILOG_NOT\n.ends\n");
+    scope.Netlist(kRunFileSchematic, folder + "/s.v", kVerilogInverter, kDialectVerilog);
+    gRunFiles[kRunFileLayout].path = "l.sp";
+    gRunFiles[kRunFileSchematic].path = "s.v";
     gRunFiles[kRunFileLayout].cellName = "top";
     gRunFiles[kRunFileSchematic].cellName = "top";
-    EXPECT_NO_THROW(scope.Load());
+    EXPECT_NO_THROW(gLoadNetlists(CStringU((scope.dir / folder).string())));
     EXPECT_EQ(scope.output.Texts(TDelivery::kError), std::vector<std::string>{});
-    EXPECT_EQ(gRunFiles[kRunFileSchematic].path, "s%ZMC_NO_SUCH_VARIABLE%.v");
+    EXPECT_EQ(gRunFiles[kRunFileSchematic].resolvedPath, (scope.dir / folder / "s.v").string());
 }
 
 TEST(NetlistLoader, WindowShowsTheStepsOfEachSide)

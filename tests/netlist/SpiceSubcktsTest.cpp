@@ -24,7 +24,7 @@ using TTexts = std::vector<std::string>;
 TTexts gNumbered(TTexts texts, int first)
 {
     for (std::string& text : texts)
-        for (int i = 1; i <= 3; ++i)
+        for (int i = 1; i <= 5; ++i)
         {
             const std::string mark = "#" + std::to_string(i);
             for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
@@ -63,6 +63,18 @@ const TNodeCase kNodeCases[] = {
       "Node 5G is too large for a node number and keeps its name",
       "Illegal node name: ? in netlist assigned name ILLEGAL_NODE_#2", "Node 007 aliased to 7",
       "Node 1e3 aliased to 1000"}},
+    // One node per illegal spelling, case ignored as in every node name; each "?" its own.
+    {"HspiceIllegalSpellings",
+     kDialectHspice,
+     "R1 \\$4 a 1\nR2 a \\$4 1\nR3 \\$5 \\$4 1\nR4 b \\$A 1\nR5 \\$a c 1\nR6 ? ? 1\n",
+     {"R1 ILLEGAL_NODE_#1 a value=1", "R2 a ILLEGAL_NODE_#1 value=1",
+      "R3 ILLEGAL_NODE_#2 ILLEGAL_NODE_#1 value=1", "R4 b ILLEGAL_NODE_#3 value=1",
+      "R5 ILLEGAL_NODE_#3 c value=1", "R6 ILLEGAL_NODE_#4 ILLEGAL_NODE_#5 value=1"},
+     {"Illegal node name: \\$4 in netlist assigned name ILLEGAL_NODE_#1",
+      "Illegal node name: \\$5 in netlist assigned name ILLEGAL_NODE_#2",
+      "Illegal node name: \\$A in netlist assigned name ILLEGAL_NODE_#3",
+      "Illegal node name: ? in netlist assigned name ILLEGAL_NODE_#4",
+      "Illegal node name: ? in netlist assigned name ILLEGAL_NODE_#5"}},
     {"Ferrox",
      kDialectFerrox,
      "R1 00 gnd 1\nR2 0 GND! 1\nR3 vdd x 1\nR4 -a ground 1\n.global VDD\n",
@@ -103,6 +115,23 @@ TEST_P(SpiceNodeNames, PerDialect)
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SpiceNodeNames, testing::ValuesIn(kNodeCases),
                          testing::PrintToStringParamName());
+
+// An illegal spelling names one net in each cell: the cell's own, as any local name does.
+TEST(SpiceSubckts, IllegalSpellingIsOneNodePerCell)
+{
+    TSpiceFixture fixture;
+    const int first = gIllegalNodeCounter;
+    fixture.Write("main.sp", ".subckt s a\nR1 a \\$4 1\nR2 \\$4 c 1\n.ends\nR3 \\$4 b 1\nR4 d \\$4 1\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(TSpiceFixture::Elements(gSpiceFindSubckt("s")),
+              gNumbered({"R1 a:p ILLEGAL_NODE_#1 value=1", "R2 ILLEGAL_NODE_#1 c value=1"}, first));
+    EXPECT_EQ(TSpiceFixture::Elements(),
+              gNumbered({"R3 ILLEGAL_NODE_#2 b value=1", "R4 d ILLEGAL_NODE_#2 value=1"}, first));
+    EXPECT_EQ(fixture.Warnings(),
+              gNumbered({"Illegal node name: \\$4 in netlist assigned name ILLEGAL_NODE_#1",
+                         "Illegal node name: \\$4 in netlist assigned name ILLEGAL_NODE_#2"},
+                        first));
+}
 
 TEST(SpiceSubckts, PortsAreNeverGroundOrGlobal)
 {

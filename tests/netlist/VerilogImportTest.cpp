@@ -75,8 +75,9 @@ TEST(VerilogImport, ModulePinsFollowTheirRanges)
                           "  input [-1:0] negative;\n"
                           "endmodule\n"
                           "module n (x); input x; endmodule\n");
-    EXPECT_EQ(gHeaderOf("m"), "m ports: up<0>:p up<1>:p up<2>:p up<3>:p down<3>:p down<2>:p down<1>:p "
-                              "down<0>:p plain:p undeclared:p negative:p defaults: params:");
+    EXPECT_EQ(gHeaderOf("m"),
+              "m ports: up<0>:p up<1>:p up<2>:p up<3>:p down<3>:p down<2>:p down<1>:p "
+              "down<0>:p plain:p undeclared:p negative<-1>:p negative<0>:p defaults: params:");
     EXPECT_EQ(gHeaderOf("n"), "n ports: x:p defaults: params:");
 }
 
@@ -153,6 +154,23 @@ TEST(VerilogImport, ConnectionWidthMismatchIsReported)
     ASSERT_EQ(fixture.output.deliveries.size(), 3u);
     EXPECT_EQ(fixture.output.deliveries[1].line, 3);
     EXPECT_EQ(fixture.output.deliveries[2].line, 4);
+}
+
+// A range with a negative bound is a vector as any other: named whole it connects all its
+// bits, and a bit select names one of them.
+TEST(VerilogImport, VectorWithNegativeBoundConnectsEveryBit)
+{
+    TSpiceFixture fixture;
+    gReadVerilog(fixture, "module leaf (a); input [0:-1] a; endmodule\n"
+                          "module m; wire [1:0] w; wire [-2:-1] n;\n"
+                          "  leaf u (.a(w));\n"
+                          "  leaf v (.a(n));\n"
+                          "  leaf x (.a({n[-1], w[0]}));\n"
+                          "endmodule\n");
+    EXPECT_EQ(gHeaderOf("leaf"), "leaf ports: a<0>:p a<-1>:p defaults: params:");
+    EXPECT_EQ(gElementsOf("m"),
+              (TTexts{"Xu w<1> w<0> -> leaf", "Xv n<-2> n<-1> -> leaf", "Xx n<-1> w<0> -> leaf"}));
+    EXPECT_EQ(fixture.Warnings(), TTexts{});
 }
 
 // By position, an empty connection leaves its pins open and the later nets keep their pins;

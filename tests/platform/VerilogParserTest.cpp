@@ -314,7 +314,7 @@ TEST(VerilogParse, PinsFollowThePortRangeOrTheConnectionWidth)
         gExpandVerilogPins(instance.connections[i], leaf, top, nullptr, known);
         gExpandVerilogPins(instance.connections[i], nullptr, top, nullptr, unknown);
     }
-    EXPECT_EQ(gJoin(known), "a<0> a<1> a<2> b c d e f");
+    EXPECT_EQ(gJoin(known), "a<0> a<1> a<2> b<-1> b<0> c d e f");
     EXPECT_EQ(gJoin(unknown), "a<1> a<0> b<1> b<0> c d<1> d<0> e");
     EXPECT_EQ(gGetVerilogExpressionAsInt(*leaf->declarations.at(1).msb, *leaf), -1);
     EXPECT_EQ(gGetVerilogExpressionAsInt(*leaf->declarations.at(0).lsb, *leaf), 2);

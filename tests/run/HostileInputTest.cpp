@@ -268,7 +268,7 @@ TEST(HostileInput, EachEndsWithAClearErrorAndStatusTwo)
         {"garbage",
          {{"g.sp", gGarbage(3000)}},
          "g.sp ok.sp",
-         "Parse Error: g.sp(12)  Missing source node on device B"},
+         "Parse Error: g.sp(2)  Unexpected byte 0x00 (NUL) in a statement: this is no netlist text"},
         {"truncated statement",
          {{"t.sp", ".subckt inv a y\nm1 y a"}},
          "t.sp ok.sp",

@@ -1,6 +1,7 @@
 // The output files of a command-line run, as a user meets them: an earlier run's files
 // outlive a run that stops early, and an output that cannot be written fails the run.
 #include "run/RunTestSupport.h"
+#include "support/EnvVar.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,34 @@ TEST(ProgramOutputs, RunThatStopsEarlyLeavesEarlierOutputsUntouched)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         entries += entry.path().filename().string()[0] != '.' ? 1 : 100;
     EXPECT_EQ(entries, 6u);
+}
+
+// A netlist path is read as the same text in an .INCLUDE statement is: an environment
+// reference whose value is absolute stands in the path where it is written, and what comes
+// before it stays. The check of the outputs knows the netlist by that path, so an output
+// naming it is refused instead of replacing the netlist.
+TEST(ProgramOutputs, NetlistPathIsReadAsAnIncludeReadsIt)
+{
+    TTempWorkFolder folder;
+    const std::string project = (folder.Path() / "proj").string();
+    const TEnvVar variable("ZMC_TEST_PROJECT", project.c_str());
+    const std::string netlist = "mnt" + project + "/top.sp";
+    std::filesystem::create_directories("proj");
+    std::filesystem::create_directories(std::filesystem::path(netlist).parent_path());
+    gWriteWholeFile("proj/top.sp", "* what the reference alone names\nR1 a b 99\nR2 b c 20\n.end\n");
+    gWriteWholeFile(netlist, kNetlist);
+    gWriteWholeFile("s.sp", "* s\n.include 'mnt${ZMC_TEST_PROJECT}/top.sp'\n");
+
+    TProgramRun result = gRunProgram("'mnt${ZMC_TEST_PROJECT}/top.sp' s.sp -c 1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
+
+    // A schematic that includes nothing, so that only the check of the outputs can see it.
+    gWriteWholeFile("s.sp", kNetlist);
+    result = gRunProgram("'mnt${ZMC_TEST_PROJECT}/top.sp' s.sp -o " + netlist);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_TRUE(gContains(result.output, "refusing to overwrite it")) << result.output;
+    EXPECT_EQ(gReadWholeFile(netlist), kNetlist);
 }
 
 // A write error on -t or -h ends the run with status 2 and an error, not with status 0

@@ -103,7 +103,14 @@ TEST(EngineeringScan, ValuesEndsAndErrorsInBothWidths)
         {" \t\n\v\f\r7", false, 7.0, 7, kOk},
         {"10 ", false, 10.0, 2, kOk},
         {"10", false, 10.0, 2, kOk},
-        {"0.0000000000000000001", false, 0.0, 21, kOk}, // leading zeros count toward 18 digits
+        // Digits count from the first non-zero one: leading zeros, before or after the point,
+        // take no place among the 18 the mantissa keeps.
+        {"0.0000000000000000001", false, 1e-19, 21, kOk},
+        {"0.000000000000001209", false, 1.209e-15, 20, kOk},
+        {"0000000000000000012k", false, 12000.0, 20, kOk},
+        {"-00000000000000000000.00000000000000000000123456789012345678901u", false, -1.23456789012345678e-27,
+         64, kOk},
+        {"0000000000000000000000000", false, 0.0, 25, kOk},
         {"1234567890123456789", false, 1234567890123456780.0, 19, kOk},
         {"1e308", false, 1e308, 5, kOk},
         {"1e511", false, kInf, 5, kOverflow},
@@ -158,6 +165,33 @@ TEST(EngineeringScan, ValuesEndsAndErrorsInBothWidths)
         ExpectScan(c, c.text, gScanEngineeringNumber);
         const std::u16string wide = Widen(c.text);
         ExpectScan(c, wide.c_str(), gScanEngineeringNumberW);
+    }
+}
+
+// Zeros before the first significant digit move only the decimal point, however many there
+// are: a run of them alone is zero without an overflow, and a digit after 600 of them is
+// as far below 1e-511 as it stands.
+TEST(EngineeringScan, LongRunsOfLeadingZeros)
+{
+    const std::string zeros(600, '0');
+    const struct
+    {
+        std::string text;
+        double value;
+        const char16_t* error;
+    } cases[] = {
+        {zeros + "1", 1.0, kOk},
+        {zeros + "12.5k", 12500.0, kOk},
+        {"0." + zeros, 0.0, kOk},
+        {"0." + zeros + "e3", 0.0, kOk},
+        {"0." + zeros.substr(0, 300) + "25e302", 25.0, kOk},
+        {"0." + zeros + "1", 0.0, kOverflow},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(c.text.size() - 12));
+        const ScanCase scan{c.text.c_str(), false, c.value, static_cast<int>(c.text.size()), c.error};
+        ExpectScan(scan, c.text.c_str(), gScanEngineeringNumber);
     }
 }
 

@@ -92,6 +92,9 @@ const TValueCase kValueCases[] = {
     {u"3V", 3},
     {u"1e-3u", 1e-9},
     {u"2u*2", 4e-6},
+    // leading zeros are no digits of the value
+    {u"0.000000000000001209", 1.209e-15},
+    {u"0000000000000000012k+0", 12e3},
     // precedence and associativity
     {u"1+2*3", 7},
     {u"(1+2)*3", 9},

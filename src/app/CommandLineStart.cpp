@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -38,6 +40,29 @@ const char16_t* const kTextVdbArgumentsIgnored =
     u"Subsequent arguments will be ignored.";
 const char16_t* const kTextConsoleLost =
     u"__$$Translatable$$_zmc64: the run log could not be written to standard output: %s";
+
+// Whether two descriptors write into one file: one terminal, pipe or file.
+bool gIsSameFile(int first, int second)
+{
+    struct stat a;
+    struct stat b;
+    return fstat(first, &a) == 0 && fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Each error of the run on standard error, its first line after the program's name, unless
+// its lines reached standard error already: written to the console while that is the file
+// standard error writes into (a terminal, or "2>&1"), where a second copy would only repeat
+// it.
+void gWriteErrorsToStandardError(const std::vector<TRunError>& errors)
+{
+    const bool isConsoleStandardError = gIsSameFile(fileno(gGetConsoleStream()), STDERR_FILENO);
+    for (const TRunError& error : errors)
+    {
+        if (!error.isOnConsole || !isConsoleStandardError)
+            std::fprintf(stderr, "zmc64: %s\n", error.text.GetUtf8());
+    }
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -143,6 +168,7 @@ int gRunCommandLine(TArgumentVector& argv)
     gRemoveTemporariesOnSignals();
     TCommandLineSetup setup = gMakeCommandLineSetup(argv);
     const TRunOutcome outcome = gRunVerification(argv, &setup);
+    gWriteErrorsToStandardError(outcome.errors);
     if (const int error = gConsoleWriteError(); error != 0)
     {
         const CStringU line = gFormat(gTranslateU(kTextConsoleLost), std::strerror(error));

@@ -69,7 +69,11 @@ int gCommandLineExitStatus(const TRunOutcome& outcome);
 // Runs the comparison of an engine command line in run mode 2 with a setup record holding
 // default values: its path is the first argument as written and its folder is empty, so
 // relative paths are taken from the working folder. Returns the process exit status.
-// Standard output that stops taking lines (its reader gone: SIGPIPE is ignored from here
-// on; a full device; a closed descriptor) gets no more, the run goes on to its end and its
-// files, and one line on standard error then says that the run log was not delivered.
+// Every error of the run (the one that stopped it, a file it could not close) is written on
+// standard error as well, "zmc64: " before its first line, with -Q or without, unless its
+// lines went to standard output while that writes into standard error's file (a terminal,
+// "2>&1"); standard output carries the run log as ever. Standard output that stops taking
+// lines (its reader gone: SIGPIPE is ignored from here on; a full device; a closed
+// descriptor) gets no more, the run goes on to its end and its files, and one line on
+// standard error then says that the run log was not delivered.
 int gRunCommandLine(TArgumentVector& argv);

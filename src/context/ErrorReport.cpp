@@ -130,10 +130,12 @@ void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const 
     if (gRunMode == kRunModeQueue)
         gSetRunStatus(kind);
     const CStringU prefix = gErrorLinePrefix(kind, file, line);
+    CStringU written; // the error's lines as written, joined by line feeds
     if (!file.IsEmpty() && !gHasLineFeed(text))
     {
         gSetVerificationField(prefix, kFieldResult);
-        gWriteErrorLine(prefix + " " + text, gMakeErrorFileItem(file, line));
+        written = prefix + " " + text;
+        gWriteErrorLine(written, gMakeErrorFileItem(file, line));
     }
     else
     {
@@ -143,14 +145,18 @@ void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const 
         gRouteOutput(kMaskRunLog, false, prefix, nullptr);
         gSetVerificationField(prefix, kFieldResult);
         const std::vector<CStringU> pieces = gSplitLines(text, false);
+        written = prefix;
         for (std::size_t i = 0; i < pieces.size(); ++i)
         {
             if (i == 0)
                 gSetVerificationField(pieces[i], kFieldNote);
-            gWriteErrorLine(i == 0 ? pieces[i] : CStringU(kContinuationIndent) + pieces[i], nullptr);
+            const CStringU piece = i == 0 ? pieces[i] : CStringU(kContinuationIndent) + pieces[i];
+            written += i == 0 ? piece : CStringU("\n") + piece;
+            gWriteErrorLine(piece, nullptr);
         }
         gRouteOutput(kMaskRunLog, true, CStringU(), nullptr);
     }
+    gNoteRunError(written);
     ++gErrorCount;
     throw std::runtime_error(kFatalErrorText);
 }

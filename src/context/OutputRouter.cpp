@@ -218,6 +218,13 @@ void gWriteOutputHeader(const CStringU* setupDocumentPath)
     std::fwrite(header.GetUtf8(), 1, static_cast<std::size_t>(header.GetByteLength()), file);
 }
 
+void gNoteRunError(const CStringU& text)
+{
+    const bool isOnConsole =
+        !gHasVerificationWindow() && (gVerbosity & kVerbosityQuiet) == 0 && gConsoleError == 0;
+    gRunErrors.push_back({text, isOnConsole});
+}
+
 void gSetMessageHighlight(int colour)
 {
     gMessageHighlight = colour;

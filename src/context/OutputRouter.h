@@ -65,6 +65,12 @@ void gWriteOutputHeader(const CStringU* setupDocumentPath);
 // and month names whatever the locale.
 CStringU gFormatAscTime(const std::tm& time);
 
+// Notes an error of the run once its lines are written (text: the lines joined by line feeds)
+// in gRunErrors, with whether they reached the console: no window, not quiet, and the console
+// refused no line. The end of the run passes the errors on, so that a command-line run can
+// write them on standard error as well.
+void gNoteRunError(const CStringU& text);
+
 // Colour of the next screen line (MessageHighlight).
 void gSetMessageHighlight(int colour);
 // The screen-line limit; 0 = none.

@@ -12,6 +12,7 @@ bool gRunNoteShown = false;
 int gWarningCount = 0;
 int gErrorCount = 0;
 std::vector<int> gReadingStatusFields;
+std::vector<TRunError> gRunErrors;
 
 int gVerbosity = kDefaultVerbosity;
 int gMessageLimit = kDefaultMessageLimit;
@@ -74,6 +75,7 @@ void gResetReportCounts()
 {
     gWarningCount = 0;
     gErrorCount = 0;
+    gRunErrors.clear();
 }
 
 CStringW& gToWideString(const CStringU& text, CStringW& result)

@@ -175,6 +175,13 @@ enum RunStatus : int
     kStatusExpressionParseError = 11,
 };
 
+// One error of a run as its run log shows it.
+struct TRunError
+{
+    CStringU text;            // its lines in the run log, joined by line feeds
+    bool isOnConsole = false; // its lines reached the console (standard output) as they were written
+};
+
 // ---- run-state globals ----
 // The run in progress keeps these; what a caller learns of a run that has ended comes from
 // the outcome the run returns (run/RunOutcome.h), and for the queue from gRunStatus.
@@ -189,6 +196,8 @@ extern int gErrorCount;     // errors of the run
 // their reading began: set by gSetReadingStatus, a field leaves when it is set again. The
 // end of the run passes them on.
 extern std::vector<int> gReadingStatusFields;
+// The errors of the run, in order (gNoteRunError); the end of the run passes them on.
+extern std::vector<TRunError> gRunErrors;
 
 // ---- output settings of the router ----
 extern int gVerbosity;        // enabled MessageMask categories; bit 0 quiet; default 2
@@ -216,7 +225,7 @@ void gResetRunFiles();
 void gResetEngineOptions();
 // gMessageCount 0 and gMessageLimit 1000.
 void gResetMessageCounters();
-// gWarningCount and gErrorCount 0.
+// gWarningCount and gErrorCount 0, gRunErrors emptied.
 void gResetReportCounts();
 
 // The text as UTF-16 in result; returns result.

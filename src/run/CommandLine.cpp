@@ -9,6 +9,7 @@
 #include "context/RunFiles.h"
 #include "context/RunState.h"
 #include "platform/CodePage.h"
+#include "run/ConfigReport.h"
 #include "run/OutputFiles.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -37,6 +38,11 @@ constexpr double kMaxTolerancePercent = 100.0;
 // A dialect argument is at least this long and ends in kDialectSuffix.
 constexpr std::size_t kDialectArgumentMinLength = 7;
 const char16_t* const kDialectSuffix = u"SPICE";
+// The dialect option well formed: a dash and two letters before kDialectSuffix.
+constexpr std::size_t kDialectLettersEnd = 3;
+// The letter that names each dialect (NetlistDialect) in the dialect option.
+const char kDialectLetters[] = "fhpcv";
+static_assert(std::size(kDialectLetters) == kDialectVerilog + 2);
 
 // ---- message texts ----
 
@@ -105,6 +111,14 @@ const char16_t kTextOptionTakesNoValue[] =
 const char16_t kTextBadNonPolarLetter[] = u"__$$Translatable$$_Ignoring non-polarized device option %c";
 const char16_t kTextBadFileVerbosity[] = u"__$$Translatable$$_Ignoring file verbosity option %c";
 const char16_t kTextBadScreenVerbosity[] = u"__$$Translatable$$_Ignoring screen verbosity option %c";
+const char16_t kTextMissingModelList[] = u"__$$Translatable$$_The %s option needs a model list (ALL or "
+                                         u"/name/...); none given, so it does nothing.";
+const char16_t kTextMissingExceptionList[] =
+    u"__$$Translatable$$_The %s option needs a model list (/name/...); none given, so it does nothing.";
+const char16_t kTextMatchedByCase[] = u"__$$Translatable$$_%s is read as the option %s: "
+                                      u"options are matched without regard to case, except -O and -Q";
+const char16_t kTextDialectAsRead[] = u"__$$Translatable$$_%s is read as the dialect option %s: "
+                                      u"the layout netlist as %s, the schematic netlist as %s";
 const char16_t kTextWriting[] = u"__$$Translatable$$_Writing...";
 const char16_t kTextCommandLine[] = u"__$$Translatable$$_Command line:";
 
@@ -248,24 +262,9 @@ bool gIsDialectArgument(const CStringW& argument)
     return true;
 }
 
-int gLayoutDialect(char16_t letter)
-{
-    switch (gUpper(letter))
-    {
-    case u'C':
-        return kDialectCdl;
-    case u'H':
-        return kDialectHspice;
-    case u'P':
-        return kDialectPspice;
-    case u'V':
-        return kDialectVerilog;
-    default:
-        return kDialectFerrox;
-    }
-}
-
-int gSchematicDialect(char16_t letter, int layoutDialect)
+// The dialect a letter of the dialect option names, in either case; nothing for any other
+// character.
+std::optional<int> gDialectOfLetter(char16_t letter)
 {
     switch (gUpper(letter))
     {
@@ -277,13 +276,13 @@ int gSchematicDialect(char16_t letter, int layoutDialect)
         return kDialectPspice;
     case u'F':
     // NOTE: 'T' stands for Ferrox as 'F' does: it is the letter the setup writes for a
-    // Ferrox schematic, which would otherwise take the layout's dialect.
+    // Ferrox netlist, which as the schematic's would otherwise take the layout's dialect.
     case u'T':
         return kDialectFerrox;
     case u'V':
         return kDialectVerilog;
     default:
-        return layoutDialect;
+        return std::nullopt;
     }
 }
 
@@ -545,6 +544,7 @@ struct TOption
     TOptionMatch match = TOptionMatch::kPrefix;     // how
     void (*apply)(TParse& p) = nullptr;             // what the option does once matched; null: nothing
     const char16_t* missingValue = nullptr;         // the warning when no value comes, apply then skipped
+    const char16_t* missingList = nullptr;          // the warning (%s: the name) when no model list comes
     bool EngineOptions::*offWithoutValue = nullptr; // the flag that a missing value switches off
     bool takesNegativeNumber = false;               // a next argument that is a negative number is its value
     bool takesNoValue = false;                      // a next argument taken as its value is warned about
@@ -557,14 +557,32 @@ struct TOption
 void gWriteHelp(TParse& p);
 void gWriteVersion(TParse& p);
 
+// The dialect option: the layout's dialect from the argument's second character (the
+// program's own for a character that names none), the schematic's from its third (the
+// layout's for a character that names none); whatever else stands before "SPICE" is not
+// read. An argument that is not a dash, two dialect letters and "SPICE" is warned about,
+// with the dialects it was read as, so that a slip (-hxSPICE) or a netlist that is not
+// there (chip.spice) does not choose a reader unseen.
 void gSetDialects(TParse& p)
 {
     const CStringW& argument = p.Argument();
     if (argument[0] != u'-')
         p.takenAsDialect.push_back(CStringU(argument));
-    const int layout = gLayoutDialect(argument[1]);
+    const std::optional<int> layoutLetter = gDialectOfLetter(argument[1]);
+    const std::optional<int> schematicLetter = gDialectOfLetter(argument[2]);
+    const int layout = layoutLetter.value_or(kDialectFerrox);
+    const int schematic = schematicLetter.value_or(layout);
     gRunFiles[kRunFileLayout].dialect = layout;
-    gRunFiles[kRunFileSchematic].dialect = gSchematicDialect(argument[2], layout);
+    gRunFiles[kRunFileSchematic].dialect = schematic;
+
+    const std::size_t wellFormedLength =
+        kDialectLettersEnd + std::char_traits<char16_t>::length(kDialectSuffix);
+    if (argument[0] == u'-' && argument.size() == wellFormedLength && layoutLetter && schematicLetter)
+        return;
+    const CStringU asRead =
+        gFormat(CStringU("-%c%cSPICE"), kDialectLetters[layout], kDialectLetters[schematic]);
+    gFormatWarning(gTranslateU(kTextDialectAsRead), CStringU(argument), asRead, gGetNetlistFormatName(layout),
+                   gGetNetlistFormatName(schematic));
 }
 
 // NOTE: cell names lose their enclosing quotes as paths do; the setup writes them quoted.
@@ -740,30 +758,35 @@ const TOption kOptions[] = {
      .help = u"__$$Translatable$$_\t-dv <value tolerance in %>"},
     {.name = u"-df",
      .match = TOptionMatch::kWideList,
+     .missingList = kTextMissingExceptionList,
      .wideList = &EngineOptions::polarizedFets,
      .helpGroup = THelpGroup::kDeviceTerminals,
      .helpOrder = 3,
      .help = u"__$$Translatable$$_\t-df <polarized classes> : polarized mosfets"},
     {.name = u"-db",
      .match = TOptionMatch::kWideList,
+     .missingList = kTextMissingExceptionList,
      .wideList = &EngineOptions::polarizedBjts,
      .helpGroup = THelpGroup::kDeviceTerminals,
      .helpOrder = 4,
      .help = u"__$$Translatable$$_\t-db <polarized classes> : polarized bjts"},
     {.name = u"-dr",
      .match = TOptionMatch::kWideList,
+     .missingList = kTextMissingExceptionList,
      .wideList = &EngineOptions::polarizedResistors,
      .helpGroup = THelpGroup::kDeviceTerminals,
      .helpOrder = 5,
      .help = u"__$$Translatable$$_\t-dr <polarized classes> : polarized resistors"},
     {.name = u"-dc",
      .match = TOptionMatch::kWideList,
+     .missingList = kTextMissingExceptionList,
      .wideList = &EngineOptions::polarizedCapacitors,
      .helpGroup = THelpGroup::kDeviceTerminals,
      .helpOrder = 6,
      .help = u"__$$Translatable$$_\t-dc <polarized classes> : polarized capacitors"},
     {.name = u"-dl",
      .match = TOptionMatch::kWideList,
+     .missingList = kTextMissingExceptionList,
      .wideList = &EngineOptions::polarizedInductors,
      .helpGroup = THelpGroup::kDeviceTerminals,
      .helpOrder = 7,
@@ -808,19 +831,20 @@ const TOption kOptions[] = {
      .help = u"__$$Translatable$$_\t-l <output matching results>"},
     {.name = u"-mr",
      .apply = gSetMergeList<kMergeResistors>,
+     .missingList = kTextMissingModelList,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 6,
      .help = u"__$$Translatable$$_\t-m<c> <model list> : models to merge; "
              u"<c> = rlcbdjqz (spice element), m (parallel mosfet), s (series mosfet)"},
-    {.name = u"-ml", .apply = gSetMergeList<kMergeInductors>},
-    {.name = u"-mc", .apply = gSetMergeList<kMergeCapacitors>},
-    {.name = u"-mb", .apply = gSetMergeList<kMergeGaAsFets>},
-    {.name = u"-md", .apply = gSetMergeList<kMergeDiodes>},
-    {.name = u"-mj", .apply = gSetMergeList<kMergeJfets>},
-    {.name = u"-mm", .apply = gSetMergeList<kMergeMosfets>},
-    {.name = u"-ms", .apply = gSetMergeList<kMergeSeriesMosfets>},
-    {.name = u"-mq", .apply = gSetMergeList<kMergeBjts>},
-    {.name = u"-mz", .apply = gSetMergeList<kMergeMesfets>},
+    {.name = u"-ml", .apply = gSetMergeList<kMergeInductors>, .missingList = kTextMissingModelList},
+    {.name = u"-mc", .apply = gSetMergeList<kMergeCapacitors>, .missingList = kTextMissingModelList},
+    {.name = u"-mb", .apply = gSetMergeList<kMergeGaAsFets>, .missingList = kTextMissingModelList},
+    {.name = u"-md", .apply = gSetMergeList<kMergeDiodes>, .missingList = kTextMissingModelList},
+    {.name = u"-mj", .apply = gSetMergeList<kMergeJfets>, .missingList = kTextMissingModelList},
+    {.name = u"-mm", .apply = gSetMergeList<kMergeMosfets>, .missingList = kTextMissingModelList},
+    {.name = u"-ms", .apply = gSetMergeList<kMergeSeriesMosfets>, .missingList = kTextMissingModelList},
+    {.name = u"-mq", .apply = gSetMergeList<kMergeBjts>, .missingList = kTextMissingModelList},
+    {.name = u"-mz", .apply = gSetMergeList<kMergeMesfets>, .missingList = kTextMissingModelList},
     {.name = u"-n",
      .apply = [](TParse& p) { gSetNonPolar(p.value); },
      .helpGroup = THelpGroup::kDeviceTerminals,
@@ -867,12 +891,14 @@ const TOption kOptions[] = {
      .help = u"__$$Translatable$$_\t-g : merge split gates"},
     {.name = u"-rs",
      .apply = gSetPermutableSeries,
+     .missingList = kTextMissingModelList,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 7,
      .help = u"__$$Translatable$$_\t-rs <models> : series-permutable mosfet models (report different "
              u"permutations)"},
     {.name = u"-r",
      .apply = gSetSeries,
+     .missingList = kTextMissingModelList,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 8,
      .help = u"__$$Translatable$$_\t-r <models> : series-permutable mosfet models"},
@@ -892,6 +918,7 @@ const TOption kOptions[] = {
      .help = u"__$$Translatable$$_\t-t <output flatten layout file name>"},
     {.name = u"-u",
      .apply = gSetNetworkList<&EngineOptions::removeModels>,
+     .missingList = kTextMissingModelList,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 4,
      .help = u"__$$Translatable$$_\t-u <models> : models to remove from network"},
@@ -905,6 +932,7 @@ const TOption kOptions[] = {
              u"optimization details"},
     {.name = u"-w",
      .apply = gSetNetworkList<&EngineOptions::softModels>,
+     .missingList = kTextMissingModelList,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 12,
      .help = u"__$$Translatable$$_\t-w <models> : soft-connection device models"},
@@ -923,6 +951,7 @@ const TOption kOptions[] = {
              u"counts found"},
     {.name = u"-z",
      .apply = gSetNetworkList<&EngineOptions::shortModels>,
+     .missingList = kTextMissingModelList,
      .helpGroup = THelpGroup::kNetworkChanges,
      .helpOrder = 5,
      .help = u"__$$Translatable$$_\t-z <models> : models to short in network"},
@@ -986,6 +1015,17 @@ const TOption* gFindOption(TParse& p)
     return nullptr;
 }
 
+// Whether the argument spells the option's name in letters of another case (-Z for -z):
+// options are matched without regard to case, which leaves the user who meant another
+// option by the capital, as -O and -Q are, unaware of what was taken.
+bool gIsMatchedOnlyByCase(const TOption& option, const CStringW& argument)
+{
+    if (option.match != TOptionMatch::kPrefix && option.match != TOptionMatch::kWideList &&
+        option.match != TOptionMatch::kCapital)
+        return false;
+    return argument.compare(0, std::char_traits<char16_t>::length(option.name), option.name) != 0;
+}
+
 // One argument: the option that takes it does its work, else it is a netlist path or an
 // unrecognised option.
 void gParseArgument(TParse& p)
@@ -998,6 +1038,9 @@ void gParseArgument(TParse& p)
         gTakePositional(p.Argument());
         return;
     }
+    if (gIsMatchedOnlyByCase(*option, p.argv[optionIndex]))
+        gFormatWarning(gTranslateU(kTextMatchedByCase), CStringU(p.argv[optionIndex]),
+                       CStringU(option->name));
     // NOTE: an option without a value still takes the next argument, as every option does;
     // that argument, often a netlist, is lost unless the user is told.
     if (option->takesNoValue && p.index != optionIndex && p.HasValue())
@@ -1012,6 +1055,10 @@ void gParseArgument(TParse& p)
         gWarn(option->missingValue);
         return;
     }
+    // NOTE: a list option without its list still does what it does besides (-mm still turns
+    // the reduction step on), as it always has; only the list it names is empty.
+    if (option->missingList != nullptr && !p.HasValue())
+        gWarnWithText(option->missingList, CStringU(option->name));
     if (option->wideList != nullptr)
         gAddToList(gEngineOptions.*option->wideList, p.value.ToWide());
     if (option->apply != nullptr)

@@ -8,9 +8,12 @@
 // argument as its value when that does not begin with '-', even an option that needs no
 // value, which then warns that it ignores it. An argument of at least seven characters
 // ending in "SPICE" is the dialect option (-TTSPICE), unless it names an existing file
-// (cell.spice). A list option given again adds to its list. Missing values and unknown
-// letters are warnings; an unrecognised option, a missing netlist and a file that cannot be
-// opened are fatal errors (std::runtime_error("fatal error") from the error reporter).
+// (cell.spice). A list option given again adds to its list. Missing values (a model list
+// too) and unknown letters are warnings, and so is an argument read otherwise than it is
+// written: an option spelt in letters of another case (-Z is -z), a dialect argument that is
+// not a dash, two dialect letters and "SPICE" (-hxSPICE is -hhSPICE). An unrecognised option,
+// a missing netlist and a file that cannot be opened are fatal errors
+// (std::runtime_error("fatal error") from the error reporter).
 // Cost: each argument is tested against at most some fifty option names.
 #pragma once
 

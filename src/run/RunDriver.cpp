@@ -117,8 +117,10 @@ void gBetweenStages()
 // Writes one error line for an exception the engine does not throw itself, and counts it.
 void gReportForeignException(const char* what)
 {
+    const CStringU line = gErrorKindPrefix(kErrorPlain) + gFormat(gTranslateU(kTextUnexpected), what);
     gSetMessageHighlight(kHighlightRed);
-    gRunLogLine(gErrorKindPrefix(kErrorPlain) + gFormat(gTranslateU(kTextUnexpected), what));
+    gRunLogLine(line);
+    gNoteRunError(line);
     ++gErrorCount;
 }
 
@@ -144,9 +146,11 @@ int gCloseAtEnd(RunFileRec& runFile, TRunOutcome& outcome)
         {
             runFile.file = nullptr;
             outcome.isFileCloseFailed = true;
+            const CStringU line = gErrorKindPrefix(kErrorPlain) +
+                                  gFormat(gTranslateU(kTextCantClose), CStringU(runFile.path.c_str()));
             gSetMessageHighlight(kHighlightRed);
-            gRunLogLine(gErrorKindPrefix(kErrorPlain) +
-                        gFormat(gTranslateU(kTextCantClose), CStringU(runFile.path.c_str())));
+            gRunLogLine(line);
+            gNoteRunError(line);
             ++gErrorCount;
         }
     }
@@ -469,6 +473,7 @@ void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
         gPumpMessages();
     }
     outcome.readingStatusFields = std::exchange(gReadingStatusFields, {});
+    outcome.errors = std::exchange(gRunErrors, {});
 }
 
 void gCloseRunFiles(const TRunStages& stages, TRunOutcome& outcome)

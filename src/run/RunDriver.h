@@ -60,7 +60,8 @@ TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup
 // window's Note, then every file of the run closed, the window's output-file statuses set by
 // what the run did with each file, and all engine data freed. outcome holds whether the run
 // wrote its verdict; the rest of it is filled here: the cancel (the canceled flag is cleared),
-// the outputs, a failed close and the files still being read (gReadingStatusFields emptied).
+// the outputs, a failed close, the files still being read (gReadingStatusFields emptied) and
+// the run's errors (gRunErrors emptied).
 void gFinishRun(const TRunStages& stages, TRunOutcome& outcome);
 // Closes every open file of the run, putting a complete output in its place only when the run
 // wrote its verdict, records in outcome what the run did with each output and whether a close

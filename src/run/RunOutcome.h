@@ -40,6 +40,8 @@ struct TRunOutcome
     // The window's status fields (kField...Status) of the files the run was still reading when
     // it ended, in the order their reading began.
     std::vector<int> readingStatusFields;
+    // The errors of the run, in the order they were written (the one that stopped it last).
+    std::vector<TRunError> errors;
 
     // The verdict when the run wrote one, else the cancel, else the error that stopped it.
     TRunEnd End() const

@@ -106,6 +106,17 @@ compare miswired_layout.sp "Circuits are not equal." -n f -o "$scratch/miswired.
 grep -q "miswired_layout.sp IN .*connected to *2 M_nmos_G" "$scratch/miswired.out" ||
   fail "the miswired example's output lists no fragmented IN: $(cat "$scratch/miswired.out")"
 
+# A model-list option without its list says so, and the run goes on; a run that cannot start
+# writes its error on standard error, with -Q too, and ends with status 2.
+compare inverter_layout.sp "Warning: The -mm option needs a model list" -n f -mm
+set +e
+errors=$(cd "$scratch" && "$root/usr/bin/zmc64" missing.sp "$examples/inverter_schematic.sp" -Q 2>&1 >/dev/null)
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "installed zmc64 -Q on a missing netlist exited with $status"
+[ "$errors" = "zmc64: Error: Can't open file missing.sp: No such file or directory" ] ||
+  fail "installed zmc64 -Q on a missing netlist wrote '$errors' on standard error"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; package contents:" >&2
   dpkg-deb -c "$deb" >&2

@@ -8,13 +8,16 @@
 #include "context/ModelList.h"
 #include "context/RunState.h"
 #include "run/EngineReset.h"
+#include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
+#include "support/ProgramRun.h"
 #include "support/RecordingOutput.h"
 #include "support/RecordingUi.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -52,7 +55,7 @@ protected:
         gResetEngineState();
     }
 
-    TOutcome Parse(std::initializer_list<std::string> arguments, const TCommandLineSetup* setup = nullptr)
+    TOutcome Parse(const std::vector<std::string>& arguments, const TCommandLineSetup* setup = nullptr)
     {
         output.deliveries.clear();
         TOutcome outcome;
@@ -85,6 +88,32 @@ std::string gPath(int slot)
 }
 
 using TStrings = std::vector<std::string>;
+
+// The options whose value is a model list, where ALL names every type, and the exception
+// lists, where it does not.
+const TStrings kModelListOptions = {"-mr", "-ml", "-mc", "-mb", "-md", "-mj", "-mm", "-ms",
+                                    "-mq", "-mz", "-rs", "-r",  "-u",  "-w",  "-z"};
+const TStrings kExceptionListOptions = {"-df", "-db", "-dr", "-dc", "-dl"};
+
+bool gIsAmong(const TStrings& options, const std::string& option)
+{
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+// The warning of a list option given without its list.
+std::string gMissingListWarning(const std::string& option)
+{
+    const char* allNamesEveryType = gIsAmong(kModelListOptions, option) ? "ALL or " : "";
+    return "The " + option + " option needs a model list (" + allNamesEveryType +
+           "/name/...); none given, so it does nothing.";
+}
+
+// The warning of an argument that spells an option in letters of another case.
+std::string gMatchedByCaseWarning(const std::string& argument, const std::string& option)
+{
+    return argument + " is read as the option " + option +
+           ": options are matched without regard to case, except -O and -Q";
+}
 
 TEST_F(CommandLine, OptionsInTheirFixedOrder)
 {
@@ -161,7 +190,8 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectHspice);
          }},
         {{"-xcSPICE", "a.sp", "b.sp"},
-         {},
+         {"-xcSPICE is read as the dialect option -fcSPICE: the layout netlist as Ferrox, the schematic "
+          "netlist as CDL"},
          nullptr,
          []
          {
@@ -169,7 +199,8 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, kDialectCdl);
          }},
         {{"-cxSPICE", "a.sp", "b.sp"},
-         {},
+         {"-cxSPICE is read as the dialect option -ccSPICE: the layout netlist as CDL, the schematic netlist "
+          "as CDL"},
          nullptr,
          []
          {
@@ -186,7 +217,8 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
          }},
         // An argument ending in "spice" that names no file is a dialect argument ('h', 'i').
         {{"chip.spice", "a.sp", "b.sp"},
-         {},
+         {"chip.spice is read as the dialect option -hhSPICE: the layout netlist as HSPICE, the schematic "
+          "netlist as HSPICE"},
          nullptr,
          []
          {
@@ -204,7 +236,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
              EXPECT_EQ(gPath(kRunFileLayout), "sch.sp");
          }},
         {{"a.sp", "b.sp", "-mr", "-x"},
-         {},
+         {"The -mr option needs a model list (ALL or /name/...); none given, so it does nothing."},
          nullptr,
          []
          {
@@ -214,7 +246,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
          }},
         // A list option without a value keeps the list it had.
         {{"a.sp", "b.sp", "-mr", "/R1/", "-mr", "-mq/Q1/", "-ms", "/M2/", "-mz/Z/"},
-         {},
+         {"The -mr option needs a model list (ALL or /name/...); none given, so it does nothing."},
          nullptr,
          []
          {
@@ -380,7 +412,7 @@ TEST_F(CommandLine, OptionsInTheirFixedOrder)
          nullptr,
          [] { EXPECT_EQ(gVerbosity, kDefaultVerbosity | 0xf00 | 0x04 | 0x10); }},
         {{"a.sp", "b.sp", "-df", "/N/", "-dl/L/", "-db", "-dr/R/", "-dc/C/"},
-         {},
+         {"The -db option needs a model list (/name/...); none given, so it does nothing."},
          nullptr,
          []
          {
@@ -482,6 +514,7 @@ TEST_F(CommandLine, ArgumentNamingAFileIsANetlistWhateverItEndsIn)
         int layoutDialect;
         int schematicDialect;
         const char* error; // null: the run goes on
+        TStrings warnings = {};
     };
     const Case cases[] = {
         {{"cell.spice", "cell.cdl", "-fcSPICE"},
@@ -507,7 +540,9 @@ TEST_F(CommandLine, ArgumentNamingAFileIsANetlistWhateverItEndsIn)
          kDialectFerrox,
          "zmc requires two SPICE input files\nThe only netlist given is cell.cdl\nmissing.spice is taken as "
          "the "
-         "dialect option -<layout_type><schematic_type>SPICE: no file of that name exists"},
+         "dialect option -<layout_type><schematic_type>SPICE: no file of that name exists",
+         {"missing.spice is read as the dialect option -ffSPICE: the layout netlist as Ferrox, the schematic "
+          "netlist as Ferrox"}},
     };
     for (const Case& c : cases)
     {
@@ -516,7 +551,7 @@ TEST_F(CommandLine, ArgumentNamingAFileIsANetlistWhateverItEndsIn)
         gResetEngineState();
         const TOutcome outcome = Parse(c.arguments, &setup);
         EXPECT_EQ(outcome.error, c.error != nullptr ? c.error : "");
-        EXPECT_EQ(outcome.warnings, TStrings{});
+        EXPECT_EQ(outcome.warnings, c.warnings);
         EXPECT_EQ(gPath(kRunFileLayout), c.layout);
         EXPECT_EQ(gPath(kRunFileSchematic), c.schematic);
         EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, c.layoutDialect);
@@ -536,8 +571,11 @@ TEST_F(CommandLine, OptionWithoutValueNamesTheArgumentItTakes)
         gResetEngineState();
         const TOutcome outcome = Parse({option, "lay.sp", "a.sp", "b.sp"});
         EXPECT_EQ(outcome.error, "");
-        EXPECT_EQ(outcome.warnings, TStrings{"The " + std::string(option) +
-                                             " option does not take any arguments. Will ignore: lay.sp"});
+        TStrings expected{"The " + std::string(option) +
+                          " option does not take any arguments. Will ignore: lay.sp"};
+        if (std::string(option) == "-K")
+            expected.insert(expected.begin(), gMatchedByCaseWarning("-K", "-k"));
+        EXPECT_EQ(outcome.warnings, expected);
         EXPECT_EQ(gPath(kRunFileLayout), "a.sp");
     }
     gResetEngineState();
@@ -597,6 +635,111 @@ TEST_F(CommandLine, ListOptionGivenAgainAddsToItsList)
         {
             EXPECT_TRUE(gIsModelInList("a", list) && gIsModelInList("B", list));
         }
+    }
+}
+
+// The warning of a list option without its list comes from the options whose value is a
+// model list and from no other, whatever follows it.
+TEST_F(CommandLine, OnlyModelListOptionsAskForTheirList)
+{
+    for (const char16_t* name : gCommandLineOptionNames())
+    {
+        const std::string option = CStringU(CStringW(name)).GetRaw();
+        SCOPED_TRACE(option);
+        gCloseTestRunFiles();
+        gResetEngineState();
+        const TOutcome outcome = Parse({"a.sp", "b.sp", option, "-x"});
+        const bool isList = gIsAmong(kModelListOptions, option) || gIsAmong(kExceptionListOptions, option);
+        const bool asks = gIsAmong(outcome.warnings, gMissingListWarning(option));
+        EXPECT_EQ(asks, isList);
+        if (isList)
+        {
+            EXPECT_EQ(outcome.warnings, TStrings{gMissingListWarning(option)});
+        }
+    }
+}
+
+// Options are matched without regard to case, so an option spelt in other letters is taken,
+// and says what it was read as; only -O and -Q, told apart by their capital, say nothing. A
+// dialect option that is not a dash, two dialect letters and "SPICE" says which dialects it
+// was read as: a character that names no dialect, one letter alone, a letter too many, no
+// dash.
+TEST_F(CommandLine, ArgumentReadOtherwiseThanWrittenSaysWhatItWasReadAs)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments; // after the two netlists
+        TStrings warnings;
+        std::function<void()> check;
+    };
+    auto dialects = [](int layout, int schematic)
+    {
+        return [layout, schematic]
+        {
+            EXPECT_EQ(gRunFiles[kRunFileLayout].dialect, layout);
+            EXPECT_EQ(gRunFiles[kRunFileSchematic].dialect, schematic);
+        };
+    };
+    auto readAs = [](const std::string& argument, const std::string& option, const std::string& layout,
+                     const std::string& schematic)
+    {
+        return argument + " is read as the dialect option " + option + ": the layout netlist as " + layout +
+               ", the schematic netlist as " + schematic;
+    };
+    const Case cases[] = {
+        // -Z is -z, and without its list it does nothing.
+        {{"-Z"},
+         {gMatchedByCaseWarning("-Z", "-z"), gMissingListWarning("-z")},
+         []
+         {
+             EXPECT_TRUE(o.shortModels.empty());
+             EXPECT_TRUE(o.optimizeNetwork);
+         }},
+        {{"-MM", "ALL"},
+         {gMatchedByCaseWarning("-MM", "-mm")},
+         [] { EXPECT_EQ(o.mergeModels[kMergeMosfets], "ALL"); }},
+        {{"-Mm/M_n/"},
+         {gMatchedByCaseWarning("-Mm/M_n/", "-mm")},
+         [] { EXPECT_EQ(o.mergeModels[kMergeMosfets], "/M_n/"); }},
+        {{"-DF", "/N/"}, {gMatchedByCaseWarning("-DF", "-df")}, [] { EXPECT_EQ(o.polarizedFets, u"/N/"); }},
+        {{"-N", "f"}, {gMatchedByCaseWarning("-N", "-n")}, [] { EXPECT_TRUE(o.swappableFets); }},
+        {{"-DV2"}, {gMatchedByCaseWarning("-DV2", "-dv")}, [] { EXPECT_DOUBLE_EQ(o.valueTolerance, 0.02); }},
+        {{"-O", "-Q", "-o", "out.txt", "-q"},
+         {},
+         []
+         {
+             EXPECT_TRUE(o.optimizeNetwork && o.catchPermutedSeries);
+             EXPECT_EQ(gVerbosity, kDefaultVerbosity | kVerbosityQuiet);
+         }},
+        // Dialect letters may be of either case.
+        {{"-HcSpice"}, {}, dialects(kDialectHspice, kDialectCdl)},
+        {{"-tTSPICE"}, {}, dialects(kDialectFerrox, kDialectFerrox)},
+        {{"-hxSPICE"},
+         {readAs("-hxSPICE", "-hhSPICE", "HSPICE", "HSPICE")},
+         dialects(kDialectHspice, kDialectHspice)},
+        {{"-xhSPICE"},
+         {readAs("-xhSPICE", "-fhSPICE", "Ferrox", "HSPICE")},
+         dialects(kDialectFerrox, kDialectHspice)},
+        {{"-cSPICE"}, {readAs("-cSPICE", "-ccSPICE", "CDL", "CDL")}, dialects(kDialectCdl, kDialectCdl)},
+        {{"-pcvSPICE"},
+         {readAs("-pcvSPICE", "-pcSPICE", "PSpice", "CDL")},
+         dialects(kDialectPspice, kDialectCdl)},
+        // Without the dash the letters are still the second and third characters.
+        {{"hvSPICE"},
+         {readAs("hvSPICE", "-vvSPICE", "Verilog", "Verilog")},
+         dialects(kDialectVerilog, kDialectVerilog)},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> arguments{"a.sp", "b.sp"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        gCloseTestRunFiles();
+        gResetEngineState();
+        const TOutcome outcome = Parse(arguments);
+        EXPECT_FALSE(outcome.ended) << outcome.error;
+        EXPECT_EQ(outcome.warnings, c.warnings);
+        c.check();
     }
 }
 
@@ -1084,6 +1227,35 @@ TEST_F(CommandLine, OutputFileGetsItsHeaderAndTheWindowItsStatus)
         EXPECT_EQ(ui.Field(kFieldOutputStatus), c.fieldStatus);
     }
     gRunMode = savedMode;
+}
+
+// A model-list option given without its list, at the end of the line or before another
+// option, says so at the head of the run log, and the run goes on to its verdict.
+TEST(CommandLineRun, ModelListOptionWithoutItsListWarnsAndTheRunGoesOn)
+{
+    TTempWorkFolder folder;
+    gWriteWholeFile("n.sp", "* n\nr1 a b 1\nr2 b c 2\n.end\n");
+    TStrings options = kModelListOptions;
+    options.insert(options.end(), kExceptionListOptions.begin(), kExceptionListOptions.end());
+    for (const std::string& option : options)
+    {
+        for (const TStrings& tail : {TStrings{option}, TStrings{option, "-x"}})
+        {
+            SCOPED_TRACE(::testing::PrintToString(tail));
+            TRouterScope scope;
+            TStrings arguments{"n.sp", "n.sp"};
+            arguments.insert(arguments.end(), tail.begin(), tail.end());
+            TArgumentVector argv = gTestArguments(arguments);
+            const TRunOutcome outcome = gRunVerification(argv, nullptr);
+            gCloseTestRunFiles();
+            const std::string log = scope.console.Text();
+            EXPECT_EQ(log.rfind("Warning: " + gMissingListWarning(option) + "\nCommand line:\n", 0), 0u)
+                << log;
+            EXPECT_TRUE(outcome.isVerdictWritten);
+            EXPECT_TRUE(gContains(log, "\nCircuits are equal.\n")) << log;
+            EXPECT_TRUE(gContains(log, "\n0 errors, 1 warning\n")) << log;
+        }
+    }
 }
 
 // Through the engine's own output services, as a command-line run shows them.

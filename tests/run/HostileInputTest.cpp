@@ -1109,9 +1109,12 @@ TEST(HostileInput, QuietRunWritesOneOutputIntoStandardOutput)
     EXPECT_EQ(result.output.rfind("File written by ZMC ", 0), 0u) << result.output;
     EXPECT_TRUE(gContains(result.output, "\nCircuits are equal.\n")) << result.output;
 
+    // The refusal goes to standard error alone, -Q keeping the run log off standard output.
     result = gRunProgram("n.sp n.sp -Q -o /dev/stdout -l /dev/stdout");
     EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.output,
+              "zmc64: Error: Output file /dev/stdout (-l) is the same file as /dev/stdout (-o); "
+              "refusing to overwrite it\n");
 }
 
 } // namespace

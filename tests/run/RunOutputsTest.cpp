@@ -205,6 +205,71 @@ TEST(RunOutputs, FileThatCannotBeOpenedIsNamedWithTheReason)
     }
 }
 
+// The count of the part's occurrences in the text.
+std::size_t gCount(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A run that ends with an error writes it on standard error once, after the program's name,
+// with -Q or without; standard output carries the run log as before, the error in it, or
+// nothing with -Q. Where standard error writes into standard output's file ("2>&1", a
+// terminal) the error stands there once. A run that ends well writes nothing there.
+TEST(RunOutputs, ErrorThatEndsARunReachesStandardErrorOnce)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string netlists;
+        std::string options; // -Q goes before them, so that it is taken before the run ends
+        std::string error;   // as the run log writes it; empty: the run ends with its verdict
+    };
+    const TCase cases[] = {
+        {"missing netlist", "nofile.sp ok.sp", "",
+         "Error: Can't open file nofile.sp: No such file or directory"},
+        {"bad option", "ok.sp ok.sp", "-d", "Error: Ignoring unrecognized command line argument : -d"},
+        {"parse error", "bad.sp ok.sp", "", "Parse Error: bad.sp(2)  Missing collector node on device Q1"},
+        {"one netlist", "ok.sp", "-x",
+         "Error: zmc requires two SPICE input files\n         The only netlist given is ok.sp"},
+        {"output that cannot be closed", "ok.sp ok.sp", "-o /dev/full", "Error: Can't close file /dev/full"},
+        {"verdict", "ok.sp ok.sp", "", ""},
+    };
+    TTempWorkFolder folder;
+    gWriteWholeFile("ok.sp", kTwoResistors);
+    gWriteWholeFile("bad.sp", "* bad\nq1\n.end\n");
+    for (const TCase& c : cases)
+    {
+        for (const char* quiet : {" ", " -Q "})
+        {
+            SCOPED_TRACE(std::string(c.what) + quiet);
+            const std::string arguments = c.netlists + quiet + c.options;
+            const TProgramRun apart =
+                gRunProgramBoundedApart(arguments, kMostProcessorSeconds, kMostMegabytes);
+            EXPECT_EQ(apart.status, c.error.empty() ? 0 : 2) << apart.output << apart.errors;
+            EXPECT_EQ(apart.errors, c.error.empty() ? "" : "zmc64: " + c.error + "\n");
+            const bool isQuiet = std::string(quiet) != " ";
+            if (isQuiet)
+            {
+                EXPECT_EQ(apart.output, "");
+            }
+            if (!isQuiet && !c.error.empty())
+            {
+                EXPECT_EQ(gCount(apart.output, c.error + "\n"), 1u) << apart.output;
+            }
+
+            const TProgramRun together = gRunProgramBounded(arguments, kMostProcessorSeconds, kMostMegabytes);
+            EXPECT_EQ(together.status, apart.status) << together.output;
+            if (!c.error.empty())
+            {
+                EXPECT_EQ(gCount(together.output, c.error + "\n"), 1u) << together.output;
+            }
+        }
+    }
+}
+
 // An earlier output on a read-only file system is named with "Read-only file system", the
 // reason the system gives, for each kind of output, and stays as it was. The folder is made
 // read-only in a mount namespace of the run's own, where the system allows one.

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // A fresh folder that is the working folder for the scope's lifetime; removed at the end.
 class TTempWorkFolder
@@ -48,7 +49,7 @@ private:
 };
 
 // "zmc64" followed by the arguments, as UTF-16.
-inline TArgumentVector gTestArguments(std::initializer_list<std::string> arguments)
+inline TArgumentVector gTestArguments(const std::vector<std::string>& arguments)
 {
     TArgumentVector argv{u"zmc64"};
     for (const std::string& argument : arguments)

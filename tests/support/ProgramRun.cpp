@@ -52,12 +52,23 @@ std::string gProgramCommand(const std::string& bounds, const std::string& argume
     return command;
 }
 
+// How a program run's standard error is taken.
+enum class TStandardError
+{
+    kWithOutput, // into the same pipe as standard output
+    kApart,      // into a file of its own, read back into TProgramRun::errors
+};
+
 // Runs the program as gRunProgram says, after the shell text bounds (see gProgramCommand).
 TProgramRun gRunProgramAfter(const std::string& bounds, const std::string& arguments, const fs::path& folder,
-                             TProgramFolders folders)
+                             TProgramFolders folders,
+                             TStandardError standardError = TStandardError::kWithOutput)
 {
     const TTempFolder home("zmc-run-home");
-    const std::string command = gProgramCommand(bounds, arguments + " 2>&1", folder, folders, home);
+    const fs::path errorsFile = home.Path() / "standard-error.txt";
+    const std::string redirect =
+        standardError == TStandardError::kApart ? " 2>'" + errorsFile.string() + "'" : " 2>&1";
+    const std::string command = gProgramCommand(bounds, arguments + redirect, folder, folders, home);
     TProgramRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -67,7 +78,21 @@ TProgramRun gRunProgramAfter(const std::string& bounds, const std::string& argum
         run.output.append(buffer, n);
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (standardError == TStandardError::kApart)
+        run.errors = gReadFile(errorsFile);
     return run;
+}
+
+// The shell text that bounds a run as gRunProgramBounded says.
+std::string gBoundsText(int processorSeconds, int megabytes)
+{
+    std::string bounds = "ulimit -t " + std::to_string(processorSeconds) + " && ";
+#if !defined(ZMC_ADDRESS_SANITIZER)
+    bounds += "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
+#else
+    (void)megabytes;
+#endif
+    return bounds + "timeout -s KILL " + std::to_string(kMostWaitingSeconds) + " ";
 }
 
 } // namespace
@@ -79,14 +104,13 @@ TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TP
 
 TProgramRun gRunProgramBounded(const std::string& arguments, int processorSeconds, int megabytes)
 {
-    std::string bounds = "ulimit -t " + std::to_string(processorSeconds) + " && ";
-#if !defined(ZMC_ADDRESS_SANITIZER)
-    bounds += "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
-#else
-    (void)megabytes;
-#endif
-    bounds += "timeout -s KILL " + std::to_string(kMostWaitingSeconds) + " ";
-    return gRunProgramAfter(bounds, arguments, {}, TProgramFolders::kOwn);
+    return gRunProgramAfter(gBoundsText(processorSeconds, megabytes), arguments, {}, TProgramFolders::kOwn);
+}
+
+TProgramRun gRunProgramBoundedApart(const std::string& arguments, int processorSeconds, int megabytes)
+{
+    return gRunProgramAfter(gBoundsText(processorSeconds, megabytes), arguments, {}, TProgramFolders::kOwn,
+                            TStandardError::kApart);
 }
 
 TProgramRun gRunProgramToLostConsole(const std::string& arguments, TLostConsole console)

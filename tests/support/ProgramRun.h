@@ -23,12 +23,13 @@ private:
     std::filesystem::path m_path;
 };
 
-// What a run of the program printed (standard output and error together) and its exit
-// status (-1 when it did not exit normally or could not be started).
+// What a run of the program printed (standard output and error together, unless kept
+// apart) and its exit status (-1 when it did not exit normally or could not be started).
 struct TProgramRun
 {
     int status = -1;
     std::string output;
+    std::string errors; // standard error, when it was kept apart from output
 };
 
 // Whose runtime and settings folders (XDG_RUNTIME_DIR, XDG_CONFIG_HOME) a program run uses.
@@ -50,6 +51,10 @@ TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::pat
 // beyond them fails. A run that waits without working is killed after kMostWaitingSeconds
 // (status 137), a time that no busy machine needs for a run within the processor bound.
 TProgramRun gRunProgramBounded(const std::string& arguments, int processorSeconds, int megabytes);
+
+// gRunProgramBounded with standard error kept apart: output holds standard output alone,
+// errors standard error.
+TProgramRun gRunProgramBoundedApart(const std::string& arguments, int processorSeconds, int megabytes);
 
 // The wall-clock time after which gRunProgramBounded ends a run that waits without working.
 inline constexpr int kMostWaitingSeconds = 600;

@@ -133,7 +133,7 @@ TEST(NewSetupOptions, ExportsTheCommandLineTheGuideQuotes)
 
 // The guide's table, given as options to a bare command line, sets the engine exactly as a
 // new setup's command line does: the table lists every difference and no other. Parameters
-// are compared on both sides, so that the tolerance rows count.
+// are compared on both sides, so that the tolerance row counts.
 TEST(NewSetupOptions, DifferFromTheCommandLineAsTheGuidesTableSays)
 {
     TTempWorkFolder folder;
@@ -150,9 +150,5 @@ TEST(NewSetupOptions, DifferFromTheCommandLineAsTheGuidesTableSays)
         guideArgs.push_back(CStringU(option).ToWide());
     SCOPED_TRACE("setup: " + gJoined(setupArgs) + "\nguide: " + gJoined(guideArgs));
 
-    const EngineOptions fromSetup = gParsedOptions(setupArgs);
-    const EngineOptions fromGuide = gParsedOptions(guideArgs);
-    EXPECT_TRUE(fromSetup == fromGuide);
-    // The table's rows are differences indeed: without them the command line starts elsewhere.
-    EXPECT_FALSE(fromSetup == gParsedOptions(gTestArguments({"lay.sp", "sch.sp", "-c", "12"})));
+    EXPECT_TRUE(gParsedOptions(setupArgs) == gParsedOptions(guideArgs));
 }

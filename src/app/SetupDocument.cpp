@@ -59,6 +59,13 @@ bool gCheckSetupFileOpens(const CStringU& path)
     return false;
 }
 
+void TSetupDocument::New(TSetupViewLink* view)
+{
+    m_isModified = false;
+    if (view)
+        gLoadPagesFromSetup(m_setup, view->PageValues());
+}
+
 bool TSetupDocument::Open(const CStringU& path, TSetupViewLink* view)
 {
     const CStringU fullPath = gDocumentPath(path);

@@ -45,6 +45,10 @@ public:
     bool IsModified() const { return m_isModified; }
     void SetModified(bool isModified) { m_isModified = isModified; }
 
+    // A new setup: the record keeps the defaults it was made with, and the pages show them
+    // (the pages' own starting values differ from them), so that a new setup runs and exports
+    // the record's defaults. The document stays untitled and unmodified.
+    void New(TSetupViewLink* view);
     // Loads the setup file at path (a relative path is taken from the working folder) into
     // the record and shows it on the pages. An unreadable file is reported in a message box;
     // the database reports its own failures. False when nothing was loaded: the document is

@@ -321,13 +321,15 @@ TEST_F(SetupPagesTest, ExceptionListToolTipsFollowTheirBoxes)
     const auto tip = [view](int id)
     { return gFromWx(Edit(view, kTabOptions, id)->GetToolTipText()).GetRaw(); };
     EXPECT_EQ(tip(kOptionsResistorExceptionsEdit),
-              "Resistors are symmetric by default; list polarized device models here");
+              "Resistors are polarized by default; list asymmetric models here");
     Click(Control<wxCheckBox>(view, kTabOptions, kOptionsResistorsCheck));
     EXPECT_EQ(tip(kOptionsResistorExceptionsEdit),
-              "Resistors are polarized by default; list asymmetric models here");
-    Click(Control<wxCheckBox>(view, kTabOptions, kOptionsBjtSwappableCheck));
+              "Resistors are symmetric by default; list polarized device models here");
     EXPECT_EQ(tip(kOptionsBjtExceptionsEdit),
               "BJT collectors and emitters are equivalent by default; list asymmetric models here");
+    Click(Control<wxCheckBox>(view, kTabOptions, kOptionsBjtSwappableCheck));
+    EXPECT_EQ(tip(kOptionsBjtExceptionsEdit),
+              "BJTs are asymmetric by default; list symmetric device models here");
     EXPECT_TRUE(Control<wxCheckBox>(view, kTabOptions, kOptionsResistorsCheck)->GetToolTipText().empty());
 }
 

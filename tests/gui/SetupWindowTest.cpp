@@ -99,6 +99,28 @@ std::string gReadFile(const fs::path& path)
 
 } // namespace
 
+// A new setup's pages show the record's defaults (not the pages' own starting values), so
+// that its command line holds them; showing them does not modify it.
+TEST_F(SetupWindowTest, NewSetupShowsTheRecordsDefaults)
+{
+    CZMCDoc* doc = NewSetup();
+    CZMCView* view = View(doc);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ShowTab(view, kTabOptions));
+    for (const int box : {kOptionsConsiderBulkCheck, kOptionsFetSwappableCheck, kOptionsBjtSwappableCheck,
+                          kOptionsResistorsCheck, kOptionsCapacitorsCheck, kOptionsInductorsCheck})
+        EXPECT_TRUE(Control<wxCheckBox>(view, kTabOptions, box)->IsChecked()) << box;
+    ASSERT_TRUE(ShowTab(view, kTabPerformance));
+    EXPECT_TRUE(Control<wxRadioButton>(view, kTabPerformance, kPerformanceFastRadio)->GetValue());
+    EXPECT_FALSE(doc->IsModified());
+
+    ASSERT_TRUE(gCheckPagesBeforeRun(*view, doc->Setup()));
+    TArgumentVector args;
+    ASSERT_TRUE(doc->Setup().BuildCommandArgs(args));
+    EXPECT_EQ(std::vector<CStringW>(args.begin() + 3, args.end()),
+              (std::vector<CStringW>{u"-TTSPICE", u"-nqf", u"-i"}));
+}
+
 // Every page edited through its controls, the setup saved, closed and opened again: every
 // page shows its values again, and the argument vector is the one the engine's parser turns
 // back into the options set on the pages.
@@ -161,12 +183,13 @@ TEST_F(SetupWindowTest, EditedOnEveryPageSavedAndReopened)
 
     ASSERT_TRUE(ShowTab(view, kTabOptions));
     Toggle(Control<wxCheckBox>(view, kTabOptions, kOptionsBjtSwappableCheck));
+    Toggle(Control<wxCheckBox>(view, kTabOptions, kOptionsCapacitorsCheck));
     SetText(Edit(view, kTabOptions, kOptionsResistorExceptionsEdit), "rpoly");
     Toggle(Control<wxCheckBox>(view, kTabOptions, kOptionsSoftConnectionsCheck));
     SetText(Edit(view, kTabOptions, kOptionsSoftConnectionsEdit), "sub");
 
     ASSERT_TRUE(ShowTab(view, kTabPerformance));
-    Click(Control<wxRadioButton>(view, kTabPerformance, kPerformanceFastRadio));
+    Click(Control<wxRadioButton>(view, kTabPerformance, kPerformanceNormalRadio));
     Toggle(Control<wxCheckBox>(view, kTabPerformance, kPerformanceContinueCheck));
     Toggle(Control<wxCheckBox>(view, kTabPerformance, kPerformanceTrialMatchingCheck));
     EXPECT_TRUE(doc->IsModified());
@@ -231,12 +254,14 @@ TEST_F(SetupWindowTest, EditedOnEveryPageSavedAndReopened)
     EXPECT_EQ(Text(view, kTabParasitics, kParasiticsRmaxEdit), "");
 
     ASSERT_TRUE(ShowTab(view, kTabOptions));
-    EXPECT_TRUE(Control<wxCheckBox>(view, kTabOptions, kOptionsBjtSwappableCheck)->IsChecked());
+    EXPECT_FALSE(Control<wxCheckBox>(view, kTabOptions, kOptionsBjtSwappableCheck)->IsChecked());
+    EXPECT_FALSE(Control<wxCheckBox>(view, kTabOptions, kOptionsCapacitorsCheck)->IsChecked());
+    EXPECT_TRUE(Control<wxCheckBox>(view, kTabOptions, kOptionsResistorsCheck)->IsChecked());
     EXPECT_EQ(Text(view, kTabOptions, kOptionsResistorExceptionsEdit), "rpoly");
     EXPECT_EQ(Text(view, kTabOptions, kOptionsSoftConnectionsEdit), "sub");
 
     ASSERT_TRUE(ShowTab(view, kTabPerformance));
-    EXPECT_TRUE(Control<wxRadioButton>(view, kTabPerformance, kPerformanceFastRadio)->GetValue());
+    EXPECT_TRUE(Control<wxRadioButton>(view, kTabPerformance, kPerformanceNormalRadio)->GetValue());
     EXPECT_TRUE(Control<wxCheckBox>(view, kTabPerformance, kPerformanceTrialMatchingCheck)->IsChecked());
     EXPECT_FALSE(doc->IsModified()) << "showing the pages changes nothing";
 

@@ -23,6 +23,10 @@ bool CZMCDoc::OnNewDocument()
 {
     if (!TZmcDocument::OnNewDocument())
         return false;
+    CZMCView* view = SetupView();
+    m_setup.New(view);
+    if (view)
+        view->ShowActivePage();
     Modify(false);
     return true;
 }

@@ -25,7 +25,7 @@ public:
     TSetup& Setup() { return m_setup.Setup(); }
     const TSetup& Setup() const { return m_setup.Setup(); }
 
-    // A new setup: default values, no path.
+    // A new setup: the record's default values, shown on the pages; no path.
     bool OnNewDocument() override;
     // Saves under the document's name with the program's version.
     bool OnSaveDocument(const wxString& file) override;

@@ -137,31 +137,6 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
 
 } // namespace
 
-CStringU gSetupFilePath(int kind, const TSetupFiles& files)
-{
-    switch (kind)
-    {
-    case kSetupFileLayout:
-        return files.layoutNetlist;
-    case kSetupFileSchematic:
-        return files.schematicNetlist;
-    case kSetupFilePrematch:
-        return files.prematchFile;
-    case kSetupFileElementDesc:
-        return files.elementDescFile;
-    case kSetupFileOutput:
-        return files.outputFile;
-    case kSetupFileNodeList:
-        return files.nodeElementList;
-    case kSetupFileFlatLayout:
-        return files.flatLayoutNetlist;
-    case kSetupFileFlatSchematic:
-        return files.flatSchematicNetlist;
-    default:
-        return CStringU();
-    }
-}
-
 bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
 {
     switch (kind)

@@ -52,14 +52,14 @@ struct TCheckRun
     bool isInteractive;                // run mode 0: messages and the overwrite question
     bool overwrite;                    // existing outputs are overwritten without a question
     std::vector<TCheckedFile> checked; // the setup file and the used files of the kinds before
-    CStringU reason;                   // why the run does not start
+    TUiText reason;                    // why the run does not start
 
     // Shows the message in an interactive run only; it is the reason in every mode.
-    void Tell(const CStringU& text)
+    void Tell(const TUiText& text)
     {
         reason = text;
         if (isInteractive)
-            gMessageBox(text, kBoxOk | kBoxIconWarning);
+            gMessageBox(text.Render(), kBoxOk | kBoxIconWarning);
     }
 };
 
@@ -74,7 +74,7 @@ bool gCheckInput(TCheckRun& run, const CStringU& path)
     CStringU reason;
     if (!run.files.CanRead(path, reason))
     {
-        run.Tell(path + "\n\n" + reason);
+        run.Tell(TUiText::Verbatim(path + "\n\n" + reason));
         return false;
     }
     run.checked.push_back({gFileIdentity(path), path, false});
@@ -109,7 +109,7 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
     {
         if ((!other.isOutput || !isShared) && gIsSameFile(identity, other.identity))
         {
-            run.Tell(gFormat(gTranslateU(kSameFileText), path, other.path));
+            run.Tell(TUiText([path, other = other.path] { return gFormat(gTranslateU(kSameFileText), path, other); }));
             return false;
         }
     }
@@ -131,7 +131,7 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
         run.documents.CloseDocument(path);
         return true;
     }
-    run.Tell(gFormat(CStringU(kCannotWriteText), path) + "\n\n" + reason);
+    run.Tell(TUiText::Verbatim(gFormat(CStringU(kCannotWriteText), path) + "\n\n" + reason));
     return false;
 }
 
@@ -161,7 +161,7 @@ bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
     }
 }
 
-bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents, CStringU* reason)
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents, TUiText* reason)
 {
     if (setup == nullptr || !setup->files)
         return false;

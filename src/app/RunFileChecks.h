@@ -18,6 +18,7 @@
 
 #include "setup/Setup.h"
 #include "setup/SetupValidation.h"
+#include "strings/UiText.h"
 
 // True for the two netlists, the enable flag for the other kinds, false outside the table.
 bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files);
@@ -65,4 +66,4 @@ public:
 // shown, and stays empty when the user declined a question. A null setup or one without a
 // files section gives false without a message or reason.
 bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents,
-                    CStringU* reason = nullptr);
+                    TUiText* reason = nullptr);

@@ -17,6 +17,13 @@
 namespace
 {
 
+// The error's prefix ("Error: file(12)") as the Result field shows it, made in the interface
+// language of the moment.
+TUiText gErrorPrefixText(int kind, const CStringU& file, int line)
+{
+    return TUiText([kind, file, line] { return gErrorLinePrefix(kind, file, line); });
+}
+
 // The pieces of a text between line feeds. The last piece is left out when it is empty (the
 // text is empty or ends with a line feed); with skipEmpty every empty piece is.
 std::vector<CStringU> gSplitLines(const CStringU& text, bool skipEmpty)
@@ -132,7 +139,7 @@ void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const 
     const CStringU prefix = gErrorLinePrefix(kind, file, line);
     if (!file.IsEmpty() && !gHasLineFeed(text))
     {
-        gSetVerificationField(prefix, kFieldResult);
+        gSetVerificationField(gErrorPrefixText(kind, file, line), kFieldResult);
         gWriteErrorLine(prefix + " " + text, gMakeErrorFileItem(file, line));
     }
     else
@@ -141,12 +148,12 @@ void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const 
         // own to go with, so none is made.
         gSetMessageHighlight(kHighlightRed);
         gRouteOutput(kMaskRunLog, false, prefix, nullptr);
-        gSetVerificationField(prefix, kFieldResult);
+        gSetVerificationField(gErrorPrefixText(kind, file, line), kFieldResult);
         const std::vector<CStringU> pieces = gSplitLines(text, false);
         for (std::size_t i = 0; i < pieces.size(); ++i)
         {
             if (i == 0)
-                gSetVerificationField(pieces[i], kFieldNote);
+                gSetVerificationField(TUiText::Verbatim(pieces[i]), kFieldNote);
             gWriteErrorLine(i == 0 ? pieces[i] : CStringU(kContinuationIndent) + pieces[i], nullptr);
         }
         gRouteOutput(kMaskRunLog, true, CStringU(), nullptr);

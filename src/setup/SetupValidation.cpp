@@ -338,7 +338,12 @@ CStringU gSetupProblemText(const TSetupFinding& finding)
     CStringU text = gSetupProblemText(finding.code);
     if (finding.code == kSetupValid || !gIsKind(finding.field))
         return text;
-    text += CStringU("\n\n") + gFieldLine(finding.field, finding.name);
+    // NOTE: one blank line before the field, whether the code's text ends with a line end or not.
+    if (text.GetByteLength() > 0 && text.GetUtf8()[text.GetByteLength() - 1] == '\n')
+        text += "\n";
+    else
+        text += "\n\n";
+    text += gFieldLine(finding.field, finding.name);
     if (gIsKind(finding.otherField))
         text += CStringU("\n") + gFormat(gTranslateU(kSameFileText), gTranslateU(kFieldTexts[finding.otherField]),
                                finding.otherName);

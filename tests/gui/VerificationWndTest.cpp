@@ -505,7 +505,7 @@ TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
                          window->Frame()->Close();
                          // The window still exists until the toolkit deletes it; nothing changes it.
                          afterClose = window->AddListLine(CStringW(u"late"), nullptr);
-                         window->SetField(kFieldResult, CStringW(u"late"));
+                         window->SetField(kFieldResult, u"late");
                          window->SetCurrentBar((barAtClose + 50) % 100);
                          EXPECT_EQ(window->GetModel().GetList().GetCount(), linesAtClose);
                          EXPECT_NE(window->GetModel().GetField(kFieldResult), CStringW(u"late"));
@@ -626,7 +626,7 @@ TEST_F(VerificationWnd, ExistingOutputsAreAskedForOnlyInAWindowRun)
     EXPECT_NE(gReadFile(Folder() / "run.out").find("Circuits are equal."), std::string::npos);
 
     WriteFile("run.out", "an earlier log\n");
-    Window()->SetField(kFieldResult, CStringW(u"untouched"));
+    Window()->SetField(kFieldResult, u"untouched");
     gRunMode = kRunModeCommandLine;
     EXPECT_TRUE(gApp().StartVerification(m_setup.get()));
     gRunMode = kRunModeInteractive;
@@ -726,13 +726,13 @@ TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
     Window()->BringToFront();
     ASSERT_TRUE(gWaitFor([] { return gApp().MainFrame()->GetActiveChild() == Window()->Frame(); }));
     EXPECT_TRUE(IsRunEnabled());
-    Window()->SetField(kFieldResult, CStringW(u"before the second run"));
+    Window()->SetField(kFieldResult, u"before the second run");
     Rerun();
     EXPECT_TRUE(WaitForResult("Circuits are equal."));
 
     // A changed setup: No runs nothing, Yes runs it.
     doc->Modify(true);
-    Window()->SetField(kFieldResult, CStringW(u"before the third run"));
+    Window()->SetField(kFieldResult, u"before the third run");
     gTestPrompts().boxAnswers = {kAnswerNo, kAnswerYes};
     Rerun();
     gDrainEvents();

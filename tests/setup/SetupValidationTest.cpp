@@ -311,9 +311,11 @@ TEST(SetupValidation, EveryRefusalNamesItsFieldAndName)
         c.edit(*gPrepare(setup).files);
         const TSetupFinding finding = gCheckSetupFiles(setup, true);
         ASSERT_NE(finding.code, kSetupValid) << c.name;
-        EXPECT_EQ(gSetupProblemText(finding).GetRaw(),
-                  gSetupProblemText(finding.code).GetRaw() + "\n\n" + c.tail)
-            << c.name;
+        // One blank line between the code's text and the field.
+        std::string head = gSetupProblemText(finding.code).GetRaw();
+        if (head.back() == '\n')
+            head.pop_back();
+        EXPECT_EQ(gSetupProblemText(finding).GetRaw(), head + "\n\n" + c.tail) << c.name;
     }
 }
 

@@ -109,7 +109,8 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
     {
         if ((!other.isOutput || !isShared) && gIsSameFile(identity, other.identity))
         {
-            run.Tell(TUiText([path, other = other.path] { return gFormat(gTranslateU(kSameFileText), path, other); }));
+            run.Tell(TUiText([path, other = other.path]
+                             { return gFormat(gTranslateU(kSameFileText), path, other); }));
             return false;
         }
     }

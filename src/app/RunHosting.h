@@ -45,9 +45,9 @@ public:
 // refuses the run or the user declines a question, and is handed the run's outcome when it
 // ends (kRunEndFailed: it shows the error that stopped the run). In an interactive run
 // started while one of the application's own windows is active, the main window is shown
-// and the verification window brought forward before the check. When the argument vector cannot be built there is no run (the
-// verification window that follows runs shows that it did not start and is hidden) and the
-// result is still true.
+// and the verification window brought forward before the check. When the argument vector cannot be built
+// there is no run (the verification window that follows runs shows that it did not start and is hidden) and
+// the result is still true.
 bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcome);
 
 // The output files (-o, -l, -t, -h) whose last run did not write them: what such a file

@@ -443,7 +443,8 @@ void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
                 const int errors = gErrorCount;
                 const int warnings = gWarningCount;
                 gSetVerificationField(
-                    TUiText([errors, warnings] { return gFormat(gTranslateU(kTextNoteTotals), errors, warnings); }),
+                    TUiText([errors, warnings]
+                            { return gFormat(gTranslateU(kTextNoteTotals), errors, warnings); }),
                     kFieldNote);
                 gRunNoteShown = true;
             }

@@ -68,7 +68,7 @@ bool gIsBatchBreaking(unsigned char c)
 // One file name of the setup: its field, as stored and resolved.
 struct TName
 {
-    int kind;             // TSetupFileKind
+    int kind; // TSetupFileKind
     const CStringU& stored;
     std::string resolved; // canonical bytes without marker; empty for an empty name
 
@@ -265,8 +265,9 @@ TSetupFinding gCheckSetupFiles(const TSetup& setup, bool full)
     }
     const TSetupFiles& f = *setup.files;
     const CStringU folder(f.setupFolder);
-    auto name = [&folder](int kind, const CStringU& stored)
-    { return TName{kind, stored, gResolveName(folder, stored)}; };
+    auto name = [&folder](int kind, const CStringU& stored) {
+        return TName{kind, stored, gResolveName(folder, stored)};
+    };
     const TName layout = name(kSetupFileLayout, f.layoutNetlist);
     const TName schematic = name(kSetupFileSchematic, f.schematicNetlist);
     const TName prematch = name(kSetupFilePrematch, f.prematchFile);
@@ -303,7 +304,8 @@ TSetupFinding gCheckSetupFiles(const TSetup& setup, bool full)
             return gFinding(kSetupInvalidChar, output);
         if (full)
         {
-            if (TSetupFinding clash = gClash(output, {&layout}, kSetupOutputIsLayout); clash.code != kSetupValid)
+            if (TSetupFinding clash = gClash(output, {&layout}, kSetupOutputIsLayout);
+                clash.code != kSetupValid)
                 return clash;
             if (TSetupFinding clash = gClash(output, {&schematic}, kSetupOutputIsSchematic);
                 clash.code != kSetupValid)
@@ -345,8 +347,8 @@ CStringU gSetupProblemText(const TSetupFinding& finding)
         text += "\n\n";
     text += gFieldLine(finding.field, finding.name);
     if (gIsKind(finding.otherField))
-        text += CStringU("\n") + gFormat(gTranslateU(kSameFileText), gTranslateU(kFieldTexts[finding.otherField]),
-                               finding.otherName);
+        text += CStringU("\n") + gFormat(gTranslateU(kSameFileText),
+                                         gTranslateU(kFieldTexts[finding.otherField]), finding.otherName);
     return text;
 }
 

@@ -50,11 +50,11 @@ enum TSetupFileKind : int
 // its name as stored, and for a name used twice the field that holds it first.
 struct TSetupFinding
 {
-    unsigned code = kSetupValid;       // TSetupProblem
-    int field = kSetupFileNone;        // TSetupFileKind of the name at fault
-    CStringU name;                     // that name as stored; empty when it has none
-    int otherField = kSetupFileNone;   // the file it is the same as, for a name used twice
-    CStringU otherName;                // that file's name as stored
+    unsigned code = kSetupValid;     // TSetupProblem
+    int field = kSetupFileNone;      // TSetupFileKind of the name at fault
+    CStringU name;                   // that name as stored; empty when it has none
+    int otherField = kSetupFileNone; // the file it is the same as, for a name used twice
+    CStringU otherName;              // that file's name as stored
 };
 
 // The path of the kind as stored in the files section (not resolved); empty for a kind

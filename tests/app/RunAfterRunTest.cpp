@@ -180,7 +180,10 @@ public:
     bool SaveModifiedTexts(const std::vector<CStringU>&) override { return true; }
     void ShowVerificationWindow() override {}
     void ShowStartingRun(TSetup&) override {}
-    void ShowRefusedRun(TSetup&, const TUiText& reason) override { ADD_FAILURE() << reason.Render().GetUtf8(); }
+    void ShowRefusedRun(TSetup&, const TUiText& reason) override
+    {
+        ADD_FAILURE() << reason.Render().GetUtf8();
+    }
     void StartVerification(TSetup& setup) override
     {
         TRunOutcome outcome;

@@ -439,8 +439,8 @@ TEST_F(SetupWindowTest, RunWithoutItsSchematicShowsWhyAndStartsNothing)
     Focus(Edit(view, kTabInput, kInputLayoutNetlistEdit));
     Press(WXK_F5);
     ASSERT_TRUE(gWaitFor([] { return !Boxes().empty(); }));
-    EXPECT_EQ(Boxes()[0].text, gSetupProblemText(kSetupNetlistMissing).GetRaw() +
-                                   "\nSchematic netlist (Input page): no name");
+    EXPECT_EQ(Boxes()[0].text,
+              gSetupProblemText(kSetupNetlistMissing).GetRaw() + "\nSchematic netlist (Input page): no name");
     EXPECT_EQ(m_window.raised, 0);
     EXPECT_TRUE(m_window.fields.empty());
     EXPECT_EQ(CZMCView::InvokingView(), nullptr);

@@ -9,10 +9,12 @@
 #include "context/Output.h"
 #include "context/OutputRouter.h"
 #include "context/RunState.h"
+#include "strings/Format.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -379,6 +381,49 @@ TEST_F(VerificationWindow, ARefusedRunShowsItsReason)
     ASSERT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.GetText(0).GetRaw(), "The run did not start.");
     EXPECT_EQ(window.GetField(kFieldResult), u"The run did not start.");
+}
+
+// A catalog of two texts, registered while it lives.
+class TTwoTextCatalog : public ITextCatalog
+{
+public:
+    TTwoTextCatalog() { gSetTextCatalog(this); }
+    ~TTwoTextCatalog() override { gSetTextCatalog(nullptr); }
+    const std::string* Find(const std::string& english) const override
+    {
+        const auto found = m_texts.find(english);
+        return found == m_texts.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<std::string, std::string> m_texts{{"%d error(s)", "%d Fehler"},
+                                               {"The run did not start.", "Nicht gestartet."}};
+};
+
+// After a change of language the fields and the window's own lines are made again from what
+// made them, a counted text with its numbers; the lines of the run, a row's path and a line
+// pasted from a window's own line stay as they are.
+TEST_F(VerificationWindow, FieldsAndOwnLinesAreMadeAgainInANewLanguage)
+{
+    logic.StartRun(gSampleFiles());
+    const int errors = 3;
+    gSetVerificationField(
+        TUiText([errors] { return gFormat(gTranslateU(u"__$$Translatable$$_%d error(s)"), errors); }),
+        kFieldNote);
+    gAddListLine(u"The run did not start.", nullptr);
+    logic.RefuseRun(TUiText());
+    TResultList& list = window.GetList();
+    list.InsertLines(list.GetCount(), {list.GetText(1)});
+    ASSERT_EQ(list.GetCount(), 3u);
+
+    TTwoTextCatalog german;
+    window.RenderAgain();
+    EXPECT_EQ(window.GetField(kFieldNote), u"3 Fehler");
+    EXPECT_EQ(window.GetField(kFieldResult), u"Nicht gestartet.");
+    EXPECT_EQ(window.GetField(kFieldLayoutRow), u"layout.sp");
+    EXPECT_EQ(list.GetText(0).GetRaw(), "The run did not start.") << "a line of the run";
+    EXPECT_EQ(list.GetText(1).GetRaw(), "Nicht gestartet.");
+    EXPECT_EQ(list.GetText(2).GetRaw(), "The run did not start.") << "pasted";
 }
 
 } // namespace

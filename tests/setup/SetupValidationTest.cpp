@@ -236,7 +236,8 @@ TEST(SetupValidation, EveryRefusalNamesItsFieldAndName)
          "Output file (Output page): run.out"},
         {"schematic netlist not named", [](TSetupFiles& f) { f.schematicNetlist.Empty(); },
          "Schematic netlist (Input page): no name"},
-        {"a bad character in the layout netlist", [](TSetupFiles& f) { f.layoutNetlist = CStringU("lay#1.sp"); },
+        {"a bad character in the layout netlist",
+         [](TSetupFiles& f) { f.layoutNetlist = CStringU("lay#1.sp"); },
          "Layout netlist (Input page): lay#1.sp"},
         {"output is the layout netlist",
          [](TSetupFiles& f)
@@ -267,7 +268,8 @@ TEST(SetupValidation, EveryRefusalNamesItsFieldAndName)
              f.elementDescEnable = 1;
              f.elementDescFile = CStringU("x.txt");
          },
-         "Element description file (Input page): x.txt\nis the same file as Prematch file (Input page): x.txt"},
+         "Element description file (Input page): x.txt\nis the same file as Prematch file (Input page): "
+         "x.txt"},
         {"list is the element description",
          [](TSetupFiles& f)
          {
@@ -327,8 +329,9 @@ TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
         TRecordingUiScope ui;
         EXPECT_FALSE(setup.Validate(false));
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0],
-                  "Invalid setup :\n\nPlease provide a valid filename.\n\nOutput file (Output page): no name");
+        EXPECT_EQ(
+            ui.messages[0],
+            "Invalid setup :\n\nPlease provide a valid filename.\n\nOutput file (Output page): no name");
     }
     {
         TRecordingUiScope ui;
@@ -336,9 +339,10 @@ TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
         TRunModeScope mode(kRunModeQueue);
         EXPECT_FALSE(setup.Validate(false));
         EXPECT_TRUE(ui.messages.empty());
-        EXPECT_EQ(output.Texts(TDelivery::kOutput),
-                  std::vector<std::string>{
-                      "Invalid setup :\n\nPlease provide a valid filename.\n\nOutput file (Output page): no name"});
+        EXPECT_EQ(
+            output.Texts(TDelivery::kOutput),
+            std::vector<std::string>{
+                "Invalid setup :\n\nPlease provide a valid filename.\n\nOutput file (Output page): no name"});
     }
     setup.files->outputFile = CStringU("run.out");
     TRecordingUiScope ui;

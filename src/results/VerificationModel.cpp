@@ -89,14 +89,18 @@ TListItemPtr gRedItem()
     return item;
 }
 
-// Line index of the reason's lines as shown, out of count: the first after the error's
-// prefix, the last with any further lines a translation has joined to it on one line.
+// Line index of the reason as the list shows it, the reason having had count lines when
+// it was first shown: the first line after the error's prefix; the last one with the lines
+// that the reason has beyond count in the language of the moment joined to it.
 CStringU gReasonLine(const TUiText& reason, std::size_t index, std::size_t count)
 {
     const std::vector<CStringU> lines = gTextLines(reason.Render());
     CStringU line = index < lines.size() ? lines[index] : CStringU();
-    for (std::size_t i = count; index + 1 == count && i < lines.size(); ++i)
-        line += CStringU(" ") + lines[i];
+    if (index + 1 == count)
+    {
+        for (std::size_t i = count; i < lines.size(); ++i)
+            line += CStringU(" ") + lines[i];
+    }
     return index == 0 ? gErrorKindPrefix(kErrorPlain) + line : line;
 }
 

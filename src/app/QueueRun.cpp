@@ -42,10 +42,10 @@ private:
 // set when the run was canceled.
 int gRunQueueEntry(const TQueueItem& entry, std::uint32_t i, const TQueueRunParts& parts, bool& canceled)
 {
-    const CStringU unreadable = gFormat(gTranslateU(kTextUnreadableEntry), i + 1);
+    const TUiText unreadable([i] { return gFormat(gTranslateU(kTextUnreadableEntry), i + 1); });
     if (!entry.isEntryReadable || entry.path.empty())
     {
-        gShowMessage(unreadable);
+        gShowMessage(unreadable.Render());
         parts.runner->RefuseEntry(unreadable);
         return kStatusSetupUnreadable;
     }

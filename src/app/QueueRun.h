@@ -20,6 +20,7 @@
 #include "run/RunOutcome.h"
 #include "setup/Setup.h"
 #include "strings/CStringU.h"
+#include "strings/UiText.h"
 
 // Loads a queued setup file into a fresh record.
 class TQueueSetupLoader
@@ -49,7 +50,7 @@ public:
     virtual bool RunSetup(TSetup& setup, TRunOutcome& outcome) = 0;
     // An entry that is not run because its setup cannot be read: the verification window
     // shows it as a run that did not start, for the reason.
-    virtual void RefuseEntry(const CStringU& reason) {}
+    virtual void RefuseEntry(const TUiText& reason) {}
 };
 
 // The "Queue Status" window and what a queue run shows around it.

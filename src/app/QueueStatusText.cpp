@@ -69,7 +69,7 @@ CStringW gQueueCompletedTitle()
 void TQueueStatusText::SetQueue(const TQueueItem& head)
 {
     m_names = CStringU();
-    m_results = CStringU();
+    m_resultTexts.clear();
     m_nameColumns = kQueueColumnMinWidth;
     m_resultColumns = kQueueColumnMinWidth;
     m_lines = 0;
@@ -80,14 +80,15 @@ void TQueueStatusText::SetQueue(const TQueueItem& head)
         m_nameWidth = std::max(m_nameWidth, static_cast<int>(line.size()));
         m_names += CStringU(line);
         m_names += "\n";
-        m_results += gTranslateU(entry->status != 0 ? kTextPending : kTextErrorState) + CStringU("\n");
+        m_resultTexts.push_back(entry->status != 0 ? kTextPending : kTextErrorState);
         ++m_lines;
     }
+    RenderResultsAgain();
 }
 
 void TQueueStatusText::Update(const TQueueItem& head)
 {
-    m_results = CStringU();
+    m_resultTexts.clear();
     int resultWidth = 0;
     for (const TQueueItem* entry = head.next.get(); entry; entry = entry->next.get())
     {
@@ -95,26 +96,19 @@ void TQueueStatusText::Update(const TQueueItem& head)
         int width = 0;
         if (gQueueResultText(entry->status, text, width))
         {
-            m_results += text;
+            m_resultTexts.push_back(kResultLines[static_cast<std::size_t>(entry->status)].text);
             resultWidth = std::max(resultWidth, width);
         }
     }
+    RenderResultsAgain();
     m_nameColumns = std::max(m_nameColumns, m_nameWidth);
     m_resultColumns = std::max(m_resultColumns, resultWidth);
     m_nameWidth = 0;
 }
 
-void TQueueStatusText::RetranslateResults(const std::function<CStringU(const CStringU&)>& retranslate)
+void TQueueStatusText::RenderResultsAgain()
 {
-    CStringU results;
-    const std::string text = m_results.GetUtf8();
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        results += retranslate(CStringU(text.substr(start, end - start).c_str()));
-        results += CStringU("\n");
-        start = end + 1;
-    }
-    m_results = results;
+    m_results = CStringU();
+    for (const char16_t* text : m_resultTexts)
+        m_results += gTranslateU(text) + CStringU("\n");
 }

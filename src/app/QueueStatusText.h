@@ -11,7 +11,7 @@
 #include "app/QueueItem.h"
 #include "strings/CStringU.h"
 
-#include <functional>
+#include <vector>
 
 // The smallest width of either column, in characters.
 inline constexpr int kQueueColumnMinWidth = 20;
@@ -33,8 +33,9 @@ public:
     // Rebuilds the results from the entries' statuses and widens the columns to the names
     // seen since the last update and to the widest result.
     void Update(const TQueueItem& head);
-    // Gives each result line in the interface language after a change of it.
-    void RetranslateResults(const std::function<CStringU(const CStringU&)>& retranslate);
+    // Makes each result line again from its status, in the interface language of the moment
+    // (after a change of it).
+    void RenderResultsAgain();
 
     const CStringU& Names() const { return m_names; }
     const CStringU& Results() const { return m_results; }
@@ -45,6 +46,7 @@ public:
 private:
     CStringU m_names;                           // one "<number>: <path>\n" per entry
     CStringU m_results;                         // one result line per entry
+    std::vector<const char16_t*> m_resultTexts; // the translatable text of each result line
     int m_nameWidth = 0;                        // widest name line since the last update
     int m_nameColumns = kQueueColumnMinWidth;   // width of the names column
     int m_resultColumns = kQueueColumnMinWidth; // width of the results column

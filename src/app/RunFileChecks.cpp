@@ -52,14 +52,14 @@ struct TCheckRun
     bool isInteractive;                // run mode 0: messages and the overwrite question
     bool overwrite;                    // existing outputs are overwritten without a question
     std::vector<TCheckedFile> checked; // the setup file and the used files of the kinds before
-    CStringU reason;                   // why the run does not start
+    TUiText reason;                    // why the run does not start
 
     // Shows the message in an interactive run only; it is the reason in every mode.
-    void Tell(const CStringU& text)
+    void Tell(const TUiText& text)
     {
         reason = text;
         if (isInteractive)
-            gMessageBox(text, kBoxOk | kBoxIconWarning);
+            gMessageBox(text.Render(), kBoxOk | kBoxIconWarning);
     }
 };
 
@@ -74,7 +74,7 @@ bool gCheckInput(TCheckRun& run, const CStringU& path)
     CStringU reason;
     if (!run.files.CanRead(path, reason))
     {
-        run.Tell(path + "\n\n" + reason);
+        run.Tell(TUiText::Verbatim(path + "\n\n" + reason));
         return false;
     }
     run.checked.push_back({gFileIdentity(path), path, false});
@@ -109,7 +109,8 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
     {
         if ((!other.isOutput || !isShared) && gIsSameFile(identity, other.identity))
         {
-            run.Tell(gFormat(gTranslateU(kSameFileText), path, other.path));
+            run.Tell(TUiText([path, other = other.path]
+                             { return gFormat(gTranslateU(kSameFileText), path, other); }));
             return false;
         }
     }
@@ -131,36 +132,11 @@ bool gCheckOutput(TCheckRun& run, int kind, const CStringU& path)
         run.documents.CloseDocument(path);
         return true;
     }
-    run.Tell(gFormat(CStringU(kCannotWriteText), path) + "\n\n" + reason);
+    run.Tell(TUiText::Verbatim(gFormat(CStringU(kCannotWriteText), path) + "\n\n" + reason));
     return false;
 }
 
 } // namespace
-
-CStringU gSetupFilePath(int kind, const TSetupFiles& files)
-{
-    switch (kind)
-    {
-    case kSetupFileLayout:
-        return files.layoutNetlist;
-    case kSetupFileSchematic:
-        return files.schematicNetlist;
-    case kSetupFilePrematch:
-        return files.prematchFile;
-    case kSetupFileElementDesc:
-        return files.elementDescFile;
-    case kSetupFileOutput:
-        return files.outputFile;
-    case kSetupFileNodeList:
-        return files.nodeElementList;
-    case kSetupFileFlatLayout:
-        return files.flatLayoutNetlist;
-    case kSetupFileFlatSchematic:
-        return files.flatSchematicNetlist;
-    default:
-        return CStringU();
-    }
-}
 
 bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
 {
@@ -186,7 +162,7 @@ bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files)
     }
 }
 
-bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents, CStringU* reason)
+bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents, TUiText* reason)
 {
     if (setup == nullptr || !setup->files)
         return false;

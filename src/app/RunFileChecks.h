@@ -17,24 +17,9 @@
 #pragma once
 
 #include "setup/Setup.h"
+#include "setup/SetupValidation.h"
+#include "strings/UiText.h"
 
-// The files of a setup, in the order they are checked.
-enum TSetupFileKind : int
-{
-    kSetupFileLayout = 0,        // layout netlist (input, always used)
-    kSetupFileSchematic = 1,     // schematic netlist (input, always used)
-    kSetupFilePrematch = 2,      // prematch file (input)
-    kSetupFileElementDesc = 3,   // element description file (input)
-    kSetupFileOutput = 4,        // output file (output)
-    kSetupFileNodeList = 5,      // node and element list (output)
-    kSetupFileFlatLayout = 6,    // flattened layout netlist (output)
-    kSetupFileFlatSchematic = 7, // flattened schematic netlist (output)
-    kSetupFileKindCount = 8,
-};
-
-// The path of the kind as stored in the files section (not resolved); empty for a kind
-// outside the table.
-CStringU gSetupFilePath(int kind, const TSetupFiles& files);
 // True for the two netlists, the enable flag for the other kinds, false outside the table.
 bool gIsSetupFileKindUsed(int kind, const TSetupFiles& files);
 
@@ -81,4 +66,4 @@ public:
 // shown, and stays empty when the user declined a question. A null setup or one without a
 // files section gives false without a message or reason.
 bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments& documents,
-                    CStringU* reason = nullptr);
+                    TUiText* reason = nullptr);

@@ -77,12 +77,10 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcom
     if (gRunInProgress)
         return false;
     outcome = TRunOutcome();
-    TRunFileAccess files;
-    CStringU refusal;
-    const bool isChecked = gCheckRunFiles(setup, files, windows.EditorDocuments(), &refusal);
 
     // NOTE: the window that follows runs shows this run from its start, whatever ends it:
-    // a refusal or an error never leaves an earlier run's verdict and lines in view.
+    // while the checks of its files ask about them, and after a refusal or an error, no
+    // earlier run's files, verdict or lines are in view.
     TVerificationWindow* window = gRunFollowingWindow(windows);
     if (window)
         window->StartRun(*setup->files);
@@ -92,9 +90,12 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcom
         if (window)
             window->BringToFront();
     }
-    if (!isChecked)
+    TRunFileAccess files;
+    TUiText refusal;
+    if (!gCheckRunFiles(setup, files, windows.EditorDocuments(), &refusal))
     {
-        if (window)
+        // NOTE: the window may have gone while a question was asked.
+        if (window && windows.VerificationWindow() == window)
             window->RefuseRun(refusal);
         return false;
     }
@@ -112,7 +113,7 @@ bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcom
     }
     else if (window)
     {
-        window->RefuseRun(CStringU());
+        window->RefuseRun(TUiText());
         window->Hide();
     }
     return true;
@@ -156,7 +157,13 @@ TVerificationWindow* gRunFollowingWindow(TRunWindows& windows)
     return gRunMode == kRunModeCommandLine ? nullptr : windows.VerificationWindow();
 }
 
-void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const CStringU& reason)
+void gShowStartingRun(TRunWindows& windows, const TSetupFiles& files)
+{
+    if (TVerificationWindow* window = gRunFollowingWindow(windows))
+        window->StartRun(files);
+}
+
+void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const TUiText& reason)
 {
     if (TVerificationWindow* window = gRunFollowingWindow(windows))
     {

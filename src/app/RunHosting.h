@@ -40,13 +40,14 @@ public:
 // (exit code 0) when the files are checked and the run's own outcome once the run has ended.
 //
 // The verification window, when it follows runs, shows this run in interactive and queue
-// runs alike: it is prepared for it once its files are checked, shows the reason when the
-// check refuses the run, and is handed the run's outcome when it ends (kRunEndFailed: it shows
-// the error that stopped the run). In an interactive run started while one of the
-// application's own windows is active, the main window is shown and the verification window
-// brought forward. When the argument vector cannot be built there is no run (the
-// verification window that follows runs shows that it did not start and is hidden) and the
-// result is still true.
+// runs alike: it is prepared for it before its files are checked (so that a question of the
+// check is asked over this run, not over an earlier one), shows the reason when the check
+// refuses the run or the user declines a question, and is handed the run's outcome when it
+// ends (kRunEndFailed: it shows the error that stopped the run). In an interactive run
+// started while one of the application's own windows is active, the main window is shown
+// and the verification window brought forward before the check. When the argument vector cannot be built
+// there is no run (the verification window that follows runs shows that it did not start and is hidden) and
+// the result is still true.
 bool gStartVerification(TSetup* setup, TRunWindows& windows, TRunOutcome& outcome);
 
 // The output files (-o, -l, -t, -h) whose last run did not write them: what such a file
@@ -63,9 +64,12 @@ CStringU gEarlierRunOutputQuestion(const CStringU& path);
 // command-line run; null otherwise.
 TVerificationWindow* gRunFollowingWindow(TRunWindows& windows);
 
+// Shows in the verification window that follows runs the run of the files section that is
+// about to start: its files, no verdict, an empty list (TVerificationWindow::StartRun).
+void gShowStartingRun(TRunWindows& windows, const TSetupFiles& files);
 // Shows in the verification window that follows runs a run of the files section that did
 // not start, for the reason (empty: none to give, as when the user declined to go on).
-void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const CStringU& reason);
+void gShowRefusedRun(TRunWindows& windows, const TSetupFiles& files, const TUiText& reason);
 
 // What closing the main window does while a run may be in progress.
 enum TCloseDuringRun : int

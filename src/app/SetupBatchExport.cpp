@@ -146,9 +146,10 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
     // NOTE: a script runs in whatever folder its user is in; a relative name of a setup that
     // has no folder would name a file there, which the window never runs (its Run refuses the
     // setup with this message).
-    if (target.form == kShellScriptForm && setup.CheckFiles(true) == kSetupUnresolvable)
+    if (const TSetupFinding finding = gCheckSetupFiles(setup, true);
+        target.form == kShellScriptForm && finding.code == kSetupUnresolvable)
     {
-        gShowMessage(gSetupProblemText(kSetupUnresolvable));
+        gShowMessage(gSetupProblemText(finding));
         return kBatchExportInvalid;
     }
 

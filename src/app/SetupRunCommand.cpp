@@ -131,14 +131,19 @@ TRunCommandResult gRunSetupCommand(TSetup& setup, const CStringU& setupPath, TRu
         return kRunCommandRefused;
     if (!setup.Validate(true))
     {
-        host.ShowRefusedRun(setup, gSetupProblemText(setup.CheckFiles(true)));
+        const TSetupFinding finding = gCheckSetupFiles(setup, true);
+        host.ShowRefusedRun(setup, TUiText([finding] { return gSetupProblemText(finding); }));
         return kRunCommandRefused;
     }
+    host.ShowStartingRun(setup);
     std::optional<TSetupFileLock> lock;
     lock.emplace(setupPath, host);
     host.CloseOutputFiles(gRunOutputPaths(*setup.files));
     if (!host.SaveModifiedTexts(gRunInputPaths(*setup.files)))
+    {
+        host.ShowRefusedRun(setup, TUiText());
         return kRunCommandStopped;
+    }
     const TWaitCursorGuard waitCursor;
     host.ShowVerificationWindow();
     host.StartVerification(setup);

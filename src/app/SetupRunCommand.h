@@ -7,10 +7,13 @@
 // output files closed; modified editor texts saved or asked about; the verification window
 // shown; the run itself; the lock released; the editors of the enabled output files that
 // the run wrote refreshed. A page that refuses, a setup that is not valid, or the user's
-// cancel of the modified-texts question ends the command before the run; a setup that is not
-// valid is shown in the verification window as a run that did not start, so that the window never
-// goes on showing an earlier run as this one's. The window layer supplies the steps that
-// touch windows through TRunCommandHost.
+// cancel of the modified-texts question ends the command before the run. From the moment a
+// valid setup passes its checks, a verification window that exists shows this setup's run
+// (its files, no verdict), so that no question of the command or of the run's file checks is
+// asked over an earlier run; a setup that is not valid, or a question the user declines, is
+// shown there as a run that did not start, so that the window never goes on showing an
+// earlier run as this one's. The window layer supplies the steps that touch windows through
+// TRunCommandHost.
 //
 // The lock is an advisory shared lock (flock) on the setup file, taken as the file is opened
 // for reading with writers denied: a program that opens the file to write it under a lock of
@@ -21,6 +24,7 @@
 #pragma once
 
 #include "setup/Setup.h"
+#include "strings/UiText.h"
 #include "util/TextFile.h"
 
 #include <vector>
@@ -42,9 +46,13 @@ public:
     virtual bool SaveModifiedTexts(const std::vector<CStringU>& inputPaths) = 0;
     // Opens or raises the verification window, with this view as the one that started it.
     virtual void ShowVerificationWindow() = 0;
+    // The verification window, when there is one, shows the setup's run as about to start
+    // (its files, no verdict, no lines), so that the command's questions are asked over it.
+    virtual void ShowStartingRun(TSetup& setup) = 0;
     // The setup's run does not start for the reason (the validation's message, which the
-    // user has seen): the verification window, when there is one, shows that run refused.
-    virtual void ShowRefusedRun(TSetup& setup, const CStringU& reason) = 0;
+    // user has seen; empty when the user declined a question): the verification window,
+    // when there is one, shows that run refused.
+    virtual void ShowRefusedRun(TSetup& setup, const TUiText& reason) = 0;
     // The run itself (the application's StartVerification with the setup).
     virtual void StartVerification(TSetup& setup) = 0;
     // Refreshes the editors open on these files and brings them to the front.

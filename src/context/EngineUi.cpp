@@ -98,17 +98,23 @@ CStringW gFieldFirstLine(const CStringW& text)
     return CStringW(first, last);
 }
 
-void gSetVerificationField(const CStringU& text, int controlId)
+void gSetVerificationField(const TUiText& text, int controlId)
 {
     std::erase(gReadingStatusFields, controlId);
     if (!gCanWriteWindow())
         return;
     if (controlId == kFieldNote)
         gRunNoteShown = true;
-    gRegisteredView->SetField(controlId, gFieldFirstLine(text.ToWide()));
+    if (text.IsEmpty())
+    {
+        gRegisteredView->SetField(controlId, TUiText());
+        return;
+    }
+    gRegisteredView->SetField(controlId,
+                              TUiText([text] { return CStringU(gFieldFirstLine(text.Render().ToWide())); }));
 }
 
-void gSetReadingStatus(const CStringU& text, int controlId)
+void gSetReadingStatus(const TUiText& text, int controlId)
 {
     gSetVerificationField(text, controlId);
     gReadingStatusFields.push_back(controlId);

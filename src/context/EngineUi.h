@@ -22,6 +22,7 @@
 
 #include "context/ListItem.h"
 #include "strings/CStringU.h"
+#include "strings/UiText.h"
 
 // The text of the exception that stops a canceled run; only the run driver catches it.
 inline constexpr const char* kUserCanceledText = "user canceled";
@@ -51,8 +52,9 @@ public:
     virtual ~TRunView() = default;
 
     // Stores the text in the field of the control and refreshes the window; an unknown
-    // control changes nothing.
-    virtual void SetField(int controlId, const CStringW& text) = 0;
+    // control changes nothing. The field keeps the text by what makes it, so that it reads
+    // in the interface language of the moment whenever the window shows it again.
+    virtual void SetField(int controlId, const TUiText& text) = 0;
     // Shows every control of the window again from its field.
     virtual void RefreshWindow() = 0;
     // Moves the overall-process bar (0 to kOverallProgressEnd).
@@ -129,12 +131,14 @@ bool gCanWriteWindow();
 CStringW gFieldFirstLine(const CStringW& text);
 // Stores the first line of the text in the field of the control and refreshes the window;
 // writing the Note field also sets gRunNoteShown. Does nothing in a command-line run or
-// without a window.
-void gSetVerificationField(const CStringU& text, int controlId);
+// without a window. The text is given by what makes it (a translatable literal, a format
+// filled in by a function, or TUiText::Verbatim for a text of the run log), so that the
+// field follows a later change of the interface language.
+void gSetVerificationField(const TUiText& text, int controlId);
 // gSetVerificationField of the status of a file whose reading begins or goes on: the field
 // is noted in gReadingStatusFields until it is set again, so that a run that stops while
 // the file is read can say so in it.
-void gSetReadingStatus(const CStringU& text, int controlId);
+void gSetReadingStatus(const TUiText& text, int controlId);
 // Refreshes the window when it exists and the run is not a command-line run.
 void gUpdateVerificationWindow();
 

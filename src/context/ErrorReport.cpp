@@ -17,6 +17,13 @@
 namespace
 {
 
+// The error's prefix ("Error: file(12)") as the Result field shows it, made in the interface
+// language of the moment.
+TUiText gErrorPrefixText(int kind, const CStringU& file, int line)
+{
+    return TUiText([kind, file, line] { return gErrorLinePrefix(kind, file, line); });
+}
+
 // The pieces of a text between line feeds. The last piece is left out when it is empty (the
 // text is empty or ends with a line feed); with skipEmpty every empty piece is.
 std::vector<CStringU> gSplitLines(const CStringU& text, bool skipEmpty)
@@ -133,7 +140,7 @@ void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const 
     CStringU written; // the error's lines as written, joined by line feeds
     if (!file.IsEmpty() && !gHasLineFeed(text))
     {
-        gSetVerificationField(prefix, kFieldResult);
+        gSetVerificationField(gErrorPrefixText(kind, file, line), kFieldResult);
         written = prefix + " " + text;
         gWriteErrorLine(written, gMakeErrorFileItem(file, line));
     }
@@ -143,13 +150,13 @@ void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const 
         // own to go with, so none is made.
         gSetMessageHighlight(kHighlightRed);
         gRouteOutput(kMaskRunLog, false, prefix, nullptr);
-        gSetVerificationField(prefix, kFieldResult);
+        gSetVerificationField(gErrorPrefixText(kind, file, line), kFieldResult);
         const std::vector<CStringU> pieces = gSplitLines(text, false);
         written = prefix;
         for (std::size_t i = 0; i < pieces.size(); ++i)
         {
             if (i == 0)
-                gSetVerificationField(pieces[i], kFieldNote);
+                gSetVerificationField(TUiText::Verbatim(pieces[i]), kFieldNote);
             const CStringU piece = i == 0 ? pieces[i] : CStringU(kContinuationIndent) + pieces[i];
             written += i == 0 ? piece : CStringU("\n") + piece;
             gWriteErrorLine(piece, nullptr);

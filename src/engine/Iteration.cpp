@@ -44,7 +44,7 @@ void gIterateUntilStable()
     gSetCurrentProgress(0);
     if (gRunMode != kRunModeCommandLine)
     {
-        gSetVerificationField(gTranslateU(kProcessRunningText), kFieldResult);
+        gSetVerificationField(kProcessRunningText, kFieldResult);
         gUpdateVerificationWindow();
     }
     TRefinementScope session(TRefinementScope::kWhenSparse);

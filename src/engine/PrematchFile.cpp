@@ -158,7 +158,7 @@ void gReadPrematchFile(const RunFileRec& prematch)
     // would pair the same one-letter names.
     if (gStreamIsUtf16(prematch.file))
         gMessageNoFile(kMsgErrorNoFile, gFormat(gTranslateU(kTextUtf16Prematch), prematch.path));
-    gSetVerificationField(gTranslateU(kPrematchProcessingText), kFieldPrematchStatus);
+    gSetVerificationField(kPrematchProcessingText, kFieldPrematchStatus);
     gUpdateVerificationWindow();
     {
         TPrematchPairs pairs;
@@ -173,6 +173,6 @@ void gReadPrematchFile(const RunFileRec& prematch)
                 pairs.Force(names.layout, names.schematic);
         }
     }
-    gSetVerificationField(gTranslateU(kPrematchDoneText), kFieldPrematchStatus);
+    gSetVerificationField(kPrematchDoneText, kFieldPrematchStatus);
     gUpdateVerificationWindow();
 }

@@ -96,15 +96,15 @@ bool gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     RunFileRec& definitions = gRunFiles[kRunFileElementDefs];
     if (definitions.file != nullptr)
     {
-        gSetReadingStatus(gTranslateU(kTextProcessing), kFieldElementDefsStatus);
+        gSetReadingStatus(kTextProcessing, kFieldElementDefsStatus);
         gReadElementDefinitions(definitions);
-        gSetVerificationField(gTranslateU(kTextLoadedCustomDevices), kFieldElementDefsStatus);
+        gSetVerificationField(kTextLoadedCustomDevices, kFieldElementDefsStatus);
     }
     gAdvanceOverallProgress();
 
     gRunLogLine(CStringU());
     gRunLogLine(gFormat(gTranslateU(kTextParsingFile), runFile.path));
-    gSetReadingStatus(gTranslateU(kTextParsing), statusField);
+    gSetReadingStatus(kTextParsing, statusField);
 
     // From here on messages and result items name the netlist by its short name; the jump-to
     // items find the file again through the resolved path.
@@ -126,7 +126,7 @@ bool gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
             gDefinitionsSeen = true;
     }
     gSpiceImplicitEmptySubckts();
-    gSetReadingStatus(gTranslateU(kTextFlattening), statusField);
+    gSetReadingStatus(kTextFlattening, statusField);
 
     gCreateRootNodeClass();
     gAdvanceOverallProgress();
@@ -145,7 +145,7 @@ bool gSpiceParseAndFlatten(RunFileRec& runFile, const CStringU& folder)
     else
         gFlattenPasses(top, side);
     gMarkCellPorts(side, gCellPorts(top));
-    gSetVerificationField(gTranslateU(kTextParsedAndFlattened), statusField);
+    gSetVerificationField(kTextParsedAndFlattened, statusField);
 
     gResetDefinitionInstanceCounts();
     gSpiceReleaseNetlist();

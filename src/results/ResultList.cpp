@@ -124,6 +124,23 @@ std::size_t TResultList::AddItem(const CStringW& text, TListItemPtr item)
     return m_lines.size() - 1;
 }
 
+std::size_t TResultList::AddOwnLine(const TUiText& text, TListItemPtr item)
+{
+    const std::size_t index = AddItem(text.Render().ToWide(), std::move(item));
+    m_sources.push_back(text);
+    m_lines[index].source = static_cast<std::uint32_t>(m_sources.size());
+    return index;
+}
+
+void TResultList::RenderOwnLinesAgain()
+{
+    if (m_sources.empty())
+        return;
+    for (TLine& line : m_lines)
+        if (line.source != 0)
+            line.text = m_sources[line.source - 1].Render();
+}
+
 std::size_t TResultList::InsertLines(std::size_t position, std::vector<CStringU> texts)
 {
     position = std::min(position, m_lines.size());
@@ -157,6 +174,7 @@ void TResultList::DeleteLines(std::span<const std::size_t> indexes)
 void TResultList::Clear()
 {
     m_lines.clear();
+    m_sources.clear();
 }
 
 CStringW TResultList::GetClipboardText(std::span<const std::size_t> indexes) const

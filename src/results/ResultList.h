@@ -19,6 +19,7 @@
 
 #include "context/ListItem.h"
 #include "strings/CStringU.h"
+#include "strings/UiText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,12 @@ public:
     // cut becomes a line without item and colour. The rest carries the item and its colour.
     // Returns the index of that last line.
     std::size_t AddItem(const CStringW& text, TListItemPtr item);
+    // Appends a line that is the window's own text (not a line of the run) as AddItem does,
+    // keeping what makes it, and returns its index.
+    std::size_t AddOwnLine(const TUiText& text, TListItemPtr item);
+    // Makes the window's own lines that are still in the list again, in the interface
+    // language of the moment. Linear in the line count.
+    void RenderOwnLinesAgain();
     // Inserts the texts as lines without item before the position (the end when it is past
     // the end) and returns the index of the first inserted line.
     std::size_t InsertLines(std::size_t position, std::vector<CStringU> texts);
@@ -101,9 +108,11 @@ private:
         CStringU text;            // the line's text
         TListItemPtr item;        // where the line points; null for none
         std::uint32_t colour = 0; // 0x00BBGGRR; kListColourDefault for the window-text colour
+        std::uint32_t source = 0; // 1 + the index in m_sources of a window's own line; 0 for others
     };
 
     void AppendLine(CStringU text, TListItemPtr item, std::uint32_t colour);
 
-    std::vector<TLine> m_lines; // the lines in list order
+    std::vector<TLine> m_lines;     // the lines in list order
+    std::vector<TUiText> m_sources; // what makes the window's own lines, until Clear
 };

@@ -59,9 +59,9 @@ std::size_t gFieldSlot(int controlId)
 }
 
 // The row text of an optional file: its path when it is used, "-" otherwise.
-CStringW gOptionalRow(int isEnabled, const CStringU& path)
+TUiText gOptionalRow(int isEnabled, const CStringU& path)
 {
-    return isEnabled ? path.ToWide() : CStringW(kNoFileText);
+    return TUiText::Verbatim(isEnabled ? path : CStringU(kNoFileText));
 }
 
 // The lines of a text that are not empty (a CR or LF ends a line).
@@ -89,23 +89,63 @@ TListItemPtr gRedItem()
     return item;
 }
 
+// Line index of the reason as the list shows it, the reason having had count lines when
+// it was first shown: the first line after the error's prefix; the last one with the lines
+// that the reason has beyond count in the language of the moment joined to it.
+CStringU gReasonLine(const TUiText& reason, std::size_t index, std::size_t count)
+{
+    const std::vector<CStringU> lines = gTextLines(reason.Render());
+    CStringU line = index < lines.size() ? lines[index] : CStringU();
+    if (index + 1 == count)
+    {
+        for (std::size_t i = count; i < lines.size(); ++i)
+            line += CStringU(" ") + lines[i];
+    }
+    return index == 0 ? gErrorKindPrefix(kErrorPlain) + line : line;
+}
+
+// Result of a refused run: the error's prefix and the reason on one line.
+CStringU gReasonSummary(const TUiText& reason)
+{
+    CStringU summary = gErrorKindPrefix(kErrorPlain);
+    const std::vector<CStringU> lines = gTextLines(reason.Render());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        summary += (i > 0 ? CStringU(" ") : CStringU()) + lines[i];
+    return summary;
+}
+
 } // namespace
 
 TVerificationModel::TVerificationModel()
 {
     for (std::size_t i = 0; i < kFirstStatusSlot; ++i)
-        m_fields[i] = CStringW(kNoFileText);
-    m_fields[gFieldSlot(kFieldResult)] = gTranslate(kReadyText);
+        SetSlot(i, TUiText::Verbatim(CStringU(kNoFileText)));
+    SetSlot(gFieldSlot(kFieldResult), kReadyText);
 }
 
-TFieldEffect TVerificationModel::SetField(int controlId, const CStringW& text)
+void TVerificationModel::SetSlot(std::size_t slot, const TUiText& text)
+{
+    m_sources[slot] = text;
+    const int controlId = kFieldSlots[slot].controlId;
+    const bool isFirstLineOnly = controlId == kFieldResult || controlId == kFieldNote;
+    const CStringW shown = text.Render().ToWide();
+    m_fields[slot] = isFirstLineOnly ? gFieldFirstLine(shown) : shown;
+}
+
+TFieldEffect TVerificationModel::SetField(int controlId, const TUiText& text)
 {
     const std::size_t slot = gFieldSlot(controlId);
     if (slot >= kFieldCount)
         return kFieldIgnored;
-    const bool isFirstLineOnly = controlId == kFieldResult || controlId == kFieldNote;
-    m_fields[slot] = isFirstLineOnly ? gFieldFirstLine(text) : text;
+    SetSlot(slot, text);
     return kFieldSlots[slot].effect;
+}
+
+void TVerificationModel::RenderAgain()
+{
+    for (std::size_t slot = 0; slot < kFieldCount; ++slot)
+        SetSlot(slot, m_sources[slot]);
+    m_list.RenderOwnLinesAgain();
 }
 
 const CStringW& TVerificationModel::GetField(int controlId) const
@@ -127,21 +167,20 @@ void TVerificationModel::SetCurrentPosition(int percent)
 
 void TVerificationModel::StartRun(const TSetupFiles* files)
 {
-    m_fields[gFieldSlot(kFieldResult)] = gTranslate(kRunningText);
-    m_fields[gFieldSlot(kFieldNote)].clear();
+    SetSlot(gFieldSlot(kFieldResult), kRunningText);
+    SetSlot(gFieldSlot(kFieldNote), TUiText());
     for (std::size_t i = kFirstStatusSlot; i < kFirstStatusSlot + kStatusSlotCount; ++i)
-        m_fields[i].clear();
+        SetSlot(i, TUiText());
     if (files == nullptr)
         return;
     SetRunSetupFiles(*files);
-    m_fields[gFieldSlot(kFieldLayoutRow)] = files->layoutNetlist.ToWide();
-    m_fields[gFieldSlot(kFieldSchematicRow)] = files->schematicNetlist.ToWide();
-    m_fields[gFieldSlot(kFieldOutputRow)] = files->outputFile.ToWide();
-    m_fields[gFieldSlot(kFieldPrematchRow)] = gOptionalRow(files->prematchEnable, files->prematchFile);
-    m_fields[gFieldSlot(kFieldElementDefsRow)] =
-        gOptionalRow(files->elementDescEnable, files->elementDescFile);
-    m_fields[gFieldSlot(kFieldMatchingResultsRow)] =
-        gOptionalRow(files->nodeElementListEnable, files->nodeElementList);
+    SetSlot(gFieldSlot(kFieldLayoutRow), TUiText::Verbatim(files->layoutNetlist));
+    SetSlot(gFieldSlot(kFieldSchematicRow), TUiText::Verbatim(files->schematicNetlist));
+    SetSlot(gFieldSlot(kFieldOutputRow), TUiText::Verbatim(files->outputFile));
+    SetSlot(gFieldSlot(kFieldPrematchRow), gOptionalRow(files->prematchEnable, files->prematchFile));
+    SetSlot(gFieldSlot(kFieldElementDefsRow), gOptionalRow(files->elementDescEnable, files->elementDescFile));
+    SetSlot(gFieldSlot(kFieldMatchingResultsRow),
+            gOptionalRow(files->nodeElementListEnable, files->nodeElementList));
     m_list.Clear();
     m_runError.clear();
     m_overallPosition = 0;
@@ -155,26 +194,23 @@ std::size_t TVerificationModel::AddRunLine(const CStringW& text, TListItemPtr it
     return m_list.AddItem(text, std::move(item));
 }
 
-void TVerificationModel::RefuseRun(const CStringU& reason)
+void TVerificationModel::RefuseRun(const TUiText& reason)
 {
-    const std::vector<CStringU> lines = gTextLines(reason);
-    if (lines.empty())
+    const std::size_t count = gTextLines(reason.Render()).size();
+    if (count == 0)
     {
-        const CStringW text = gTranslateU(kTextNotStarted).ToWide();
-        m_fields[gFieldSlot(kFieldResult)] = text;
-        m_list.AddItem(text, nullptr);
+        SetSlot(gFieldSlot(kFieldResult), kTextNotStarted);
+        m_list.AddOwnLine(kTextNotStarted, nullptr);
         return;
     }
-    const CStringU prefix = gErrorKindPrefix(kErrorPlain);
-    CStringU summary = prefix;
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        AddRunLine((i == 0 ? prefix + lines[i] : lines[i]).ToWide(), gRedItem());
-        if (i > 0)
-            summary += " ";
-        summary += lines[i];
+        const TUiText line([reason, i, count] { return gReasonLine(reason, i, count); });
+        if (m_runError.empty())
+            m_runError = line.Render().ToWide();
+        m_list.AddOwnLine(line, gRedItem());
     }
-    m_fields[gFieldSlot(kFieldResult)] = summary.ToWide();
+    SetSlot(gFieldSlot(kFieldResult), TUiText([reason] { return gReasonSummary(reason); }));
 }
 
 void TVerificationModel::EndRun(const TRunOutcome& outcome)
@@ -182,13 +218,14 @@ void TVerificationModel::EndRun(const TRunOutcome& outcome)
     const TRunEnd end = outcome.End();
     if (end == kRunEndVerdict)
         return;
+    // NOTE: the error is a line of the run, shown as the run wrote it.
     if (end == kRunEndFailed && !m_runError.empty())
-        m_fields[gFieldSlot(kFieldResult)] = gFieldFirstLine(m_runError);
+        SetSlot(gFieldSlot(kFieldResult), TUiText::Verbatim(CStringU(m_runError)));
     // NOTE: the run's own record says which files it was reading when it stopped; their
     // rows say that it stopped there.
     for (const int controlId : outcome.readingStatusFields)
         if (const std::size_t slot = gFieldSlot(controlId); slot < m_fields.size())
-            m_fields[slot] = gTranslateU(kTextStopped).ToWide();
+            SetSlot(slot, kTextStopped);
 }
 
 void TVerificationModel::SetRunSetupFiles(const TSetupFiles& files)

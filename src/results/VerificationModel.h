@@ -54,9 +54,13 @@ public:
     // (a netlist read is still going on); the other status columns, Result and Note refresh
     // the controls. Result and Note keep the first line of the text only. Any other control
     // id changes nothing.
-    TFieldEffect SetField(int controlId, const CStringW& text);
-    // The text of the field; empty for a control id without one.
+    TFieldEffect SetField(int controlId, const TUiText& text);
+    // The text of the field as made when it was set or last made again; empty for a control
+    // id without one.
     const CStringW& GetField(int controlId) const;
+    // Makes every field and every line of the list that is the window's own text (as opposed
+    // to a line of the run) again, in the interface language of the moment.
+    void RenderAgain();
 
     // ---- bars ----
     int GetOverallPosition() const { return m_overallPosition; }
@@ -78,8 +82,8 @@ public:
     // The run just started does not start: the reason's lines are appended in red, the
     // first one after the prefix "Error: ", and Result shows that prefix and the reason on
     // one line. Without a reason (the user declined a question) Result and one line say
-    // that the run did not start.
-    void RefuseRun(const CStringU& reason);
+    // that the run did not start. Those lines and Result are the window's own texts.
+    void RefuseRun(const TUiText& reason);
     // The run has ended with the outcome. One that an error stopped shows its first red line
     // (the error that stopped it, with its text) in Result; in one stopped by an error or a
     // cancel, the status of a file the run was still reading ("Parsing...", "Flattening...")
@@ -105,7 +109,11 @@ public:
 private:
     static constexpr std::size_t kFieldCount = 14;
 
-    std::array<CStringW, kFieldCount> m_fields; // by the order of the field table
+    // Sets the field at the slot from what makes it.
+    void SetSlot(std::size_t slot, const TUiText& text);
+
+    std::array<TUiText, kFieldCount> m_sources; // what makes each field, by the order of the field table
+    std::array<CStringW, kFieldCount> m_fields; // each field as last made
     int m_overallPosition = 0;                  // overall-process bar
     int m_currentPosition = 0;                  // current-process bar
     TResultList m_list;                         // the message list

@@ -4,7 +4,7 @@
 
 #include <cassert>
 
-void TVerificationWindowLogic::SetField(int controlId, const CStringW& text)
+void TVerificationWindowLogic::SetField(int controlId, const TUiText& text)
 {
     if (m_isClosed)
         return;
@@ -77,7 +77,7 @@ void TVerificationWindowLogic::StartRun(const TSetupFiles& files)
     m_view.RefreshControls();
 }
 
-void TVerificationWindowLogic::RefuseRun(const CStringU& reason)
+void TVerificationWindowLogic::RefuseRun(const TUiText& reason)
 {
     if (m_isClosed)
         return;

@@ -44,7 +44,7 @@ public:
 
     // ---- what the engine writes ----
     // The field's text into the model; the view repaints or refreshes as the field asks.
-    void SetField(int controlId, const CStringW& text) override;
+    void SetField(int controlId, const TUiText& text) override;
     void RefreshWindow() override;
     void SetOverallBar(int position) override;
     void SetCurrentBar(int percent) override;
@@ -56,7 +56,7 @@ public:
     // The model's run start with the files section, then every control shown again.
     void StartRun(const TSetupFiles& files) override;
     // The model's refusal and end of the run, then every control shown again.
-    void RefuseRun(const CStringU& reason) override;
+    void RefuseRun(const TUiText& reason) override;
     void EndRun(const TRunOutcome& outcome) override;
 
     // ---- the close ----

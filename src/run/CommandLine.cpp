@@ -1207,7 +1207,7 @@ void gProcessCommandLine(TArgumentVector& argv, const TCommandLineSetup* setup)
     gParseCommandLineOptions(argv, setup);
 
     if (gRunFiles[kRunFileOutput].file != nullptr)
-        gSetVerificationField(gTranslateU(kTextWriting), kFieldOutputStatus);
+        gSetVerificationField(kTextWriting, kFieldOutputStatus);
     gWriteOutputHeader(setup != nullptr ? &setup->documentPath : nullptr);
 
     gOutputMessage(kMaskRunLog, true, gTranslateU(kTextCommandLine));

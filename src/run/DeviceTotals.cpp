@@ -316,8 +316,8 @@ void gReportTotals(bool& countsOk, bool first)
     if (mismatch && !first && !gAskContinueOnCountMismatch())
     {
         countsOk = false;
-        gSetVerificationField(gTranslateU(kTextNotEqualResult), kFieldResult);
-        gSetVerificationField(gTranslateU(kTextMismatchNote), kFieldNote);
+        gSetVerificationField(kTextNotEqualResult, kFieldResult);
+        gSetVerificationField(kTextMismatchNote, kFieldNote);
     }
 }
 

@@ -199,7 +199,7 @@ void gWriteMatchingResults(int pass)
         return;
     if (pass == 1)
     {
-        gSetVerificationField(gTranslateU(kTextWriting), kFieldMatchingResultsStatus);
+        gSetVerificationField(kTextWriting, kFieldMatchingResultsStatus);
         gWriteHeader(file);
         gPutTranslated(file, kTextFirstRound);
     }
@@ -212,7 +212,7 @@ void gWriteMatchingResults(int pass)
     std::fflush(file);
 
     if (pass != 1)
-        gSetVerificationField(gTranslateU(kTextDone), kFieldMatchingResultsStatus);
+        gSetVerificationField(kTextDone, kFieldMatchingResultsStatus);
 }
 
 void gWriteMatchedPairs(int kind, bool others, std::FILE* file)

@@ -17,13 +17,13 @@ inline constexpr char16_t kTextNotEqual[] = u"__$$Translatable$$_Circuits are no
 // The translated text in the Result field.
 inline void gSetResultText(const char16_t* text)
 {
-    gSetVerificationField(gTranslateU(text), kFieldResult);
+    gSetVerificationField(text, kFieldResult);
 }
 
 // The translated text in the Note field; marks the run's note as shown.
 inline void gSetNoteText(const char16_t* text)
 {
-    gSetVerificationField(gTranslateU(text), kFieldNote);
+    gSetVerificationField(text, kFieldNote);
 }
 
 // gRunStatus becomes the status in a queue run; other runs keep theirs.

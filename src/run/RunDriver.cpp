@@ -169,13 +169,13 @@ void gShowOutputStatus(const TRunOutcome& outcome, int slot, int controlId)
     case kOutputNotNamed:
         return;
     case kOutputWritten:
-        gSetVerificationField(gTranslateU(outcome.isCanceled ? kTextClosed : kTextDone), controlId);
+        gSetVerificationField(outcome.isCanceled ? kTextClosed : kTextDone, controlId);
         return;
     case kOutputNotWritten:
-        gSetVerificationField(gTranslateU(kTextNotWritten), controlId);
+        gSetVerificationField(kTextNotWritten, controlId);
         return;
     case kOutputIncomplete:
-        gSetVerificationField(gTranslateU(kTextIncomplete), controlId);
+        gSetVerificationField(kTextIncomplete, controlId);
         return;
     default:
         assert(false && "unknown output outcome");
@@ -425,7 +425,7 @@ void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
     outcome.isCanceled = std::exchange(gRunCanceled, false);
     if (outcome.isCanceled)
     {
-        gSetVerificationField(gTranslateU(kTextCanceled), kFieldResult);
+        gSetVerificationField(kTextCanceled, kFieldResult);
         gRunLogLine(CStringU());
         gRunLogLine(CStringU());
         gSetMessageHighlight(kHighlightBlue);
@@ -446,8 +446,12 @@ void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
         {
             if (!gRunNoteShown && gCanWriteWindow())
             {
-                gSetVerificationField(gFormat(gTranslateU(kTextNoteTotals), gErrorCount, gWarningCount),
-                                      kFieldNote);
+                const int errors = gErrorCount;
+                const int warnings = gWarningCount;
+                gSetVerificationField(
+                    TUiText([errors, warnings]
+                            { return gFormat(gTranslateU(kTextNoteTotals), errors, warnings); }),
+                    kFieldNote);
                 gRunNoteShown = true;
             }
         }
@@ -510,7 +514,7 @@ bool gAskContinueOnCountMismatch()
     if (gCanWriteWindow())
     {
         gRunNoteShown = true;
-        gSetVerificationField(gTranslateU(kTextMismatchNote), kFieldNote);
+        gSetVerificationField(kTextMismatchNote, kFieldNote);
     }
     const bool yes = gAskYesNo(text, true);
     if (yes)

@@ -6,11 +6,13 @@
 #include "setup/SetupValidation.h"
 
 #include "context/EngineUi.h"
+#include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <system_error>
 
 namespace
@@ -42,15 +44,31 @@ constexpr char16_t kFlatSchematicUsedText[] =
     u"__$$Translatable$$_Flattened schematic netlist file is already used for something else.";
 constexpr char16_t kNewNameText[] = u"__$$Translatable$$_\n\nPlease enter new filename.";
 
+// The fields of the setup pages that hold the names, by TSetupFileKind.
+constexpr const char16_t* kFieldTexts[] = {
+    u"__$$Translatable$$_Layout netlist (Input page)",
+    u"__$$Translatable$$_Schematic netlist (Input page)",
+    u"__$$Translatable$$_Prematch file (Input page)",
+    u"__$$Translatable$$_Element description file (Input page)",
+    u"__$$Translatable$$_Output file (Output page)",
+    u"__$$Translatable$$_Node and element list (Output page)",
+    u"__$$Translatable$$_Flattened layout netlist (Output page)",
+    u"__$$Translatable$$_Flattened schematic netlist (Output page)",
+};
+static_assert(std::size(kFieldTexts) == kSetupFileKindCount);
+constexpr char16_t kNoNameText[] = u"__$$Translatable$$_%s: no name";
+constexpr char16_t kSameFileText[] = u"__$$Translatable$$_is the same file as %s: %s";
+
 // Characters that break a command line or a batch file wherever they stand in a path.
 bool gIsBatchBreaking(unsigned char c)
 {
     return c == '#' || c == '%' || c == ';';
 }
 
-// One file name of the setup: as stored and resolved.
+// One file name of the setup: its field, as stored and resolved.
 struct TName
 {
+    int kind; // TSetupFileKind
     const CStringU& stored;
     std::string resolved; // canonical bytes without marker; empty for an empty name
 
@@ -74,27 +92,63 @@ std::string gResolveName(const CStringU& folder, const CStringU& stored)
     return error ? resolved : canonical.string();
 }
 
-// True when the name is one of the others; an empty name is never the same as anything.
-bool gIsUsed(const TName& name, std::initializer_list<const TName*> others)
+TSetupFinding gFinding(unsigned code, const TName& name)
+{
+    TSetupFinding finding;
+    finding.code = code;
+    finding.field = name.kind;
+    finding.name = name.stored;
+    return finding;
+}
+
+// The first of the others that names the same file; null when none does. An empty name is
+// never the same as anything.
+const TName* gSameAs(const TName& name, std::initializer_list<const TName*> others)
 {
     if (name.resolved.empty())
-        return false;
+        return nullptr;
     for (const TName* other : others)
     {
         if (other->resolved == name.resolved)
-            return true;
+            return other;
     }
-    return false;
+    return nullptr;
+}
+
+// The finding of a name used twice, or none (kSetupValid).
+TSetupFinding gClash(const TName& name, std::initializer_list<const TName*> others, unsigned clashCode)
+{
+    const TName* other = gSameAs(name, others);
+    if (!other)
+        return {};
+    TSetupFinding finding = gFinding(clashCode, name);
+    finding.otherField = other->kind;
+    finding.otherName = other->stored;
+    return finding;
 }
 
 // The checks of one enabled optional file: a name, good characters, no clash.
-unsigned gCheckEnabled(const TName& name, std::initializer_list<const TName*> others, unsigned clashCode)
+TSetupFinding gCheckEnabled(const TName& name, std::initializer_list<const TName*> others, unsigned clashCode)
 {
     if (name.IsEmpty())
-        return kSetupNameMissing;
+        return gFinding(kSetupNameMissing, name);
     if (name.IsBad())
-        return kSetupInvalidChar;
-    return gIsUsed(name, others) ? clashCode : kSetupValid;
+        return gFinding(kSetupInvalidChar, name);
+    return gClash(name, others, clashCode);
+}
+
+// "Output file (Output page): run.out", or "...: no name".
+CStringU gFieldLine(int kind, const CStringU& name)
+{
+    const CStringU field = gTranslateU(kFieldTexts[kind]);
+    if (name.IsEmpty())
+        return gFormat(gTranslateU(kNoNameText), field);
+    return field + ": " + name;
+}
+
+bool gIsKind(int kind)
+{
+    return kind >= 0 && kind < kSetupFileKindCount;
 }
 
 } // namespace
@@ -175,21 +229,53 @@ CStringU gSetupProblemText(unsigned code)
     return text;
 }
 
-unsigned TSetup::CheckFiles(bool full) const
+CStringU gSetupFilePath(int kind, const TSetupFiles& files)
 {
-    if (!files)
-        return kSetupNetlistMissing;
-    const TSetupFiles& f = *files;
+    switch (kind)
+    {
+    case kSetupFileLayout:
+        return files.layoutNetlist;
+    case kSetupFileSchematic:
+        return files.schematicNetlist;
+    case kSetupFilePrematch:
+        return files.prematchFile;
+    case kSetupFileElementDesc:
+        return files.elementDescFile;
+    case kSetupFileOutput:
+        return files.outputFile;
+    case kSetupFileNodeList:
+        return files.nodeElementList;
+    case kSetupFileFlatLayout:
+        return files.flatLayoutNetlist;
+    case kSetupFileFlatSchematic:
+        return files.flatSchematicNetlist;
+    default:
+        return CStringU();
+    }
+}
+
+TSetupFinding gCheckSetupFiles(const TSetup& setup, bool full)
+{
+    if (!setup.files)
+    {
+        TSetupFinding missing;
+        missing.code = kSetupNetlistMissing;
+        missing.field = kSetupFileLayout;
+        return missing;
+    }
+    const TSetupFiles& f = *setup.files;
     const CStringU folder(f.setupFolder);
-    auto name = [&folder](const CStringU& stored) { return TName{stored, gResolveName(folder, stored)}; };
-    const TName layout = name(f.layoutNetlist);
-    const TName schematic = name(f.schematicNetlist);
-    const TName prematch = name(f.prematchFile);
-    const TName elementDesc = name(f.elementDescFile);
-    const TName output = name(f.outputFile);
-    const TName nodeList = name(f.nodeElementList);
-    const TName flatLayout = name(f.flatLayoutNetlist);
-    const TName flatSchematic = name(f.flatSchematicNetlist);
+    auto name = [&folder](int kind, const CStringU& stored) {
+        return TName{kind, stored, gResolveName(folder, stored)};
+    };
+    const TName layout = name(kSetupFileLayout, f.layoutNetlist);
+    const TName schematic = name(kSetupFileSchematic, f.schematicNetlist);
+    const TName prematch = name(kSetupFilePrematch, f.prematchFile);
+    const TName elementDesc = name(kSetupFileElementDesc, f.elementDescFile);
+    const TName output = name(kSetupFileOutput, f.outputFile);
+    const TName nodeList = name(kSetupFileNodeList, f.nodeElementList);
+    const TName flatLayout = name(kSetupFileFlatLayout, f.flatLayoutNetlist);
+    const TName flatSchematic = name(kSetupFileFlatSchematic, f.flatSchematicNetlist);
 
     if (full && folder.IsEmpty())
     {
@@ -197,7 +283,7 @@ unsigned TSetup::CheckFiles(bool full) const
              {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList, &flatLayout, &flatSchematic})
         {
             if (!n->IsEmpty() && !gIsAbsolutePath(n->stored))
-                return kSetupUnresolvable;
+                return gFinding(kSetupUnresolvable, *n);
         }
     }
     if (full)
@@ -205,23 +291,28 @@ unsigned TSetup::CheckFiles(bool full) const
         for (const TName* n : {&layout, &schematic})
         {
             if (n->IsEmpty())
-                return kSetupNetlistMissing;
+                return gFinding(kSetupNetlistMissing, *n);
             if (n->IsBad())
-                return kSetupInvalidChar;
+                return gFinding(kSetupInvalidChar, *n);
         }
     }
     if (f.outputEnable)
     {
         if (output.IsEmpty())
-            return kSetupNameMissing;
+            return gFinding(kSetupNameMissing, output);
         if (output.IsBad())
-            return kSetupInvalidChar;
-        if (full && gIsUsed(output, {&layout}))
-            return kSetupOutputIsLayout;
-        if (full && gIsUsed(output, {&schematic}))
-            return kSetupOutputIsSchematic;
+            return gFinding(kSetupInvalidChar, output);
+        if (full)
+        {
+            if (TSetupFinding clash = gClash(output, {&layout}, kSetupOutputIsLayout);
+                clash.code != kSetupValid)
+                return clash;
+            if (TSetupFinding clash = gClash(output, {&schematic}, kSetupOutputIsSchematic);
+                clash.code != kSetupValid)
+                return clash;
+        }
     }
-    const std::pair<int, unsigned> checks[] = {
+    const std::pair<int, TSetupFinding> checks[] = {
         {f.prematchEnable, gCheckEnabled(prematch, {&layout, &schematic, &output}, kSetupPrematchUsed)},
         {f.elementDescEnable,
          gCheckEnabled(elementDesc, {&layout, &schematic, &output, &prematch}, kSetupElementDescUsed)},
@@ -236,19 +327,41 @@ unsigned TSetup::CheckFiles(bool full) const
                        {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList, &flatLayout},
                        kSetupFlatSchematicUsed)},
     };
-    for (const auto& [enabled, code] : checks)
+    for (const auto& [enabled, finding] : checks)
     {
-        if (enabled && code != kSetupValid)
-            return code;
+        if (enabled && finding.code != kSetupValid)
+            return finding;
     }
-    return kSetupValid;
+    return {};
+}
+
+CStringU gSetupProblemText(const TSetupFinding& finding)
+{
+    CStringU text = gSetupProblemText(finding.code);
+    if (finding.code == kSetupValid || !gIsKind(finding.field))
+        return text;
+    // NOTE: one blank line before the field, whether the code's text ends with a line end or not.
+    if (text.GetByteLength() > 0 && text.GetUtf8()[text.GetByteLength() - 1] == '\n')
+        text += "\n";
+    else
+        text += "\n\n";
+    text += gFieldLine(finding.field, finding.name);
+    if (gIsKind(finding.otherField))
+        text += CStringU("\n") + gFormat(gTranslateU(kSameFileText),
+                                         gTranslateU(kFieldTexts[finding.otherField]), finding.otherName);
+    return text;
+}
+
+unsigned TSetup::CheckFiles(bool full) const
+{
+    return gCheckSetupFiles(*this, full).code;
 }
 
 bool TSetup::Validate(bool full) const
 {
-    const unsigned code = CheckFiles(full);
-    if (code == kSetupValid)
+    const TSetupFinding finding = gCheckSetupFiles(*this, full);
+    if (finding.code == kSetupValid)
         return true;
-    gShowMessage(gSetupProblemText(code));
+    gShowMessage(gSetupProblemText(finding));
     return false;
 }

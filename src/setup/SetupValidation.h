@@ -31,6 +31,39 @@ enum TSetupProblem : unsigned
     kSetupFlatSchematicUsed = 99, // the flat schematic netlist is another file
 };
 
+// The file names of a setup, in the order the checks and the run's file checks visit them.
+enum TSetupFileKind : int
+{
+    kSetupFileNone = -1,         // no file
+    kSetupFileLayout = 0,        // layout netlist (input, always used)
+    kSetupFileSchematic = 1,     // schematic netlist (input, always used)
+    kSetupFilePrematch = 2,      // prematch file (input)
+    kSetupFileElementDesc = 3,   // element description file (input)
+    kSetupFileOutput = 4,        // output file (output)
+    kSetupFileNodeList = 5,      // node and element list (output)
+    kSetupFileFlatLayout = 6,    // flattened layout netlist (output)
+    kSetupFileFlatSchematic = 7, // flattened schematic netlist (output)
+    kSetupFileKindCount = 8,
+};
+
+// What the check of a setup's file names found: the problem code, the field at fault with
+// its name as stored, and for a name used twice the field that holds it first.
+struct TSetupFinding
+{
+    unsigned code = kSetupValid;     // TSetupProblem
+    int field = kSetupFileNone;      // TSetupFileKind of the name at fault
+    CStringU name;                   // that name as stored; empty when it has none
+    int otherField = kSetupFileNone; // the file it is the same as, for a name used twice
+    CStringU otherName;              // that file's name as stored
+};
+
+// The path of the kind as stored in the files section (not resolved); empty for a kind
+// outside the table.
+CStringU gSetupFilePath(int kind, const TSetupFiles& files);
+
+// The checks of TSetup::CheckFiles with the field they refuse.
+TSetupFinding gCheckSetupFiles(const TSetup& setup, bool full);
+
 // The byte position (after the marker) of the first '#', '%', ';' or '/' of a file name,
 // or the name's byte length when it holds none of them.
 std::int64_t gFindInvalidNameChar(const CStringU& name);
@@ -45,3 +78,7 @@ CStringU gInvalidNameCharText();
 
 // The message a box shows for a problem code: "Invalid setup :" and the code's text.
 CStringU gSetupProblemText(unsigned code);
+// The same, followed by the field at fault and its name ("Output file (Output page):
+// run.out"), and for a name used twice the field that holds it first; in the language
+// applied now.
+CStringU gSetupProblemText(const TSetupFinding& finding);

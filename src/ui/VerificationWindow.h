@@ -19,7 +19,7 @@ public:
     virtual void StartRun(const TSetupFiles& files) = 0;
     // The run just prepared does not start: the reason (the text of the check that refused
     // it; empty when the user declined a question) becomes the run's error.
-    virtual void RefuseRun(const CStringU& reason) = 0;
+    virtual void RefuseRun(const TUiText& reason) = 0;
     // The run has ended with the outcome: one that ended without its verdict shows why.
     virtual void EndRun(const TRunOutcome& outcome) = 0;
     // Brings the window to the front and shows it.

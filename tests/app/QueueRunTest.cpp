@@ -48,7 +48,7 @@ public:
         runOutcome.isCanceled = status == kStatusCanceled;
         return true;
     }
-    void RefuseEntry(const CStringU& reason) override { refused.push_back(reason.GetRaw()); }
+    void RefuseEntry(const TUiText& reason) override { refused.push_back(reason.Render().GetRaw()); }
     std::map<std::string, int> outcome; // -1: the run start refuses the setup
     std::vector<std::string> ran;
     std::vector<std::string> refused; // the reasons of the entries not run

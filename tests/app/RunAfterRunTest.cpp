@@ -179,7 +179,11 @@ public:
     void CloseOutputFiles(const std::vector<CStringU>&) override {}
     bool SaveModifiedTexts(const std::vector<CStringU>&) override { return true; }
     void ShowVerificationWindow() override {}
-    void ShowRefusedRun(TSetup&, const CStringU& reason) override { ADD_FAILURE() << reason.GetUtf8(); }
+    void ShowStartingRun(TSetup&) override {}
+    void ShowRefusedRun(TSetup&, const TUiText& reason) override
+    {
+        ADD_FAILURE() << reason.Render().GetUtf8();
+    }
     void StartVerification(TSetup& setup) override
     {
         TRunOutcome outcome;

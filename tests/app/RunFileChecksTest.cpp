@@ -111,13 +111,13 @@ TEST_F(RunFileChecks, AnUnreadableInputStopsTheRunWithAMessageOnlyInInteractiveR
     {
         TFakePrompts asked;
         gRunMode = mode;
-        CStringU reason;
+        TUiText reason;
         EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason)) << mode;
         EXPECT_EQ(asked.messages.size(), mode == kRunModeInteractive ? 1u : 0u) << mode;
-        EXPECT_EQ(reason.GetRaw(), PathOf("missing.sp") + "\n\nNo such file or directory") << mode;
+        EXPECT_EQ(reason.Render().GetRaw(), PathOf("missing.sp") + "\n\nNo such file or directory") << mode;
         if (!asked.messages.empty())
         {
-            EXPECT_EQ(asked.messages[0], reason.GetRaw());
+            EXPECT_EQ(asked.messages[0], reason.Render().GetRaw());
         }
     }
     // A folder is no input either.
@@ -184,7 +184,7 @@ TEST_F(RunFileChecks, ARefusedOverwriteStartsNothingAndEmptiesNothing)
     Write("run.out", "old log\n");
     Write("flat_schematic.sp", "old flat\n");
     prompts.answers = {true, false};
-    CStringU reason("unchanged");
+    TUiText reason = TUiText::Verbatim(CStringU("unchanged"));
     EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason));
     EXPECT_TRUE(reason.IsEmpty()) << "the user declined: no error";
     EXPECT_EQ(prompts.questions.size(), 2u);

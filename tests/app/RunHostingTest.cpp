@@ -17,17 +17,17 @@ namespace
 class TFakeVerificationWindow : public TVerificationWindow
 {
 public:
-    void SetField(int, const CStringW&) override {}
+    void SetField(int, const TUiText&) override {}
     void RefreshWindow() override {}
     void SetOverallBar(int) override {}
     void SetCurrentBar(int) override {}
     int GetCurrentBar() const override { return 0; }
     int AddListLine(const CStringW&, TListItemPtr) override { return 0; }
     void StartRun(const TSetupFiles&) override { calls += "start "; }
-    void RefuseRun(const CStringU& reason) override
+    void RefuseRun(const TUiText& reason) override
     {
         calls += "refuse ";
-        refusal = reason.GetRaw();
+        refusal = reason.Render().GetRaw();
     }
     void EndRun(const TRunOutcome& outcome) override
     {

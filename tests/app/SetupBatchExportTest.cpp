@@ -212,7 +212,8 @@ TEST_F(SetupBatchExportTest, AppendedScriptKeepsOneInterpreterLineAndAnUnsavedSe
     m_setup.files->schematicNetlist = CStringU("sch.sp");
     EXPECT_EQ(Export("relative.sh"), kBatchExportInvalid);
     EXPECT_EQ(m_ui.messages,
-              std::vector<std::string>{"Invalid setup :\n\nUnable to resolve path.\nPlease save vdb file."});
+              std::vector<std::string>{"Invalid setup :\n\nUnable to resolve path.\nPlease save vdb "
+                                       "file.\n\nSchematic netlist (Input page): sch.sp"});
     EXPECT_FALSE(fs::exists(Native("relative.sh")));
 }
 

@@ -54,10 +54,11 @@ public:
         return textsSaved;
     }
     void ShowVerificationWindow() override { steps.push_back("window"); }
-    void ShowRefusedRun(TSetup&, const CStringU& reason) override
+    void ShowStartingRun(TSetup&) override { steps.push_back("starting"); }
+    void ShowRefusedRun(TSetup&, const TUiText& reason) override
     {
         steps.push_back("refused");
-        refusal = reason.GetRaw();
+        refusal = reason.Render().GetRaw();
     }
     void StartVerification(TSetup&) override
     {
@@ -114,7 +115,8 @@ TEST_F(SetupRunCommandTest, StepsInOrderWithTheSetupFileLockedForTheRun)
 {
     TRecordingHost host(m_file);
     EXPECT_EQ(gRunSetupCommand(m_setup, CStringU(m_file), host), kRunCommandRan);
-    EXPECT_EQ(host.steps, (std::vector<std::string>{"pages", "close", "texts", "window", "run", "refresh"}));
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"pages", "starting", "close", "texts", "window", "run", "refresh"}));
     EXPECT_TRUE(host.lockedDuringRun);
     EXPECT_FALSE(host.lockedDuringRefresh) << "released right after the run";
     EXPECT_TRUE(gIsWritable(m_file));
@@ -127,7 +129,10 @@ TEST_F(SetupRunCommandTest, LockReleasedOnEveryWayOut)
     TRecordingHost stopped(m_file);
     stopped.textsSaved = false;
     EXPECT_EQ(gRunSetupCommand(m_setup, CStringU(m_file), stopped), kRunCommandStopped);
-    EXPECT_EQ(stopped.steps, (std::vector<std::string>{"pages", "close", "texts"}));
+    // The window showed the run from the start; the declined question leaves it a run that
+    // did not start.
+    EXPECT_EQ(stopped.steps, (std::vector<std::string>{"pages", "starting", "close", "texts", "refused"}));
+    EXPECT_EQ(stopped.refusal, "");
     EXPECT_TRUE(gIsWritable(m_file));
 
     TRecordingHost failing(m_file);

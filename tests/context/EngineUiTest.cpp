@@ -86,9 +86,9 @@ TEST_F(EngineUi, FieldsAreWrittenOnlyInWindowRuns)
         gRunNoteShown = false;
         gRunMode = c.runMode;
         ui.SetHasWindow(c.hasWindow);
-        gSetVerificationField(CStringU("Done\nmore"), kFieldOutputStatus);
+        gSetVerificationField(TUiText::Verbatim(CStringU("Done\nmore")), kFieldOutputStatus);
         EXPECT_FALSE(gRunNoteShown);
-        gSetVerificationField(CStringU("0 error(s), 0 warning(s)"), kFieldNote);
+        gSetVerificationField(TUiText::Verbatim(CStringU("0 error(s), 0 warning(s)")), kFieldNote);
         gUpdateVerificationWindow();
         using TWrites = std::vector<std::pair<int, std::string>>;
         const TWrites expected =

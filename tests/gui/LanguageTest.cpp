@@ -248,6 +248,8 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
                       (std::vector<std::string>{"Datei", "Bearbeiten", "Ansicht", "Verifikation", "Hilfe"}));
             EXPECT_EQ(gUtf8(verification->GetTitle()), "Verifikation");
             EXPECT_EQ(gUtf8(window->GetShownText(kFieldLayoutStatus)), "Gelesen, flach gemacht");
+            // The counts of the run's note, a text made with its numbers, read in German too.
+            EXPECT_EQ(gUtf8(window->GetShownText(kFieldNote)), "0 Fehler, 4 Warnung(en)");
             // The statuses, Result and Note show whole.
             for (const int id : {kFieldLayoutStatus, kFieldSchematicStatus, kFieldResult, kFieldNote})
             {
@@ -267,6 +269,7 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
             EXPECT_EQ(gMenuTitles(verification),
                       (std::vector<std::string>{"File", "Edit", "View", "Verification", "Help"}));
             EXPECT_EQ(gUtf8(window->GetShownText(kFieldLayoutStatus)), "Parsed and Flattened");
+            EXPECT_EQ(gUtf8(window->GetShownText(kFieldNote)), "0 error(s), 4 warning(s)");
             EXPECT_EQ(gUtf8(gQueueStatusDlg()->GetTitle()), "Queue Status");
             EXPECT_EQ(gUtf8(Frame()->GetTitle()), "ZMC - Process Completed");
             gChooseLanguage(sheet, CStringU("German"));
@@ -279,6 +282,59 @@ TEST_F(LanguageTest, ASwitchReachesEveryOpenWindowAndBack)
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(0) == kLogStyleWarning; }));
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(1)) == kLogStyleError; }));
     EXPECT_TRUE(gWaitFor([log] { return log->GetStyleAt(log->PositionFromLine(2)) == kLogStyleWarning; }));
+}
+
+// The verification window's own texts follow a switch and come back: the error and the lines
+// of a run the validation refused, and the line and Result of a run whose question the user
+// declined; the lines of a run stay as the run wrote them.
+TEST_F(LanguageTest, TheVerificationWindowsOwnTextsFollowASwitch)
+{
+    ASSERT_NE(gApp().ShowVerificationWindow(), nullptr);
+    auto* window = dynamic_cast<CVerificationWnd*>(gApp().VerificationWindow());
+    ASSERT_TRUE(window);
+    window->AddListLine(u"a line of a run", nullptr);
+    CZMCDoc* doc =
+        OpenSetup(WriteSetup("nosch.vdb", [](TSetup& setup) { setup.files->schematicNetlist.Empty(); }));
+    ASSERT_TRUE(doc);
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    Focus(Edit(View(doc), kTabInput, kInputLayoutCellEdit));
+    Press(WXK_F5);
+    ASSERT_TRUE(gWaitFor([] { return !Boxes().empty(); }));
+    gDrainEvents();
+    ASSERT_EQ(Boxes().front().text.rfind("Invalid setup", 0), 0u) << Boxes().front().text;
+    const auto lines = [window]
+    {
+        std::vector<std::string> texts;
+        const TResultList& list = window->GetModel().GetList();
+        for (std::size_t i = 0; i < list.GetCount(); ++i)
+            texts.push_back(list.GetText(i).GetRaw());
+        return texts;
+    };
+    const auto result = [window] { return gUtf8(window->GetShownText(kFieldResult)); };
+    const std::vector<std::string> english = lines();
+    ASSERT_FALSE(english.empty());
+    EXPECT_EQ(english[0], "Error: Invalid setup :");
+    const std::string englishResult = result();
+    EXPECT_EQ(english.back(), "Schematic netlist (Input page): no name");
+
+    ASSERT_TRUE(gApplyUiLanguage(CStringU("German")));
+    gDrainEvents();
+    ASSERT_EQ(lines().size(), english.size());
+    EXPECT_EQ(lines()[0], "Error: Ungültiges Setup:");
+    EXPECT_EQ(lines().back(), "Schaltplan-Netzliste (Seite Eingabe): kein Name");
+    EXPECT_EQ(result().rfind("Error: Ungültiges Setup:", 0), 0u) << result();
+    ASSERT_TRUE(gApplyUiLanguage(CStringU("English")));
+    gDrainEvents();
+    EXPECT_EQ(lines(), english);
+    EXPECT_EQ(result(), englishResult);
+
+    window->StartRun(*doc->Setup().files);
+    window->AddListLine(u"a line of a run", nullptr);
+    window->RefuseRun(TUiText());
+    ASSERT_TRUE(gApplyUiLanguage(CStringU("German")));
+    gDrainEvents();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a line of a run", "Der Lauf wurde nicht gestartet."}));
+    EXPECT_EQ(result(), "Der Lauf wurde nicht gestartet.");
 }
 
 // An open run log keeps its colours whenever a language is chosen: the one applied already

@@ -38,10 +38,7 @@ namespace
 class TRecordingVerificationWindow : public TVerificationWindow
 {
 public:
-    void SetField(int controlId, const CStringW& text) override
-    {
-        fields[controlId] = CStringU(text).GetRaw();
-    }
+    void SetField(int controlId, const TUiText& text) override { fields[controlId] = text.Render().GetRaw(); }
     void RefreshWindow() override {}
     void SetOverallBar(int) override {}
     void SetCurrentBar(int percent) override
@@ -57,7 +54,7 @@ public:
         return static_cast<int>(lines.size()) - 1;
     }
     void StartRun(const TSetupFiles&) override {}
-    void RefuseRun(const CStringU&) override {}
+    void RefuseRun(const TUiText&) override {}
     void EndRun(const TRunOutcome&) override {}
     void BringToFront() override { ++raised; }
     void Hide() override {}
@@ -467,7 +464,8 @@ TEST_F(SetupWindowTest, RunWithoutItsSchematicShowsWhyAndStartsNothing)
     Focus(Edit(view, kTabInput, kInputLayoutNetlistEdit));
     Press(WXK_F5);
     ASSERT_TRUE(gWaitFor([] { return !Boxes().empty(); }));
-    EXPECT_EQ(Boxes()[0].text, gSetupProblemText(kSetupNetlistMissing).GetRaw());
+    EXPECT_EQ(Boxes()[0].text,
+              gSetupProblemText(kSetupNetlistMissing).GetRaw() + "\nSchematic netlist (Input page): no name");
     EXPECT_EQ(m_window.raised, 0);
     EXPECT_TRUE(m_window.fields.empty());
     EXPECT_EQ(CZMCView::InvokingView(), nullptr);

@@ -505,7 +505,7 @@ TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
                          window->Frame()->Close();
                          // The window still exists until the toolkit deletes it; nothing changes it.
                          afterClose = window->AddListLine(CStringW(u"late"), nullptr);
-                         window->SetField(kFieldResult, CStringW(u"late"));
+                         window->SetField(kFieldResult, u"late");
                          window->SetCurrentBar((barAtClose + 50) % 100);
                          EXPECT_EQ(window->GetModel().GetList().GetCount(), linesAtClose);
                          EXPECT_NE(window->GetModel().GetField(kFieldResult), CStringW(u"late"));
@@ -626,7 +626,7 @@ TEST_F(VerificationWnd, ExistingOutputsAreAskedForOnlyInAWindowRun)
     EXPECT_NE(gReadFile(Folder() / "run.out").find("Circuits are equal."), std::string::npos);
 
     WriteFile("run.out", "an earlier log\n");
-    Window()->SetField(kFieldResult, CStringW(u"untouched"));
+    Window()->SetField(kFieldResult, u"untouched");
     gRunMode = kRunModeCommandLine;
     EXPECT_TRUE(gApp().StartVerification(m_setup.get()));
     gRunMode = kRunModeInteractive;
@@ -726,13 +726,13 @@ TEST_F(VerificationWndRerun, SetupRunShowsTheWindowAndItsRunRunsTheSetupAgain)
     Window()->BringToFront();
     ASSERT_TRUE(gWaitFor([] { return gApp().MainFrame()->GetActiveChild() == Window()->Frame(); }));
     EXPECT_TRUE(IsRunEnabled());
-    Window()->SetField(kFieldResult, CStringW(u"before the second run"));
+    Window()->SetField(kFieldResult, u"before the second run");
     Rerun();
     EXPECT_TRUE(WaitForResult("Circuits are equal."));
 
     // A changed setup: No runs nothing, Yes runs it.
     doc->Modify(true);
-    Window()->SetField(kFieldResult, CStringW(u"before the third run"));
+    Window()->SetField(kFieldResult, u"before the third run");
     gTestPrompts().boxAnswers = {kAnswerNo, kAnswerYes};
     Rerun();
     gDrainEvents();
@@ -999,6 +999,71 @@ TEST_F(VerificationWndRunEnd, AFileRowSaysDoneOnlyForAFileThisRunWrote)
     Click(edit);
     EXPECT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Documents().size(), 2u);
+}
+
+// Two setups: after an equal run of the first, F5 on the second, whose output exists, asks
+// before it is overwritten, and while it asks the window shows the second setup's run (its
+// files, no verdict, no note, no lines of the first run) in front. Cancel leaves the second
+// setup's run as one that did not start; OK runs it.
+TEST_F(VerificationWndRunEnd, TheOverwriteQuestionIsAskedOverTheRunItAsksAbout)
+{
+    PressRun(OpenSetup(WriteBufferSetup("first.vdb", "buf")));
+    ASSERT_EQ(Field(kFieldResult), "Circuits are equal.");
+    ASSERT_FALSE(Field(kFieldNote).empty());
+
+    WriteFile("layout2.sp", kBufferLayoutNetlist);
+    WriteFile("schematic2.sp", kBufferSchematicNetlist);
+    WriteFile("second.out", "an earlier log\n");
+    CZMCDoc* second = OpenSetup(WriteBufferSetup("second.vdb", "buf",
+                                                 [](TSetup& setup)
+                                                 {
+                                                     setup.files->layoutNetlist = CStringU("layout2.sp");
+                                                     setup.files->schematicNetlist =
+                                                         CStringU("schematic2.sp");
+                                                     setup.files->outputFile = CStringU("second.out");
+                                                     setup.files->overwrite = 0;
+                                                 }));
+    struct TSeen
+    {
+        std::string layout, output, result, note, shownResult;
+        std::vector<std::string> lines;
+        bool isInFront = false;
+    };
+    std::vector<TSeen> seen;
+    gTestPrompts().onBox = [&](const TAskedBox&)
+    {
+        seen.push_back({Field(kFieldLayoutRow), Field(kFieldOutputRow), Field(kFieldResult),
+                        Field(kFieldNote), gFromWx(Window()->GetShownText(kFieldResult)).GetRaw(), Lines(),
+                        gApp().MainFrame()->GetActiveChild() == Window()->Frame()});
+    };
+    const auto expectSecondRunAsked = [&]
+    {
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].layout, "layout2.sp");
+        EXPECT_EQ(seen[0].output, "second.out");
+        EXPECT_EQ(seen[0].result, "Process Running");
+        EXPECT_EQ(seen[0].shownResult, "Process Running");
+        EXPECT_EQ(seen[0].note, "");
+        EXPECT_TRUE(seen[0].lines.empty());
+        EXPECT_TRUE(seen[0].isInFront);
+    };
+
+    gTestPrompts().boxAnswers.push_back(kAnswerCancel);
+    PressRun(second);
+    expectSecondRunAsked();
+    EXPECT_EQ(Field(kFieldLayoutRow), "layout2.sp");
+    EXPECT_EQ(Field(kFieldResult), "The run did not start.");
+    EXPECT_EQ(Field(kFieldNote), "");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"The run did not start."});
+    EXPECT_EQ(gReadFile(Folder() / "second.out"), "an earlier log\n");
+
+    seen.clear();
+    gTestPrompts().boxAnswers.push_back(kAnswerOk);
+    PressRun(second);
+    expectSecondRunAsked();
+    EXPECT_EQ(Field(kFieldResult), "Circuits are equal.");
+    EXPECT_NE(gReadFile(Folder() / "second.out").find("Circuits are equal."), std::string::npos);
+    gTestPrompts().onBox = nullptr;
 }
 
 // A setup whose output file is the setup file itself is refused by F5 and by the queue; the

@@ -9,10 +9,12 @@
 #include "context/Output.h"
 #include "context/OutputRouter.h"
 #include "context/RunState.h"
+#include "strings/Format.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -216,8 +218,8 @@ TEST_F(VerificationWindow, StepMovesTheBarAndPumpsOnlyWhenTheWholePercentChanges
 TEST_F(VerificationWindow, CommandLineRunTouchesNothingOfTheWindow)
 {
     gRunMode = kRunModeCommandLine;
-    gSetVerificationField(CStringU("Parsing"), kFieldLayoutStatus);
-    gSetVerificationField(CStringU("note"), kFieldNote);
+    gSetVerificationField(TUiText::Verbatim(CStringU("Parsing")), kFieldLayoutStatus);
+    gSetVerificationField(TUiText::Verbatim(CStringU("note")), kFieldNote);
     gUpdateVerificationWindow();
     gSetOverallProgress(60);
     gSetCurrentProgress(0);
@@ -239,10 +241,10 @@ TEST_F(VerificationWindow, CommandLineRunTouchesNothingOfTheWindow)
 
 TEST_F(VerificationWindow, EngineWritesReachTheFieldsBarsAndList)
 {
-    gSetVerificationField(CStringU("Parsing"), kFieldLayoutStatus);
+    gSetVerificationField(TUiText::Verbatim(CStringU("Parsing")), kFieldLayoutStatus);
     EXPECT_EQ(view.repaints, 1);
     EXPECT_EQ(view.refreshes, 1);
-    gSetVerificationField(CStringU("Circuits are equal."), kFieldResult);
+    gSetVerificationField(TUiText::Verbatim(CStringU("Circuits are equal.")), kFieldResult);
     EXPECT_EQ(window.GetField(kFieldResult), u"Circuits are equal.");
     EXPECT_EQ(view.repaints, 1);
     EXPECT_EQ(view.refreshes, 2);
@@ -292,7 +294,7 @@ TEST_F(VerificationWindow, ClosingTheWindowDuringARunCancelsItAndLaterCallsTouch
     EXPECT_THROW(gSetCurrentProgress(50), std::runtime_error);
     EXPECT_THROW(gStepCurrentProgress(), std::runtime_error);
     EXPECT_THROW(gSetOverallProgress(60), std::runtime_error);
-    gSetVerificationField(CStringU("late"), kFieldResult);
+    gSetVerificationField(TUiText::Verbatim(CStringU("late")), kFieldResult);
     EXPECT_EQ(gAddListLine(u"late", nullptr), -1);
     logic.StartRun(gSampleFiles());
     EXPECT_EQ(window.GetCurrentPosition(), 0);
@@ -334,10 +336,10 @@ TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
         gResetRunFiles();
         logic.StartRun(gSampleFiles());
         gOutputMessage(kMaskRunLog, true, CStringU("Parsing file layout.sp..."));
-        gSetReadingStatus(CStringU("Parsing..."), kFieldSchematicStatus);
-        gSetReadingStatus(CStringU("Flattening..."), kFieldLayoutStatus);
-        gSetVerificationField(CStringU("Parsed and Flattened"), kFieldSchematicStatus);
-        gSetVerificationField(CStringU("Error: "), kFieldResult);
+        gSetReadingStatus(TUiText::Verbatim(CStringU("Parsing...")), kFieldSchematicStatus);
+        gSetReadingStatus(TUiText::Verbatim(CStringU("Flattening...")), kFieldLayoutStatus);
+        gSetVerificationField(TUiText::Verbatim(CStringU("Parsed and Flattened")), kFieldSchematicStatus);
+        gSetVerificationField(TUiText::Verbatim(CStringU("Error: ")), kFieldResult);
         gSetMessageHighlight(kHighlightRed);
         gOutputMessage(kMaskRunLog, true, CStringU("Error: No circuit nosuch to flatten."));
         gSetMessageHighlight(kHighlightRed);
@@ -351,7 +353,7 @@ TEST_F(VerificationWindow, ARunEndedWithoutItsVerdictShowsWhy)
     }
     gResetRunFiles();
     logic.StartRun(gSampleFiles());
-    gSetVerificationField(CStringU("Error: "), kFieldResult);
+    gSetVerificationField(TUiText::Verbatim(CStringU("Error: ")), kFieldResult);
     logic.EndRun(gEndedRun(kRunEndFailed));
     EXPECT_EQ(window.GetField(kFieldResult), u"Error: ");
     EXPECT_EQ(window.GetField(kFieldLayoutStatus), u"");
@@ -364,7 +366,7 @@ TEST_F(VerificationWindow, ARefusedRunShowsItsReason)
 {
     window.GetList().AddItem(u"an earlier run", nullptr);
     logic.StartRun(gSampleFiles());
-    logic.RefuseRun(CStringU("/work/setups/gone.sp\n\nNo such file or directory\n"));
+    logic.RefuseRun(TUiText::Verbatim(CStringU("/work/setups/gone.sp\n\nNo such file or directory\n")));
     const TResultList& list = window.GetList();
     ASSERT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(list.GetText(0).GetRaw(), "Error: /work/setups/gone.sp");
@@ -375,10 +377,53 @@ TEST_F(VerificationWindow, ARefusedRunShowsItsReason)
     EXPECT_EQ(view.appended, std::vector<std::size_t>{1});
 
     logic.StartRun(gSampleFiles());
-    logic.RefuseRun(CStringU());
+    logic.RefuseRun(TUiText());
     ASSERT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.GetText(0).GetRaw(), "The run did not start.");
     EXPECT_EQ(window.GetField(kFieldResult), u"The run did not start.");
+}
+
+// A catalog of two texts, registered while it lives.
+class TTwoTextCatalog : public ITextCatalog
+{
+public:
+    TTwoTextCatalog() { gSetTextCatalog(this); }
+    ~TTwoTextCatalog() override { gSetTextCatalog(nullptr); }
+    const std::string* Find(const std::string& english) const override
+    {
+        const auto found = m_texts.find(english);
+        return found == m_texts.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<std::string, std::string> m_texts{{"%d error(s)", "%d Fehler"},
+                                               {"The run did not start.", "Nicht gestartet."}};
+};
+
+// After a change of language the fields and the window's own lines are made again from what
+// made them, a counted text with its numbers; the lines of the run, a row's path and a line
+// pasted from a window's own line stay as they are.
+TEST_F(VerificationWindow, FieldsAndOwnLinesAreMadeAgainInANewLanguage)
+{
+    logic.StartRun(gSampleFiles());
+    const int errors = 3;
+    gSetVerificationField(
+        TUiText([errors] { return gFormat(gTranslateU(u"__$$Translatable$$_%d error(s)"), errors); }),
+        kFieldNote);
+    gAddListLine(u"The run did not start.", nullptr);
+    logic.RefuseRun(TUiText());
+    TResultList& list = window.GetList();
+    list.InsertLines(list.GetCount(), {list.GetText(1)});
+    ASSERT_EQ(list.GetCount(), 3u);
+
+    TTwoTextCatalog german;
+    window.RenderAgain();
+    EXPECT_EQ(window.GetField(kFieldNote), u"3 Fehler");
+    EXPECT_EQ(window.GetField(kFieldResult), u"Nicht gestartet.");
+    EXPECT_EQ(window.GetField(kFieldLayoutRow), u"layout.sp");
+    EXPECT_EQ(list.GetText(0).GetRaw(), "The run did not start.") << "a line of the run";
+    EXPECT_EQ(list.GetText(1).GetRaw(), "Nicht gestartet.");
+    EXPECT_EQ(list.GetText(2).GetRaw(), "The run did not start.") << "pasted";
 }
 
 } // namespace

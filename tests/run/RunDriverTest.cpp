@@ -255,9 +255,9 @@ TEST_F(RunDriver, TheOutcomeTakesTheCancelAndTheFilesStillBeingRead)
     TFakeRun run;
     run.stages.loadNetlists = [](const TCommandLineSetup*)
     {
-        gSetReadingStatus(CStringU("Parsing..."), kFieldSchematicStatus);
-        gSetReadingStatus(CStringU("Flattening..."), kFieldLayoutStatus);
-        gSetVerificationField(CStringU("Parsed and Flattened"), kFieldSchematicStatus);
+        gSetReadingStatus(TUiText::Verbatim(CStringU("Parsing...")), kFieldSchematicStatus);
+        gSetReadingStatus(TUiText::Verbatim(CStringU("Flattening...")), kFieldLayoutStatus);
+        gSetVerificationField(TUiText::Verbatim(CStringU("Parsed and Flattened")), kFieldSchematicStatus);
         gCancelRun();
         gRunContinueCheck();
     };
@@ -388,8 +388,8 @@ TEST_F(RunDriver, WindowRunEndsWithFileStatusesAndNote)
          [] { gMessageAt(kMsgError, 3, CStringU("a.sp"), CStringU("bad")); }, "Done", "Not written",
          "Error: a.sp(3) ", "1 error(s), 0 warning(s)", "1 error, 0 warnings"},
         {"note already shown", kRunModeInteractive,
-         [] { gSetVerificationField(CStringU("a note\nmore"), kFieldNote); }, "Done", "Done", "", "a note",
-         ""},
+         [] { gSetVerificationField(TUiText::Verbatim(CStringU("a note\nmore")), kFieldNote); }, "Done",
+         "Done", "", "a note", ""},
         {"canceled", kRunModeInteractive,
          []
          {

@@ -214,6 +214,113 @@ TEST(SetupValidation, MessagesStartWithTheHeader)
               "Invalid setup :\n\nUnable to resolve path.\nPlease save vdb file.");
 }
 
+// Every refusal names the field at fault and the name it holds after the code's own text;
+// a name used twice also names the field that holds it first.
+TEST(SetupValidation, EveryRefusalNamesItsFieldAndName)
+{
+    struct TFieldCase
+    {
+        const char* name;
+        std::function<void(TSetupFiles&)> edit;
+        const char* tail; // what follows the code's text
+    };
+    const TFieldCase cases[] = {
+        {"a new setup with a relative output name",
+         [](TSetupFiles& f)
+         {
+             f.setupFolder.clear();
+             f.layoutNetlist = CStringU("/a/lay.sp");
+             f.schematicNetlist = CStringU("/a/sch.sp");
+             f.outputFile = CStringU("run.out");
+         },
+         "Output file (Output page): run.out"},
+        {"schematic netlist not named", [](TSetupFiles& f) { f.schematicNetlist.Empty(); },
+         "Schematic netlist (Input page): no name"},
+        {"a bad character in the layout netlist",
+         [](TSetupFiles& f) { f.layoutNetlist = CStringU("lay#1.sp"); },
+         "Layout netlist (Input page): lay#1.sp"},
+        {"output is the layout netlist",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("./lay.sp");
+         },
+         "Output file (Output page): ./lay.sp\nis the same file as Layout netlist (Input page): lay.sp"},
+        {"output is the schematic netlist",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("sch.sp");
+         },
+         "Output file (Output page): sch.sp\nis the same file as Schematic netlist (Input page): sch.sp"},
+        {"prematch file is the output",
+         [](TSetupFiles& f)
+         {
+             f.outputFile = CStringU("x.txt");
+             f.prematchEnable = 1;
+             f.prematchFile = CStringU("x.txt");
+         },
+         "Prematch file (Input page): x.txt\nis the same file as Output file (Output page): x.txt"},
+        {"element description is the prematch file",
+         [](TSetupFiles& f)
+         {
+             f.prematchFile = CStringU("x.txt");
+             f.elementDescEnable = 1;
+             f.elementDescFile = CStringU("x.txt");
+         },
+         "Element description file (Input page): x.txt\nis the same file as Prematch file (Input page): "
+         "x.txt"},
+        {"list is the element description",
+         [](TSetupFiles& f)
+         {
+             f.elementDescFile = CStringU("x.txt");
+             f.nodeElementListEnable = 1;
+             f.nodeElementList = CStringU("x.txt");
+         },
+         "Node and element list (Output page): x.txt\nis the same file as Element description file (Input "
+         "page): x.txt"},
+        {"flat layout is the list",
+         [](TSetupFiles& f)
+         {
+             f.nodeElementList = CStringU("x.txt");
+             f.flatLayoutEnable = 1;
+             f.flatLayoutNetlist = CStringU("x.txt");
+         },
+         "Flattened layout netlist (Output page): x.txt\nis the same file as Node and element list (Output "
+         "page): x.txt"},
+        {"flat schematic is the flat layout",
+         [](TSetupFiles& f)
+         {
+             f.flatLayoutNetlist = CStringU("flat.sp");
+             f.flatSchematicEnable = 1;
+             f.flatSchematicNetlist = CStringU("flat.sp");
+         },
+         "Flattened schematic netlist (Output page): flat.sp\nis the same file as Flattened layout netlist "
+         "(Output page): flat.sp"},
+        {"an enabled flat schematic without name", [](TSetupFiles& f) { f.flatSchematicEnable = 1; },
+         "Flattened schematic netlist (Output page): no name"},
+        {"a bad character in the prematch file",
+         [](TSetupFiles& f)
+         {
+             f.prematchEnable = 1;
+             f.prematchFile = CStringU("p;1.pre");
+         },
+         "Prematch file (Input page): p;1.pre"},
+    };
+    for (const TFieldCase& c : cases)
+    {
+        TSetup setup;
+        c.edit(*gPrepare(setup).files);
+        const TSetupFinding finding = gCheckSetupFiles(setup, true);
+        ASSERT_NE(finding.code, kSetupValid) << c.name;
+        // One blank line between the code's text and the field.
+        std::string head = gSetupProblemText(finding.code).GetRaw();
+        if (head.back() == '\n')
+            head.pop_back();
+        EXPECT_EQ(gSetupProblemText(finding).GetRaw(), head + "\n\n" + c.tail) << c.name;
+    }
+}
+
 TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
 {
     TSetup setup;
@@ -222,7 +329,9 @@ TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
         TRecordingUiScope ui;
         EXPECT_FALSE(setup.Validate(false));
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0], "Invalid setup :\n\nPlease provide a valid filename.");
+        EXPECT_EQ(
+            ui.messages[0],
+            "Invalid setup :\n\nPlease provide a valid filename.\n\nOutput file (Output page): no name");
     }
     {
         TRecordingUiScope ui;
@@ -230,8 +339,10 @@ TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)
         TRunModeScope mode(kRunModeQueue);
         EXPECT_FALSE(setup.Validate(false));
         EXPECT_TRUE(ui.messages.empty());
-        EXPECT_EQ(output.Texts(TDelivery::kOutput),
-                  std::vector<std::string>{"Invalid setup :\n\nPlease provide a valid filename."});
+        EXPECT_EQ(
+            output.Texts(TDelivery::kOutput),
+            std::vector<std::string>{
+                "Invalid setup :\n\nPlease provide a valid filename.\n\nOutput file (Output page): no name"});
     }
     setup.files->outputFile = CStringU("run.out");
     TRecordingUiScope ui;

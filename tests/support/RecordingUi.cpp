@@ -1,9 +1,9 @@
 // The recording window services of tests/support/RecordingUi.h.
 #include "support/RecordingUi.h"
 
-void TRecordingUi::SetField(int controlId, const CStringW& text)
+void TRecordingUi::SetField(int controlId, const TUiText& text)
 {
-    const std::string utf8 = gToUtf8(text);
+    const std::string utf8 = text.Render().GetRaw();
     fields[controlId] = utf8;
     fieldWrites.emplace_back(controlId, utf8);
 }

@@ -9,7 +9,7 @@
 // test with TRecordingUiScope:
 //
 //     TRecordingUiScope ui;
-//     gSetVerificationField(CStringU("Done"), kFieldOutputStatus);
+//     gSetVerificationField(TUiText::Verbatim(CStringU("Done")), kFieldOutputStatus);
 //     EXPECT_EQ(ui.Field(kFieldOutputStatus), "Done");
 #pragma once
 
@@ -31,7 +31,7 @@ struct TRecordedLine
 class TRecordingUi : public TEngineUi, public TRunView
 {
 public:
-    void SetField(int controlId, const CStringW& text) override;
+    void SetField(int controlId, const TUiText& text) override;
     void RefreshWindow() override { ++refreshes; }
     void SetOverallBar(int position) override { overallBar.push_back(position); }
     void SetQueueBar(int position) override { queueBar.push_back(position); }

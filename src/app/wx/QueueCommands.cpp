@@ -89,7 +89,7 @@ public:
         lock.Open(setup.path, TTextFile::modeRead | TTextFile::shareDenyWrite);
         return gApp().StartVerification(&setup, &outcome);
     }
-    void RefuseEntry(const CStringU& reason) override { gShowRefusedRun(gApp(), TSetupFiles(), reason); }
+    void RefuseEntry(const TUiText& reason) override { gShowRefusedRun(gApp(), TSetupFiles(), reason); }
 };
 
 // The open setup documents in the template's order.

@@ -166,8 +166,7 @@ void CQueueStatusDlg::OnDone()
 void CQueueStatusDlg::OnLanguageChanged(TLanguageChangedEvent& event)
 {
     event.Skip();
-    m_text.RetranslateResults([&event](const CStringU& line)
-                              { return gFromWx(event.Retranslate(gToWx(line))); });
+    m_text.RenderResultsAgain();
     Relayout();
     if (CMainFrame* frame = gApp().MainFrame(); frame && m_isTitleSet)
         frame->SetTitle(gToWx(m_isRunning ? gQueueRunningTitle() : gQueueCompletedTitle()));

@@ -106,7 +106,9 @@ public:
         gApp().ShowVerificationWindow();
     }
 
-    void ShowRefusedRun(TSetup& setup, const CStringU& reason) override
+    void ShowStartingRun(TSetup& setup) override { gShowStartingRun(gApp(), *setup.files); }
+
+    void ShowRefusedRun(TSetup& setup, const TUiText& reason) override
     {
         gShowRefusedRun(gApp(), *setup.files, reason);
     }

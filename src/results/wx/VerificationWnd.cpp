@@ -285,16 +285,10 @@ CVerificationWnd::CVerificationWnd(wxMDIChildFrame* frame)
 void CVerificationWnd::OnLanguageChanged(TLanguageChangedEvent& event)
 {
     event.Skip();
-    // The statuses, Result and Note that a run wrote in the language before.
-    std::vector<int> fields{kFieldResult, kFieldNote};
-    for (const TFileRow& row : kFileRows)
-        fields.push_back(row.statusId);
-    for (const int id : fields)
-    {
-        const wxString shown = gToWx(GetModel().GetField(id));
-        if (const wxString relabelled = event.Retranslate(shown); relabelled != shown)
-            GetModel().SetField(id, gWideFromWx(relabelled));
-    }
+    // The fields and the window's own lines are made again from what made them; the lines
+    // of the run stay as the run wrote them.
+    GetModel().RenderAgain();
+    m_list->Refresh();
     RefreshControls();
     SetLineIndicator();
 }

@@ -270,15 +270,6 @@ void gAddInstances(const SpiceCallRec* call, double copies, const TFlatSize& eac
                  kMostFlatCount);
 }
 
-// The call list of a subcircuit (its calls are all in one list), or null.
-const ElementListRec* gCallList(const SubcktRec* subckt)
-{
-    for (const ElementListRec* list = subckt->elementLists; list != nullptr; list = list->next)
-        if (list->letter == 'X')
-            return list;
-    return nullptr;
-}
-
 // The least flat sizes of the subcircuits the top reaches: what one expansion of each makes,
 // its own call aside, found callees before callers. A subcircuit is sized once for every set
 // of parameters that the names its multiplicities (and those of its instances) look up

@@ -193,8 +193,8 @@ double gLeastCopies(const SpiceCallRec* call, TScopeEvaluator& scope)
 constexpr double kMostFlatCount = 1e300;
 
 // What one expansion of a subcircuit makes at least (its own call aside), as far as it is
-// known before the walk: a multiplicity that is not a constant counts no copy, a device line
-// one element. Instances' names and those of their nodes carry the instance path, so the
+// known before the walk: a multiplicity that has no value before it counts no copy, a device
+// line one element. Instances' names and those of their nodes carry the instance path, so the
 // names of a deep hierarchy outgrow its records.
 struct TFlatSize
 {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +161,13 @@ constexpr int kSignalsThatEnd[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1
                                    SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGXCPU, SIGXFSZ,
                                    SIGSYS,    SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT};
 
+// The faults among them: raised by the instruction the process runs.
+bool gIsFault(int signalNumber)
+{
+    return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE ||
+           signalNumber == SIGILL || signalNumber == SIGTRAP || signalNumber == SIGSYS;
+}
+
 // Removes the pending temporaries and ends the process by the signal as it would have
 // ended without the handler (a fault, met again once the handler returns, ends it too).
 extern "C" void gRemoveTemporariesAndEnd(int signalNumber)
@@ -169,6 +177,50 @@ extern "C" void gRemoveTemporariesAndEnd(int signalNumber)
             unlink(path);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+// Holds the signals that remove the temporaries while a temporary is made and filed for
+// removal, so that such a signal comes before the temporary exists or once it is filed,
+// never between the two. Faults are not held: the program's own instructions raise them, and
+// one held would end the process without the handler.
+// NOTE: for the thread that makes the temporary; a run without a window has no other.
+class TRemovalSignalsHeld
+{
+public:
+    TRemovalSignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signalNumber : kSignalsThatEnd)
+            if (!gIsFault(signalNumber))
+                sigaddset(&held, signalNumber);
+        for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+            sigaddset(&held, signalNumber);
+        m_isHeld = pthread_sigmask(SIG_BLOCK, &held, &m_previous) == 0;
+    }
+    ~TRemovalSignalsHeld()
+    {
+        if (m_isHeld)
+            pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    TRemovalSignalsHeld(const TRemovalSignalsHeld&) = delete;
+    TRemovalSignalsHeld& operator=(const TRemovalSignalsHeld&) = delete;
+
+private:
+    sigset_t m_previous;
+    bool m_isHeld = false;
+};
+
+// A temporary beside the target, made from the name pattern (its last six characters
+// replaced) and filed for removal on a signal in one step, as far as signals can tell: its
+// descriptor, or -1 with errno set.
+int gMakeFiledTemporary(std::string& pattern)
+{
+    const TRemovalSignalsHeld held;
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor >= 0)
+        gNotePendingTemporary(pattern);
+    return descriptor;
 }
 
 std::vector<TReplacement>::iterator gFindReplacement(std::FILE* file)
@@ -312,7 +364,7 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
     const std::filesystem::path targetPath(target);
     std::string temporary = (targetPath.parent_path() / ".").string() +
                             targetPath.filename().string().substr(0, kTemporaryNameBytes) + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
+    const int descriptor = gMakeFiledTemporary(temporary);
     if (descriptor < 0 && inPlaceWithoutTemporary)
         return gOpenFile(path, CStringU("w+"));
     if (descriptor < 0)
@@ -325,10 +377,10 @@ std::FILE* gOpenReplacingFile(const CStringU& path, bool inPlaceWithoutTemporary
         const int error = errno;
         close(descriptor);
         unlink(temporary.c_str());
+        gForgetPendingTemporary(temporary);
         gReportOpenError(path, error);
     }
     gReplacements.push_back(TReplacement{file, made.st_dev, made.st_ino, temporary, target});
-    gNotePendingTemporary(temporary);
     return file;
 }
 

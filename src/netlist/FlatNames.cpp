@@ -79,14 +79,6 @@ void gClear()
     gNames.warnedCopies.clear();
 }
 
-const ElementListRec* gCallList(const SubcktRec* subckt)
-{
-    for (const ElementListRec* list = subckt->elementLists; list != nullptr; list = list->next)
-        if (list->letter == 'X')
-            return list;
-    return nullptr;
-}
-
 // One expanded call of a subcircuit, by the hash of its name.
 struct TCallEntry
 {
@@ -203,6 +195,14 @@ void gFileWrittenNetNames()
 }
 
 } // namespace
+
+const ElementListRec* gCallList(const SubcktRec* subckt)
+{
+    for (const ElementListRec* list = subckt->elementLists; list != nullptr; list = list->next)
+        if (list->letter == 'X')
+            return list;
+    return nullptr;
+}
 
 void gBeginFlatNames(int pass, SubcktRec* top, NetlistSide side, TExpandedSubcktFn expanded)
 {

@@ -50,6 +50,9 @@ inline constexpr const char16_t* kTextCopyRenamed =
 // call the walk refuses).
 using TExpandedSubcktFn = SubcktRec* (*)(SpiceCallRec* call);
 
+// The list of a subcircuit's calls (a subcircuit keeps all of its X lines in one), or null.
+const ElementListRec* gCallList(const SubcktRec* subckt);
+
 // Prepares the names of a flattening pass of the top circuit for the side. Pass 0 looks at
 // the call lines of every subcircuit the top reaches (expanded tells which calls descend)
 // and stops with a flatten error at the second of two calls of one name in one subcircuit;

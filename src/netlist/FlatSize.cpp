@@ -6,6 +6,7 @@
 #include "model/DeviceLetters.h"
 #include "netlist/DeviceCreation.h"
 #include "netlist/Flatten.h"
+#include "netlist/SpiceParams.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/Expression.h"
@@ -15,8 +16,11 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -25,27 +29,172 @@ namespace
 std::unordered_map<std::string, TTextValue> gTextValues;
 constexpr std::size_t kMostTextValues = 65536;
 
+// The work the sizes may take beyond sizing each subcircuit once (a subcircuit sized again for
+// other values, a name looked up, a parameter text evaluated), in steps of about one lookup:
+// a hierarchy whose every instance sees values of its own is sized once per subcircuit
+// instead, counting only the multiplicities that are constants (the walk counts the others).
+constexpr std::int64_t kMostExtraSizingWork = 1'000'000;
+
+// The names the multiplicities of a subcircuit's expansion looked up, itself and its
+// instances, as they were met.
+using TNames = std::set<std::string>;
+
+// A subcircuit's caller and current call, which the walk sets while it expands an instance
+// and through which a name is looked up from within it; the links found there are put back.
+class TInstanceLinks
+{
+public:
+    TInstanceLinks() = default;
+    ~TInstanceLinks() { Restore(0); }
+    TInstanceLinks(const TInstanceLinks&) = delete;
+    TInstanceLinks& operator=(const TInstanceLinks&) = delete;
+    // Links called as the walk links it while expanding the call within caller.
+    void Enter(SubcktRec* called, SubcktRec* caller, SpiceCallRec* call)
+    {
+        m_saved.push_back(TSaved{called, called->caller, called->currentCall});
+        called->caller = caller;
+        called->currentCall = call;
+    }
+    // Puts back the links of the last subcircuits entered, down to count of them.
+    void Restore(std::size_t count)
+    {
+        while (m_saved.size() > count)
+        {
+            const TSaved& saved = m_saved.back();
+            saved.subckt->caller = saved.caller;
+            saved.subckt->currentCall = saved.call;
+            m_saved.pop_back();
+        }
+    }
+    std::size_t Count() const { return m_saved.size(); }
+
+private:
+    struct TSaved
+    {
+        SubcktRec* subckt;
+        SubcktRec* caller;
+        SpiceCallRec* call;
+    };
+    std::vector<TSaved> m_saved;
+};
+
+// Evaluates multiplicities from one subcircuit as the walk evaluates them there (names looked
+// up from it through its callers, parameters within parameters nested at most
+// kSpiceMaxExpressionDepth deep, each parameter's value found once), but silently: a text the
+// walk would refuse has no value here, and the walk reports it. Without names followed, only
+// a text that is a constant has a value. Every name looked up is added to names.
+class TScopeEvaluator
+{
+public:
+    TScopeEvaluator(const SubcktRec* scope, bool followNames, TNames& names, std::int64_t& work)
+        : m_scope(scope), m_followNames(followNames), m_names(names), m_work(work)
+    {
+    }
+    TScopeEvaluator(const TScopeEvaluator&) = delete;
+    TScopeEvaluator& operator=(const TScopeEvaluator&) = delete;
+
+    // The value of the text, or false when it has none here.
+    bool Evaluate(const char* text, double& value)
+    {
+        const TTextValue& known = gTextValue(text);
+        if (known.isConstant || !m_followNames)
+        {
+            value = known.value;
+            return known.isConstant;
+        }
+        bool failed = false;
+        std::int32_t deepest = 0;
+        value = EvaluateAt(CStringU(text).ToWide(), 0, deepest, failed);
+        return !failed;
+    }
+
+private:
+    // A parameter's value and how many levels its evaluation nested below its own.
+    struct TKnown
+    {
+        double value;
+        std::int32_t height;
+    };
+
+    // The text's value as an evaluation at nesting level level finds it; deepest receives the
+    // deepest level reached.
+    double EvaluateAt(const CStringW& text, std::int32_t level, std::int32_t& deepest, bool& failed)
+    {
+        if (level >= kSpiceMaxExpressionDepth || ++m_work > kMostExtraSizingWork)
+        {
+            failed = true;
+            return 0;
+        }
+        deepest = std::max(deepest, level);
+        bool nameFailed = false;
+        int status = kExpressionOk;
+        CStringW error;
+        const double value = gParseExpression(text, status, error,
+                                              [&](const CStringW& name, bool& symbolFailed, CStringW&)
+                                              {
+                                                  const double found =
+                                                      ValueOf(name, level + 1, deepest, symbolFailed);
+                                                  nameFailed = nameFailed || symbolFailed;
+                                                  return found;
+                                              });
+        failed = status != kExpressionOk || nameFailed;
+        return value;
+    }
+
+    // The value of the parameter the name denotes from the scope, evaluated at level.
+    double ValueOf(const CStringW& name, std::int32_t level, std::int32_t& deepest, bool& failed)
+    {
+        const CStringU utf8(name);
+        m_names.insert(utf8.GetUtf8());
+        ++m_work;
+        const SpiceParamRec* parameter = gSpiceLookupParam(m_scope, utf8.GetUtf8());
+        failed = parameter == nullptr || parameter->expression == nullptr;
+        if (failed)
+            return 0;
+        // NOTE: as in the walk, a value found before is taken again only where evaluating it
+        // would not nest beyond the limit from here.
+        const auto found = m_known.find(parameter);
+        if (found != m_known.end() && level + found->second.height < kSpiceMaxExpressionDepth)
+        {
+            deepest = std::max(deepest, level + found->second.height);
+            return found->second.value;
+        }
+        std::int32_t reached = level;
+        const double value = EvaluateAt(CStringU(parameter->expression).ToWide(), level, reached, failed);
+        if (failed)
+            return 0;
+        m_known[parameter] = TKnown{value, reached - level};
+        deepest = std::max(deepest, reached);
+        return value;
+    }
+
+    const SubcktRec* m_scope;
+    bool m_followNames;
+    TNames& m_names;
+    std::int64_t& m_work;
+    std::unordered_map<const SpiceParamRec*, TKnown> m_known;
+};
+
 // The copies a call makes at least, as far as they are known before the walk: those of a
-// constant multiplicity, else none (the walk counts them).
-double gLeastCopies(const SpiceCallRec* call)
+// multiplicity that evaluates in the call's scope, else none (the walk counts them).
+double gLeastCopies(const SpiceCallRec* call, TScopeEvaluator& scope)
 {
     if (call->multiplicity == nullptr)
         return 1;
     const char* text = call->multiplicity->expression;
-    if (text == nullptr || *text == '\0')
+    double value = 0;
+    if (text == nullptr || *text == '\0' || !scope.Evaluate(text, value) ||
+        !(value > 0 && value < kMaxMultiplicityCopies + 1.0))
         return 0;
-    const TTextValue& known = gTextValue(text);
-    if (!known.isConstant || !(known.value > 0 && known.value < kMaxMultiplicityCopies + 1.0))
-        return 0;
-    return std::trunc(known.value);
+    return std::trunc(value);
 }
 
 // A sum of counts, held below the largest double so that a product with it stays a number.
 constexpr double kMostFlatCount = 1e300;
 
 // What one expansion of a subcircuit makes at least (its own call aside), as far as it is
-// known before the walk: a multiplicity that is not a constant counts no copy, a device line
-// one element. Instances' names and those of their nodes carry the instance path, so the
+// known before the walk: a multiplicity that has no value before it counts no copy, a device
+// line one element. Instances' names and those of their nodes carry the instance path, so the
 // names of a deep hierarchy outgrow its records.
 struct TFlatSize
 {
@@ -121,73 +270,185 @@ void gAddInstances(const SpiceCallRec* call, double copies, const TFlatSize& eac
                  kMostFlatCount);
 }
 
-// One subcircuit whose least flat size is being found, and where its scan stands.
-struct TSizeFrame
+// The least flat sizes of the subcircuits the top reaches: what one expansion of each makes,
+// its own call aside, found callees before callers. A subcircuit is sized once for every set
+// of parameters that the names its multiplicities (and those of its instances) look up
+// denote from it: the walk finds the same values wherever those names denote the same
+// parameters, since a name is looked up from the subcircuit through its callers and every
+// level below it is the same in every expansion.
+class TFlatSizes
 {
-    SubcktRec* subckt;
-    ElementListRec* list;     // the X list being scanned for callees not yet sized
-    SpiceElementRec* element; // the next call of it
-};
-
-// The least flat size of each subcircuit the top reaches (what one expansion of it makes, its
-// own call aside), each found once, callees before callers; false when the hierarchy calls
-// itself (the walk reports that).
-bool gLeastFlatSizes(SubcktRec* top, TExpandedSubcktFn expanded,
-                     std::unordered_map<const SubcktRec*, TFlatSize>& sizes)
-{
-    constexpr double kInProgress = -1;
-    std::vector<TSizeFrame> stack;
-    auto push = [&](SubcktRec* subckt)
+public:
+    enum class TOutcome
     {
-        sizes[subckt].count = kInProgress;
-        ElementListRec* list = subckt->elementLists;
-        while (list != nullptr && list->letter != 'X')
-            list = list->next;
-        stack.push_back(TSizeFrame{subckt, list, list != nullptr ? list->head : nullptr});
+        kSized,
+        kCallsItself, // the hierarchy calls itself (the walk reports that)
+        kTooMuchWork, // the instances see more values than the work allows to follow
     };
-    push(top);
-    while (!stack.empty())
+
+    TFlatSizes(TExpandedSubcktFn expanded, bool followNames)
+        : m_expanded(expanded), m_followNames(followNames)
     {
-        TSizeFrame& frame = stack.back();
-        SubcktRec* pending = nullptr;
-        for (; frame.element != nullptr && pending == nullptr; frame.element = frame.element->next)
+    }
+
+    // Sizes the top circuit, with its links as they are.
+    TOutcome SizeTop(SubcktRec* top, TFlatSize& size);
+
+    // The size found before for the subcircuit, with its links as they are now, or null; the
+    // names it depends on are added to names.
+    const TFlatSize* Find(const SubcktRec* subckt, TNames& names)
+    {
+        const auto groups = m_sizes.find(subckt);
+        if (groups == m_sizes.end())
+            return nullptr;
+        for (const TGroup& group : groups->second)
         {
-            SubcktRec* called = expanded(static_cast<SpiceCallRec*>(frame.element));
-            if (called == nullptr)
+            const auto found = group.sizes.find(Key(subckt, group.names));
+            if (found == group.sizes.end())
                 continue;
-            const auto found = sizes.find(called);
-            if (found == sizes.end())
-                pending = called;
-            else if (found->second.count == kInProgress)
-                return false;
+            names.insert(group.names.begin(), group.names.end());
+            return &found->second;
         }
-        if (pending != nullptr)
+        return nullptr;
+    }
+
+    bool FollowsNames() const { return m_followNames; }
+    TExpandedSubcktFn Expanded() const { return m_expanded; }
+
+private:
+    // The sizes of a subcircuit whose multiplicities looked up the same names, by the
+    // parameters those names denote from it.
+    struct TGroup
+    {
+        std::vector<std::string> names;
+        std::map<std::vector<const SpiceParamRec*>, TFlatSize> sizes;
+    };
+
+    // One subcircuit being sized, and where the scan of its calls for sizes not yet found stands.
+    struct TFrame
+    {
+        SubcktRec* subckt;
+        SpiceElementRec* call;          // the next call to look at
+        std::size_t linksBefore;        // the links entered before this subcircuit's own
+        std::vector<TFlatSize> callees; // the size of each expanded call's subcircuit, in order
+        TNames names;                   // the names looked up from it and its instances
+    };
+
+    std::vector<const SpiceParamRec*> Key(const SubcktRec* subckt, const std::vector<std::string>& names)
+    {
+        std::vector<const SpiceParamRec*> key;
+        key.reserve(names.size());
+        for (const std::string& name : names)
+            key.push_back(gSpiceLookupParam(subckt, name));
+        m_work += static_cast<std::int64_t>(names.size());
+        return key;
+    }
+
+    void Keep(const SubcktRec* subckt, const TNames& names, const TFlatSize& size)
+    {
+        std::vector<std::string> sorted(names.begin(), names.end());
+        std::vector<TGroup>& groups = m_sizes[subckt];
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&sorted](const TGroup& g) { return g.names == sorted; });
+        if (group == groups.end())
         {
-            push(pending);
-            continue;
+            groups.push_back(TGroup{sorted, {}});
+            group = groups.end() - 1;
         }
+        group->sizes.emplace(Key(subckt, sorted), size);
+    }
+
+    // What one expansion of the subcircuit makes, from its callees' sizes in call order.
+    TFlatSize SizeOf(SubcktRec* subckt, const std::vector<TFlatSize>& callees, TNames& names)
+    {
+        const bool again = m_sizes.count(subckt) != 0;
         TFlatSize size;
-        gAddLocalNodes(frame.subckt, size);
-        for (ElementListRec* list = frame.subckt->elementLists; list != nullptr; list = list->next)
+        gAddLocalNodes(subckt, size);
+        TScopeEvaluator scope(subckt, m_followNames, names, m_work);
+        std::size_t next = 0;
+        for (ElementListRec* list = subckt->elementLists; list != nullptr; list = list->next)
         {
             // NOTE: a device line counts one; a flat netlist's millions of lines are counted
             // by their list, not walked.
             if (list->letter != 'X')
             {
                 gAddDeviceLines(list, size);
+                m_work += again ? std::min<std::int64_t>(list->count, kMostLinesRead) : 0;
                 continue;
             }
             for (SpiceElementRec* element = list->head; element != nullptr; element = element->next)
             {
                 auto* call = static_cast<SpiceCallRec*>(element);
-                if (SubcktRec* called = expanded(call))
-                    gAddInstances(call, gLeastCopies(call), sizes[called], size);
+                m_work += again ? 1 : 0;
+                if (m_expanded(call) != nullptr)
+                    gAddInstances(call, gLeastCopies(call, scope), callees[next++], size);
             }
         }
-        sizes[frame.subckt] = size;
-        stack.pop_back();
+        return size;
     }
-    return true;
+
+    TExpandedSubcktFn m_expanded;
+    bool m_followNames;
+    std::int64_t m_work = 0;
+    std::unordered_map<const SubcktRec*, std::vector<TGroup>> m_sizes;
+};
+
+TFlatSizes::TOutcome TFlatSizes::SizeTop(SubcktRec* top, TFlatSize& size)
+{
+    TInstanceLinks links;
+    std::vector<TFrame> stack;
+    std::unordered_set<const SubcktRec*> onStack;
+    auto push = [&](SubcktRec* subckt, std::size_t linksBefore)
+    {
+        onStack.insert(subckt);
+        const ElementListRec* list = gCallList(subckt);
+        stack.push_back(TFrame{subckt, list != nullptr ? list->head : nullptr, linksBefore, {}, {}});
+    };
+    push(top, links.Count());
+    while (!stack.empty())
+    {
+        if (m_work > kMostExtraSizingWork)
+            return TOutcome::kTooMuchWork;
+        TFrame& frame = stack.back();
+        SubcktRec* pending = nullptr;
+        std::size_t linksBefore = 0;
+        while (frame.call != nullptr && pending == nullptr)
+        {
+            auto* call = static_cast<SpiceCallRec*>(frame.call);
+            frame.call = frame.call->next;
+            SubcktRec* called = m_expanded(call);
+            if (called == nullptr)
+                continue;
+            if (onStack.count(called) != 0)
+                return TOutcome::kCallsItself;
+            linksBefore = links.Count();
+            links.Enter(called, frame.subckt, call);
+            if (const TFlatSize* found = Find(called, frame.names))
+            {
+                frame.callees.push_back(*found);
+                links.Restore(linksBefore);
+                continue;
+            }
+            pending = called;
+        }
+        if (pending != nullptr)
+        {
+            // NOTE: its links stay as entered until its size is found.
+            push(pending, linksBefore);
+            continue;
+        }
+        size = SizeOf(frame.subckt, frame.callees, frame.names);
+        Keep(frame.subckt, frame.names, size);
+        TNames names = std::move(frame.names);
+        links.Restore(frame.linksBefore);
+        onStack.erase(frame.subckt);
+        stack.pop_back();
+        if (stack.empty())
+            break;
+        stack.back().callees.push_back(size);
+        stack.back().names.insert(names.begin(), names.end());
+    }
+    return m_work > kMostExtraSizingWork ? TOutcome::kTooMuchWork : TOutcome::kSized;
 }
 
 // The limit's error at the line, named as the walk names it inside the instance path.
@@ -204,14 +465,16 @@ bool gLeastFlatSizes(SubcktRec* top, TExpandedSubcktFn expanded,
 
 // Refuses, before the walk, a top circuit whose flat size is beyond the limit even when
 // every count not known yet is taken at its least: the line and the instance named are the
-// ones at which the walk's count would pass the limit. Each subcircuit is sized once, so a
-// hierarchy that doubles at every level is refused at once instead of after visiting its
-// instances.
-void gRefuseOversizedHierarchy(SubcktRec* top, TExpandedSubcktFn expanded, std::int64_t limit,
-                               const std::unordered_map<const SubcktRec*, TFlatSize>& sizes)
+// ones at which the walk's count would pass the limit. Each subcircuit is sized once for each
+// set of values it sees, so a hierarchy that doubles at every level is refused at once
+// instead of after visiting its instances.
+void gRefuseOversizedHierarchy(SubcktRec* top, TFlatSizes& sizes, std::int64_t limit,
+                               const TFlatSize& topSize)
 {
-    if (sizes.at(top).count <= static_cast<double>(limit))
+    if (topSize.count <= static_cast<double>(limit))
         return;
+    TInstanceLinks links;
+    std::int64_t work = 0;
     double room = static_cast<double>(limit);
     std::string path;
     SubcktRec* subckt = top;
@@ -219,6 +482,8 @@ void gRefuseOversizedHierarchy(SubcktRec* top, TExpandedSubcktFn expanded, std::
     // the limit; the hierarchy has no cycle, so the descent ends.
     while (subckt != nullptr)
     {
+        TNames names;
+        TScopeEvaluator scope(subckt, sizes.FollowsNames(), names, work);
         SubcktRec* entered = nullptr;
         for (ElementListRec* list = subckt->elementLists; list != nullptr && entered == nullptr;
              list = list->next)
@@ -234,17 +499,21 @@ void gRefuseOversizedHierarchy(SubcktRec* top, TExpandedSubcktFn expanded, std::
                     continue;
                 }
                 auto* call = static_cast<SpiceCallRec*>(element);
-                SubcktRec* called = expanded(call);
+                SubcktRec* called = sizes.Expanded()(call);
                 if (called == nullptr)
                     continue;
-                const double copies = gLeastCopies(call);
+                const double copies = gLeastCopies(call, scope);
                 if (copies > room)
                     gReportFlatLimit(element, path, limit);
                 room -= copies;
-                const double each = sizes.at(called).count;
+                const std::size_t linksBefore = links.Count();
+                links.Enter(called, subckt, call);
+                const TFlatSize* found = sizes.Find(called, names);
+                const double each = found != nullptr ? found->count : 0;
                 if (copies * each <= room)
                 {
                     room -= copies * each;
+                    links.Restore(linksBefore);
                     continue;
                 }
                 // The copy in which the count passes the limit: those before it fit whole.
@@ -262,63 +531,57 @@ void gRefuseOversizedHierarchy(SubcktRec* top, TExpandedSubcktFn expanded, std::
     }
 }
 
-// What a run takes for each record of a side's flat netlist, in bytes, once it is made:
-// the record, its name and its slot in the side's name table, a node's pin array, an
-// element's terminals and parameters, and what the reduction and the refinement add for it
-// (classes, their members and magic numbers), up to the verdict. The names' bytes come on
-// top, each byte once.
+// The measures of the flat netlist's records (kFlatElementBytes, kFlatNodeBytes,
+// kFlatTerminalBytes): the record, its name and its slot in the side's name table, a node's
+// pin array, an element's terminals and parameters, and what the reduction and the
+// refinement add for it (classes, their members and magic numbers), up to the verdict.
 // NOTE: measured as the peak resident size (VmHWM) of command-line runs, on the heap they
 // have, from the moment both netlists were read through the reduction, the iteration and
 // the verdict: generated flat netlists of known size, each compared with a copy of itself
 // and the figure halved for one side, of 10^6 resistors or MOSFETs on 2*10^5 to 2*10^6
 // nodes with names of 2 to 28 characters. A least-squares fit gave 233 to 267 bytes per
 // element (a resistor's value included), 221 to 269 per node, a few per terminal beyond
-// those, 1 per byte of name, and 12 MB for the program itself. The figures below stand some
+// those, 1 per byte of name, and 12 MB for the program itself. The measures stand some
 // 25% under them, so that a netlist refused would not have fitted: they weigh those runs at
 // 76% to 84% of what they took, and the 10^7 resistors of a hierarchy of seven levels of
 // ten calls, whose flattening alone reaches 4.45 GB of address space, at 90%; the
 // 10^6-device logic pair of the benchmarks (a flat layout against a hierarchical schematic)
 // is refused only under an address-space limit within 3% of the least it runs in.
-constexpr double kElementBytes = 180;
-constexpr double kNodeBytes = 180;
-constexpr double kTerminalBytes = 8;
-// A flat netlist that needs less than this is made without asking the system for its memory.
-constexpr double kLeastBytesWorthAsking = 16.0 * (1 << 20);
+
+constexpr double kMegabyte = 1 << 20;
+constexpr double kGigabyte = kMegabyte * 1024;
+// The step in which the messages give a size: a tenth of a GB from 1 GB on, else a MB.
+double gMemoryStep(double bytes)
+{
+    return bytes >= kGigabyte ? kGigabyte / 10 : kMegabyte;
+}
 
 // A size in bytes as the messages give it: in GB with one decimal from 1 GB on, else in MB.
 std::string gMemoryText(double bytes)
 {
-    constexpr double kMegabyte = 1 << 20;
-    constexpr double kGigabyte = kMegabyte * 1024;
     if (bytes >= kGigabyte)
         return gFormatRaw("%.1f GB", bytes / kGigabyte);
     return gFormatRaw("%.0f MB", std::max(1.0, bytes / kMegabyte));
 }
 
 // Refuses, before the walk, a flat netlist that needs more memory than the process can still
-// be given (gGetMemoryAvailableToProcess) or holds free in its heap, so that a small file
-// whose hierarchy expands beyond the machine ends with a message instead of a failed
-// allocation deep in the walk or the system ending the process. The need counted is what the run takes for
-// the side's flat netlist up to its verdict, a little under what it was measured to take, so a netlist
-// refused would not fit. The schematic side is weighed once the layout's flat netlist is
-// made: the memory that one holds is no longer available, and what the run adds to it later
-// is a few percent of it.
-void gRefuseFlatNetlistBeyondMemory(const TFlatSize& size)
+// be given (gFlatMemoryAvailable), so that a small file whose hierarchy expands beyond the
+// machine ends with a message instead of a failed allocation deep in the walk or the system
+// ending the process. The need counted is what the run takes for the side's flat netlist up
+// to its verdict, a little under what it was measured to take, so a netlist refused would not
+// fit. The schematic side is weighed once the layout's flat netlist is made: the memory that
+// one holds is no longer available, and what the run adds to it later is a few percent of
+// it. Returns the memory available when it asked for it, else -1.
+double gRefuseFlatNetlistBeyondMemory(const TFlatSize& size)
 {
-    const double need = size.elements * kElementBytes + size.nodes * kNodeBytes +
-                        size.terminals * kTerminalBytes + size.nameBytes;
-    if (need < kLeastBytesWorthAsking)
-        return;
-    // NOTE: what the heap holds free counts too: the reader's records of a large netlist,
-    // released after its flattening, leave their memory to the process, which the system
-    // then counts as used (and under an address-space limit as taken).
-    const double available =
-        static_cast<double>(gGetMemoryAvailableToProcess()) + static_cast<double>(gHeapBytesFree());
-    if (need <= available)
-        return;
-    gReportError(CStringU(), 0, kErrorPlain,
-                 gFormat(gTranslateU(kTextFlatNetlistBeyondMemory), gFormatRaw("%.0f", size.elements),
-                         gMemoryText(need), gMemoryText(available)));
+    const double need = size.elements * kFlatElementBytes + size.nodes * kFlatNodeBytes +
+                        size.terminals * kFlatTerminalBytes + size.nameBytes;
+    if (need < kLeastFlatBytesWorthAsking)
+        return -1;
+    const double available = gFlatMemoryAvailable();
+    if (need > available)
+        gReportFlatNetlistBeyondMemory(size.elements, need, available);
+    return available;
 }
 
 } // namespace
@@ -345,11 +608,47 @@ const TTextValue& gTextValue(const char* text)
     return entry->second;
 }
 
-void gRefuseOversizedFlatNetlist(SubcktRec* top, TExpandedSubcktFn expanded, std::int64_t limit)
+double gFlatMemoryAvailable()
 {
-    std::unordered_map<const SubcktRec*, TFlatSize> sizes;
-    if (!gLeastFlatSizes(top, expanded, sizes))
-        return;
-    gRefuseOversizedHierarchy(top, expanded, limit, sizes);
-    gRefuseFlatNetlistBeyondMemory(sizes.at(top));
+    // NOTE: what the heap holds free counts too: the reader's records of a large netlist,
+    // released after its flattening, leave their memory to the process, which the system
+    // then counts as used (and under an address-space limit as taken).
+    return static_cast<double>(gGetMemoryAvailableToProcess()) + static_cast<double>(gHeapBytesFree());
+}
+
+double gFlatMemoryShownAbove(double available)
+{
+    // NOTE: the size shown rounds to its step; half a step above the shown size the need reads
+    // as the next one (a KB more, so that a tie rounded to even does too).
+    const double step = gMemoryStep(available);
+    const double shown = std::round(available / step) * step;
+    const double above = shown + step / 2 + 1024;
+    // From just under 1 GB, the next size shown is 1.1 GB.
+    return shown < kGigabyte && above >= kGigabyte ? kGigabyte * 1.05 + 1024 : above;
+}
+
+void gReportFlatNetlistBeyondMemory(double elements, double need, double available)
+{
+    gReportError(CStringU(), 0, kErrorPlain,
+                 gFormat(gTranslateU(kTextFlatNetlistBeyondMemory), gFormatRaw("%.0f", elements),
+                         gMemoryText(need), gMemoryText(available)));
+    std::terminate(); // not reached: gReportError throws
+}
+
+double gRefuseOversizedFlatNetlist(SubcktRec* top, TExpandedSubcktFn expanded, std::int64_t limit)
+{
+    TFlatSize size;
+    TFlatSizes sizes(expanded, true);
+    TFlatSizes::TOutcome outcome = sizes.SizeTop(top, size);
+    if (outcome == TFlatSizes::TOutcome::kTooMuchWork)
+    {
+        // NOTE: instances that see values of their own beyond the work allowed: each
+        // subcircuit is sized once, with its constant multiplicities.
+        sizes = TFlatSizes(expanded, false);
+        outcome = sizes.SizeTop(top, size);
+    }
+    if (outcome != TFlatSizes::TOutcome::kSized)
+        return -1;
+    gRefuseOversizedHierarchy(top, sizes, limit, size);
+    return gRefuseFlatNetlistBeyondMemory(size);
 }

@@ -73,6 +73,8 @@ struct TFrame
     std::int32_t copies;        // the number of copies
     std::size_t pathBefore;     // gInstancePath's length before the copy's component
     std::size_t bindingsBefore; // the binding stack's size before the copy's bindings
+    double ownedBefore;         // pass 0's memory owned by instances when the copy began
+    double elementsBefore;      // and the elements it had counted then
 };
 
 // One flat node pass 0 made for a local node of an instance, in walk order.
@@ -112,6 +114,15 @@ struct TWalk
     std::int64_t devicesCounted = 0;
     // Flat elements and instances the running pass 0 has counted, against the limit.
     double flatCount = 0;
+    // The memory the flat netlist of the running pass 0 takes, as far as it has counted it
+    // (FlatSize.h's measures of its elements, nodes, terminals and names), the part of it in
+    // nodes no instance owns (of the top circuit, global), the elements counted, the need at
+    // which it is weighed next, and the memory available (negative until asked).
+    double memoryNeed = 0;
+    double sharedNeed = 0;
+    double elements = 0;
+    double memoryWeighedAt = kLeastFlatBytesWorthAsking;
+    double memoryAvailable = -1;
     // The calls whose multiplicity was warned about in this netlist's pass 0.
     std::unordered_set<const SpiceCallRec*> warnedCalls;
 };
@@ -120,6 +131,60 @@ std::int64_t gFlatElementLimit = kMaxFlatElements;
 
 TWalk gWalk;
 std::string gNodeNameBuffer;
+
+// Stops pass 0 when the memory its flat netlist takes passes what the process can be given,
+// with the error the count before the walk gives (gReportFlatNetlistBeyondMemory), so that a
+// multiplicity that count could not know ends the same way. The memory available is asked
+// once, when the need first passes kLeastFlatBytesWorthAsking (or was asked by that count);
+// the need stops the pass once the message gives it as more than that (within a step of the
+// sizes it shows: pass 0 itself holds only the nodes, far less than the need counted).
+// The need named is the least the whole flat netlist takes: each copy still to come of an
+// instance in progress makes what the copy in progress has made so far (its nodes of its own,
+// elements, terminals and names; they differ only in the copy's index), and those of the
+// instances in progress within it.
+void gWeighFlatMemory()
+{
+    if (gWalk.memoryAvailable < 0)
+    {
+        gWalk.memoryAvailable = gFlatMemoryAvailable();
+        gWalk.memoryWeighedAt = gFlatMemoryShownAbove(gWalk.memoryAvailable);
+    }
+    if (gWalk.memoryNeed <= gWalk.memoryWeighedAt)
+        return;
+    const double owned = gWalk.memoryNeed - gWalk.sharedNeed;
+    double moreElements = 0;
+    double moreNeed = 0;
+    for (auto frame = gWalk.frames.rbegin(); frame != gWalk.frames.rend(); ++frame)
+    {
+        if (frame->call == nullptr)
+            continue;
+        const double toCome = static_cast<double>(frame->copies - frame->copy - 1);
+        const double copyElements = gWalk.elements - frame->elementsBefore + moreElements;
+        const double copyNeed = owned - frame->ownedBefore + moreNeed;
+        moreElements += toCome * copyElements;
+        moreNeed += toCome * copyNeed;
+    }
+    gReportFlatNetlistBeyondMemory(gWalk.elements + moreElements, gWalk.memoryNeed + moreNeed,
+                                   gWalk.memoryAvailable);
+}
+
+// Adds bytes to the memory pass 0 has counted, and weighs it when it passes the mark.
+inline void gAddFlatMemory(double bytes)
+{
+    gWalk.memoryNeed += bytes;
+    if (gWalk.memoryNeed > gWalk.memoryWeighedAt)
+        gWeighFlatMemory();
+}
+
+// Adds a flat node pass 0 made, named name, to the memory counted; shared when no instance
+// owns it.
+void gAddFlatNodeMemory(const std::string& name, bool shared)
+{
+    const double bytes = kFlatNodeBytes + static_cast<double>(name.size()) + 1;
+    if (shared)
+        gWalk.sharedNeed += bytes;
+    gAddFlatMemory(bytes);
+}
 
 // The tagged link of a port bound to binding index.
 void* gBindingLink(std::size_t index)
@@ -287,6 +352,8 @@ void gStartCopy(std::size_t frameIndex)
     // that another instance has is made distinct (netlist/FlatNames.h).
     const std::string copyName =
         frame.copies != 1 ? gCallCopyName(frame.subckt, call, frame.copy) : std::string();
+    frame.ownedBefore = gWalk.memoryNeed - gWalk.sharedNeed;
+    frame.elementsBefore = gWalk.elements;
     gInstancePath += call->letter;
     gInstancePath += frame.copies != 1 ? copyName.c_str() : call->name;
     gInstancePath += '/';
@@ -314,6 +381,25 @@ void gFinishCopy(std::size_t frameIndex)
     frame.call = nullptr;
     gEvalSubckt = frame.subckt;
     frame.element = frame.element->next;
+}
+
+// Counts, in pass 0, the count elements or instances the line is about to make toward the
+// limit of gCountFlatElements, which a count beyond it ends with kTextFlatNetlistTooLarge.
+void gCountTowardLimit(int pass, double count, const SpiceElementRec* line)
+{
+    if (pass != 0)
+        return;
+    // NOTE: a count of one line may be far beyond any integer (a multiplicity of 1e300).
+    if (!(count <= static_cast<double>(gFlatElementLimit) - gWalk.flatCount))
+    {
+        std::string name(1, line->letter);
+        name += line->name;
+        if (!gInstancePath.empty())
+            name += "(" + gInstancePathForNames() + ")";
+        gReportError(CStringU(line->file), line->line, kErrorPlain,
+                     gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(gFlatElementLimit), name));
+    }
+    gWalk.flatCount += count;
 }
 
 // gSubcktCallIsDevice, asked once per called subcircuit and walk: the answer stays the same
@@ -353,7 +439,7 @@ void gHandleCall(std::size_t frameIndex, int pass, NetlistSide side)
         frame.element = frame.element->next;
         return;
     }
-    gCountFlatElements(pass, copies, call);
+    gCountTowardLimit(pass, copies, call);
     frame.call = call;
     frame.copy = 0;
     frame.copies = copies;
@@ -389,6 +475,11 @@ public:
         if (pass == 0)
         {
             gWalk.flatCount = 0;
+            gWalk.memoryNeed = 0;
+            gWalk.sharedNeed = 0;
+            gWalk.elements = 0;
+            gWalk.memoryWeighedAt = kLeastFlatBytesWorthAsking;
+            gWalk.memoryAvailable = -1;
             gWalk.warnedCalls.clear();
         }
         if (pass == 0 && top != nullptr)
@@ -482,6 +573,7 @@ NodeRec* gInstanceFlatNode(int pass, const TNodeBinding& binding, NetlistSide si
         NodeRec* flat = gCreateNode(gNodeNameBuffer.c_str(), side);
         flat->flags |= kNodeInstanceName;
         gWalk.localFlats.push_back(TLocalFlat{binding.node, flat});
+        gAddFlatNodeMemory(gNodeNameBuffer, false);
         return flat;
     }
     if (!gWalk.isReplaying || gWalk.replayed >= gWalk.localFlats.size() ||
@@ -505,7 +597,14 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
     TWalkGuard guard(pass, top, side);
     if (pass == 0 && top != nullptr && top->elementLists != nullptr)
-        gRefuseOversizedFlatNetlist(top, gExpandedSubckt, gFlatElementLimit);
+    {
+        const double available = gRefuseOversizedFlatNetlist(top, gExpandedSubckt, gFlatElementLimit);
+        if (available >= 0)
+        {
+            gWalk.memoryAvailable = available;
+            gWalk.memoryWeighedAt = gFlatMemoryShownAbove(available);
+        }
+    }
     gBeginFlatNames(pass, top, side, gExpandedSubckt);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
@@ -575,7 +674,10 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
         gNodeNameBuffer.assign(binding.node->name);
         flat = gFindNodeByName(gNodeNameBuffer.c_str(), side);
         if (flat == nullptr && pass == 0)
+        {
             flat = gCreateNode(gNodeNameBuffer.c_str(), side);
+            gAddFlatNodeMemory(gNodeNameBuffer, true);
+        }
         if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
             gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     }
@@ -589,6 +691,7 @@ void gAddTerminalPin(int pass, NodeRec* flat, const TerminalDefRec* terminal, El
     if (pass == 0)
     {
         ++flat->pinCount;
+        gAddFlatMemory(kFlatTerminalBytes);
         return;
     }
     if (flat->pins == nullptr)
@@ -618,17 +721,12 @@ void gCountFlatElements(int pass, double count, const SpiceElementRec* line)
 {
     if (pass != 0)
         return;
-    // NOTE: a count of one line may be far beyond any integer (a multiplicity of 1e300).
-    if (!(count <= static_cast<double>(gFlatElementLimit) - gWalk.flatCount))
-    {
-        std::string name(1, line->letter);
-        name += line->name;
-        if (!gInstancePath.empty())
-            name += "(" + gInstancePathForNames() + ")";
-        gReportError(CStringU(line->file), line->line, kErrorPlain,
-                     gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(gFlatElementLimit), name));
-    }
-    gWalk.flatCount += count;
+    gCountTowardLimit(pass, count, line);
+    // NOTE: each element's name is its line's letter and name with the instance path, and a
+    // copy's number or a made suffix, which are not counted.
+    gWalk.elements += count;
+    const double nameBytes = 3.0 + static_cast<double>(std::strlen(line->name) + gInstancePath.size());
+    gAddFlatMemory(count * (kFlatElementBytes + nameBytes));
 }
 
 std::int64_t gSetFlatElementLimit(std::int64_t limit)

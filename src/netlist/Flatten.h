@@ -81,7 +81,9 @@ inline constexpr double kMaxMultiplicityCopies = 2147483647.0;
 // the memory the run will take for the flat netlist (its elements, terminals, nodes and
 // names, as far as the hierarchy tells before the walk, at what each was measured to cost
 // through the refinement) is weighed against what the process can still be given, and a
-// netlist beyond it is refused with kTextFlatNetlistBeyondMemory.
+// netlist beyond it is refused with kTextFlatNetlistBeyondMemory; the pass weighs what it
+// counts as it goes the same way, so that a multiplicity the count before it could not
+// evaluate ends with that error too, before the memory runs out.
 inline constexpr std::int64_t kMaxFlatElements = 100'000'000;
 
 // ---- state of the walk ----
@@ -102,14 +104,17 @@ NodeRec* gCachedFlatNode(const SpiceNodeRec* node);
 // too-few and too-many node errors of a call; those of device creation pass through. Pass 0
 // refuses, before it makes anything, a netlist whose least flat size is beyond
 // kMaxFlatElements (kTextFlatNetlistTooLarge) or beyond the memory the process can still be
-// given (kTextFlatNetlistBeyondMemory).
+// given (kTextFlatNetlistBeyondMemory), and stops with the same errors when what it counts
+// passes those bounds (gCountFlatElements).
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side);
 
-// Counts, in pass 0, the count flat elements or instances the line (a device line, a
-// device call or an instance call) of the subcircuit being expanded is about to make. When
-// the netlist's count would pass the limit (kMaxFlatElements unless a test set another),
-// the fatal error kTextFlatNetlistTooLarge names the line's flat name, at its file and line.
-// Pass 1 makes what pass 0 counted and counts nothing.
+// Counts, in pass 0, the count flat elements the line (a device line or a device call) of
+// the subcircuit being expanded is about to make; the walk counts its instances the same
+// way. When the netlist's count would pass the limit (kMaxFlatElements unless a test set
+// another), the fatal error kTextFlatNetlistTooLarge names the line's flat name, at its file
+// and line. The memory the elements take, with the nodes and terminals pass 0 makes, is
+// weighed against what the process can be given: more ends the run with
+// kTextFlatNetlistBeyondMemory. Pass 1 makes what pass 0 counted and counts nothing.
 void gCountFlatElements(int pass, double count, const SpiceElementRec* line);
 // Sets the limit of gCountFlatElements and returns the one it replaces.
 std::int64_t gSetFlatElementLimit(std::int64_t limit);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -190,6 +192,46 @@ TEST_F(RunFiles, ReplacingOutputLeavesTheTargetUntilKept)
     EXPECT_TRUE(gCloseStream(gOpenReplacingFile(CStringU(fresh.c_str())), false));
     EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_TRUE(output.deliveries.empty());
+}
+
+// A signal that ends the process leaves no temporary, whenever it comes: a child process
+// opens and discards an output over and over until it is ended at a moment that differs from
+// trial to trial. (A temporary was made first and filed for removal after, and a signal
+// between the two left it.)
+TEST_F(RunFiles, SignalAtAnyMomentLeavesNoTemporary)
+{
+    const std::string target = (folder / "flat.sp").string();
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            std::signal(SIGTERM, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            gRemoveTemporariesOnSignals();
+            close(started[0]);
+            if (write(started[1], "", 1) != 1)
+                _exit(1);
+            close(started[1]);
+            for (;;)
+                gCloseStream(gOpenReplacingFile(CStringU(target)), false);
+        }
+        close(started[1]);
+        char byte = 0;
+        EXPECT_EQ(read(started[0], &byte, 1), 1);
+        close(started[0]);
+        usleep(static_cast<useconds_t>(trial % 50) * 20);
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "trial " << trial;
+        ASSERT_EQ(gEntryCount(folder), 0u) << "trial " << trial;
+    }
 }
 
 // Through a symbolic link the file it points to is replaced, and the link stays a link.

@@ -667,6 +667,147 @@ TEST(HostileInput, AHierarchyBeyondTheAddressSpaceIsRefusedBeforeItIsFlattened)
     EXPECT_LT(available, kMostMegabytes);
 }
 
+// Seven levels of cells, each calling the one below twice with the multiplicity given (none
+// when empty), the lowest one three resistors on nets of its own, the first of them with the
+// device multiplicity given; first is the line after the title, cellParams the parameters
+// of the highest cell, top the line that calls it.
+std::string gSevenLevels(const std::string& multiplicity, const std::string& first, const std::string& top,
+                         const std::string& cellParams = "", const std::string& deviceMultiplicity = "")
+{
+    const std::string m = multiplicity.empty() ? "" : " m=" + multiplicity;
+    std::string text = "* seven levels, each cell calling the one below twice\n" + first + "\n";
+    text += ".subckt c0 a b\nr1 a m 1" + (deviceMultiplicity.empty() ? "" : " m=" + deviceMultiplicity) +
+            "\nr2 m n 1\nr3 n b 1\n.ends\n";
+    for (int i = 1; i <= 7; ++i)
+    {
+        const std::string below = " c" + std::to_string(i - 1) + m + "\n";
+        text += ".subckt c" + std::to_string(i) + " a b" + (i == 7 ? cellParams : "") + "\nx1 a m" + below +
+                "x2 m b" + below + ".ends\n";
+    }
+    return text + top + "\n.end\n";
+}
+
+// The first error line of a run's output, or an empty text.
+std::string gFirstErrorLine(const std::string& output)
+{
+    const std::size_t at = output.find("Error: ");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+// A multiplicity is counted before the flattener's walk however it is written: as a
+// parameter, an expression of one, a value passed down the calls, or on a device. Each
+// hierarchy of 10^10 elements or more is refused as its literal twin is, naming the same
+// line and instance, at once. (Before the walk only a constant was counted: the flattener
+// then ran out of an address space of 4 GB in minutes, "Out of memory in malloc".) Within
+// 1 GB of address space the walk could not count far enough to name that place itself.
+TEST(HostileInput, AMultiplicityIsCountedBeforeTheWalkHoweverItIsWritten)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string spelled;
+        std::string literal;
+    };
+    const std::string noParameter = "* no parameter";
+    const TCase cases[] = {
+        {"parameter", gSevenLevels("n", ".param n=10", "x1 a b c7 m=n"),
+         gSevenLevels("10", noParameter, "x1 a b c7 m=10")},
+        {"expression", gSevenLevels("'2*n/2'", ".param n=10", "x1 a b c7 m={n}"),
+         gSevenLevels("10", noParameter, "x1 a b c7 m=10")},
+        {"parameter passed down the calls", gSevenLevels("n", noParameter, "x1 a b c7 n=10"),
+         gSevenLevels("10", noParameter, "x1 a b c7")},
+        {"default replaced by the call", gSevenLevels("n", noParameter, "x1 a b c7 n=10", " n=2"),
+         gSevenLevels("10", noParameter, "x1 a b c7")},
+        {"device", gSevenLevels("", ".param n=1e9", "x1 a b c7", "", "n"),
+         gSevenLevels("", noParameter, "x1 a b c7", "", "1e9")},
+    };
+    const std::string tooLarge =
+        "Flat netlist too large: more than 100000000 elements and subcircuit instances at ";
+    ASSERT_EQ(std::count(cases[0].spelled.begin(), cases[0].spelled.end(), '\n'), 37);
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TTempWorkFolder folder;
+        gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
+        gWriteWholeFile("spelled.sp", c.spelled);
+        gWriteWholeFile("literal.sp", c.literal);
+        const TProgramRun spelled =
+            gRunProgramBounded("spelled.sp ok.sp", kMostProcessorSeconds, kMostMegabytes);
+        const TProgramRun literal =
+            gRunProgramBounded("literal.sp ok.sp", kMostProcessorSeconds, kMostMegabytes);
+        EXPECT_EQ(spelled.status, 2) << spelled.output;
+        EXPECT_EQ(literal.status, 2) << literal.output;
+        EXPECT_TRUE(gContains(literal.output, tooLarge)) << literal.output;
+        // The same error at the same line of the other file.
+        std::string error = gFirstErrorLine(spelled.output);
+        if (const std::size_t file = error.find("spelled.sp("); file != std::string::npos)
+            error.replace(file, 7, "literal");
+        EXPECT_EQ(error, gFirstErrorLine(literal.output)) << spelled.output;
+    }
+}
+
+// What the count before the walk cannot know (a device's multiplicity, counted as one device,
+// or multiplicities of instances that each see values of their own, more than the count
+// follows) the walk weighs as it goes: it stops with the same error as that count, naming
+// at least the memory it has counted, before its address space of 1 GB runs out.
+TEST(HostileInput, AMultiplicityTheCountCannotKnowStopsTheWalkBeforeTheMemoryRunsOut)
+{
+#if defined(ZMC_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address space is not bounded under AddressSanitizer";
+#endif
+    // 2^14 instances of a cell whose first resistor has 1000 copies.
+    std::string deviceCopies = ".subckt c0 a b\nr1 a m 1 m=1000\nr2 m b 1\n.ends\n";
+    for (int i = 1; i <= 14; ++i)
+    {
+        const std::string below = " c" + std::to_string(i - 1) + "\n";
+        deviceCopies +=
+            ".subckt c" + std::to_string(i) + " a b\nx1 a m" + below + "x2 m b" + below + ".ends\n";
+    }
+    deviceCopies += "x1 a b c14\n";
+    // 2^15 instances of c1, each seeing its own values of s2 to s16 (1 or 2), down which a cell
+    // of two resistors is called 300 times and once for each s that is 2.
+    std::string ownValues = ".subckt c0 a b\nr1 a m 1\nr2 m b 1\n.ends\n.subckt c1 a b\nx1 a b c0 m='0";
+    for (int i = 2; i <= 16; ++i)
+        ownValues += "+s" + std::to_string(i) + "-1";
+    ownValues += "'\nx2 a b c0 m='s2*0+300'\n.ends\n";
+    for (int i = 2; i <= 16; ++i)
+    {
+        const std::string call = " a b c" + std::to_string(i - 1) + " s" + std::to_string(i);
+        ownValues += ".subckt c" + std::to_string(i) + " a b\nx1" + call + "=1\nx2" + call + "=2\n.ends\n";
+    }
+    ownValues += "x1 a b c16\n";
+    for (const auto& [what, netlist] :
+         {std::pair{"device", deviceCopies}, std::pair{"own values", ownValues}})
+    {
+        SCOPED_TRACE(what);
+        TTempWorkFolder folder;
+        gWriteWholeFile("ok.sp", "* ok\nr1 a b 1\n.end\n");
+        gWriteWholeFile("d.sp", netlist);
+        const TProgramRun result = gRunProgramBounded("d.sp ok.sp", kMostProcessorSeconds, kMostMegabytes);
+        EXPECT_EQ(result.status, 2) << result.output;
+        const std::size_t at = result.output.find("Error: Flat netlist too large: about ");
+        ASSERT_NE(at, std::string::npos) << result.output;
+        double elements = 0;
+        double need = 0;
+        double available = 0;
+        char needUnit[3] = {};
+        char availableUnit[3] = {};
+        ASSERT_EQ(std::sscanf(result.output.c_str() + at,
+                              "Error: Flat netlist too large: about %lf elements need at least %lf %2s of "
+                              "memory, more than the %lf %2s available",
+                              &elements, &need, needUnit, &available, availableUnit),
+                  5)
+            << result.output;
+        auto megabytes = [](double size, const std::string& unit)
+        { return unit == "GB" ? size * 1024 : size; };
+        EXPECT_GT(megabytes(need, needUnit), megabytes(available, availableUnit));
+        EXPECT_LT(megabytes(available, availableUnit), kMostMegabytes);
+        // Counted by the walk: the count before it found fewer than a million elements.
+        EXPECT_GT(elements, 1e6);
+        EXPECT_FALSE(gContains(result.output, "Flattening netlist (second pass)")) << result.output;
+    }
+}
+
 // A Verilog module of one gate whose inputs are all the same net.
 std::string gGateOfManyInputs(int inputs)
 {
@@ -817,6 +958,13 @@ TEST(HostileInput, EachEndsWithItsVerdictWithinBounds)
          "n.sp",
          "-mm ALL -c 2",
          {"Unable to merge parallel MOSFETS due to gate length mismatch", "0 errors, 16382 warnings"}},
+        // The count before the walk sizes a cell once for each value its multiplicities see:
+        // the one that makes no copy is 10^10 elements, the other 384.
+        {"cell counted with the values of each call",
+         gSevenLevels("n", "* values of the calls", "xa a b c7 n=10 m=0\nxb a b c7 n=1"),
+         "n.sp",
+         "",
+         {"Multiplicity 0 of Xa makes no instance"}},
         // Each name of a value is evaluated once, not at every reference: a chain of 30
         // parameters, each naming the one before twice, reads at once.
         {"resistor value of doubled parameters",

@@ -79,6 +79,16 @@ TEST(WindowStart, WithoutADisplayTheProgramSaysSo)
     }
 }
 
+// The file at to: a link to from where the file system allows it (the program finds its
+// library from the path it was started by), else a copy.
+void gPlaceFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::create_hard_link(from, to, error);
+    if (error)
+        fs::copy_file(from, to);
+}
+
 // The window application's library is found beside the program (the build folder) and in
 // the installation's library folder; a library that is missing or cannot be loaded is said,
 // with status 2. A command-line run needs no library: it runs without one within reach.
@@ -89,15 +99,18 @@ TEST(WindowStart, TheWindowLibraryIsFoundOrItsFaultSaid)
     const struct
     {
         const char* library;  // where the program's copy finds a library, from its folder
-        const char* copyFrom; // the file copied there: "built" (the library), a system library, or text
+        const char* copyFrom; // the file put there: "built" (the library), a system library, or text
         const char* said;
+        const char* reason; // the loader's reason, after the message
     } cases[] = {
-        {"", "", "its library is missing (neither "},
-        {"libzmc64-window.so", "built", "the window application needs a display"},
-        {"../lib/zmc64/libzmc64-window.so", "built", "the window application needs a display"},
-        {"libzmc64-window.so", "no library", "its library could not be loaded: "},
+        {"", "", "its library is missing (neither ", ""},
+        {"libzmc64-window.so", "built", "the window application needs a display", ""},
+        {"../lib/zmc64/libzmc64-window.so", "built", "the window application needs a display", ""},
+        {"libzmc64-window.so",
+         "* a netlist under the name of the window library, longer than an ELF header\n",
+         "its library could not be loaded: ", "invalid ELF header"},
         {"libzmc64-window.so", "/lib/x86_64-linux-gnu/libm.so.6",
-         "its library could not be loaded: " /* it holds no entry */},
+         "its library could not be loaded: ", "undefined symbol: zmc64_run_window_application"},
     };
     int index = 0;
     for (const auto& c : cases)
@@ -105,21 +118,22 @@ TEST(WindowStart, TheWindowLibraryIsFoundOrItsFaultSaid)
         SCOPED_TRACE(std::string(c.library) + " from " + c.copyFrom);
         const fs::path bin = folder.Path() / ("case" + std::to_string(index++)) / "bin";
         fs::create_directories(bin);
-        fs::copy_file(ZMC_BINARY, bin / "zmc64");
+        gPlaceFile(ZMC_BINARY, bin / "zmc64");
         if (*c.library != '\0')
         {
             const fs::path library = bin / c.library;
             fs::create_directories(library.parent_path());
             if (std::string(c.copyFrom) == "built")
-                fs::copy_file(built, library);
+                gPlaceFile(built, library);
             else if (c.copyFrom[0] == '/')
-                fs::copy_file(c.copyFrom, library);
+                gPlaceFile(c.copyFrom, library);
             else
                 gWriteWholeFile(library.string(), c.copyFrom);
         }
         const TProgramRun run = gRunProgramFile(bin / "zmc64", "");
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(gContains(run.output, c.said)) << run.output;
+        EXPECT_TRUE(gContains(run.output, c.reason)) << run.output;
         if (*c.library == '\0')
         {
             EXPECT_TRUE(gContains(run.output, (bin / kWindowLibraryFileName).string())) << run.output;

@@ -3,6 +3,8 @@
 #   scripts/build.sh             optimised build with assertions, in build/
 #   scripts/build.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build, in build-asan/
 #   scripts/build.sh --program   the program zmc64 alone, in build/ (what the example run needs)
+#   scripts/build.sh --package   what the Debian package ships, and the package
+#                                build/zmc64_<version>_<arch>.deb made of it
 # Further arguments go to `cmake --build` (--target NAME builds one target).
 # The sanitizer build is made by clang-14 with libFuzzer's coverage instrumentation, so that
 # the same objects serve the sanitizer tests and the fuzz targets (scripts/fuzz.sh); it
@@ -26,6 +28,10 @@ case "${1:-}" in
   --program)
     shift
     build+=(--target zmc64)
+    ;;
+  --package)
+    shift
+    build+=(--target zmc_package)
     ;;
 esac
 

@@ -1,11 +1,12 @@
 // Program entry of zmc64. An engine command line runs one comparison without a window and
 // exits with 0 after a verdict, 2 without one; it never initialises the toolkit and needs
-// no display. Every other start opens the window application.
+// no display. Every other start opens the window application, which lives in a library of its
+// own (app/WindowLibrary.h): only such a start loads it, and with it the toolkit.
 //
 // NOTE: a command-line run is classified before anything looks for a running window
 // instance, so it is never refused because a window instance runs.
 #include "app/CommandLineStart.h"
-#include "app/wx/WindowStart.h"
+#include "app/WindowLibrary.h"
 #include "platform/HeapTuning.h"
 #include "platform/StandardStreams.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
         return gPrintHelpOrVersion(kind);
     case kStartWindow:
     case kStartSetupFile:
-        return gRunWindowApplication(argc, argv, gPlanWindowStart(arguments));
+        return gRunWindowApplicationFromLibrary(argc, argv, gPlanWindowStart(arguments));
     default:
         std::fputs("Internal error: unknown start kind\n", stderr);
         return 2;

@@ -17,7 +17,7 @@ void gTuneHeapForLargeModels();
 // and with 4 KB pages nearly every step misses the processor's page cache; with 2 MB pages
 // a run of a million devices takes about a third less time. The C library reads this
 // setting only when a program starts, from the environment. The start again costs what a
-// start costs (the toolkit's libraries loaded and bound a second time) and the huge pages
+// start costs (the program and its runtime libraries loaded and bound again) and the huge pages
 // must be found and cleared, so it is for large runs only: the caller decides. Returns when
 // there is nothing to do (the system's mode, the tunables already given, a C library
 // without the setting, a run under Valgrind, the program already started again, whose

@@ -3,6 +3,7 @@
 // window, and one per picture.
 #include "gui/ScreenPopups.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -30,6 +31,45 @@ std::vector<TScreenRect> gShownPopupWindows()
     }
     XCloseDisplay(display);
     return popups;
+}
+
+bool gProcessShowsAWindow(long pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    bool shown = false;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (pidAtom != None && XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned i = 0; i < count && !shown; ++i)
+        {
+            XWindowAttributes attributes;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable &&
+                XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                   &items, &after, &value) == Success &&
+                value != nullptr)
+            {
+                // NOTE: Xlib hands a 32-bit property over as longs.
+                shown = format == 32 && items == 1 && *reinterpret_cast<const long*>(value) == pid;
+            }
+            if (value != nullptr)
+                XFree(value);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return shown;
 }
 
 namespace

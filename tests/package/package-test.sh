@@ -5,7 +5,8 @@
 # centre data that appstreamcli validates, a manual page that man shows, the help documents,
 # a setup file type that the desktop's MIME look-up finds by name and by content, maintainer
 # scripts that refresh the desktop's caches, runtime dependencies on Debian's packages, and
-# an installed zmc64 that compares the bundled examples.
+# an installed zmc64 that compares the bundled examples without loading the window toolkit
+# and finds its window library for a window start.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zmc-package.XXXXXX")
@@ -32,7 +33,7 @@ if ! lintian --fail-on error,warning --info --display-info "$deb" >"$scratch/lin
 fi
 grep '^[EWIP]:' "$scratch/lintian.log" || true
 
-for file in usr/bin/zmc64 usr/share/applications/zmc64.desktop usr/share/mime/packages/zmc64.xml \
+for file in usr/bin/zmc64 usr/lib/zmc64/libzmc64-window.so usr/share/applications/zmc64.desktop usr/share/mime/packages/zmc64.xml \
   usr/share/icons/hicolor/scalable/apps/zmc64.svg usr/share/doc/zmc64/README.md \
   usr/share/doc/zmc64/copyright usr/share/doc/zmc64/changelog.gz usr/share/man/man1/zmc64.1.gz \
   usr/share/metainfo/com.quenbyeda.zmc64.metainfo.xml usr/share/zmc64/lang/German.mo \
@@ -116,6 +117,25 @@ set -e
 [ "$status" -eq 2 ] || fail "installed zmc64 -Q on a missing netlist exited with $status"
 [ "$errors" = "zmc64: Error: Can't open file missing.sp: No such file or directory" ] ||
   fail "installed zmc64 -Q on a missing netlist wrote '$errors' on standard error"
+
+# A command-line run loads none of the toolkit's libraries, nor the window library; a window
+# start loads that library from where the package put it (without a display it then says
+# that it needs one).
+loaded=$(cd "$scratch" && LD_DEBUG=files "$root/usr/bin/zmc64" "$examples/inverter_layout.sp" \
+  "$examples/inverter_schematic.sp" -1 buf -2 buf -n f 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u)
+grep -q 'file=libc\.so' <<<"$loaded" || fail "LD_DEBUG=files showed no loaded library: $loaded"
+if grep -E 'file=(libwx|libgtk|libfontconfig|libzmc64-window)' <<<"$loaded"; then
+  fail "a command-line run of the installed zmc64 loads window libraries"
+fi
+mkdir -p "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+set +e
+window=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/runtime" \
+  XDG_CONFIG_HOME="$scratch/runtime" "$root/usr/bin/zmc64" 2>&1)
+status=$?
+set -e
+[ "$status" -eq 2 ] && grep -q "the window application needs a display" <<<"$window" ||
+  fail "the installed zmc64 did not reach its window application (status $status): $window"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; package contents:" >&2

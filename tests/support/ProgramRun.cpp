@@ -33,11 +33,13 @@ TTempFolder::~TTempFolder()
 namespace
 {
 
-// The shell command that runs the program as gRunProgram says, after the shell text bounds
-// (empty, or commands that end with a blank and take the program's command as their
-// operand), with its runtime and settings folders in home for TProgramFolders::kOwn.
+// The shell command that runs the program (the file program) as gRunProgram says, after the
+// shell text bounds (empty, or commands that end with a blank and take the program's command
+// as their operand), with its runtime and settings folders in home for TProgramFolders::kOwn
+// and the environment variables ("NAME=value ..." or empty).
 std::string gProgramCommand(const std::string& bounds, const std::string& arguments, const fs::path& folder,
-                            TProgramFolders folders, const TTempFolder& home)
+                            TProgramFolders folders, const TTempFolder& home,
+                            const std::string& program = ZMC_BINARY, const std::string& variables = {})
 {
     // NOTE: without a display, as on a build machine: an engine command line must not need
     // one, and a window start must say that it cannot open its window instead of opening it.
@@ -45,8 +47,8 @@ std::string gProgramCommand(const std::string& bounds, const std::string& argume
     const std::string ownFolders = folders == TProgramFolders::kOwn
                                        ? "XDG_RUNTIME_DIR='" + own + "' XDG_CONFIG_HOME='" + own + "' "
                                        : "";
-    std::string command = bounds + "env -u DISPLAY -u WAYLAND_DISPLAY " + ownFolders +
-                          std::string(ZMC_BINARY) + " " + arguments;
+    std::string command = bounds + "env -u DISPLAY -u WAYLAND_DISPLAY " + ownFolders + variables + " '" +
+                          program + "' " + arguments;
     if (!folder.empty())
         command = "cd '" + folder.string() + "' && " + command;
     return command;
@@ -62,13 +64,15 @@ enum class TStandardError
 // Runs the program as gRunProgram says, after the shell text bounds (see gProgramCommand).
 TProgramRun gRunProgramAfter(const std::string& bounds, const std::string& arguments, const fs::path& folder,
                              TProgramFolders folders,
-                             TStandardError standardError = TStandardError::kWithOutput)
+                             TStandardError standardError = TStandardError::kWithOutput,
+                             const std::string& program = ZMC_BINARY, const std::string& variables = {})
 {
     const TTempFolder home("zmc-run-home");
     const fs::path errorsFile = home.Path() / "standard-error.txt";
     const std::string redirect =
         standardError == TStandardError::kApart ? " 2>'" + errorsFile.string() + "'" : " 2>&1";
-    const std::string command = gProgramCommand(bounds, arguments + redirect, folder, folders, home);
+    const std::string command =
+        gProgramCommand(bounds, arguments + redirect, folder, folders, home, program, variables);
     TProgramRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -100,6 +104,13 @@ std::string gBoundsText(int processorSeconds, int megabytes)
 TProgramRun gRunProgram(const std::string& arguments, const fs::path& folder, TProgramFolders folders)
 {
     return gRunProgramAfter("", arguments, folder, folders);
+}
+
+TProgramRun gRunProgramFile(const fs::path& program, const std::string& arguments,
+                            const std::string& variables)
+{
+    return gRunProgramAfter("", arguments, {}, TProgramFolders::kOwn, TStandardError::kWithOutput,
+                            program.string(), variables);
 }
 
 TProgramRun gRunProgramBounded(const std::string& arguments, int processorSeconds, int megabytes)

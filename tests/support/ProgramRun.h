@@ -44,6 +44,11 @@ enum class TProgramFolders
 TProgramRun gRunProgram(const std::string& arguments, const std::filesystem::path& folder = {},
                         TProgramFolders folders = TProgramFolders::kOwn);
 
+// gRunProgram of a file of the program (ZMC_BINARY or a copy of it) in the current folder,
+// with the environment variables given ("NAME=value ...", a shell text) set for it alone.
+TProgramRun gRunProgramFile(const std::filesystem::path& program, const std::string& arguments,
+                            const std::string& variables = {});
+
 // gRunProgram in the current folder with bounds on the run: it is killed once it has used
 // processorSeconds of processor time (status 137 or 152), so that a run that loops is
 // stopped however busy the machine is, and it may take at most megabytes of address space

@@ -2,6 +2,7 @@
 #include "app/wx/WindowStart.h"
 
 #include "app/InstanceChannel.h"
+#include "app/WindowLibrary.h"
 #include "app/wx/ZmcApp.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -77,4 +79,10 @@ int gRunWindowApplication(int argc, char** argv, const TWindowStartPlan& plan)
     app->SetInstanceServer(std::move(server));
     wxApp::SetInstance(app);
     return wxEntry(argc, argv);
+}
+
+extern "C" int zmc64_run_window_application(int argc, char** argv, const TWindowStartPlan* plan)
+{
+    static_assert(std::is_same_v<decltype(&zmc64_run_window_application), TWindowEntry>);
+    return gRunWindowApplication(argc, argv, *plan);
 }

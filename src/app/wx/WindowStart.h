@@ -9,5 +9,8 @@
 // Runs the window application for the start plan. argc and argv are the process's.
 int gRunWindowApplication(int argc, char** argv, const TWindowStartPlan& plan);
 
+// The window library's entry (app/WindowLibrary.h): gRunWindowApplication.
+extern "C" int zmc64_run_window_application(int argc, char** argv, const TWindowStartPlan* plan);
+
 // True when the environment names a display the toolkit can open.
 bool gHasDisplay();

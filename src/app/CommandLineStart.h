@@ -49,10 +49,10 @@ CStringU gExtraArgumentsMessage(const CStringU& argument);
 
 // The least size of the two netlists, in bytes, for which a command-line run starts again
 // with its heap on huge pages (platform/HeapTuning.h). Measured on generated logic pairs
-// (whole runs, each against a run on small pages): the start again costs about 0.2 s of
-// processor time, nearly doubling a run of the bundled example and adding a fifth to the
-// pair of 770 KB; from the pair of 1.5 MB on, the huge pages save more than it costs (a
-// tenth at 2.4 MB, a fifth at 4 MB, a third at 85 MB).
+// (whole runs, each against a run on small pages): the huge pages must be found and cleared,
+// which cost as much as they saved up to the pair of 1.5 MB; from there on they save more (a
+// tenth at 2.4 MB, a fifth at 4 MB, a third at 85 MB). The start again itself costs a few
+// milliseconds, since a command-line run loads no window library.
 inline constexpr std::uint64_t kHugePageHeapLeastNetlistBytes = 2000000;
 
 // The size of the netlists the arguments name (gCommandLineNetlistPaths), as found from the

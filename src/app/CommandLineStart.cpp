@@ -5,6 +5,7 @@
 #include "context/OutputRouter.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
+#include "netlist/NetlistLoader.h"
 #include "run/RunDriver.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -148,7 +149,8 @@ std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv)
     for (const CStringU& path : gCommandLineNetlistPaths(argv))
     {
         struct stat status;
-        if (stat(path.GetRaw().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        const CStringU read = gNetlistFullPath(CStringU(), path.GetRaw());
+        if (stat(read.GetRaw().c_str(), &status) == 0 && S_ISREG(status.st_mode))
             bytes += static_cast<std::uint64_t>(status.st_size);
     }
     return bytes;

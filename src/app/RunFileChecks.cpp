@@ -6,6 +6,7 @@
 
 #include "context/RunFiles.h"
 #include "context/RunState.h"
+#include "netlist/NetlistLoader.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "ui/AppText.h"
@@ -181,7 +182,10 @@ bool gCheckRunFiles(const TSetup* setup, IRunFileAccess& files, IEditorDocuments
     {
         if (!gIsSetupFileKindUsed(kind, section))
             continue;
-        const CStringU path = gMakeAbsolutePath(folder, gSetupFilePath(kind, section));
+        // NOTE: a netlist is checked where the run will read it, as the loader resolves it.
+        const CStringU path = kind == kSetupFileLayout || kind == kSetupFileSchematic
+                                  ? gNetlistFullPath(folder, gSetupFilePath(kind, section).GetRaw())
+                                  : gMakeAbsolutePath(folder, gSetupFilePath(kind, section));
         const bool isPassed =
             kind < kSetupFileOutput ? gCheckInput(run, path) : gCheckOutput(run, kind, path);
         if (!isPassed)

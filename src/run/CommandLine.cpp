@@ -8,6 +8,7 @@
 #include "context/OutputRouter.h"
 #include "context/RunFiles.h"
 #include "context/RunState.h"
+#include "netlist/NetlistLoader.h"
 #include "platform/CodePage.h"
 #include "run/ConfigReport.h"
 #include "run/OutputFiles.h"
@@ -244,7 +245,8 @@ bool gNamesExistingFile(const CStringW& argument, const CStringU& folder)
     const CStringU path = CStringU(argument).Unquote();
     if (path.IsEmpty())
         return false;
-    return gFileExists(path) || (!folder.IsEmpty() && gFileExists(gRunFilePath(folder, path)));
+    return gFileExists(gNetlistFullPath(CStringU(), path.GetRaw())) ||
+           (!folder.IsEmpty() && gFileExists(gNetlistFullPath(folder, path.GetRaw())));
 }
 
 // Dialect arguments such as -fhSPICE: at least seven characters ending in SPICE in any case.

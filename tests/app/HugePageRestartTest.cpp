@@ -53,7 +53,10 @@ TEST(HugePageRestart, NetlistBytesAreThoseOfTheTwoNetlists)
         {{"a.sp", "nope.sp"}, 1000},
         {{"a.sp", "."}, 1000},
         {{"-l", "run.out"}, 0},
+        // A path is read as the run reads it: its environment references replaced.
+        {{"${ZMC_TEST_NETLIST_FOLDER}/c.sp", "b.sp"}, 320},
     };
+    const TEnvVar variable("ZMC_TEST_NETLIST_FOLDER", folder.Path().c_str());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.words[0] + " " + c.words[1]);

@@ -5,6 +5,7 @@
 
 #include "context/RunState.h"
 #include "results/ResultFakes.h"
+#include "support/EnvVar.h"
 #include "support/ProgramRun.h"
 #include "support/TextHelpers.h"
 
@@ -124,6 +125,21 @@ TEST_F(RunFileChecks, AnUnreadableInputStopsTheRunWithAMessageOnlyInInteractiveR
     gRunMode = kRunModeInteractive;
     setup.files->schematicNetlist = CStringU(".");
     EXPECT_FALSE(Check());
+}
+
+// A netlist is checked where the run reads it: a reference to an absolute folder keeps what
+// stands before it, as in an .INCLUDE statement.
+TEST_F(RunFileChecks, ANetlistIsCheckedWhereTheRunReadsIt)
+{
+    std::filesystem::create_directories(folder.Path() / "mnt" / "proj");
+    Write("mnt/proj/top.sp", "* the netlist the run reads\n");
+    const TEnvVar variable("ZMC_TEST_PROJECT", "/proj");
+    setup.files->schematicNetlist = CStringU("mnt${ZMC_TEST_PROJECT}/top.sp");
+    EXPECT_TRUE(Check());
+    std::filesystem::remove(folder.Path() / "mnt" / "proj" / "top.sp");
+    TUiText reason;
+    EXPECT_FALSE(gCheckRunFiles(&setup, files, documents, &reason));
+    EXPECT_TRUE(reason.Render().GetRaw().starts_with(PathOf("mnt/proj/top.sp"))) << reason.Render().GetRaw();
 }
 
 TEST_F(RunFileChecks, DisabledFilesAndAMissingSetupAreNotChecked)

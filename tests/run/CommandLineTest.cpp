@@ -10,6 +10,7 @@
 #include "run/EngineReset.h"
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
+#include "support/EnvVar.h"
 #include "support/ProgramRun.h"
 #include "support/RecordingOutput.h"
 #include "support/RecordingUi.h"
@@ -506,6 +507,9 @@ TEST_F(CommandLine, ArgumentNamingAFileIsANetlistWhateverItEndsIn)
         gWriteWholeFile(name, "* netlist\n");
     TCommandLineSetup setup;
     setup.folder = CStringU(folder.Under("setup").c_str());
+    std::filesystem::create_directories("mnt/sub");
+    gWriteWholeFile("mnt/sub/cell.spice", "* netlist\n");
+    const TEnvVar variable("ZMC_TEST_CELL_FOLDER", "/sub");
     struct Case
     {
         std::initializer_list<std::string> arguments;
@@ -524,6 +528,13 @@ TEST_F(CommandLine, ArgumentNamingAFileIsANetlistWhateverItEndsIn)
          kDialectCdl,
          nullptr},
         {{"./cell.spice", "layspice"}, "./cell.spice", "layspice", kDialectFerrox, kDialectFerrox, nullptr},
+        // A reference is replaced as the run replaces it when it reads the netlist.
+        {{"mnt${ZMC_TEST_CELL_FOLDER}/cell.spice", "layspice"},
+         "mnt${ZMC_TEST_CELL_FOLDER}/cell.spice",
+         "layspice",
+         kDialectFerrox,
+         kDialectFerrox,
+         nullptr},
         {{"\"cell.spice\"", "sch.SPICE", "-HCSPICE"},
          "cell.spice",
          "sch.SPICE",

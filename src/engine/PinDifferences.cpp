@@ -258,27 +258,74 @@ struct TFound
     }
 };
 
-} // namespace
-
-std::vector<std::size_t> gPinsToName(const std::vector<TPinNets>& pins)
+// The pins in question split into those always named (open on one side, or differing with
+// every other pin in question unknown) and the others.
+void gSplitInQuestion(const TPinSearch& search, std::size_t pinCount, std::vector<std::size_t>& must,
+                      std::vector<std::size_t>& optional)
 {
-    const TPinSearch search(pins);
-    const std::vector<std::size_t>& inQuestion = search.InQuestion();
-    if (inQuestion.empty())
-        return {};
-    std::vector<bool> unknown(pins.size(), false);
-    for (std::size_t i : inQuestion)
+    std::vector<bool> unknown(pinCount, false);
+    for (std::size_t i : search.InQuestion())
         unknown[i] = true;
-    std::vector<std::size_t> must;
-    std::vector<std::size_t> optional;
-    for (std::size_t i : inQuestion)
+    for (std::size_t i : search.InQuestion())
     {
         unknown[i] = false;
         const bool isAlwaysNamed = search.IsOpen(i) || !search.IsAlike(i, unknown);
         unknown[i] = true;
         (isAlwaysNamed ? must : optional).push_back(i);
     }
+}
 
+// The best set that explains the others among those of must and k of optional; false when
+// none does.
+bool gBestSetOfSize(const TPinSearch& search, std::size_t pinCount, const std::vector<std::size_t>& must,
+                    const std::vector<std::size_t>& optional, std::size_t k, TFound& best)
+{
+    std::vector<std::size_t> chosen(k);
+    for (std::size_t i = 0; i < k; ++i)
+        chosen[i] = i;
+    std::vector<bool> unknown(pinCount, false);
+    bool isAnyFound = false;
+    for (;;)
+    {
+        std::fill(unknown.begin(), unknown.end(), false);
+        TFound found;
+        found.pins = must;
+        for (std::size_t c : chosen)
+            found.pins.push_back(optional[c]);
+        for (std::size_t i : found.pins)
+        {
+            unknown[i] = true;
+            found.pinCount += search.PinCount(i);
+        }
+        if (search.Explains(unknown))
+        {
+            std::sort(found.pins.begin(), found.pins.end());
+            if (!isAnyFound || found.IsBetterThan(best))
+                best = std::move(found);
+            isAnyFound = true;
+        }
+        // The next set of k, in ascending order of its indexes.
+        std::size_t at = k;
+        while (at > 0 && chosen[at - 1] == optional.size() - k + at - 1)
+            --at;
+        if (at == 0)
+            return isAnyFound;
+        ++chosen[at - 1];
+        for (std::size_t i = at; i < k; ++i)
+            chosen[i] = chosen[i - 1] + 1;
+    }
+}
+
+} // namespace
+
+std::vector<std::size_t> gPinsToName(const std::vector<TPinNets>& pins)
+{
+    const TPinSearch search(pins);
+    if (search.InQuestion().empty())
+        return {};
+    std::vector<std::size_t> must;
+    std::vector<std::size_t> optional;
+    gSplitInQuestion(search, pins.size(), must, optional);
     std::size_t tries = 0;
     for (std::size_t k = 0; k <= optional.size(); ++k)
     {
@@ -286,42 +333,8 @@ std::vector<std::size_t> gPinsToName(const std::vector<TPinNets>& pins)
         if (tries + count > kPinSearchTries)
             break;
         tries += count;
-        std::vector<std::size_t> chosen(k);
-        for (std::size_t i = 0; i < k; ++i)
-            chosen[i] = i;
         TFound best;
-        bool isAnyFound = false;
-        for (;;)
-        {
-            std::fill(unknown.begin(), unknown.end(), false);
-            TFound found;
-            for (std::size_t i : must)
-                found.pins.push_back(i);
-            for (std::size_t c : chosen)
-                found.pins.push_back(optional[c]);
-            for (std::size_t i : found.pins)
-            {
-                unknown[i] = true;
-                found.pinCount += search.PinCount(i);
-            }
-            if (search.Explains(unknown))
-            {
-                std::sort(found.pins.begin(), found.pins.end());
-                if (!isAnyFound || found.IsBetterThan(best))
-                    best = std::move(found);
-                isAnyFound = true;
-            }
-            // The next set of k, in ascending order of its indexes.
-            std::size_t at = k;
-            while (at > 0 && chosen[at - 1] == optional.size() - k + at - 1)
-                --at;
-            if (at == 0)
-                break;
-            ++chosen[at - 1];
-            for (std::size_t i = at; i < k; ++i)
-                chosen[i] = chosen[i - 1] + 1;
-        }
-        if (isAnyFound)
+        if (gBestSetOfSize(search, pins.size(), must, optional, k, best))
             return best.pins;
     }
     // NOTE: past the bound, the pins that must be named, or else every pin whose devices
@@ -329,7 +342,7 @@ std::vector<std::size_t> gPinsToName(const std::vector<TPinNets>& pins)
     if (!must.empty())
         return must;
     std::vector<std::size_t> differing;
-    for (std::size_t i : inQuestion)
+    for (std::size_t i : search.InQuestion())
     {
         if (search.HasDelta(i))
             differing.push_back(i);

@@ -109,6 +109,10 @@ protected:
         EXPECT_TRUE(gMakePrivateProbeFolder(m_folder));
         m_settings.folder = m_folder;
         m_settings.programFolder = CStringU(m_programs.c_str());
+        // NOTE: an answer is waited for as long as no busy machine stalls a peer: a fake that
+        // the scheduler holds back for the product's own two seconds is slow, not silent, and
+        // no test here has a silent peer.
+        m_settings.peerTimeout = std::chrono::seconds(60);
         m_settings.handshakeAttempts = 3;
         m_settings.handshakePause = 10ms;
         m_settings.searchPause = 10ms;

@@ -5,13 +5,35 @@
 #include "run/RunTestSupport.h"
 #include "support/RouterScope.h"
 
-std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>& options)
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
 {
-    TTempWorkFolder work;
-    gWriteWholeFile(work.Under(files.layoutName), files.layout);
-    gWriteWholeFile(work.Under(files.schematicName), files.schematic);
+
+void gWriteRunFile(const TTempWorkFolder& work, const std::string& name, const std::string& text)
+{
+    const std::string path = work.Under(name);
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    EXPECT_TRUE(file.good()) << "cannot write " << path;
+}
+
+} // namespace
+
+std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>& options,
+                        const TTempWorkFolder* work)
+{
+    std::optional<TTempWorkFolder> fresh;
+    const TTempWorkFolder& folder = work != nullptr ? *work : fresh.emplace();
+    if (files.layout)
+        gWriteRunFile(folder, files.layoutName, *files.layout);
+    if (files.schematic)
+        gWriteRunFile(folder, files.schematicName, *files.schematic);
     for (const auto& [name, text] : files.more)
-        gWriteWholeFile(work.Under(name), text);
+        gWriteRunFile(folder, name, text);
     TRouterScope router;
     TArgumentVector argv = gTestArguments({files.layoutName, files.schematicName});
     for (const std::string& option : options)
@@ -19,6 +41,11 @@ std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>&
     gRunVerification(argv, nullptr);
     gCloseTestRunFiles();
     return router.console.Text();
+}
+
+bool gHasLine(const std::string& log, const std::string& line)
+{
+    return ("\n" + log).find("\n" + line + "\n") != std::string::npos;
 }
 
 std::vector<std::string> gLinesStartingWith(const std::string& log, const std::string& start)

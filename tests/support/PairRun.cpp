@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -28,6 +30,10 @@ std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>&
 {
     std::optional<TTempWorkFolder> fresh;
     const TTempWorkFolder& folder = work != nullptr ? *work : fresh.emplace();
+    // The command line names files relative to the working folder the run starts in.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.Path(), error))
+        << "the run's folder " << folder.Path() << " is not the working folder";
     if (files.layout)
         gWriteRunFile(folder, files.layoutName, *files.layout);
     if (files.schematic)

@@ -33,8 +33,9 @@ struct TPairFiles
 };
 
 // The run log of the pair compared with the options (after the two file names), run in the
-// working folder given or, without one, in a fresh one. A file that cannot be written fails
-// the test.
+// working folder given (the current one, as a TTempWorkFolder leaves it) or, without one, in a
+// fresh one. A file that cannot be written, or a folder given that is not the current one,
+// fails the test.
 std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>& options,
                         const TTempWorkFolder* work = nullptr);
 

@@ -10,16 +10,15 @@
 // per device name holding one device of the schematic's model) followed by an include of the
 // layout netlist. The corpus files themselves are read as they stand; gzip files are
 // unpacked into the work folder first.
-#include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
 #include "support/Corpus.h"
-#include "support/RouterScope.h"
+#include "support/PairRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,13 +102,6 @@ constexpr const char* kVexriscvModelAliases = ".MALIAS tp PMOS\n"
 // The NAND cell as one device whose two inputs may be exchanged.
 constexpr const char* kNand2SwappableInputs = "|| d XND2X1 VDD OUT VSS NWELL IN1 IN2 BULK (IN1=IN2) ;\n";
 
-void gWriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    ASSERT_TRUE(file.good()) << path;
-}
-
 // The path to compare: the corpus file itself, or for a gzip file its unpacked copy in the
 // work folder.
 std::string gStagedCorpusPath(const std::filesystem::path& source, const TTempWorkFolder& work)
@@ -131,31 +123,24 @@ TEST_P(CorpusVerdict, EndsWithTheExpectedVerdict)
     const std::filesystem::path folder = gCorpusFolder() / c.folder;
     if (!std::filesystem::exists(folder / c.layout) || !std::filesystem::exists(folder / c.schematic))
         GTEST_SKIP() << "corpus case " << c.folder << " is not available";
+    // The corpus files are read where they lie, or unpacked into the work folder.
     TTempWorkFolder work;
-    std::string layout = gStagedCorpusPath(folder / c.layout, work);
-    const std::string schematic = gStagedCorpusPath(folder / c.schematic, work);
+    TPairFiles files{std::nullopt, std::nullopt, gStagedCorpusPath(folder / c.layout, work),
+                     gStagedCorpusPath(folder / c.schematic, work)};
     if (c.layoutMap != nullptr)
     {
-        const std::string wrapper = work.Under("layout_map.sp");
-        gWriteText(wrapper, std::string(c.layoutMap) + ".INCLUDE \"" + layout + "\"\n");
-        layout = wrapper;
+        files.layout = std::string(c.layoutMap) + ".INCLUDE \"" + files.layoutName + "\"\n";
+        files.layoutName = work.Under("layout_map.sp");
     }
-    TRouterScope router;
-    TArgumentVector argv = gTestArguments({layout, schematic});
-    for (const std::string& option : c.options)
-        argv.push_back(CStringU(option.c_str()).ToWide());
+    std::vector<std::string> options = c.options;
     if (c.definitions != nullptr)
     {
-        const std::string definitions = work.Under("devices.def");
-        gWriteText(definitions, c.definitions);
-        argv.push_back(u"-e");
-        argv.push_back(CStringU(definitions.c_str()).ToWide());
+        files.more.emplace_back("devices.def", c.definitions);
+        options.insert(options.end(), {"-e", work.Under("devices.def")});
     }
-    argv.push_back(u"-o");
-    argv.push_back(CStringU(work.Under("run.out").c_str()).ToWide());
-    gRunVerification(argv, nullptr);
-    const std::string log = router.console.Text();
-    EXPECT_NE(log.find(std::string("\n") + c.verdict + "\n"), std::string::npos) << log;
+    options.insert(options.end(), {"-o", work.Under("run.out")});
+    const std::string log = gRunPairLog(files, options, &work);
+    EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -199,6 +199,11 @@ struct KindCase
     std::vector<int> switches;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MergeRuleAgreement : public ::testing::TestWithParam<KindCase>
 {
 };

@@ -33,11 +33,6 @@ std::set<std::string> gNamedPins(const std::string& log)
     return names;
 }
 
-bool gHasLine(const std::string& log, const std::string& line)
-{
-    return log.find("\n" + line + "\n") != std::string::npos;
-}
-
 // ---- the cases ----
 
 struct TPinCase

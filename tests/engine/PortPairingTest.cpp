@@ -5,9 +5,7 @@
 // the port warnings of its run log and, for equal runs, the absence of any line per port;
 // and the pairing key of a name.
 #include "engine/PortPairs.h"
-#include "run/RunDriver.h"
-#include "run/RunTestSupport.h"
-#include "support/RouterScope.h"
+#include "support/PairRun.h"
 
 #include <gtest/gtest.h>
 
@@ -65,41 +63,6 @@ void PrintTo(const TPortCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// The run log of the pair compared with the options.
-std::string gRunPair(const TPortCase& c)
-{
-    TTempWorkFolder work;
-    gWriteWholeFile(work.Under("l.sp"), c.layout);
-    gWriteWholeFile(work.Under("s.sp"), c.schematic);
-    TRouterScope router;
-    TArgumentVector argv = gTestArguments({"l.sp", "s.sp"});
-    for (const std::string& option : c.options)
-        argv.push_back(CStringU(option.c_str()).ToWide());
-    if (!c.prematch.empty())
-    {
-        gWriteWholeFile(work.Under("p.pre"), c.prematch);
-        argv.push_back(u"-p");
-        argv.push_back(u"p.pre");
-    }
-    gRunVerification(argv, nullptr);
-    gCloseTestRunFiles();
-    return router.console.Text();
-}
-
-// The lines of the log that warn about ports, in order.
-std::vector<std::string> gPortWarnings(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while ((at = log.find("Warning: Port ", at)) != std::string::npos)
-    {
-        const std::size_t end = log.find('\n', at);
-        lines.push_back(log.substr(at, end - at));
-        at = end;
-    }
-    return lines;
-}
-
 class PortPairing : public ::testing::TestWithParam<TPortCase>
 {
 };
@@ -107,9 +70,16 @@ class PortPairing : public ::testing::TestWithParam<TPortCase>
 TEST_P(PortPairing, GivesTheVerdictAndNamesThePortsThatDiffer)
 {
     const TPortCase& c = GetParam();
-    const std::string log = gRunPair(c);
-    EXPECT_NE(log.find("\n" + std::string(c.verdict) + "\n"), std::string::npos) << log;
-    EXPECT_EQ(gPortWarnings(log), c.warnings) << log;
+    TPairFiles files{c.layout, c.schematic};
+    std::vector<std::string> options = c.options;
+    if (!c.prematch.empty())
+    {
+        files.more.emplace_back("p.pre", c.prematch);
+        options.insert(options.end(), {"-p", "p.pre"});
+    }
+    const std::string log = gRunPairLog(files, options);
+    EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
+    EXPECT_EQ(gLinesStartingWith(log, "Warning: Port "), c.warnings) << log;
     // Names and topology decide every pair here: no trial matching guesses, neither where
     // ports differ (which would end in "may be equal") nor where they make symmetric halves
     // distinct.
@@ -271,20 +241,13 @@ TEST(PortPairingVerilog, BusBitsPairWithTheSpiceBitsOfTheSameIndex)
     };
     for (const TCase& c : cases)
     {
-        TTempWorkFolder work;
-        gWriteWholeFile(work.Under("l.sp"), spice);
-        gWriteWholeFile(work.Under("s.v"),
-                        std::string("module top (a, y);\n  input [1:0] a; output [1:0] y;\n") + c.body +
-                            "endmodule\n");
-        gWriteWholeFile(work.Under("cells.def"), "|| d XINV A Y ;\n");
-        TRouterScope router;
-        TArgumentVector argv = gTestArguments(
-            {"l.sp", "s.v", "-hvSPICE", "-1", "top", "-2", "top", "-e", work.Under("cells.def")});
-        gRunVerification(argv, nullptr);
-        gCloseTestRunFiles();
-        const std::string log = router.console.Text();
-        EXPECT_NE(log.find("\n" + std::string(c.verdict) + "\n"), std::string::npos) << log;
-        EXPECT_EQ(gPortWarnings(log), c.warnings) << log;
+        const std::string verilog =
+            std::string("module top (a, y);\n  input [1:0] a; output [1:0] y;\n") + c.body + "endmodule\n";
+        const std::string log =
+            gRunPairLog({spice, verilog, "l.sp", "s.v", {{"cells.def", "|| d XINV A Y ;\n"}}},
+                        {"-hvSPICE", "-1", "top", "-2", "top", "-e", "cells.def"});
+        EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
+        EXPECT_EQ(gLinesStartingWith(log, "Warning: Port "), c.warnings) << log;
     }
 }
 

@@ -12,11 +12,9 @@
 #include "engine/NodeShorting.h"
 #include "engine/ParasiticDevices.h"
 #include "model/FlatModel.h"
-#include "run/RunDriver.h"
-#include "run/RunTestSupport.h"
 #include "support/EngineCircuits.h"
+#include "support/PairRun.h"
 #include "support/ReductionCircuits.h"
-#include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +42,11 @@ std::string gCell(const std::string& ports, const std::string& devices)
 // separated by blanks).
 std::string gCompare(const std::string& layout, const std::string& schematic, const std::string& options)
 {
-    TTempWorkFolder folder;
-    gWriteWholeFile("l.sp", layout);
-    gWriteWholeFile("s.sp", schematic);
-    TRouterScope router;
-    TArgumentVector argv = gTestArguments({"l.sp", "s.sp", "-1", "c", "-2", "c", "-o", "run.out"});
+    std::vector<std::string> arguments = {"-1", "c", "-2", "c", "-o", "run.out"};
     std::istringstream words(options);
     for (std::string word; words >> word;)
-        argv.push_back(CStringU(word.c_str()).ToWide());
-    gRunVerification(argv, nullptr);
-    return router.console.Text();
-}
-
-bool gHasLine(const std::string& log, const std::string& line)
-{
-    return log.find("\n" + line + "\n") != std::string::npos;
+        arguments.push_back(word);
+    return gRunPairLog({layout, schematic}, arguments);
 }
 
 struct TPairCase

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,17 +49,29 @@ std::vector<const ClassRec*> gWorkClasses(int kind)
     return classes;
 }
 
-// Runs the engine calls of a test on the record walk (false) or in a session (true).
-class RefinementTest : public ::testing::TestWithParam<bool>
+// Where a test's engine calls run: on the record walk or in a session.
+struct TWalkCase
+{
+    const char* name;
+    TSessionMode mode;
+};
+
+void PrintTo(const TWalkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Runs the engine calls of a test on the record walk or in a session, as its case says.
+class RefinementTest : public ::testing::TestWithParam<TWalkCase>
 {
 protected:
-    RefinementTest() : m_mode(GetParam() ? TSessionMode::kAlways : TSessionMode::kNever) {}
+    RefinementTest() : m_mode(GetParam().mode) {}
 
     // A session for the calls that follow, when the test runs with sessions; End closes it.
     void Begin()
     {
         m_scope = std::make_unique<TRefinementScope>();
-        if (GetParam())
+        if (GetParam().mode == TSessionMode::kAlways)
         {
             ASSERT_NE(gRefinementSession(), nullptr);
         }
@@ -251,9 +264,10 @@ TEST_P(RefinementTest, IterationLeavesNoWorkAndNoHotClass)
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordWalkAndSession, RefinementTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info)
-                         { return std::string(info.param ? "Session" : "RecordWalk"); });
+INSTANTIATE_TEST_SUITE_P(RecordWalkAndSession, RefinementTest,
+                         ::testing::Values(TWalkCase{"RecordWalk", TSessionMode::kNever},
+                                           TWalkCase{"Session", TSessionMode::kAlways}),
+                         ::testing::PrintToStringParamName());
 
 TEST(SignatureTest, InterchangeableTerminalsSwappedGiveTheSameSignature)
 {

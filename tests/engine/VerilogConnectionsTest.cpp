@@ -5,9 +5,8 @@
 // are only numbered end the run at the instance; the pins of a cell come from its device
 // definition (the -e file's, or the one the netlist read first made), never from the order
 // its first instance writes; an open pin stays open; a byte-order mark is no text.
-#include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
-#include "support/RouterScope.h"
+#include "support/PairRun.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +73,12 @@ class VerilogConnections : public ::testing::TestWithParam<TConnectionCase>
 TEST_P(VerilogConnections, EndInTheVerdictOrErrorTheyCallFor)
 {
     const TConnectionCase& c = GetParam();
+    // The netlists are named by their whole paths, as the errors name them.
     TTempWorkFolder work;
-    gWriteWholeFile(work.Under(c.layout.name), c.layout.text);
-    gWriteWholeFile(work.Under(c.schematic.name), c.schematic.text);
+    TPairFiles files{c.layout.text, c.schematic.text, work.Under(c.layout.name),
+                     work.Under(c.schematic.name)};
     if (c.included.name != nullptr)
-        gWriteWholeFile(work.Under(c.included.name), c.included.text);
+        files.more.emplace_back(c.included.name, c.included.text);
     std::vector<std::string> options = {std::string("-") + gDialectOf(c.layout) + gDialectOf(c.schematic) +
                                             "SPICE",
                                         "-1",
@@ -89,21 +89,14 @@ TEST_P(VerilogConnections, EndInTheVerdictOrErrorTheyCallFor)
                                         work.Under("run.out")};
     if (c.definitions != nullptr)
     {
-        gWriteWholeFile(work.Under("cells.def"), c.definitions);
+        files.more.emplace_back("cells.def", c.definitions);
         options.insert(options.end(), {"-e", work.Under("cells.def")});
     }
-
-    TRouterScope router;
-    TArgumentVector argv = gTestArguments({work.Under(c.layout.name), work.Under(c.schematic.name)});
-    for (const std::string& option : options)
-        argv.push_back(CStringU(option.c_str()).ToWide());
-    gRunVerification(argv, nullptr);
-    gCloseTestRunFiles();
-    const std::string log = router.console.Text();
+    const std::string log = gRunPairLog(files, options, &work);
 
     if (c.verdict != nullptr)
     {
-        EXPECT_NE(log.find(std::string("\n") + c.verdict + "\n"), std::string::npos) << log;
+        EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
         EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     }
     else

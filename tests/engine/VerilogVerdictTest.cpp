@@ -4,17 +4,18 @@
 // swapped connection; two Verilog netlists whose first gates differ in width; and the
 // caravel pairs of the shared corpus, whose Verilog side is read through a wrapper that
 // includes the layout's black-box cells.
-#include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
 #include "support/Corpus.h"
-#include "support/RouterScope.h"
+#include "support/PairRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,24 +24,6 @@ namespace
 {
 
 const fs::path kAdderData = fs::path(ZMC_TEST_DATA_DIR) / "verilog_adder";
-
-// Runs the driver on the two netlists with the options; returns the run log.
-std::string gRun(const std::string& layout, const std::string& schematic,
-                 const std::vector<std::string>& options)
-{
-    TRouterScope router;
-    TArgumentVector argv = gTestArguments({layout, schematic});
-    for (const std::string& option : options)
-        argv.push_back(CStringU(option.c_str()).ToWide());
-    gRunVerification(argv, nullptr);
-    gCloseTestRunFiles();
-    return router.console.Text();
-}
-
-bool gHasLine(const std::string& log, const std::string& line)
-{
-    return log.find("\n" + line + "\n") != std::string::npos;
-}
 
 std::string gReplaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -72,17 +55,19 @@ class VerilogAgainstSpice : public ::testing::TestWithParam<TAdderCase>
 TEST_P(VerilogAgainstSpice, GivesTheVerdict)
 {
     const TAdderCase& c = GetParam();
-    TTempWorkFolder work;
     std::string spice = gReadWholeFile((kAdderData / "adder2.sp").string());
     if (c.isSwapped)
         spice = gReplaced(spice, "Xg3_0 n2_0 n3_0 c1 NAND2", "Xg3_0 n2_0 c1 n3_0 NAND2");
-    gWriteWholeFile(work.Under("adder2.sp"), spice);
-    const std::string verilog = (kAdderData / "adder2.v").string();
-    const std::string layout = c.isVerilogLayout ? verilog : work.Under("adder2.sp");
-    const std::string schematic = c.isVerilogLayout ? work.Under("adder2.sp") : verilog;
-    const std::string log = gRun(layout, schematic,
-                                 {c.isVerilogLayout ? "-vhSPICE" : "-hvSPICE", "-1", "adder2", "-2", "adder2",
-                                  "-e", (kAdderData / "cells.def").string(), "-o", work.Under("run.out")});
+    // The Verilog netlist is read where it lies.
+    TPairFiles files{spice, std::nullopt, "adder2.sp", (kAdderData / "adder2.v").string()};
+    if (c.isVerilogLayout)
+    {
+        std::swap(files.layout, files.schematic);
+        std::swap(files.layoutName, files.schematicName);
+    }
+    const std::string log =
+        gRunPairLog(files, {c.isVerilogLayout ? "-vhSPICE" : "-hvSPICE", "-1", "adder2", "-2", "adder2", "-e",
+                            (kAdderData / "cells.def").string(), "-o", "run.out"});
     EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
@@ -99,19 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
 // gate VERILOG_AND (the width the layout settled) and the three-input one VERILOG_AND_4.
 TEST(VerilogVerdict, TwoVerilogNetlistsWhoseFirstGatesDifferInWidthCompareEqual)
 {
-    TTempWorkFolder work;
-    gWriteWholeFile(work.Under("l.v"), "module top (y1, y2, a, b, c);\n"
-                                       "  output y1, y2; input a, b, c;\n"
-                                       "  and (y1, a, b);\n"
-                                       "  and (y2, a, b, c);\n"
-                                       "endmodule\n");
-    gWriteWholeFile(work.Under("s.v"), "module top (y1, y2, a, b, c);\n"
-                                       "  output y1, y2; input a, b, c;\n"
-                                       "  and g2 (y2, a, b, c);\n"
-                                       "  and g1 (y1, a, b);\n"
-                                       "endmodule\n");
+    const std::string layout = "module top (y1, y2, a, b, c);\n"
+                               "  output y1, y2; input a, b, c;\n"
+                               "  and (y1, a, b);\n"
+                               "  and (y2, a, b, c);\n"
+                               "endmodule\n";
+    const std::string schematic = "module top (y1, y2, a, b, c);\n"
+                                  "  output y1, y2; input a, b, c;\n"
+                                  "  and g2 (y2, a, b, c);\n"
+                                  "  and g1 (y1, a, b);\n"
+                                  "endmodule\n";
     const std::string log =
-        gRun(work.Under("l.v"), work.Under("s.v"), {"-vvSPICE", "-1", "top", "-2", "top"});
+        gRunPairLog({layout, schematic, "l.v", "s.v"}, {"-vvSPICE", "-1", "top", "-2", "top"});
     EXPECT_TRUE(gHasLine(log, "Circuits are equal.")) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
@@ -121,18 +105,17 @@ TEST(VerilogVerdict, TwoVerilogNetlistsWhoseFirstGatesDifferInWidthCompareEqual)
 // ports as well.
 TEST(VerilogVerdict, AssignedNetsCompareAsOneNet)
 {
-    TTempWorkFolder work;
-    gWriteWholeFile(work.Under("l.sp"), ".subckt top a y z\nXi0 a y INV\nXi1 y q INV\n.CONNECT y z\n.ends\n");
-    gWriteWholeFile(work.Under("s.v"), "module top (a, y, z);\n"
-                                       "  input a; output y, z;\n"
-                                       "  INV i0 (.A(a), .Y(n));\n"
-                                       "  INV i1 (.A(z), .Y(q));\n"
-                                       "  assign y = n;\n"
-                                       "  assign z = y;\n"
-                                       "endmodule\n");
-    gWriteWholeFile(work.Under("cells.def"), "|| d XINV A Y ;\n");
-    const std::string log = gRun(work.Under("l.sp"), work.Under("s.v"),
-                                 {"-hvSPICE", "-1", "top", "-2", "top", "-e", work.Under("cells.def")});
+    const std::string layout = ".subckt top a y z\nXi0 a y INV\nXi1 y q INV\n.CONNECT y z\n.ends\n";
+    const std::string schematic = "module top (a, y, z);\n"
+                                  "  input a; output y, z;\n"
+                                  "  INV i0 (.A(a), .Y(n));\n"
+                                  "  INV i1 (.A(z), .Y(q));\n"
+                                  "  assign y = n;\n"
+                                  "  assign z = y;\n"
+                                  "endmodule\n";
+    const std::string log =
+        gRunPairLog({layout, schematic, "l.sp", "s.v", {{"cells.def", "|| d XINV A Y ;\n"}}},
+                    {"-hvSPICE", "-1", "top", "-2", "top", "-e", "cells.def"});
     EXPECT_TRUE(gHasLine(log, "Circuits are equal.")) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
 }
@@ -197,25 +180,24 @@ TEST_P(CaravelVerdict, EndsWithTheExpectedVerdict)
     const fs::path folder = gCorpusFolder() / c.folder;
     if (!fs::exists(folder / c.layout) || !fs::exists(folder / c.verilog))
         GTEST_SKIP() << "corpus case " << c.folder << " is not available";
-    TTempWorkFolder work;
     const std::string layoutText = gReadWholeFile((folder / c.layout).string());
     const std::size_t top = layoutText.find(std::string(".subckt ") + c.top + " ");
     ASSERT_NE(top, std::string::npos);
-    gWriteWholeFile(work.Under("cells.sp"), layoutText.substr(0, top));
-    gWriteWholeFile(work.Under("layout.sp"), ".INCLUDE \"" + (folder / c.layout).string() + "\"\n");
-    gWriteWholeFile(work.Under("schematic.sp"),
-                    ".INCLUDE \"cells.sp\"\n.HDL \"" + (folder / c.verilog).string() + "\"\n");
-    std::vector<std::string> options = {"-1", c.top,
-                                        "-2", c.top,
-                                        "-t", work.Under("layout.flat"),
-                                        "-h", work.Under("schematic.flat"),
-                                        "-o", work.Under("run.out")};
+    TPairFiles files{".INCLUDE \"" + (folder / c.layout).string() + "\"\n",
+                     ".INCLUDE \"cells.sp\"\n.HDL \"" + (folder / c.verilog).string() + "\"\n",
+                     "layout.sp",
+                     "schematic.sp",
+                     {{"cells.sp", layoutText.substr(0, top)}}};
+    std::vector<std::string> options = {
+        "-1", c.top, "-2", c.top, "-t", "layout.flat", "-h", "schematic.flat", "-o", "run.out"};
     if (c.isPrematched)
     {
-        gWriteWholeFile(work.Under("ports.pre"), gPortPairs(layoutText, top));
-        options.insert(options.end(), {"-p", work.Under("ports.pre")});
+        files.more.emplace_back("ports.pre", gPortPairs(layoutText, top));
+        options.insert(options.end(), {"-p", "ports.pre"});
     }
-    const std::string log = gRun(work.Under("layout.sp"), work.Under("schematic.sp"), options);
+    // The flat netlists are read after the run.
+    TTempWorkFolder work;
+    const std::string log = gRunPairLog(files, options, &work);
     EXPECT_TRUE(gHasLine(log, c.verdict)) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     if (c.isPrematched)

@@ -5,13 +5,41 @@
 #include "run/RunTestSupport.h"
 #include "support/RouterScope.h"
 
-std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>& options)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace
 {
-    TTempWorkFolder work;
-    gWriteWholeFile(work.Under(files.layoutName), files.layout);
-    gWriteWholeFile(work.Under(files.schematicName), files.schematic);
+
+void gWriteRunFile(const TTempWorkFolder& work, const std::string& name, const std::string& text)
+{
+    const std::string path = work.Under(name);
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    EXPECT_TRUE(file.good()) << "cannot write " << path;
+}
+
+} // namespace
+
+std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>& options,
+                        const TTempWorkFolder* work)
+{
+    std::optional<TTempWorkFolder> fresh;
+    const TTempWorkFolder& folder = work != nullptr ? *work : fresh.emplace();
+    // The command line names files relative to the working folder the run starts in.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.Path(), error))
+        << "the run's folder " << folder.Path() << " is not the working folder";
+    if (files.layout)
+        gWriteRunFile(folder, files.layoutName, *files.layout);
+    if (files.schematic)
+        gWriteRunFile(folder, files.schematicName, *files.schematic);
     for (const auto& [name, text] : files.more)
-        gWriteWholeFile(work.Under(name), text);
+        gWriteRunFile(folder, name, text);
     TRouterScope router;
     TArgumentVector argv = gTestArguments({files.layoutName, files.schematicName});
     for (const std::string& option : options)
@@ -19,6 +47,11 @@ std::string gRunPairLog(const TPairFiles& files, const std::vector<std::string>&
     gRunVerification(argv, nullptr);
     gCloseTestRunFiles();
     return router.console.Text();
+}
+
+bool gHasLine(const std::string& log, const std::string& line)
+{
+    return ("\n" + log).find("\n" + line + "\n") != std::string::npos;
 }
 
 std::vector<std::string> gLinesStartingWith(const std::string& log, const std::string& start)

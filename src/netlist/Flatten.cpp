@@ -562,8 +562,8 @@ SubcktRec* gExpandedSubckt(SpiceCallRec* call)
 // The flat node of a local node of an instance, met uncached (once per instance): pass 0
 // creates it under a name no other net has (netlist/FlatNames.h) and records it; pass 1
 // takes the record of the same place in the walk. A pass 1 that meets another node there,
-// or that has no records of its pass 0, is an internal fault, stopped with an error rather
-// than left to join two nets.
+// or that has no records of its pass 0, is a fault of the program, stopped with an internal
+// error rather than left to join two nets.
 NodeRec* gInstanceFlatNode(int pass, const TNodeBinding& binding, NetlistSide side)
 {
     if (pass == 0)
@@ -580,7 +580,7 @@ NodeRec* gInstanceFlatNode(int pass, const TNodeBinding& binding, NetlistSide si
         gWalk.localFlats[gWalk.replayed].node != binding.node)
     {
         gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
-        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+        gReportInternalError(gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     }
     return gWalk.localFlats[gWalk.replayed++].flat;
 }
@@ -679,7 +679,7 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
             gAddFlatNodeMemory(gNodeNameBuffer, true);
         }
         if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
-            gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+            gReportInternalError(gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     }
     gCacheFlatNode(binding.node, flat, binding.pathLength);
     return flat;

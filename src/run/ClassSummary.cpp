@@ -113,7 +113,7 @@ void gLogModeBanner(TSummaryMode mode)
         gLogRunBanner(kBannerShortFormat, kTitleAutomorphism, kMaskScreenAutomorph | kMaskFileAutomorph);
         break;
     default:
-        gReportError(CStringU(), 0, kErrorPlain, gFormat(kUnknownModeText, static_cast<int>(mode)));
+        gReportInternalError(gFormat(kUnknownModeText, static_cast<int>(mode)));
     }
 }
 

@@ -156,11 +156,6 @@ std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv)
     return bytes;
 }
 
-int gCommandLineExitStatus(const TRunOutcome& outcome)
-{
-    return outcome.isVerdictWritten && !outcome.isFileCloseFailed && gConsoleWriteError() == 0 ? 0 : 2;
-}
-
 int gRunCommandLine(TArgumentVector& argv)
 {
     gRunMode = kRunModeCommandLine;
@@ -171,10 +166,11 @@ int gRunCommandLine(TArgumentVector& argv)
     TCommandLineSetup setup = gMakeCommandLineSetup(argv);
     const TRunOutcome outcome = gRunVerification(argv, &setup);
     gWriteErrorsToStandardError(outcome.errors);
-    if (const int error = gConsoleWriteError(); error != 0)
+    if (outcome.consoleWriteError != 0)
     {
-        const CStringU line = gFormat(gTranslateU(kTextConsoleLost), std::strerror(error));
+        const CStringU line =
+            gFormat(gTranslateU(kTextConsoleLost), std::strerror(outcome.consoleWriteError));
         std::fprintf(stderr, "%s\n", line.GetUtf8());
     }
-    return gCommandLineExitStatus(outcome);
+    return outcome.exitStatus;
 }

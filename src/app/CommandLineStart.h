@@ -60,15 +60,13 @@ inline constexpr std::uint64_t kHugePageHeapLeastNetlistBytes = 2000000;
 // files they include are not counted: they are known only as they are read.
 std::uint64_t gCommandLineNetlistBytes(const TArgumentVector& argv);
 
-// The exit status of a command-line run of the outcome: 0 when the run wrote its verdict,
-// whatever the verdict, every file of the run was closed and standard output took every line
-// written to it; 2 when it ended without a verdict (a fatal error, a cancel), lost the end of
-// a file or could not write its run log to standard output.
-int gCommandLineExitStatus(const TRunOutcome& outcome);
-
 // Runs the comparison of an engine command line in run mode 2 with a setup record holding
 // default values: its path is the first argument as written and its folder is empty, so
-// relative paths are taken from the working folder. Returns the process exit status.
+// relative paths are taken from the working folder. Returns the process exit status, the
+// outcome's: 0 when the run wrote its verdict, whatever the verdict, every file of the run was
+// closed and standard output took every line written to it; 2 when it ended without a verdict
+// (a fatal error, a cancel), lost the end of a file or could not write its run log to standard
+// output.
 // Every error of the run (the one that stopped it, a file it could not close) is written on
 // standard error as well, "zmc64: " before its first line, with -Q or without, unless its
 // lines went to standard output while that writes into standard error's file (a terminal,

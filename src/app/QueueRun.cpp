@@ -50,8 +50,6 @@ int gRunQueueEntry(const TQueueItem& entry, std::uint32_t i, const TQueueRunPart
         return kStatusSetupUnreadable;
     }
     TSetup setup;
-    // NOTE: a setup that cannot be loaded is status 7 whatever the loader left in
-    // gRunStatus, so that it never reads as pending after the queue has run.
     if (!parts.loader->LoadSetup(entry.path, setup))
     {
         parts.runner->RefuseEntry(unreadable);
@@ -59,9 +57,9 @@ int gRunQueueEntry(const TQueueItem& entry, std::uint32_t i, const TQueueRunPart
     }
     TRunOutcome outcome;
     if (!parts.runner->RunSetup(setup, outcome))
-        gRunStatus = kStatusFatalError;
+        return kStatusFatalError;
     canceled = outcome.isCanceled;
-    return gRunStatus;
+    return outcome.status;
 }
 
 } // namespace
@@ -127,7 +125,6 @@ TQueueRunResult gRunQueue(TQueueItem& head, const TQueueRunParts& parts)
     parts.view->ShowRunning();
     for (TQueueItem* entry = head.next.get(); entry; entry = entry->next.get())
         entry->status = kStatusPending;
-    gRunStatus = kStatusPending;
     std::uint32_t i = 0;
     for (TQueueItem* entry = head.next.get(); entry; entry = entry->next.get(), ++i)
     {
@@ -135,7 +132,6 @@ TQueueRunResult gRunQueue(TQueueItem& head, const TQueueRunParts& parts)
         parts.view->Update(head);
         bool canceled = false;
         entry->status = gRunQueueEntry(*entry, i, parts, canceled);
-        gRunStatus = kStatusPending;
         parts.view->Update(head);
         if (canceled)
             break;

@@ -4,9 +4,9 @@
 // run output), and records each entry's run status in the application's queue list for the
 // "Queue Status" window.
 //
-// Statuses: every entry is 1 (pending) until its turn, 2 while it runs, then the status the
-// run left (3 to 6 its verdict, 0 when the run was refused before it started, 8 when it was
-// canceled, 9 to 11 the error that stopped it). An entry that cannot be read from the store,
+// Statuses: every entry is 1 (pending) until its turn, 2 while it runs, then the status of
+// the run's outcome (3 to 6 its verdict, 8 when it was canceled, 0 or 9 to 11 the error that
+// stopped it), or 0 when the run was refused before it started. An entry that cannot be read from the store,
 // or whose setup file cannot be loaded, gets 7 (setup file unreadable) and the queue goes on
 // with the next entry. A canceled run ends the queue after it; the entries not run stay 1.
 //
@@ -45,8 +45,8 @@ class TQueueSetupRunner
 {
 public:
     virtual ~TQueueSetupRunner() = default;
-    // Runs the setup and gives the run's outcome; false when the run was refused before it
-    // started (its files cannot be read or written). The run's status is left in gRunStatus.
+    // Runs the setup and gives the run's outcome, whose status the entry records; false when
+    // the run was refused before it started (its files cannot be read or written).
     virtual bool RunSetup(TSetup& setup, TRunOutcome& outcome) = 0;
     // An entry that is not run because its setup cannot be read: the verification window
     // shows it as a run that did not start, for the reason.

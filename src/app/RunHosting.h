@@ -36,8 +36,9 @@ public:
 // the setup has no files section, when a run is already in progress (a run never starts
 // inside another), or when the check of its files refuses it (gCheckRunFiles, in every run
 // mode, the one check of a run's files before it starts). outcome is left as it is when
-// there is no files section or a run is in progress; otherwise it becomes a fresh record
-// (exit code 0) when the files are checked and the run's own outcome once the run has ended.
+// there is no files section or a run is in progress; otherwise it becomes a fresh record (no
+// verdict, status kStatusFatalError) when the files are checked and the run's own outcome
+// once the run has ended.
 //
 // The verification window, when it follows runs, shows this run in interactive and queue
 // runs alike: it is prepared for it before its files are checked (so that a question of the

@@ -1,5 +1,5 @@
 // Warnings and fatal errors on the output router: line forms, colours, items, counters,
-// window fields and the queue run's status.
+// window fields and the run's status.
 #include "context/ErrorReport.h"
 
 #include "context/EngineUi.h"
@@ -134,8 +134,7 @@ void TEngineOutput::WarningAt(const CStringU& file, int line, const CStringU& te
 
 void TEngineOutput::ReportError(const CStringU& file, int line, int kind, const CStringU& text)
 {
-    if (gRunMode == kRunModeQueue)
-        gSetRunStatus(kind);
+    gSetRunStatus(kind);
     const CStringU prefix = gErrorLinePrefix(kind, file, line);
     CStringU written; // the error's lines as written, joined by line feeds
     if (!file.IsEmpty() && !gHasLineFeed(text))

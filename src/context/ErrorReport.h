@@ -5,7 +5,7 @@
 // warning or an error: the prefixes ("Warning: ", the ErrorKind prefixes) with the file name
 // and "(%d) " line, nine blanks before every further line, blue for warnings and red for
 // errors, the jump-to item of each line, the counters gWarningCount and gErrorCount, the
-// window's Result and Note fields, and the run status of a queue run. A fatal error ends by
+// window's Result and Note fields, and the run's status. A fatal error ends by
 // throwing std::runtime_error(kFatalErrorText), which only the run driver catches.
 //
 // Each call writes its lines once; the only other cost is one file-system look-up for the
@@ -28,7 +28,7 @@ public:
     // ending with a line feed) writes no line. Each line is blue, run log, flushed, with an
     // item from gMakeFileListItem(file, line). Counts one warning, even for an empty text.
     void WarningAt(const CStringU& file, int line, const CStringU& text) override;
-    // A fatal error of ErrorKind kind. In a queue run gRunStatus becomes kind. A one-line
+    // A fatal error of ErrorKind kind. The run's status (gRunStatus) becomes kind. A one-line
     // text with a file name is one red line "prefix, position, blank, text" carrying a jump
     // to the file, and the Result field shows the prefix with the position. Otherwise the
     // prefix (and position) begins the first line, the first piece also fills the Note field,

@@ -100,6 +100,25 @@ void gReportError(const CStringU& file, int line, int kind, const CStringU& text
     throw std::runtime_error(kFatalErrorText);
 }
 
+void gReportInternalError(const CStringU& file, int line, const CStringU& text)
+{
+    try
+    {
+        gReportError(file, line, kErrorPlain, text + "\n" + gTranslateU(kTextProgramFault));
+    }
+    catch (const std::runtime_error&)
+    {
+        // NOTE: the error is written and counted; only the exception that ends the run is
+        // told apart.
+        throw TInternalError();
+    }
+}
+
+void gReportInternalError(const CStringU& text)
+{
+    gReportInternalError(CStringU(), 0, text);
+}
+
 // ---- the message dispatcher ----
 
 int gMessage(int kind, const CStringU& text, const CStringU& file, int line)

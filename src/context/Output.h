@@ -76,6 +76,20 @@ void gWarningAt(const CStringU& file, int line, const CStringU& text);
 // std::runtime_error(kFatalErrorText), also when the services return.
 [[noreturn]] void gReportError(const CStringU& file, int line, int kind, const CStringU& text);
 
+// The line under every internal error: the program, not its input, is at fault.
+inline constexpr char16_t kTextProgramFault[] =
+    u"__$$Translatable$$_This is a fault of the program, not of the netlists or options it was given: "
+    u"please report it.";
+// Reports a state that only a fault of this program reaches (a broken invariant, a record
+// out of step with the walk that made it, a value outside its enum), never one that an input
+// can reach: the fatal error of ErrorKind 0 at the file and line (none for an empty file
+// name) whose first line is the text, which names the internal error, and whose second is
+// kTextProgramFault. Throws TInternalError (context/OutputServices.h), which the run driver
+// notes in the run's outcome.
+[[noreturn]] void gReportInternalError(const CStringU& file, int line, const CStringU& text);
+// The same without a position.
+[[noreturn]] void gReportInternalError(const CStringU& text);
+
 // ---- the message dispatcher ----
 // First, a text longer than kMessageLengthLimit characters gives the warning "String
 // overflow in printf: first 100 chars = %s" with its first 100 characters; then the whole

@@ -18,10 +18,20 @@
 #include "strings/CStringU.h"
 
 #include <iosfwd>
+#include <stdexcept>
 
 // The text of the exception that ends a run after a fatal error; only the run driver
 // catches it.
 inline constexpr const char* kFatalErrorText = "fatal error";
+
+// The exception of an internal error (gReportInternalError, context/Output.h): the fatal
+// error's, told apart so that the run driver can say in the run's outcome that the error was
+// a fault of the program.
+class TInternalError : public std::runtime_error
+{
+public:
+    TInternalError() : std::runtime_error(kFatalErrorText) {}
+};
 
 // The blanks in front of every further line of a multi-line warning or error.
 inline constexpr const char* kContinuationIndent = "         ";

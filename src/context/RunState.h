@@ -184,14 +184,16 @@ struct TRunError
 
 // ---- run-state globals ----
 // The run in progress keeps these; what a caller learns of a run that has ended comes from
-// the outcome the run returns (run/RunOutcome.h), and for the queue from gRunStatus.
+// the outcome the run returns (run/RunOutcome.h).
 extern int gRunMode;        // RunMode; set by the application, not reset
 extern bool gRunInProgress; // true while gRunVerification runs
 extern bool gRunCanceled;   // the user canceled the run in progress; its end passes it on
-extern int gRunStatus;      // RunStatus of the last run, for the queue; not reset
-extern bool gRunNoteShown;  // the window's Note field holds this run's note
-extern int gWarningCount;   // warnings of the run
-extern int gErrorCount;     // errors of the run
+// RunStatus of the run in progress as its verdict, the error that stopped it or a cancel set
+// it (kStatusRunning until then); its end passes it on and leaves kStatusPending.
+extern int gRunStatus;
+extern bool gRunNoteShown; // the window's Note field holds this run's note
+extern int gWarningCount;  // warnings of the run
+extern int gErrorCount;    // errors of the run
 // The window's status fields (kField...Status) of the files being read now, in the order
 // their reading began: set by gSetReadingStatus, a field leaves when it is set again. The
 // end of the run passes them on.

@@ -137,7 +137,7 @@ void gListClassesOfType(int kind, int reportType, bool (*fits)(const ClassRec*),
         title = kSeriesOrderTitle;
         break;
     default:
-        gReportError(CStringU(), 0, kErrorPlain, gFormat(gTranslateU(kUnknownReportTypeText), reportType));
+        gReportInternalError(gFormat(gTranslateU(kUnknownReportTypeText), reportType));
     }
     // NOTE: a listing whose lines go nowhere (its verbosity is off) only counts: sorting and
     // describing the members of every fragmented class would make a run with a few faults
@@ -218,7 +218,7 @@ void gReportClasses(int kind, int reportType, std::int32_t& count)
         gListClassesOfType(kind, kListSeriesOrder, gFitsSeriesOrder, count);
         break;
     default:
-        gReportError(CStringU(), 0, kErrorPlain, gFormat(gTranslateU(kUnknownReportTypeText), reportType));
+        gReportInternalError(gFormat(gTranslateU(kUnknownReportTypeText), reportType));
     }
     gMessageLimit += 100;
 }

@@ -254,6 +254,13 @@ private:
     std::vector<const NodeRec*> m_drains; // the survivors' orienting drains, each once
 };
 
+// What a merge walk did, over every class it merged.
+struct TParallelPass
+{
+    bool isChanged = false;       // a member merged into another
+    bool isRefusalWarned = false; // a member stayed unmerged with a warning (a refusal, offers cut)
+};
+
 // Flags of the members of a class's merge walk.
 enum TMemberFlag : std::uint8_t
 {
@@ -265,7 +272,7 @@ enum TMemberFlag : std::uint8_t
 struct TSetMerge
 {
     char letter;
-    bool& changed;
+    TParallelPass& pass;
     std::int32_t& layoutCount;
     std::int32_t& schematicCount;
     TAbsorbedElements& absorbed;
@@ -338,13 +345,14 @@ void gMergeSet(TMemberChain& chain, std::size_t i, const std::vector<TMemberInde
                 gWarnRefusedMerge(refusal, first, b);
             if (isCut)
                 gWarnOffersCut(b);
+            set.pass.isRefusalWarned = set.pass.isRefusalWarned || !refusal.IsEmpty() || isCut;
             continue;
         }
         chain.Unlink(at);
         ++(gElementSide(b) == kSideLayout ? set.layoutCount : set.schematicCount);
         gSymbolRemoveIfData(gElementNameTable[gElementSide(b)], b->name, b);
         set.absorbed.Add(b);
-        set.changed = true;
+        set.pass.isChanged = true;
         set.flags[into] |= kMemberGrew;
     }
 }
@@ -375,9 +383,9 @@ struct TMergeScratch
     std::vector<TMemberIndex> offers;
 };
 
-// gMergeParallelMembers in the given scratch.
-void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed, std::int32_t& layoutCount,
-                std::int32_t& schematicCount, TMergeScratch& scratch)
+// gMergeParallelMembers in the given scratch; what it did goes into pass.
+void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, TParallelPass& pass,
+                std::int32_t& layoutCount, std::int32_t& schematicCount, TMergeScratch& scratch)
 {
     const std::vector<ElementRec*>& members = walk.members;
     assert(std::is_sorted(walk.hashes.begin(), walk.hashes.end()));
@@ -399,8 +407,8 @@ void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& change
     flags.assign(members.size(), 0);
     for (const TMemberIndex head : heads)
         flags[static_cast<std::size_t>(nextEqual[static_cast<std::size_t>(head)])] |= kMemberFollows;
-    TSetMerge set{letter,   changed, layoutCount,       schematicCount,
-                  absorbed, flags,   scratch.survivors, scratch.offers};
+    TSetMerge set{letter,   pass,  layoutCount,       schematicCount,
+                  absorbed, flags, scratch.survivors, scratch.offers};
     std::size_t visited = 0;
     for (std::size_t i = 0, k = 0; i < members.size(); ++i)
     {
@@ -420,8 +428,9 @@ void gMergeWalk(ClassRec* cls, const TMergeWalk& walk, char letter, bool& change
 }
 
 // Sorts the listed members by hash value, relinks the class in that order and merges.
-void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, bool& changed, char letter,
-                         std::int32_t& layoutCount, std::int32_t& schematicCount, TMergeScratch& scratch)
+void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, TParallelPass& pass,
+                         char letter, std::int32_t& layoutCount, std::int32_t& schematicCount,
+                         TMergeScratch& scratch)
 {
     if (listed.empty())
         return;
@@ -448,13 +457,14 @@ void gMergeListedMembers(ClassRec* cls, const std::vector<ElementRec*>& listed, 
         walk.hashes[i] = listedHashes[order[i]];
         walk.keys[i] = listedKeys[order[i]];
     }
-    gMergeWalk(cls, walk, letter, changed, layoutCount, schematicCount, scratch);
+    gMergeWalk(cls, walk, letter, pass, layoutCount, schematicCount, scratch);
 }
 
 } // namespace
 
-void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
+bool gMergeParallelDevices(bool& changed, TReductionCounters& counters)
 {
+    TParallelPass pass;
     std::vector<ClassRec*> merged;
     for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
          cls = cls->next)
@@ -475,14 +485,18 @@ void gMergeParallelDevices(bool& changed, TReductionCounters& counters)
             const char letter = gClassLetter(cls);
             const int counter = gDeviceCounterIndex(letter);
             std::vector<ElementRec*> members = std::move(listed[next++]);
-            gMergeListedMembers(cls, members, changed, letter, counters.At(kSideLayout, counter),
+            gMergeListedMembers(cls, members, pass, letter, counters.At(kSideLayout, counter),
                                 counters.At(kSideSchematic, counter), scratch);
         });
+    changed = changed || pass.isChanged;
+    return pass.isRefusalWarned;
 }
 
 void gMergeParallelMembers(ClassRec* cls, const TMergeWalk& walk, char letter, bool& changed,
                            std::int32_t& layoutCount, std::int32_t& schematicCount)
 {
     TMergeScratch scratch;
-    gMergeWalk(cls, walk, letter, changed, layoutCount, schematicCount, scratch);
+    TParallelPass pass;
+    gMergeWalk(cls, walk, letter, pass, layoutCount, schematicCount, scratch);
+    changed = changed || pass.isChanged;
 }

@@ -32,8 +32,12 @@
 // The parallel pass on every class of letter B C D J L M Q R Z that the letter's -m list
 // names, in list order: each class is sorted by connectivity hash and its parallel groups
 // merged; each merged member is counted by its side in the letter's counters, unlinked and
-// freed, and changed is set.
-void gMergeParallelDevices(bool& changed, TReductionCounters& counters);
+// freed, and changed is set. Returns whether a member stayed unmerged with a warning (a
+// refusal by its set's first member, or its offers cut): only then may the pass, run again
+// on a model that no other pass has changed since, do anything, and it would write those
+// warnings again. A pass that returns false merged every pair it may merge and refused the
+// rest silently; run again, it would change and write nothing.
+bool gMergeParallelDevices(bool& changed, TReductionCounters& counters);
 // The members of a class in the order of the merge walk: by ascending hash value, members of
 // equal hash in list order (chain elements all have hash 0), with each member's hash value
 // and connectivity key (gConnectivityKey), so that the walk reads neither from the records.

@@ -103,10 +103,11 @@ template <class TPass> bool gRepeatPass(TPass pass, TReductionCounters& counters
 struct TSweeps
 {
     ReductionCounts counts;
-    // NOTE: a parallel pass that wrote no warning merged every pair of equal connectivity it
-    // met, so running it again changes and writes nothing, as long as no other pass changed
-    // the model since: a parallel merge never changes what another class's members connect
-    // to. Such a run is skipped; the record it would leave is the one it found.
+    // NOTE: a parallel pass that left no member unmerged with a warning merged every pair of
+    // equal connectivity it met, so running it again changes and writes nothing, as long as
+    // no other pass changed the model since: a parallel merge never changes what another
+    // class's members connect to. Such a run is skipped; the record it would leave is the one
+    // it found.
     bool isParallelSettled = false;
 };
 
@@ -126,11 +127,7 @@ bool gSweepPasses(TSweeps& sweeps)
     if (parasitic || shorted || disconnected)
         sweeps.isParallelSettled = false;
     if (!sweeps.isParallelSettled)
-    {
-        const int warningsBefore = gWarningCount;
-        gMergeParallelDevices(parallel, c[kCategoryParallel]);
-        sweeps.isParallelSettled = gWarningCount == warningsBefore;
-    }
+        sweeps.isParallelSettled = !gMergeParallelDevices(parallel, c[kCategoryParallel]);
     const bool series = gRepeatPass(gMergeSeriesDevices, c[kCategorySeries]);
     if (series)
         sweeps.isParallelSettled = false;

@@ -136,7 +136,7 @@ double gCombineValues(TCombine combine, double x, double y)
     case kCombineReciprocal:
         return gParallelValue(x, y);
     default:
-        gReportError(CStringU(), 0, kErrorPlain, gFormat(kTextUnknownCombine, static_cast<int>(combine)));
+        gReportInternalError(gFormat(kTextUnknownCombine, static_cast<int>(combine)));
     }
 }
 

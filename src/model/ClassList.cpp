@@ -51,7 +51,7 @@ constexpr const char* kUnknownClassKindText = "Internal error: unknown class kin
 
 [[noreturn]] void gReportUnknownKind(int kind)
 {
-    gReportError(CStringU(), 0, kErrorPlain, gFormat(kUnknownClassKindText, kind));
+    gReportInternalError(gFormat(kUnknownClassKindText, kind));
 }
 
 std::string gFoldedName(const char* text)
@@ -252,13 +252,13 @@ template <class TMember> TMember* gUnlink(ClassRec* cls, TMember* previous, TMem
     if (previous != nullptr)
     {
         if (member == nullptr || previous->cls != cls || member->cls != cls || previous->next != member)
-            gReportError(CStringU(), 0, kErrorPlain, CStringU(kUnlinkWithPredecessorText));
+            gReportInternalError(CStringU(kUnlinkWithPredecessorText));
         previous->next = member->next;
     }
     else
     {
         if (member == nullptr || member->cls != cls || cls->members != member)
-            gReportError(CStringU(), 0, kErrorPlain, CStringU(kUnlinkFirstMemberText));
+            gReportInternalError(CStringU(kUnlinkFirstMemberText));
         cls->members = member->next;
     }
     gCountOut(cls, member);
@@ -547,7 +547,7 @@ ClassRec* gClassListTail(int kind)
 
 void gReportCorruptedDatabase()
 {
-    gReportError(CStringU(), 0, kErrorPlain, CStringU(kCorruptedDatabaseText));
+    gReportInternalError(CStringU(kCorruptedDatabaseText));
 }
 
 bool gIsClassPerfect(const ClassRec* cls)

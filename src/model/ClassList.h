@@ -56,7 +56,7 @@ struct TClassRecordStats
 };
 extern TClassRecordStats gClassRecordStats;
 
-// The text of the fatal error of a missing class list.
+// The text of the internal error of a missing class list.
 inline constexpr const char* kCorruptedDatabaseText = "Internal Error: Corrupted Database";
 
 // ---- classes ----
@@ -69,9 +69,9 @@ void gAddClassMember(ClassRec* cls, ElementRec* member);
 void gAddClassMember(ClassRec* cls, NodeRec* member);
 // Unlinks the member (whose predecessor in the list is previous, null for the first member)
 // and returns it; count - 1 (and the layout count for a layout member); the member keeps its
-// class pointer. Fatal "Internal error #56" when previous or the member is not of the class
-// or previous is not the member's predecessor; "Internal error #57" when, without previous,
-// the member is not the class's first member of that class.
+// class pointer. The internal error (gReportInternalError) "Internal error #56" when previous
+// or the member is not of the class or previous is not the member's predecessor; "Internal
+// error #57" when, without previous, the member is not the class's first member of that class.
 ElementRec* gUnlinkFromClass(ClassRec* cls, ElementRec* previous, ElementRec* member);
 NodeRec* gUnlinkFromClass(ClassRec* cls, NodeRec* previous, NodeRec* member);
 // Counts the member out of the class (count - 1, and the layout count for a layout member)
@@ -116,7 +116,8 @@ void gFreeClassList(ClassListRec* list, int kind);
 void gDropClassList(int kind);
 // The kind's last class; "Internal Error: Corrupted Database" when the list does not exist.
 ClassRec* gClassListTail(int kind);
-// The fatal error "Internal Error: Corrupted Database".
+// The internal error (gReportInternalError) "Internal Error: Corrupted Database": no input
+// can make an operation meet a class list that does not exist.
 [[noreturn]] void gReportCorruptedDatabase();
 
 // ---- derived states ----

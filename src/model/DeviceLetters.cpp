@@ -355,5 +355,5 @@ bool gIsMergedParamConsidered(const MergedParamRec& param)
 
 void gReportUnknownMergeRule(int rule)
 {
-    gReportError(CStringU(), 0, kErrorPlain, gFormat(kTextUnknownMergeRule, rule));
+    gReportInternalError(gFormat(kTextUnknownMergeRule, rule));
 }

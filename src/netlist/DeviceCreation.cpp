@@ -675,7 +675,7 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
 {
     TDeviceDesc desc;
     if (!gDescribeDevice(list->letter, element, desc))
-        gMessageAt(kMsgFlattenError, element->line, CStringU(element->file), gTranslateU(kTextNoSuchElement));
+        gReportInternalError(CStringU(element->file), element->line, gTranslateU(kTextNoSuchElement));
     const int mergeList = gDeviceLetter(list->letter).mergeList;
     const ModelRec* model = desc.model;
 

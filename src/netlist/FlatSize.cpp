@@ -463,6 +463,86 @@ TFlatSizes::TOutcome TFlatSizes::SizeTop(SubcktRec* top, TFlatSize& size)
     std::terminate(); // not reached: gReportError throws
 }
 
+// The descent of gRefuseOversizedHierarchy into the instance in which the count passes the
+// limit: the room left under the limit and the instance path down to the subcircuit whose
+// lines are being taken.
+struct TLimitDescent
+{
+    TLimitDescent(TFlatSizes& flatSizes, std::int64_t flatLimit)
+        : sizes(flatSizes), limit(flatLimit), room(static_cast<double>(flatLimit))
+    {
+    }
+
+    TFlatSizes& sizes;
+    std::int64_t limit;
+    double room;           // how many more elements and instances the limit takes
+    TInstanceLinks links;  // the callers and calls of the instances entered, put back at the end
+    std::int64_t work = 0; // the evaluators' work (TScopeEvaluator)
+    std::string path;      // the instance path of the subcircuit whose lines are taken
+};
+
+// Takes the copies of one call of subckt off the room (a call whose copies alone pass it is
+// refused at its line), then their sizes: returns the subcircuit of the copy in which the
+// count passes the limit, the copies before it taken whole and the instance path extended to
+// it, or null when every copy fits (or the call makes no instance).
+SubcktRec* gTakeCall(TLimitDescent& descent, SubcktRec* subckt, SpiceCallRec* call, TScopeEvaluator& scope,
+                     TNames& names)
+{
+    SubcktRec* called = descent.sizes.Expanded()(call);
+    if (called == nullptr)
+        return nullptr;
+    const double copies = gLeastCopies(call, scope);
+    if (copies > descent.room)
+        gReportFlatLimit(call, descent.path, descent.limit);
+    descent.room -= copies;
+    const std::size_t linksBefore = descent.links.Count();
+    descent.links.Enter(called, subckt, call);
+    const TFlatSize* found = descent.sizes.Find(called, names);
+    const double each = found != nullptr ? found->count : 0;
+    if (copies * each <= descent.room)
+    {
+        descent.room -= copies * each;
+        descent.links.Restore(linksBefore);
+        return nullptr;
+    }
+    // The copy in which the count passes the limit: those before it fit whole.
+    const double before = std::floor(descent.room / each);
+    descent.room -= before * each;
+    std::string& path = descent.path;
+    path += call->letter;
+    path += call->name;
+    if (copies != 1)
+        path += "<" + std::to_string(static_cast<std::int64_t>(before)) + ">";
+    path += '/';
+    return called;
+}
+
+// Takes the lines of subckt off the room in their order: a device line that finds no room
+// left is refused; returns the subcircuit of the instance in which the count passes the
+// limit, or null when the lines fit.
+SubcktRec* gTakeLines(TLimitDescent& descent, SubcktRec* subckt)
+{
+    TNames names;
+    TScopeEvaluator scope(subckt, descent.sizes.FollowsNames(), names, descent.work);
+    for (ElementListRec* list = subckt->elementLists; list != nullptr; list = list->next)
+    {
+        for (SpiceElementRec* element = list->head; element != nullptr; element = element->next)
+        {
+            if (list->letter != 'X')
+            {
+                if (descent.room < 1)
+                    gReportFlatLimit(element, descent.path, descent.limit);
+                descent.room -= 1;
+                continue;
+            }
+            if (SubcktRec* entered =
+                    gTakeCall(descent, subckt, static_cast<SpiceCallRec*>(element), scope, names))
+                return entered;
+        }
+    }
+    return nullptr;
+}
+
 // Refuses, before the walk, a top circuit whose flat size is beyond the limit even when
 // every count not known yet is taken at its least: the line and the instance named are the
 // ones at which the walk's count would pass the limit. Each subcircuit is sized once for each
@@ -473,62 +553,11 @@ void gRefuseOversizedHierarchy(SubcktRec* top, TFlatSizes& sizes, std::int64_t l
 {
     if (topSize.count <= static_cast<double>(limit))
         return;
-    TInstanceLinks links;
-    std::int64_t work = 0;
-    double room = static_cast<double>(limit);
-    std::string path;
-    SubcktRec* subckt = top;
+    TLimitDescent descent(sizes, limit);
     // NOTE: each step either names a line or enters an instance in which the count passes
     // the limit; the hierarchy has no cycle, so the descent ends.
-    while (subckt != nullptr)
-    {
-        TNames names;
-        TScopeEvaluator scope(subckt, sizes.FollowsNames(), names, work);
-        SubcktRec* entered = nullptr;
-        for (ElementListRec* list = subckt->elementLists; list != nullptr && entered == nullptr;
-             list = list->next)
-        {
-            for (SpiceElementRec* element = list->head; element != nullptr && entered == nullptr;
-                 element = element->next)
-            {
-                if (list->letter != 'X')
-                {
-                    if (room < 1)
-                        gReportFlatLimit(element, path, limit);
-                    room -= 1;
-                    continue;
-                }
-                auto* call = static_cast<SpiceCallRec*>(element);
-                SubcktRec* called = sizes.Expanded()(call);
-                if (called == nullptr)
-                    continue;
-                const double copies = gLeastCopies(call, scope);
-                if (copies > room)
-                    gReportFlatLimit(element, path, limit);
-                room -= copies;
-                const std::size_t linksBefore = links.Count();
-                links.Enter(called, subckt, call);
-                const TFlatSize* found = sizes.Find(called, names);
-                const double each = found != nullptr ? found->count : 0;
-                if (copies * each <= room)
-                {
-                    room -= copies * each;
-                    links.Restore(linksBefore);
-                    continue;
-                }
-                // The copy in which the count passes the limit: those before it fit whole.
-                const double before = std::floor(room / each);
-                room -= before * each;
-                path += call->letter;
-                path += call->name;
-                if (copies != 1)
-                    path += "<" + std::to_string(static_cast<std::int64_t>(before)) + ">";
-                path += '/';
-                entered = called;
-            }
-        }
-        subckt = entered;
-    }
+    for (SubcktRec* subckt = top; subckt != nullptr;)
+        subckt = gTakeLines(descent, subckt);
 }
 
 // The measures of the flat netlist's records (kFlatElementBytes, kFlatNodeBytes,

@@ -562,8 +562,8 @@ SubcktRec* gExpandedSubckt(SpiceCallRec* call)
 // The flat node of a local node of an instance, met uncached (once per instance): pass 0
 // creates it under a name no other net has (netlist/FlatNames.h) and records it; pass 1
 // takes the record of the same place in the walk. A pass 1 that meets another node there,
-// or that has no records of its pass 0, is an internal fault, stopped with an error rather
-// than left to join two nets.
+// or that has no records of its pass 0, is a fault of the program, stopped with an internal
+// error rather than left to join two nets.
 NodeRec* gInstanceFlatNode(int pass, const TNodeBinding& binding, NetlistSide side)
 {
     if (pass == 0)
@@ -580,9 +580,68 @@ NodeRec* gInstanceFlatNode(int pass, const TNodeBinding& binding, NetlistSide si
         gWalk.localFlats[gWalk.replayed].node != binding.node)
     {
         gDecoratedName(binding.node->name, binding.pathLength, gNodeNameBuffer);
-        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+        gReportInternalError(gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     }
     return gWalk.localFlats[gWalk.replayed++].flat;
+}
+
+// Before the first pass over a top circuit with lines: refuses a flat netlist beyond the
+// element limit or the memory the run can be given, and notes the memory weighed.
+void gRefuseOversizedTop(SubcktRec* top)
+{
+    if (top == nullptr || top->elementLists == nullptr)
+        return;
+    const double available = gRefuseOversizedFlatNetlist(top, gExpandedSubckt, gFlatElementLimit);
+    if (available >= 0)
+    {
+        gWalk.memoryAvailable = available;
+        gWalk.memoryWeighedAt = gFlatMemoryShownAbove(available);
+    }
+}
+
+// Moves the frame past the lists it has finished, to its next line; false when none is left.
+bool gMoveToNextLine(TFrame& frame)
+{
+    while (frame.element == nullptr && frame.list != nullptr)
+    {
+        frame.list = frame.list->next;
+        frame.element = frame.list != nullptr ? frame.list->head : nullptr;
+    }
+    return frame.list != nullptr;
+}
+
+// Leaves the subcircuit of the innermost frame, whose lines are done, and pops the frame.
+void gLeaveFrame(TFrame& frame)
+{
+    frame.subckt->busy = 0;
+    gClearFrameCache(frame.cacheBase, frame.pathLength);
+    gWalk.frames.pop_back();
+    gSpiceLeaveParamScope();
+}
+
+// Fetches ahead of the device line about to be made.
+// NOTE: the lines of a large subcircuit lie far apart in memory, and so do their nodes: the
+// line four ahead is fetched, the nodes of the one three ahead (and its device name's slot),
+// the flat nodes of the one two ahead and the pin slots of the next, so that their waits
+// overlap the work on this one.
+void gPrefetchAhead(char letter, SpiceElementRec* element, int pass, NetlistSide side)
+{
+    SpiceElementRec* next = element->next;
+    if (next == nullptr)
+        return;
+    if (SpiceElementRec* second = next->next)
+    {
+        if (SpiceElementRec* third = second->next)
+        {
+            ZMC_PREFETCH(third->next);
+            gPrefetchDeviceLine(letter, third, 0);
+            if (pass == 1)
+                gPrefetchDeviceName(third, side);
+        }
+        gPrefetchDeviceLine(letter, second, 1);
+    }
+    if (pass == 1)
+        gPrefetchDeviceLine(letter, next, 2);
 }
 
 } // namespace
@@ -596,15 +655,8 @@ NodeRec* gCachedFlatNode(const SpiceNodeRec* node)
 void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
 {
     TWalkGuard guard(pass, top, side);
-    if (pass == 0 && top != nullptr && top->elementLists != nullptr)
-    {
-        const double available = gRefuseOversizedFlatNetlist(top, gExpandedSubckt, gFlatElementLimit);
-        if (available >= 0)
-        {
-            gWalk.memoryAvailable = available;
-            gWalk.memoryWeighedAt = gFlatMemoryShownAbove(available);
-        }
-    }
+    if (pass == 0)
+        gRefuseOversizedTop(top);
     gBeginFlatNames(pass, top, side, gExpandedSubckt);
     gEnterSubckt(top);
     while (!gWalk.frames.empty())
@@ -613,51 +665,18 @@ void gFlattenSubckt(SubcktRec* top, int pass, NetlistSide side)
         TFrame& frame = gWalk.frames[index];
         // NOTE: a frame whose call is set has just had a copy's subcircuit popped.
         if (frame.call != nullptr)
-        {
             gFinishCopy(index);
-            continue;
-        }
-        while (frame.element == nullptr && frame.list != nullptr)
-        {
-            frame.list = frame.list->next;
-            frame.element = frame.list != nullptr ? frame.list->head : nullptr;
-        }
-        if (frame.list == nullptr)
-        {
-            frame.subckt->busy = 0;
-            gClearFrameCache(frame.cacheBase, frame.pathLength);
-            gWalk.frames.pop_back();
-            gSpiceLeaveParamScope();
-            continue;
-        }
-        if (frame.list->letter == 'X')
-        {
+        else if (!gMoveToNextLine(frame))
+            gLeaveFrame(frame);
+        else if (frame.list->letter == 'X')
             gHandleCall(index, pass, side);
-            continue;
-        }
-        SpiceElementRec* element = frame.element;
-        frame.element = element->next;
-        // NOTE: the lines of a large subcircuit lie far apart in memory, and so do their nodes:
-        // the line four ahead is fetched, the nodes of the one three ahead (and its device
-        // name's slot), the flat nodes of the one two ahead and the pin slots of the next,
-        // so that their waits overlap the work on this one.
-        if (SpiceElementRec* next = element->next)
+        else
         {
-            if (SpiceElementRec* second = next->next)
-            {
-                if (SpiceElementRec* third = second->next)
-                {
-                    ZMC_PREFETCH(third->next);
-                    gPrefetchDeviceLine(frame.list->letter, third, 0);
-                    if (pass == 1)
-                        gPrefetchDeviceName(third, side);
-                }
-                gPrefetchDeviceLine(frame.list->letter, second, 1);
-            }
-            if (pass == 1)
-                gPrefetchDeviceLine(frame.list->letter, next, 2);
+            SpiceElementRec* element = frame.element;
+            frame.element = element->next;
+            gPrefetchAhead(frame.list->letter, element, pass, side);
+            gCreateDevice(pass, frame.list, element, frame.subckt, side);
         }
-        gCreateDevice(pass, frame.list, element, frame.subckt, side);
     }
 }
 
@@ -679,7 +698,7 @@ NodeRec* gFindFlatNode(int pass, SpiceNodeRec* node, NetlistSide side)
             gAddFlatNodeMemory(gNodeNameBuffer, true);
         }
         if (flat == nullptr || (pass == 1 && flat->pins == nullptr && flat->pinCount <= 0))
-            gMessageNoFile(kMsgErrorNoFile, gFormat(kTextNodeNotCreated, gNodeNameBuffer));
+            gReportInternalError(gFormat(kTextNodeNotCreated, gNodeNameBuffer));
     }
     gCacheFlatNode(binding.node, flat, binding.pathLength);
     return flat;

@@ -369,7 +369,7 @@ bool gSpiceExecuteDotStatement(const std::string& statement, int pass, bool* end
         gExecuteSubckt(split, pass);
         return false;
     default:
-        gMessageNoFile(kMsgErrorNoFile, CStringU("Internal error: unknown statement code"));
+        gReportInternalError(CStringU("Internal error: unknown statement code"));
         return true;
     }
 }

@@ -116,7 +116,7 @@ void gCreateSubcktDevice(int pass, SpiceCallRec* call, const std::string& path, 
                                                   : gFormatRaw("%c%s(%s)", call->letter, baseName, path);
         ElementDefRec* def = gFindElementDefinition(CStringU(typeName));
         if (def == nullptr)
-            gMessageAt(kMsgError, call->line, file, gFormat(gTranslateU(kTextInternalLookup), typeName));
+            gReportInternalError(file, call->line, gFormat(gTranslateU(kTextInternalLookup), typeName));
         ClassRec* cls = gGetOrCreateElementClass(def);
         ElementRec* element = nullptr;
         if (pass == 1)

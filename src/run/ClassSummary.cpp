@@ -66,7 +66,7 @@ void gLogCountLine(const char16_t* format, std::int32_t count)
 }
 
 // The count line of unmatched classes of one sort, when there are any, and the verdict they
-// give in the Result and Note fields and the queue status.
+// give in the Result and Note fields and the run's status.
 void gLogUnmatchedCount(const char16_t* format, std::int32_t count, const char16_t* result,
                         const char16_t* noteOne, const char16_t* noteMany, int status)
 {
@@ -75,7 +75,7 @@ void gLogUnmatchedCount(const char16_t* format, std::int32_t count, const char16
     gLogCountLine(format, count);
     gSetResultText(result);
     gSetNoteText(count == 1 ? noteOne : noteMany);
-    gSetQueueStatus(status);
+    gSetRunStatus(status);
 }
 
 // The perfect-class line of a kind: with the possible number when the sides' counts agree.
@@ -113,7 +113,7 @@ void gLogModeBanner(TSummaryMode mode)
         gLogRunBanner(kBannerShortFormat, kTitleAutomorphism, kMaskScreenAutomorph | kMaskFileAutomorph);
         break;
     default:
-        gReportError(CStringU(), 0, kErrorPlain, gFormat(kUnknownModeText, static_cast<int>(mode)));
+        gReportInternalError(gFormat(kUnknownModeText, static_cast<int>(mode)));
     }
 }
 
@@ -222,7 +222,7 @@ void gReportClassSummary(bool& summaryDone, bool second)
         {
             gSetResultText(kTextMayBeEqual);
             gSetNoteText(a + f == 1 ? kNoteUnresolvedNode : kNoteUnresolvedNodes);
-            gSetQueueStatus(kStatusMayBeEqual);
+            gSetRunStatus(kStatusMayBeEqual);
         }
         if (f > 0 && F > 0)
             gSetNoteText(kNoteFragmentedBoth);

@@ -2,7 +2,7 @@
 // Lists the classes that are not perfectly matched (through the class listings), counts the
 // perfectly matched, automorphic, fragmented and order-swapped classes, writes the summary
 // lines with their intermediate verdicts into the run log, the window's Result and Note and
-// the queue status, and tells the run driver whether automorphic classes remain.
+// the run's status, and tells the run driver whether automorphic classes remain.
 //
 // Reads the class lists and their flags, gClassMismatchFound, gSwizzleFound, gElementCount,
 // gNodeCount and the element definitions table; changes no class. One walk over all

@@ -78,12 +78,12 @@ void gReportPerfectMatch()
     if (gParamMismatchFound)
     {
         gLogVerdict(kTextTopologicallyEqual, kHighlightRed);
-        gSetQueueStatus(kStatusTopologicallyEqual);
+        gSetRunStatus(kStatusTopologicallyEqual);
     }
     else
     {
         gLogVerdict(kTextEqual, kHighlightGreen);
-        gSetQueueStatus(kStatusEqual);
+        gSetRunStatus(kStatusEqual);
     }
     if (gSoftConnectionFound)
         gLogVerdict(kTextSoftConnections, kHighlightRed);
@@ -110,13 +110,13 @@ void gReportFinalResult(bool postIteration)
         const bool mayBeEqual = postIteration && !portsDiffer;
         gLogVerdict(mayBeEqual ? kTextMayBeEqual : kTextNotEqual,
                     mayBeEqual ? kHighlightCaution : kHighlightRed);
-        // NOTE: the class summary sets the queue status of an undecided result; a run that
+        // NOTE: the class summary sets the run's status of an undecided result; a run that
         // never reached it (a count mismatch, everything optimised away) or whose summary
-        // found only chains that differ in order would otherwise leave its queue entry
-        // "running". Such a run gets the status of the verdict it wrote, as does a run with
-        // ports connected differently, whatever the summary said.
+        // found only chains that differ in order would otherwise leave it "running". Such a
+        // run gets the status of the verdict it wrote, as does a run with ports connected
+        // differently, whatever the summary said.
         if (portsDiffer || !gIsVerdictStatus(gRunStatus))
-            gSetQueueStatus(mayBeEqual ? kStatusMayBeEqual : kStatusNotEqual);
+            gSetRunStatus(mayBeEqual ? kStatusMayBeEqual : kStatusNotEqual);
     }
 }
 

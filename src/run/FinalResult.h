@@ -1,7 +1,7 @@
 // The verdict of a run: the "FINAL RESULT" block with its notes and one of "Circuits are
 // equal.", "Circuits are only topologically equal.", "Circuits may be equal." and "Circuits
 // are not equal.", in the run log (the verdict line coloured), the window's Result and Note
-// fields and the queue status; and the two one-line reports that precede it in some runs.
+// fields and the run's status; and the two one-line reports that precede it in some runs.
 //
 // Reads the class lists' flags, the result and reduction flags, the count of ports connected
 // differently, gReportedPercent, the options granularity, excludeBulk,

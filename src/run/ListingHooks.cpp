@@ -44,7 +44,7 @@ bool gClassFitsReportType(const ClassRec* cls, int reportType)
     case kClassReportSeriesOrder:
         return gIsClassSwizzled(cls);
     default:
-        gReportError(CStringU(), 0, kErrorPlain, gFormat(kUnknownReportTypeText, reportType));
+        gReportInternalError(gFormat(kUnknownReportTypeText, reportType));
     }
 }
 

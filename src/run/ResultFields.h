@@ -1,6 +1,6 @@
 // The verdict's places outside the run log, as the class summary and the final result write
-// them: the verification window's Result and Note fields (never in a command-line run) and
-// the queue status (only in a queue run).
+// them: the verification window's Result and Note fields (never in a command-line run); the
+// run's status (gSetRunStatus) carries it into the run's outcome.
 #pragma once
 
 #include "context/EngineUi.h"
@@ -24,11 +24,4 @@ inline void gSetResultText(const char16_t* text)
 inline void gSetNoteText(const char16_t* text)
 {
     gSetVerificationField(text, kFieldNote);
-}
-
-// gRunStatus becomes the status in a queue run; other runs keep theirs.
-inline void gSetQueueStatus(int status)
-{
-    if (gRunMode == kRunModeQueue)
-        gSetRunStatus(status);
 }

@@ -3,7 +3,8 @@
 // through. Every early stop of a run is an exception: std::runtime_error from the error
 // reporter ("fatal error"), from a cancel ("user canceled") or from the driver itself
 // (dead networks, count mismatch, fanout error); anything else (an exhausted heap, a length
-// error) is written as one error line. In all cases the common end follows.
+// error) is a fault of the program, reported as an internal error. In all cases the common
+// end follows.
 #include "run/RunDriver.h"
 
 #include "context/EngineUi.h"
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -114,14 +116,65 @@ void gBetweenStages()
     gPumpRunMessages();
 }
 
-// Writes one error line for an exception the engine does not throw itself, and counts it.
+// Whether the text is that of a stop the engine throws itself: a fatal error or a cancel,
+// written or recorded before the throw, or one of the driver's own stops.
+bool gIsEngineStop(std::string_view text)
+{
+    for (const char* stop :
+         {kFatalErrorText, kUserCanceledText, kDeadNetworksText, kCountMismatchText, kFanoutErrorText})
+    {
+        if (text == stop)
+            return true;
+    }
+    return false;
+}
+
+// Reports an exception the engine does not throw itself (an exhausted heap, a library's
+// error), a fault of the program, as an internal error; the run is over, so nothing is
+// thrown on.
 void gReportForeignException(const char* what)
 {
-    const CStringU line = gErrorKindPrefix(kErrorPlain) + gFormat(gTranslateU(kTextUnexpected), what);
-    gSetMessageHighlight(kHighlightRed);
-    gRunLogLine(line);
-    gNoteRunError(line);
-    ++gErrorCount;
+    try
+    {
+        gReportInternalError(gFormat(gTranslateU(kTextUnexpected), what));
+    }
+    catch (const TInternalError&)
+    {
+    }
+}
+
+// Notes in the outcome what stopped the run early, the exception being handled. A stop of the
+// engine's own was written (or the cancel recorded) before it was thrown; an internal error
+// was written too; anything else is a fault of the program, written here.
+void gNoteStop(TRunOutcome& outcome)
+{
+    try
+    {
+        throw;
+    }
+    catch (const TInternalError&)
+    {
+        outcome.isInternalError = true;
+    }
+    catch (const std::runtime_error& e)
+    {
+        // NOTE: a library's own runtime_error (a file-system or range error) is no stop of
+        // the engine's; it is reported instead of ending the run without a word.
+        if (gIsEngineStop(e.what()))
+            return;
+        gReportForeignException(e.what());
+        outcome.isInternalError = true;
+    }
+    catch (const std::exception& e)
+    {
+        gReportForeignException(e.what());
+        outcome.isInternalError = true;
+    }
+    catch (...)
+    {
+        gReportForeignException("unknown exception");
+        outcome.isInternalError = true;
+    }
 }
 
 // Closes one run file's stream with a plain close: the run is over, so a failure is written,
@@ -345,6 +398,72 @@ void gRunStages(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStage
     gRunLogLine(gFormatRunTime(gRunClock() - startSeconds));
 }
 
+// The end of a canceled run: the Result field and the run log say so.
+void gReportCancel(const TRunStages& stages)
+{
+    gSetVerificationField(kTextCanceled, kFieldResult);
+    gRunLogLine(CStringU());
+    gRunLogLine(CStringU());
+    gSetMessageHighlight(kHighlightBlue);
+    gRunLogLine(gTranslateU(kTextCanceled));
+    gCallStage(stages.closeNodeNameTables);
+}
+
+// The end of any other run: the totals of errors and warnings in the run log, when there are
+// any, and in the window's Note unless the run showed a note of its own.
+void gReportErrorTotals()
+{
+    if (gErrorCount != 0 || gWarningCount != 0)
+    {
+        gRunLogLine(CStringU());
+        gRunLogLine(gFormat(kTotalsFormat, gErrorCount,
+                            gTranslateU(gErrorCount == 1 ? kTextError : kTextErrors), gWarningCount,
+                            gTranslateU(gWarningCount == 1 ? kTextWarning : kTextWarnings)));
+    }
+    if (gRunMode == kRunModeCommandLine || gRunNoteShown || !gCanWriteWindow())
+        return;
+    const int errors = gErrorCount;
+    const int warnings = gWarningCount;
+    gSetVerificationField(
+        TUiText([errors, warnings] { return gFormat(gTranslateU(kTextNoteTotals), errors, warnings); }),
+        kFieldNote);
+    gRunNoteShown = true;
+}
+
+// Frees what the run held: the reader's pool, the engine's data and the option model lists.
+void gFreeRunData(const TRunStages& stages)
+{
+    gSpcMemFreeAll();
+    gCallStage(stages.freeEngineData);
+    gEngineOptions.ClearModelLists();
+}
+
+// Both progress bars at their end, drawn.
+void gEndProgress()
+{
+    gSetOverallProgress(kOverallProgressEnd);
+    if (gCanWriteWindow())
+    {
+        gSetCurrentProgress(100);
+        gPumpMessages();
+    }
+}
+
+// Passes into the outcome what the run-state globals hold of the run, leaving them for the
+// next: the files still being read, the errors, the run's status (a stop that set none is a
+// fatal error), and the exit status of a command-line run, which needs the whole outcome.
+void gPassOnResults(TRunOutcome& outcome)
+{
+    outcome.readingStatusFields = std::exchange(gReadingStatusFields, {});
+    outcome.errors = std::exchange(gRunErrors, {});
+    const int status = std::exchange(gRunStatus, kStatusPending);
+    outcome.status = status == kStatusPending || status == kStatusRunning ? kStatusFatalError : status;
+    outcome.consoleWriteError = gConsoleWriteError();
+    const bool isComplete =
+        outcome.isVerdictWritten && !outcome.isFileCloseFailed && outcome.consoleWriteError == 0;
+    outcome.exitStatus = isComplete ? kExitVerdict : kExitNoVerdict;
+}
+
 } // namespace
 
 TRunStages& gDefaultRunStages()
@@ -386,6 +505,8 @@ TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup
         *setup->busyFlag = true;
     gMessageHighlight = 0;
 
+    gRunStatus = kStatusRunning;
+
     TRunOutcome outcome;
     try
     {
@@ -394,21 +515,11 @@ TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup
         gResetEngineState();
         gRunStages(argv, setup, stages, startSeconds, outcome);
     }
-    catch (const std::runtime_error&)
-    {
-        // Every stop of the engine's own: the text was written (or the cancel recorded)
-        // before the throw; the common end below reports the rest.
-    }
-    catch (const std::exception& e)
-    {
-        // NOTE: an exhausted heap or a library error is no stop of the engine's own; it is
-        // still reported and the run still ends through the common end, so that the run's
-        // files are closed and gRunInProgress is cleared.
-        gReportForeignException(e.what());
-    }
     catch (...)
     {
-        gReportForeignException("unknown exception");
+        // NOTE: whatever stopped the run, it ends through the common end below, so that the
+        // run's files are closed and gRunInProgress is cleared.
+        gNoteStop(outcome);
     }
 
     gRunInProgress = false;
@@ -424,39 +535,9 @@ void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
     // NOTE: no cancel arrives now: gCancelRun acts only while the run is in progress.
     outcome.isCanceled = std::exchange(gRunCanceled, false);
     if (outcome.isCanceled)
-    {
-        gSetVerificationField(kTextCanceled, kFieldResult);
-        gRunLogLine(CStringU());
-        gRunLogLine(CStringU());
-        gSetMessageHighlight(kHighlightBlue);
-        gRunLogLine(gTranslateU(kTextCanceled));
-        if (stages.closeNodeNameTables)
-            stages.closeNodeNameTables();
-    }
+        gReportCancel(stages);
     else
-    {
-        if (gErrorCount != 0 || gWarningCount != 0)
-        {
-            gRunLogLine(CStringU());
-            gRunLogLine(gFormat(kTotalsFormat, gErrorCount,
-                                gTranslateU(gErrorCount == 1 ? kTextError : kTextErrors), gWarningCount,
-                                gTranslateU(gWarningCount == 1 ? kTextWarning : kTextWarnings)));
-        }
-        if (gRunMode != kRunModeCommandLine)
-        {
-            if (!gRunNoteShown && gCanWriteWindow())
-            {
-                const int errors = gErrorCount;
-                const int warnings = gWarningCount;
-                gSetVerificationField(
-                    TUiText([errors, warnings]
-                            { return gFormat(gTranslateU(kTextNoteTotals), errors, warnings); }),
-                    kFieldNote);
-                gRunNoteShown = true;
-            }
-        }
-    }
-
+        gReportErrorTotals();
     gCloseRunFiles(stages, outcome);
     // NOTE: the file rows say what the run did with each output once it is known: an output
     // that is open at the end of a run that stopped is removed, not put in place.
@@ -465,19 +546,9 @@ void gFinishRun(const TRunStages& stages, TRunOutcome& outcome)
         gShowOutputStatus(outcome, kRunFileOutput, kFieldOutputStatus);
         gShowOutputStatus(outcome, kRunFileMatchingResults, kFieldMatchingResultsStatus);
     }
-    gSpcMemFreeAll();
-    if (stages.freeEngineData)
-        stages.freeEngineData();
-    gEngineOptions.ClearModelLists();
-
-    gSetOverallProgress(kOverallProgressEnd);
-    if (gCanWriteWindow())
-    {
-        gSetCurrentProgress(100);
-        gPumpMessages();
-    }
-    outcome.readingStatusFields = std::exchange(gReadingStatusFields, {});
-    outcome.errors = std::exchange(gRunErrors, {});
+    gFreeRunData(stages);
+    gEndProgress();
+    gPassOnResults(outcome);
 }
 
 void gCloseRunFiles(const TRunStages& stages, TRunOutcome& outcome)

@@ -50,8 +50,9 @@ struct TRunStages
 // The engine's stages.
 TRunStages& gDefaultRunStages();
 
-// Runs one comparison with the default stages. setup may be null. Returns the run's outcome,
-// whose exit code is 0 in every case; the verdict is in the log, the window and gRunStatus.
+// Runs one comparison with the default stages. setup may be null. Returns the run's outcome:
+// its status (its verdict, the cancel or the error that stopped it) and the exit status of a
+// command-line run among what the run did.
 TRunOutcome gRunVerification(TArgumentVector& argv, TCommandLineSetup* setup);
 // The same with the given stages.
 TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup, const TRunStages& stages);
@@ -59,9 +60,10 @@ TRunOutcome gRunVerificationWith(TArgumentVector& argv, TCommandLineSetup* setup
 // The end-of-run clean-up, under the wait cursor: the canceled or the totals lines and the
 // window's Note, then every file of the run closed, the window's output-file statuses set by
 // what the run did with each file, and all engine data freed. outcome holds whether the run
-// wrote its verdict; the rest of it is filled here: the cancel (the canceled flag is cleared),
-// the outputs, a failed close, the files still being read (gReadingStatusFields emptied) and
-// the run's errors (gRunErrors emptied).
+// wrote its verdict and whether an internal error stopped it; the rest of it is filled here:
+// the cancel (the canceled flag is cleared), the outputs, a failed close, the files still
+// being read (gReadingStatusFields emptied), the run's errors (gRunErrors emptied), its status
+// (gRunStatus left kStatusPending), the console's write error and the exit status.
 void gFinishRun(const TRunStages& stages, TRunOutcome& outcome);
 // Closes every open file of the run, putting a complete output in its place only when the run
 // wrote its verdict, records in outcome what the run did with each output and whether a close

@@ -151,6 +151,103 @@ bool gIsKind(int kind)
     return kind >= 0 && kind < kSetupFileKindCount;
 }
 
+// The eight file names of a files section, each resolved against the setup's folder.
+struct TSetupNames
+{
+    TName layout;
+    TName schematic;
+    TName prematch;
+    TName elementDesc;
+    TName output;
+    TName nodeList;
+    TName flatLayout;
+    TName flatSchematic;
+};
+
+TSetupNames gResolveNames(const TSetupFiles& files)
+{
+    const CStringU folder(files.setupFolder);
+    auto name = [&folder](int kind, const CStringU& stored) {
+        return TName{kind, stored, gResolveName(folder, stored)};
+    };
+    return TSetupNames{name(kSetupFileLayout, files.layoutNetlist),
+                       name(kSetupFileSchematic, files.schematicNetlist),
+                       name(kSetupFilePrematch, files.prematchFile),
+                       name(kSetupFileElementDesc, files.elementDescFile),
+                       name(kSetupFileOutput, files.outputFile),
+                       name(kSetupFileNodeList, files.nodeElementList),
+                       name(kSetupFileFlatLayout, files.flatLayoutNetlist),
+                       name(kSetupFileFlatSchematic, files.flatSchematicNetlist)};
+}
+
+// In a setup without a folder: the first name that is relative, which nothing resolves.
+TSetupFinding gCheckResolvable(const TSetupNames& n)
+{
+    for (const TName* name : {&n.layout, &n.schematic, &n.prematch, &n.elementDesc, &n.output, &n.nodeList,
+                              &n.flatLayout, &n.flatSchematic})
+    {
+        if (!name->IsEmpty() && !gIsAbsolutePath(name->stored))
+            return gFinding(kSetupUnresolvable, *name);
+    }
+    return {};
+}
+
+// Both netlists named, in good characters.
+TSetupFinding gCheckNetlists(const TSetupNames& n)
+{
+    for (const TName* name : {&n.layout, &n.schematic})
+    {
+        if (name->IsEmpty())
+            return gFinding(kSetupNetlistMissing, *name);
+        if (name->IsBad())
+            return gFinding(kSetupInvalidChar, *name);
+    }
+    return {};
+}
+
+// The enabled output: named, in good characters, and (in a full check) neither netlist.
+TSetupFinding gCheckOutput(const TSetupNames& n, bool full)
+{
+    if (n.output.IsEmpty())
+        return gFinding(kSetupNameMissing, n.output);
+    if (n.output.IsBad())
+        return gFinding(kSetupInvalidChar, n.output);
+    if (!full)
+        return {};
+    if (TSetupFinding clash = gClash(n.output, {&n.layout}, kSetupOutputIsLayout); clash.code != kSetupValid)
+        return clash;
+    return gClash(n.output, {&n.schematic}, kSetupOutputIsSchematic);
+}
+
+// The enabled optional files in their order: each named, in good characters, and none the
+// same file as a file before it.
+TSetupFinding gCheckOptionalFiles(const TSetupFiles& f, const TSetupNames& n)
+{
+    const std::pair<int, TSetupFinding> checks[] = {
+        {f.prematchEnable,
+         gCheckEnabled(n.prematch, {&n.layout, &n.schematic, &n.output}, kSetupPrematchUsed)},
+        {f.elementDescEnable, gCheckEnabled(n.elementDesc, {&n.layout, &n.schematic, &n.output, &n.prematch},
+                                            kSetupElementDescUsed)},
+        {f.nodeElementListEnable,
+         gCheckEnabled(n.nodeList, {&n.layout, &n.schematic, &n.output, &n.prematch, &n.elementDesc},
+                       kSetupNodeListUsed)},
+        {f.flatLayoutEnable,
+         gCheckEnabled(n.flatLayout,
+                       {&n.layout, &n.schematic, &n.prematch, &n.elementDesc, &n.output, &n.nodeList},
+                       kSetupFlatLayoutUsed)},
+        {f.flatSchematicEnable, gCheckEnabled(n.flatSchematic,
+                                              {&n.layout, &n.schematic, &n.prematch, &n.elementDesc,
+                                               &n.output, &n.nodeList, &n.flatLayout},
+                                              kSetupFlatSchematicUsed)},
+    };
+    for (const auto& [enabled, finding] : checks)
+    {
+        if (enabled && finding.code != kSetupValid)
+            return finding;
+    }
+    return {};
+}
+
 } // namespace
 
 std::int64_t gFindInvalidNameChar(const CStringU& name)
@@ -263,76 +360,18 @@ TSetupFinding gCheckSetupFiles(const TSetup& setup, bool full)
         missing.field = kSetupFileLayout;
         return missing;
     }
-    const TSetupFiles& f = *setup.files;
-    const CStringU folder(f.setupFolder);
-    auto name = [&folder](int kind, const CStringU& stored) {
-        return TName{kind, stored, gResolveName(folder, stored)};
-    };
-    const TName layout = name(kSetupFileLayout, f.layoutNetlist);
-    const TName schematic = name(kSetupFileSchematic, f.schematicNetlist);
-    const TName prematch = name(kSetupFilePrematch, f.prematchFile);
-    const TName elementDesc = name(kSetupFileElementDesc, f.elementDescFile);
-    const TName output = name(kSetupFileOutput, f.outputFile);
-    const TName nodeList = name(kSetupFileNodeList, f.nodeElementList);
-    const TName flatLayout = name(kSetupFileFlatLayout, f.flatLayoutNetlist);
-    const TName flatSchematic = name(kSetupFileFlatSchematic, f.flatSchematicNetlist);
-
-    if (full && folder.IsEmpty())
-    {
-        for (const TName* n :
-             {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList, &flatLayout, &flatSchematic})
-        {
-            if (!n->IsEmpty() && !gIsAbsolutePath(n->stored))
-                return gFinding(kSetupUnresolvable, *n);
-        }
-    }
-    if (full)
-    {
-        for (const TName* n : {&layout, &schematic})
-        {
-            if (n->IsEmpty())
-                return gFinding(kSetupNetlistMissing, *n);
-            if (n->IsBad())
-                return gFinding(kSetupInvalidChar, *n);
-        }
-    }
-    if (f.outputEnable)
-    {
-        if (output.IsEmpty())
-            return gFinding(kSetupNameMissing, output);
-        if (output.IsBad())
-            return gFinding(kSetupInvalidChar, output);
-        if (full)
-        {
-            if (TSetupFinding clash = gClash(output, {&layout}, kSetupOutputIsLayout);
-                clash.code != kSetupValid)
-                return clash;
-            if (TSetupFinding clash = gClash(output, {&schematic}, kSetupOutputIsSchematic);
-                clash.code != kSetupValid)
-                return clash;
-        }
-    }
-    const std::pair<int, TSetupFinding> checks[] = {
-        {f.prematchEnable, gCheckEnabled(prematch, {&layout, &schematic, &output}, kSetupPrematchUsed)},
-        {f.elementDescEnable,
-         gCheckEnabled(elementDesc, {&layout, &schematic, &output, &prematch}, kSetupElementDescUsed)},
-        {f.nodeElementListEnable,
-         gCheckEnabled(nodeList, {&layout, &schematic, &output, &prematch, &elementDesc},
-                       kSetupNodeListUsed)},
-        {f.flatLayoutEnable,
-         gCheckEnabled(flatLayout, {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList},
-                       kSetupFlatLayoutUsed)},
-        {f.flatSchematicEnable,
-         gCheckEnabled(flatSchematic,
-                       {&layout, &schematic, &prematch, &elementDesc, &output, &nodeList, &flatLayout},
-                       kSetupFlatSchematicUsed)},
-    };
-    for (const auto& [enabled, finding] : checks)
-    {
-        if (enabled && finding.code != kSetupValid)
-            return finding;
-    }
-    return {};
+    const TSetupFiles& files = *setup.files;
+    const TSetupNames names = gResolveNames(files);
+    TSetupFinding finding;
+    if (full && CStringU(files.setupFolder).IsEmpty())
+        finding = gCheckResolvable(names);
+    if (full && finding.code == kSetupValid)
+        finding = gCheckNetlists(names);
+    if (files.outputEnable && finding.code == kSetupValid)
+        finding = gCheckOutput(names, full);
+    if (finding.code == kSetupValid)
+        finding = gCheckOptionalFiles(files, names);
+    return finding;
 }
 
 CStringU gSetupProblemText(const TSetupFinding& finding)

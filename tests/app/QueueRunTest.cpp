@@ -32,8 +32,9 @@ public:
     std::set<std::string> missing;
 };
 
-// Leaves the status scripted for the setup's path; a canceled status is also a run whose
-// outcome says it was canceled.
+// Gives the run of the setup's path the outcome of the status scripted for it; a canceled
+// status is also a run whose outcome says it was canceled. The run-state globals hold none
+// of it: an ended run passes everything on in its outcome.
 class TFakeRunner : public TQueueSetupRunner
 {
 public:
@@ -44,8 +45,9 @@ public:
         const int status = outcome.at(setup.path.GetRaw());
         if (status < 0)
             return false;
-        gRunStatus = status;
+        runOutcome.status = status;
         runOutcome.isCanceled = status == kStatusCanceled;
+        gRunStatus = kStatusPending;
         return true;
     }
     void RefuseEntry(const TUiText& reason) override { refused.push_back(reason.Render().GetRaw()); }

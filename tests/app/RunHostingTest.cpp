@@ -97,8 +97,9 @@ protected:
 };
 
 // The windows a run start touches, by run mode and the active window; the run starts in
-// every case, and the verification window shows it from its start to its end (its verdict)
-// whichever window is active.
+// every case, its outcome carries its verdict and exit status in every run mode, and the
+// verification window shows it from its start to its end (its verdict) whichever window is
+// active.
 TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
 {
     const struct
@@ -120,9 +121,10 @@ TEST_F(RunHostingRules, WindowsTouchedByRunModeAndActiveWindow)
         m_windows.mainShown = 0;
         m_window.calls.clear();
         TRunOutcome outcome;
-        outcome.exitCode = -1;
         ASSERT_TRUE(gStartVerification(&m_setup, m_windows, outcome)) << c.runMode;
-        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.status, kStatusEqual) << c.runMode;
+        EXPECT_EQ(outcome.exitStatus, kExitVerdict) << c.runMode;
+        EXPECT_EQ(gRunStatus, kStatusPending) << c.runMode;
         EXPECT_TRUE(outcome.isVerdictWritten);
         EXPECT_EQ(outcome.outputs[kRunFileOutput], kOutputWritten);
         EXPECT_EQ(m_windows.mainShown, c.mainShown) << c.runMode << c.ownWindowActive;
@@ -140,20 +142,21 @@ TEST_F(RunHostingRules, RefusalsStartNoRun)
 {
     gRunMode = kRunModeQueue;
     TRunOutcome outcome;
-    outcome.exitCode = 7;
-    // A setup without a files section: no run, the exit code untouched.
+    outcome.status = kStatusEqual;
+    // A setup without a files section: no run, the record untouched.
     TSetup bare;
     bare.files.reset();
     EXPECT_FALSE(gStartVerification(&bare, m_windows, outcome));
     EXPECT_FALSE(gStartVerification(nullptr, m_windows, outcome));
-    EXPECT_EQ(outcome.exitCode, 7);
+    EXPECT_EQ(outcome.status, kStatusEqual);
 
-    // Files the check refuses (a layout netlist that does not exist): no run, the exit
-    // code 0, and the window shows this run refused for the check's reason.
+    // Files the check refuses (a layout netlist that does not exist): no run, a fresh record,
+    // and the window shows this run refused for the check's reason.
     const CStringU layout = m_setup.files->layoutNetlist;
     m_setup.files->layoutNetlist = CStringU("no_such_layout.sp");
     EXPECT_FALSE(gStartVerification(&m_setup, m_windows, outcome));
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.status, kStatusFatalError);
+    EXPECT_FALSE(outcome.isVerdictWritten);
     EXPECT_TRUE(RunLog().empty());
     EXPECT_EQ(m_window.calls, "start refuse ");
     EXPECT_NE(m_window.refusal.find("no_such_layout.sp\n\nNo such file or directory"), std::string::npos)
@@ -162,10 +165,10 @@ TEST_F(RunHostingRules, RefusalsStartNoRun)
 
     // A run in progress: no second run inside it.
     gRunInProgress = true;
-    outcome.exitCode = 7;
+    outcome.status = kStatusEqual;
     EXPECT_FALSE(gStartVerification(&m_setup, m_windows, outcome));
     gRunInProgress = false;
-    EXPECT_EQ(outcome.exitCode, 7);
+    EXPECT_EQ(outcome.status, kStatusEqual);
     EXPECT_TRUE(RunLog().empty());
 }
 
@@ -176,9 +179,9 @@ TEST_F(RunHostingRules, AnArgumentVectorThatCannotBeBuiltHidesTheWindow)
     gRunMode = kRunModeQueue;
     m_setup.options.reset();
     TRunOutcome outcome;
-    outcome.exitCode = 5;
+    outcome.status = kStatusEqual;
     EXPECT_TRUE(gStartVerification(&m_setup, m_windows, outcome));
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.status, kStatusFatalError);
     EXPECT_FALSE(outcome.isVerdictWritten || outcome.isCanceled);
     EXPECT_EQ(m_window.calls, "start refuse hide ");
     EXPECT_TRUE(RunLog().empty());

@@ -186,14 +186,16 @@ TEST_F(ErrorReport, CommandLineErrorsGoToTheConsoleAndFileWithoutTouchingTheWind
     EXPECT_EQ(scope.console.Text(), "Error: console\n\n");
 }
 
-TEST_F(ErrorReport, QueueRunsKeepTheErrorKindAsRunStatus)
+// Every run, whatever its mode, keeps the error's kind as its status, which its outcome
+// passes on.
+TEST_F(ErrorReport, TheErrorKindIsTheRunStatusInEveryRunMode)
 {
     for (const int mode : {kRunModeInteractive, kRunModeQueue, kRunModeCommandLine})
     {
         gRunMode = mode;
         gRunStatus = kStatusRunning;
         gExpectFatal([] { gReportError(CStringU(), 0, kErrorFlatten, CStringU("f")); }, "flatten");
-        EXPECT_EQ(gRunStatus, mode == kRunModeQueue ? kStatusFlattenError : kStatusRunning) << mode;
+        EXPECT_EQ(gRunStatus, kStatusFlattenError) << mode;
     }
 }
 

@@ -86,7 +86,8 @@ TEST_P(ParallelPair, CombinesOrRefusesByTheConsideredParameters)
     gEngineOptions.mergeModels.fill("ALL");
     bool changed = false;
     TReductionCounters counters;
-    gMergeParallelDevices(changed, counters);
+    // The pass says it left a refusal to meet again exactly when it warned of one.
+    EXPECT_EQ(gMergeParallelDevices(changed, counters), *c.warning != '\0');
 
     EXPECT_EQ(changed, c.isMerged);
     const char* survivor = c.isMerged ? "E1_Merged_Elements" : "E1";
@@ -312,7 +313,7 @@ TEST(ParallelMerge, AMemberOfferedToOnlyTheFirst64SurvivorsIsNamed)
         gEngineOptions.mergeModels.fill("ALL");
         bool changed = false;
         TReductionCounters counters;
-        gMergeParallelDevices(changed, counters);
+        EXPECT_TRUE(gMergeParallelDevices(changed, counters));
         EXPECT_FALSE(changed);
         std::size_t warned = 0;
         for (const std::string& line : gRecordedLines(engine.Output(), kMaskRunLog))
@@ -516,7 +517,8 @@ TEST(ParallelMerge, DevicesThatMergeInGroupsAreReportedOncePerGroup)
         gEngineOptions.mergeModels[kMergeMosfets] = "ALL";
         bool changed = false;
         TReductionCounters counters;
-        gMergeParallelDevices(changed, counters);
+        EXPECT_EQ(gMergeParallelDevices(changed, counters), !c.warnings.empty());
+        EXPECT_TRUE(changed);
 
         EXPECT_EQ(gMemberNames(gElementClassNamed("M_POL")), c.survivors);
         std::istringstream survivors(c.survivors);

@@ -124,7 +124,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
     ASSERT_TRUE(gApp().StartVerification(&m_setup, &outcome));
     EXPECT_TRUE(wasStopEnabled);
     EXPECT_GT(m_view.steps, 20);
-    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_EQ(outcome.status, kStatusCanceled);
     EXPECT_TRUE(outcome.isCanceled);
     EXPECT_EQ(outcome.End(), kRunEndCanceled);
     EXPECT_FALSE(gRunCanceled); // the outcome took it; the next Stop finds no run to cancel
@@ -139,7 +139,7 @@ TEST_F(RunHostingTest, StopEndsTheRunAsCanceledAndTheWindowStaysUsable)
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(kCmdStop));
     gSendCommand(frame, kCmdStop);
-    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_FALSE(gRunCanceled);
     const fs::path text = WriteFile("after.txt", "after the run\n");
     EXPECT_TRUE(gApp().OpenFileByType(CStringU(text.string().c_str())));
     EXPECT_EQ(Documents().size(), 1u);
@@ -196,8 +196,9 @@ TEST_F(RunHostingTest, ClosingDuringARunAsksAndYesCancelsThenCloses)
         gLetTheNextRunPumpYield();
     };
     gTestPrompts().boxAnswers.push_back(kAnswerYes);
-    ASSERT_TRUE(gApp().StartVerification(&m_setup));
-    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    TRunOutcome outcome;
+    ASSERT_TRUE(gApp().StartVerification(&m_setup, &outcome));
+    EXPECT_EQ(outcome.status, kStatusCanceled);
     ASSERT_EQ(gTestPrompts().boxes.size(), 1u);
     EXPECT_EQ(gTestPrompts().boxes[0].text, gCloseDuringRunQuestion().GetRaw());
     EXPECT_EQ(gTestPrompts().boxes[0].style, unsigned(kBoxYesNo | kBoxIconQuestion));

@@ -55,13 +55,14 @@ public:
     }
     void StartRun(const TSetupFiles&) override {}
     void RefuseRun(const TUiText&) override {}
-    void EndRun(const TRunOutcome&) override {}
+    void EndRun(const TRunOutcome& outcome) override { ended = outcome; }
     void BringToFront() override { ++raised; }
     void Hide() override {}
 
     std::map<int, std::string> fields;
     std::vector<std::string> lines;
     int raised = 0;
+    TRunOutcome ended;                // the outcome of the last run that ended
     std::function<void()> onProgress; // runs at each step of the current bar
 
 private:
@@ -447,7 +448,7 @@ TEST_F(SetupWindowTest, ClosingASetupDuringItsRunAsksAndYesStopsTheRun)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text,
               "The iteration process is running. Results will be lost\n\nDo you really want to quit?");
-    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_EQ(m_window.ended.status, kStatusCanceled);
     EXPECT_FALSE(doc->Setup().runInProgress);
     EXPECT_EQ(Documents().size(), 1u) << "the setup stays open";
 }

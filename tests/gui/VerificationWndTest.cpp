@@ -513,13 +513,14 @@ TEST_F(VerificationWnd, ClosingDuringARunCancelsItAndLaterCallsDoNothing)
                          EXPECT_EQ(gApp().VerificationWindow(), nullptr);
                          return true;
                      });
+    TRunOutcome outcome;
     {
         const TEngineUiGuard services(&ui);
-        ASSERT_TRUE(gApp().StartVerification(setup.get()));
+        ASSERT_TRUE(gApp().StartVerification(setup.get(), &outcome));
     }
     ASSERT_TRUE(wasClosed);
     EXPECT_EQ(afterClose, -1);
-    EXPECT_EQ(gRunStatus, kStatusCanceled);
+    EXPECT_EQ(outcome.status, kStatusCanceled);
     EXPECT_FALSE(gRunInProgress);
     const std::string log = gReadFile(Folder() / "run.out");
     EXPECT_NE(log.find("canceled"), std::string::npos) << log;

@@ -3,7 +3,10 @@
 // states, and the class-name index after splits and sweeps.
 #include "model/ClassList.h"
 
+#include "context/Output.h"
+#include "context/OutputServices.h"
 #include "model/ElementDefs.h"
+#include "strings/Translate.h"
 #include "support/ModelBuilders.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,12 @@ namespace
 {
 
 const std::vector<std::string> kSound{};
+
+// The text of the internal error whose first line is the given one.
+std::string gInternal(const std::string& line)
+{
+    return line + "\n" + gTranslateU(kTextProgramFault).GetRaw();
+}
 
 // The names and magics of a kind's classes in list order, as "name:magic".
 std::vector<std::string> gListed(int kind)
@@ -141,9 +150,9 @@ TEST(ClassListTest, SweepingTheRootNodeClassForgetsIt)
     EXPECT_EQ(gRootNodeClass, nullptr);
     EXPECT_EQ(gNodeClasses->count, 0);
     TRecordingOutputScope output;
-    EXPECT_THROW(gCreateNode("late", kSideLayout), std::runtime_error);
+    EXPECT_THROW(gCreateNode("late", kSideLayout), TInternalError);
     EXPECT_EQ(output.Texts(TDelivery::kError),
-              (std::vector<std::string>{"Internal Error: Corrupted Database"}));
+              (std::vector<std::string>{gInternal("Internal Error: Corrupted Database")}));
 }
 
 TEST(ClassListTest, WorkListsQueueEachClassOnceAndNeverABadOne)
@@ -195,11 +204,12 @@ TEST(ClassListTest, UnlinkingChecksThatTheMemberBelongs)
     ASSERT_EQ(gFirstElement(resistors), r2); // pushed at the head
 
     TRecordingOutputScope output;
-    EXPECT_THROW(gUnlinkFromClass(resistors, nullptr, c1), std::runtime_error);
-    EXPECT_THROW(gUnlinkFromClass(resistors, nullptr, r1), std::runtime_error); // not the first
-    EXPECT_THROW(gUnlinkFromClass(resistors, c1, r1), std::runtime_error);
+    EXPECT_THROW(gUnlinkFromClass(resistors, nullptr, c1), TInternalError);
+    EXPECT_THROW(gUnlinkFromClass(resistors, nullptr, r1), TInternalError); // not the first
+    EXPECT_THROW(gUnlinkFromClass(resistors, c1, r1), TInternalError);
     EXPECT_EQ(output.Texts(TDelivery::kError),
-              (std::vector<std::string>{"Internal error #57", "Internal error #57", "Internal error #56"}));
+              (std::vector<std::string>{gInternal("Internal error #57"), gInternal("Internal error #57"),
+                                        gInternal("Internal error #56")}));
     EXPECT_EQ(resistors->memberCount, 2);
 
     EXPECT_EQ(gUnlinkFromClass(resistors, r2, r1), r1);
@@ -250,9 +260,9 @@ TEST(ClassListTest, MissingClassListIsACorruptedDatabase)
 {
     TModelScope model;
     TRecordingOutputScope output;
-    EXPECT_THROW(gClassListTail(kElementClasses), std::runtime_error);
+    EXPECT_THROW(gClassListTail(kElementClasses), TInternalError);
     EXPECT_EQ(output.Texts(TDelivery::kError),
-              (std::vector<std::string>{"Internal Error: Corrupted Database"}));
+              (std::vector<std::string>{gInternal("Internal Error: Corrupted Database")}));
     EXPECT_EQ(gClassListTail(kNodeClasses), gRootNodeClass);
 }
 

@@ -3,8 +3,11 @@
 // that no fixed buffer or rename may change.
 #include "netlist/Flatten.h"
 #include "context/EngineUi.h"
+#include "context/Output.h"
+#include "context/OutputServices.h"
 #include "model/FlatModel.h"
 #include "netlist/FlattenTestSupport.h"
+#include "strings/Translate.h"
 #include "support/ModelBuilders.h"
 #include "support/RecordingUi.h"
 
@@ -196,11 +199,56 @@ TEST(FlattenTest, CallErrorsNameTheNodesAndTheSubcircuit)
         SpiceCallRec* call = netlist.Call(netlist.Root(), c.name, c.nodes, inv, c.multiplicity);
         if (std::string(c.multiplicity) == "''")
             call->multiplicity->expression[0] = '\0';
-        EXPECT_THROW(gFlattenBoth(netlist.Root(), kSideLayout), std::runtime_error) << c.name;
+        try
+        {
+            gFlattenBoth(netlist.Root(), kSideLayout);
+            ADD_FAILURE() << c.name << ": no error";
+        }
+        catch (const TInternalError&)
+        {
+            ADD_FAILURE() << c.name << ": a netlist's error reported as an internal error";
+        }
+        catch (const std::runtime_error&)
+        {
+        }
         EXPECT_EQ(scope.Errors(), TTexts{c.error}) << c.name;
         EXPECT_EQ(scope.output.deliveries.back().kind, 0) << c.name;
         EXPECT_EQ(gInstancePath, "") << c.name;
         EXPECT_EQ(inv->busy, 0) << c.name;
+    }
+}
+
+// A second pass that meets a node the first pass did not create is a fault of the program,
+// which no netlist can cause: it is reported as an internal error, told apart from the
+// errors of a netlist (above) by its second line and its exception.
+TEST(FlattenTest, ANodeTheFirstPassDidNotCreateIsAnInternalError)
+{
+    struct TCase
+    {
+        const char* name;
+        bool inInstance; // the node is local to an instance, else a top-level node
+        const char* node;
+    };
+    for (const TCase& c : {TCase{"top level", false, "1"}, TCase{"instance", true, "n(X1/)"}})
+    {
+        TFlattenScope scope;
+        TReaderBuilder netlist;
+        if (c.inInstance)
+        {
+            SubcktRec* cell = netlist.Subckt("cell", {"p"});
+            netlist.Mos(cell, "1", {"n", "p", "p", "p"}, "nch");
+            netlist.Call(netlist.Root(), "1", {"top"}, cell);
+        }
+        else
+            netlist.Mos(netlist.Root(), "1", {"1", "2", "0", "0"}, "nch");
+        // NOTE: the second pass alone stands for a walk whose passes went apart.
+        EXPECT_THROW(gFlattenSubckt(netlist.Root(), 1, kSideLayout), TInternalError) << c.name;
+        EXPECT_EQ(scope.Errors(),
+                  TTexts{std::string("Internal error: node ") + c.node +
+                         " was not created in the first pass\n" + gTranslateU(kTextProgramFault).GetRaw()})
+            << c.name;
+        EXPECT_EQ(scope.output.deliveries.back().kind, kErrorPlain) << c.name;
+        EXPECT_EQ(gInstancePath, "") << c.name;
     }
 }
 

@@ -216,7 +216,7 @@ TEST(ClassSummary, SeriesChainsThatDifferInOrderAreCountedWithoutPlural)
     EXPECT_EQ(ui.Field(kFieldResult), "");
 }
 
-TEST(ClassSummary, CommandLineRunsTouchNeitherWindowNorStatus)
+TEST(ClassSummary, CommandLineRunsTouchNoWindowButKeepTheirStatus)
 {
     TReportScope scope;
     TRecordingUiScope ui;
@@ -235,7 +235,7 @@ TEST(ClassSummary, CommandLineRunsTouchNeitherWindowNorStatus)
         log.end());
     EXPECT_FALSE(summaryDone);
     EXPECT_TRUE(ui.fieldWrites.empty());
-    EXPECT_EQ(gRunStatus, kStatusRunning);
+    EXPECT_EQ(gRunStatus, kStatusMayBeEqual);
 }
 
 } // namespace

@@ -168,21 +168,19 @@ TEST(FinalResult, EmptyClassListsAreAPerfectMatch)
     EXPECT_EQ(scope.Log(), expected);
 }
 
-// The class summary sets the queue status of an undecided result; the verdict keeps it.
-TEST(FinalResult, AQueueStatusSetByTheSummaryStands)
+// The class summary sets the run's status of an undecided result; the verdict keeps it, in
+// every run mode.
+TEST(FinalResult, AStatusSetByTheSummaryStands)
 {
     TReportScope scope;
-    gRunMode = kRunModeQueue;
-    gRunStatus = kStatusNotEqual;
     gBuildInverter();
-    gReportFinalResult(true);
-    EXPECT_EQ(gRunStatus, kStatusNotEqual);
-
-    // A command-line run never writes it.
-    gRunMode = kRunModeCommandLine;
-    gRunStatus = kStatusRunning;
-    gReportFinalResult(false);
-    EXPECT_EQ(gRunStatus, kStatusRunning);
+    for (const int mode : {kRunModeQueue, kRunModeCommandLine})
+    {
+        gRunMode = mode;
+        gRunStatus = kStatusNotEqual;
+        gReportFinalResult(true);
+        EXPECT_EQ(gRunStatus, kStatusNotEqual) << mode;
+    }
 }
 
 TEST(FinalResult, UnconnectedAutomorphismIsBlamedInTwoLines)

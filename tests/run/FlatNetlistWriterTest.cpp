@@ -2,9 +2,11 @@
 // with whole parameter lists, and the closing of the output.
 #include "run/FlatNetlistWriter.h"
 #include "context/Output.h"
+#include "context/OutputServices.h"
 #include "context/RunState.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "strings/Translate.h"
 #include "support/ModelBuilders.h"
 #include "support/RecordingOutput.h"
 
@@ -156,10 +158,10 @@ TEST_F(FlatNetlistWriterFile, WithoutElementClassesTheDatabaseIsCorrupted)
     TRecordingOutputScope output;
     TModelScope model;
     ASSERT_EQ(gElementClasses, nullptr);
-    EXPECT_THROW(gWriteFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]),
-                 std::runtime_error);
+    EXPECT_THROW(gWriteFlatNetlist(gRunFiles[kRunFileLayout], gRunFiles[kRunFileFlatLayout]), TInternalError);
     EXPECT_EQ(output.Texts(TDelivery::kError),
-              std::vector<std::string>{"Internal Error: Corrupted Database"});
+              std::vector<std::string>{"Internal Error: Corrupted Database\n" +
+                                       gTranslateU(kTextProgramFault).GetRaw()});
 }
 
 } // namespace

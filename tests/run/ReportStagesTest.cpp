@@ -1,7 +1,6 @@
 // The report stages inside the run driver: runs whose reader and iteration are stand-ins
 // that build small circuits and shape their classes as classification would, so that the
 // totals, the summary, the matching-results file and the verdict are those of this build.
-#include "app/CommandLineStart.h"
 #include "context/EngineUi.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
@@ -89,7 +88,7 @@ protected:
     {
         TArgumentVector argv = gTestArguments(arguments);
         outcome = gRunVerificationWith(argv, nullptr, stages);
-        return gCommandLineExitStatus(outcome);
+        return outcome.exitStatus;
     }
 
     // The console log from the totals' heading on.
@@ -104,6 +103,7 @@ protected:
 TEST_F(ReportStages, AnEqualChainIsEqual)
 {
     EXPECT_EQ(Run({"a.sp", "b.sp", "-l", "run.lst"}), 0);
+    EXPECT_EQ(outcome.status, kStatusEqual);
     EXPECT_EQ(LogFromTotals(),
               "\n"
               "Device                            a.sp              b.sp   Status              \n"
@@ -149,6 +149,7 @@ TEST_F(ReportStages, AMissingDeviceStopsAnInteractiveRunThatDeclines)
     EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.Field(kFieldResult), "Circuits are not equal.");
     EXPECT_TRUE(outcome.isVerdictWritten);
+    EXPECT_EQ(outcome.status, kStatusNotEqual);
 }
 
 TEST_F(ReportStages, ACommandLineRunGoesOnAfterAMismatchToItsVerdict)
@@ -169,6 +170,7 @@ TEST_F(ReportStages, ACommandLineRunGoesOnAfterAMismatchToItsVerdict)
         << log;
     EXPECT_NE(log.find("\nCircuits are not equal.\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Element and/or node count mismatch"), std::string::npos) << log;
+    EXPECT_EQ(outcome.status, kStatusNotEqual);
 }
 
 TEST_F(ReportStages, TrialMatchingWritesTheSecondSummaryAndBlock)
@@ -197,6 +199,7 @@ TEST_F(ReportStages, TrialMatchingWritesTheSecondSummaryAndBlock)
         std::string::npos)
         << log;
     EXPECT_NE(log.find("\nCircuits are equal.\n"), std::string::npos) << log;
+    EXPECT_EQ(outcome.status, kStatusEqual);
     const std::string lst = gReadWholeFile(folder.Under("run.lst"));
     const std::size_t second =
         lst.find("Node and elements after trial matching and second round of iterations.");
@@ -231,6 +234,7 @@ TEST_F(ReportStages, NothingLeftAfterTheReductionEndsWithoutAVerdict)
     EXPECT_EQ(log.find("Circuits are"), std::string::npos) << log;
     EXPECT_EQ(log.find("FINAL RESULT"), std::string::npos) << log;
     EXPECT_FALSE(outcome.isVerdictWritten);
+    EXPECT_EQ(outcome.status, kStatusFatalError);
     EXPECT_EQ(gElementCount, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "context/Memory.h"
 #include "context/Output.h"
 #include "run/RunTestSupport.h"
+#include "strings/Translate.h"
 #include "support/ProgramRun.h"
 #include "support/RecordingUi.h"
 #include "support/RouterScope.h"
@@ -44,6 +45,7 @@ struct TFakeRun
         {
             calls.push_back(post ? "verdict:post" : "verdict");
             gOutputMessage(kMaskRunLog, true, CStringU("Circuits are equal."));
+            gSetRunStatus(kStatusEqual);
         };
         stages.beginIteration = [this] { calls.push_back("begin"); };
         stages.iterateUntilStable = [this] { calls.push_back("iterate"); };
@@ -60,7 +62,7 @@ struct TFakeRun
     {
         TArgumentVector argv = gTestArguments(arguments);
         outcome = gRunVerificationWith(argv, nullptr, stages);
-        return gCommandLineExitStatus(outcome);
+        return outcome.exitStatus;
     }
 };
 
@@ -122,18 +124,28 @@ TEST_F(RunDriver, RunTimeIsMinutesAndTwoDigitSeconds)
     EXPECT_EQ(gFormatRunTime(0).Stored(), "Run time: 0:00 (min:sec)");
 }
 
-// One row per way a run ends: what the stages do, what the log then shows and what a
-// command-line run returns.
+// One row per way a run ends: what the stages do, what the log then shows, the status the
+// outcome gives it, whether a fault of the program stopped it and what a command-line run
+// returns.
 struct StopCase
 {
     const char* name;
     std::vector<std::string> options;
     void (*setUp)(TFakeRun&);
-    const char* expectedLine;  // a line the log must hold
+    std::string expectedLine;  // a line the log must hold
     const char* forbiddenLine; // a line it must not hold ("" for none)
     TRunEnd end;
+    int status; // RunStatus
+    bool isInternalError;
     int exitStatus;
 };
+
+// The end of a run that an internal error whose first line is the text stopped.
+std::string gInternalErrorEnd(const std::string& text)
+{
+    return "Error: " + text + "\n         " + gTranslateU(kTextProgramFault).GetRaw() +
+           "\n\n\n1 error, 0 warnings\n";
+}
 
 const StopCase kStopCases[] = {
     {"fatal error",
@@ -146,6 +158,21 @@ const StopCase kStopCases[] = {
      "Error: cannot read\n\n\n1 error, 0 warnings\n",
      "Run time:",
      kRunEndFailed,
+     kStatusFatalError,
+     false,
+     2},
+    {"parse error",
+     {},
+     [](TFakeRun& run)
+     {
+         run.stages.loadNetlists = [](const TCommandLineSetup*)
+         { gMessageAt(kMsgParseError, 3, CStringU("a.sp"), CStringU("bad line")); };
+     },
+     "Parse Error: a.sp(3)  bad line\n",
+     "Run time:",
+     kRunEndFailed,
+     kStatusParseError,
+     false,
      2},
     {"user canceled",
      {},
@@ -161,6 +188,8 @@ const StopCase kStopCases[] = {
      "\n\nProcess execution canceled by user\n",
      "1 warning",
      kRunEndCanceled,
+     kStatusCanceled,
+     false,
      2},
     {"dead networks",
      {"-O"},
@@ -176,6 +205,8 @@ const StopCase kStopCases[] = {
      "all gone\nCircuits are equal.\n",
      "Iterating...",
      kRunEndVerdict,
+     kStatusEqual,
+     false,
      0},
     {"count mismatch",
      {},
@@ -183,6 +214,8 @@ const StopCase kStopCases[] = {
      "Element and/or node count mismatch\nCircuits are equal.\n",
      "Iterating...",
      kRunEndVerdict,
+     kStatusEqual,
+     false,
      0},
     {"fanout error",
      {"-i"},
@@ -190,14 +223,42 @@ const StopCase kStopCases[] = {
      "",
      "Iterating...",
      kRunEndFailed,
+     kStatusFatalError,
+     false,
+     2},
+    {"internal error",
+     {},
+     [](TFakeRun& run)
+     {
+         run.stages.loadNetlists = [](const TCommandLineSetup*)
+         { gReportInternalError(CStringU("Internal error: a record out of step")); };
+     },
+     gInternalErrorEnd("Internal error: a record out of step"),
+     "Run time:",
+     kRunEndFailed,
+     kStatusFatalError,
+     true,
      2},
     {"foreign exception",
      {},
      [](TFakeRun& run)
      { run.stages.loadNetlists = [](const TCommandLineSetup*) { throw std::bad_alloc(); }; },
-     "Error: Internal error: std::bad_alloc\n\n1 error, 0 warnings\n",
+     gInternalErrorEnd("Internal error: std::bad_alloc"),
      "Run time:",
      kRunEndFailed,
+     kStatusFatalError,
+     true,
+     2},
+    // A library's runtime_error is no stop of the engine's: it must not end the run unsaid.
+    {"library runtime error",
+     {},
+     [](TFakeRun& run)
+     { run.stages.loadNetlists = [](const TCommandLineSetup*) { throw std::range_error("out of range"); }; },
+     gInternalErrorEnd("Internal error: out of range"),
+     "Run time:",
+     kRunEndFailed,
+     kStatusFatalError,
+     true,
      2},
 };
 
@@ -220,8 +281,10 @@ TEST_F(RunDriver, EveryStopEndsThroughTheCommonEnd)
             EXPECT_FALSE(gContains(log, c.forbiddenLine)) << c.name << "\n" << log;
         }
         EXPECT_EQ(outcome.End(), c.end) << c.name;
-        EXPECT_EQ(outcome.exitCode, 0) << c.name;
-        EXPECT_EQ(gCommandLineExitStatus(outcome), c.exitStatus) << c.name;
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_EQ(gRunStatus, kStatusPending) << c.name;
+        EXPECT_EQ(outcome.isInternalError, c.isInternalError) << c.name;
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus) << c.name;
         EXPECT_FALSE(gRunInProgress) << c.name;
         EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), "free"), 1) << c.name;
         for (const RunFileRec& runFile : gRunFiles)

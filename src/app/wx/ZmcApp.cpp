@@ -618,12 +618,8 @@ wxDocument* CZMCApp::FindOpenDocument(const CStringU& name) const
 
 bool CZMCApp::StartVerification(TSetup* setup, TRunOutcome* outcome)
 {
-    // NOTE: a start refused before the check of its files leaves the record, and so the
-    // exit code, as it was.
     TRunOutcome run;
-    run.exitCode = m_exitCode;
     const bool started = gStartVerification(setup, *this, run);
-    m_exitCode = run.exitCode;
     if (m_mainFrame)
     {
         m_mainFrame->UpdateCommandStates();

@@ -4,6 +4,7 @@
 #include "context/FormatReport.h"
 #include "context/ModelList.h"
 #include "context/RunState.h"
+#include "engine/DeviceReductions.h"
 #include "model/ClassList.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
@@ -23,16 +24,25 @@ char gAsciiToUpper(char ch)
 }
 
 const char16_t kTextNoSoftModel[] = u"__$$Translatable$$_No soft connection model found:";
-const char16_t kTextNoResistorModel[] = u"__$$Translatable$$_No resistor model found to merge:";
-const char16_t kTextNoInductorModel[] = u"__$$Translatable$$_No inductor model found to merge:";
-const char16_t kTextNoCapacitorModel[] = u"__$$Translatable$$_No capacitor model found to merge:";
-const char16_t kTextNoParallelMosModel[] = u"__$$Translatable$$_No parallel MOSFET model found to merge:";
-const char16_t kTextNoStackedMosModel[] = u"__$$Translatable$$_No stacked MOSFET model found to merge:";
-const char16_t kTextNoDiodeModel[] = u"__$$Translatable$$_No diode model found to merge:";
-const char16_t kTextNoBjtModel[] = u"__$$Translatable$$_No BJT model found to merge:";
-const char16_t kTextNoGaAsFetModel[] = u"__$$Translatable$$_No GaAsFET model found to merge:";
-const char16_t kTextNoMesfetModel[] = u"__$$Translatable$$_No MESFET model found to merge:";
-const char16_t kTextNoJfetModel[] = u"__$$Translatable$$_No JFET model found to merge:";
+// The title of each -m list's warning, in report order; the class names a hint proposes
+// are those of the letter whose merge reads the list.
+struct TMergeListTitle
+{
+    int list;              // MergeModelList
+    const char16_t* title; // the warning's text before the name
+};
+constexpr TMergeListTitle kMergeListTitles[] = {
+    {kMergeResistors, u"__$$Translatable$$_No resistor model found to merge:"},
+    {kMergeInductors, u"__$$Translatable$$_No inductor model found to merge:"},
+    {kMergeCapacitors, u"__$$Translatable$$_No capacitor model found to merge:"},
+    {kMergeMosfets, u"__$$Translatable$$_No parallel MOSFET model found to merge:"},
+    {kMergeSeriesMosfets, u"__$$Translatable$$_No stacked MOSFET model found to merge:"},
+    {kMergeDiodes, u"__$$Translatable$$_No diode model found to merge:"},
+    {kMergeBjts, u"__$$Translatable$$_No BJT model found to merge:"},
+    {kMergeGaAsFets, u"__$$Translatable$$_No GaAsFET model found to merge:"},
+    {kMergeMesfets, u"__$$Translatable$$_No MESFET model found to merge:"},
+    {kMergeJfets, u"__$$Translatable$$_No JFET model found to merge:"},
+};
 const char16_t kTextNoOpenModel[] = u"__$$Translatable$$_No open parasitic model found:";
 const char16_t kTextNoShortedModel[] = u"__$$Translatable$$_No shorted parasitic model found:";
 const char16_t kTextNoSeriesModel[] = u"__$$Translatable$$_No series merge MOSFET model found:";
@@ -170,16 +180,8 @@ void gReportMergeModels()
 {
     const EngineOptions& o = gEngineOptions;
     gReportList(o.softModels, kTextNoSoftModel);
-    gReportList(o.mergeModels[kMergeResistors], kTextNoResistorModel, 'R');
-    gReportList(o.mergeModels[kMergeInductors], kTextNoInductorModel, 'L');
-    gReportList(o.mergeModels[kMergeCapacitors], kTextNoCapacitorModel, 'C');
-    gReportList(o.mergeModels[kMergeMosfets], kTextNoParallelMosModel, 'M');
-    gReportList(o.mergeModels[kMergeSeriesMosfets], kTextNoStackedMosModel, 'M');
-    gReportList(o.mergeModels[kMergeDiodes], kTextNoDiodeModel, 'D');
-    gReportList(o.mergeModels[kMergeBjts], kTextNoBjtModel, 'Q');
-    gReportList(o.mergeModels[kMergeGaAsFets], kTextNoGaAsFetModel, 'B');
-    gReportList(o.mergeModels[kMergeMesfets], kTextNoMesfetModel, 'Z');
-    gReportList(o.mergeModels[kMergeJfets], kTextNoJfetModel, 'J');
+    for (const TMergeListTitle& merge : kMergeListTitles)
+        gReportList(o.mergeModels[merge.list], merge.title, gLetterMergedBy(merge.list));
     gReportList(o.removeModels, kTextNoOpenModel);
     gReportList(o.shortModels, kTextNoShortedModel);
     gReportList(o.seriesModels, kTextNoSeriesModel, 'M');

@@ -13,6 +13,7 @@
 #include "engine/Refinement.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
+#include "model/DeviceLetters.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
@@ -469,8 +470,9 @@ bool gMergeParallelDevices(bool& changed, TReductionCounters& counters)
     for (ClassRec* cls = gElementClasses != nullptr ? gElementClasses->first : nullptr; cls != nullptr;
          cls = cls->next)
     {
-        const DeviceLetterRec& row = gDeviceLetter(gClassLetter(cls));
-        if (row.parallel != kParallelNever && gIsClassInMergeList(cls, row.mergeList))
+        const char letter = gClassLetter(cls);
+        if (gDeviceReduction(letter).parallel != kParallelNever &&
+            gIsClassInMergeList(cls, gDeviceLetter(letter).mergeList))
             merged.push_back(cls);
     }
     // NOTE: listed before any merge: a class's merge touches no other class's members.

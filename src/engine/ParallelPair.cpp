@@ -3,10 +3,10 @@
 
 #include "context/Memory.h"
 #include "context/RunState.h"
+#include "engine/DeviceReductions.h"
 #include "engine/MergedNames.h"
 #include "engine/ReductionSupport.h"
 #include "engine/SeriesOrderChecks.h"
-#include "model/DeviceLetters.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "strings/Translate.h"
@@ -191,7 +191,7 @@ bool gMergeChains(ElementRec* a, ElementRec* b, const TRefusal& refuse)
 // The checks and the combination of the letter; false when the merge is refused.
 bool gCombineParameters(ElementRec* a, ElementRec* b, char letter, const TRefusal& refuse)
 {
-    const DeviceLetterRec& row = gDeviceLetter(letter);
+    const DeviceReductionRec& row = gDeviceReduction(letter);
     switch (row.parallel)
     {
     case kParallelNever:
@@ -305,7 +305,7 @@ TMergeTraits gChainTraits(const ElementRec* e)
 
 TMergeTraits gMergeTraits(const ElementRec* e, char letter, bool isFlipped)
 {
-    const DeviceLetterRec& row = gDeviceLetter(letter);
+    const DeviceReductionRec& row = gDeviceReduction(letter);
     if (row.parallel == kParallelByParamsOrChain && (e->flags & kElementChain))
         return gChainTraits(e);
     // NOTE: read from the description the pair check reads, in its order: each compared
@@ -326,7 +326,7 @@ TMergeTraits gMergeTraits(const ElementRec* e, char letter, bool isFlipped)
 
 bool gIsOrientedMerge(char letter)
 {
-    const std::span<const MergedParamRec> params = gDeviceLetter(letter).params;
+    const std::span<const MergedParamRec> params = gDeviceReduction(letter).params;
     return std::any_of(params.begin(), params.end(),
                        [](const MergedParamRec& param) { return param.partner != nullptr; });
 }

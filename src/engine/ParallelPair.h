@@ -4,7 +4,7 @@
 // drain and source areas and perimeters added the right way round when b is connected the
 // other way. A merge that a missing or different parameter forbids is refused with a
 // warning naming both devices, and changes nothing. What each letter compares and combines
-// is its row's description (model/DeviceLetters.h).
+// is its row's description (engine/DeviceReductions.h).
 //
 // Also merges two series-MOSFET chain elements member by member (the split-gate merge), each
 // member with the one at the same place of the other stack, whichever end each chain was

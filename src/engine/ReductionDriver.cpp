@@ -7,6 +7,7 @@
 #include "context/Output.h"
 #include "context/RunState.h"
 #include "engine/DeletedRecords.h"
+#include "engine/DeviceReductions.h"
 #include "engine/ParallelMerge.h"
 #include "engine/ParasiticDevices.h"
 #include "engine/ReductionSupport.h"
@@ -24,64 +25,6 @@
 namespace
 {
 
-// One row of the elimination report: a counter of a category and its text.
-struct TReportRow
-{
-    ReductionCategory category;
-    DeviceCounter counter;
-    const char16_t* text;
-};
-
-// The rows in report order: per category R, C, M, Q, L, D, B, J, Z (series: R, C, L, M).
-// NOTE: subcircuits used as devices and devices of other letters are only ever removed as
-// shorted devices or parasitics (no other pass visits their classes); they have rows there, so
-// that a run that removed only such devices names them instead of "Eliminated nothing.".
-const TReportRow kReportRows[] = {
-    {kCategoryShorted, kCountResistors, u"__$$Translatable$$_%s shorted resistor(s)"},
-    {kCategoryShorted, kCountCapacitors, u"__$$Translatable$$_%s shorted capacitor(s)"},
-    {kCategoryShorted, kCountMosfets, u"__$$Translatable$$_%s shorted MOSFET(s)"},
-    {kCategoryShorted, kCountBjts, u"__$$Translatable$$_%s shorted BJT(s)"},
-    {kCategoryShorted, kCountInductors, u"__$$Translatable$$_%s shorted inductor(s)"},
-    {kCategoryShorted, kCountDiodes, u"__$$Translatable$$_%s shorted diode(s)"},
-    {kCategoryShorted, kCountGaAsFets, u"__$$Translatable$$_%s shorted GAASFET(s)"},
-    {kCategoryShorted, kCountJfets, u"__$$Translatable$$_%s shorted JFET(s)"},
-    {kCategoryShorted, kCountMesfets, u"__$$Translatable$$_%s shorted MESFET(s)"},
-    {kCategoryShorted, kCountSubcircuits, u"__$$Translatable$$_%s shorted subcircuit(s)"},
-    {kCategoryShorted, kCountOtherDevices, u"__$$Translatable$$_%s shorted other device(s)"},
-    {kCategoryDisconnected, kCountResistors, u"__$$Translatable$$_%s disconnected resistor(s)"},
-    {kCategoryDisconnected, kCountCapacitors, u"__$$Translatable$$_%s disconnected capacitor(s)"},
-    {kCategoryDisconnected, kCountMosfets, u"__$$Translatable$$_%s disconnected MOSFET(s)"},
-    {kCategoryDisconnected, kCountBjts, u"__$$Translatable$$_%s disconnected BJT(s)"},
-    {kCategoryDisconnected, kCountInductors, u"__$$Translatable$$_%s disconnected inductor(s)"},
-    {kCategoryDisconnected, kCountDiodes, u"__$$Translatable$$_%s disconnected diode(s)"},
-    {kCategoryDisconnected, kCountGaAsFets, u"__$$Translatable$$_%s disconnected GAASFET(s)"},
-    {kCategoryDisconnected, kCountJfets, u"__$$Translatable$$_%s disconnected JFET(s)"},
-    {kCategoryDisconnected, kCountMesfets, u"__$$Translatable$$_%s disconnected MESFET(s)"},
-    {kCategoryParallel, kCountResistors, u"__$$Translatable$$_%s parallel resistor(s)"},
-    {kCategoryParallel, kCountCapacitors, u"__$$Translatable$$_%s parallel capacitor(s)"},
-    {kCategoryParallel, kCountMosfets, u"__$$Translatable$$_%s parallel MOSFET(s)"},
-    {kCategoryParallel, kCountBjts, u"__$$Translatable$$_%s parallel BJT(s)"},
-    {kCategoryParallel, kCountInductors, u"__$$Translatable$$_%s parallel inductor(s)"},
-    {kCategoryParallel, kCountDiodes, u"__$$Translatable$$_%s parallel diode(s)"},
-    {kCategoryParallel, kCountGaAsFets, u"__$$Translatable$$_%s parallel GaAsFET(s)"},
-    {kCategoryParallel, kCountJfets, u"__$$Translatable$$_%s parallel JFET(s)"},
-    {kCategoryParallel, kCountMesfets, u"__$$Translatable$$_%s parallel MESFET(s)"},
-    {kCategoryParasitic, kCountResistors, u"__$$Translatable$$_%s parasitic resistor(s)"},
-    {kCategoryParasitic, kCountCapacitors, u"__$$Translatable$$_%s parasitic capacitor(s)"},
-    {kCategoryParasitic, kCountMosfets, u"__$$Translatable$$_%s parasitic MOSFET(s)"},
-    {kCategoryParasitic, kCountBjts, u"__$$Translatable$$_%s parasitic BJT(s)"},
-    {kCategoryParasitic, kCountInductors, u"__$$Translatable$$_%s parasitic inductor(s)"},
-    {kCategoryParasitic, kCountDiodes, u"__$$Translatable$$_%s parasitic diode(s)"},
-    {kCategoryParasitic, kCountGaAsFets, u"__$$Translatable$$_%s parasitic GaAsFET(s)"},
-    {kCategoryParasitic, kCountJfets, u"__$$Translatable$$_%s parasitic JFET(s)"},
-    {kCategoryParasitic, kCountMesfets, u"__$$Translatable$$_%s parasitic MESFET(s)"},
-    {kCategoryParasitic, kCountSubcircuits, u"__$$Translatable$$_%s parasitic subcircuit(s)"},
-    {kCategoryParasitic, kCountOtherDevices, u"__$$Translatable$$_%s parasitic other device(s)"},
-    {kCategorySeries, kCountResistors, u"__$$Translatable$$_%s series resistor(s)"},
-    {kCategorySeries, kCountCapacitors, u"__$$Translatable$$_%s series capacitor(s)"},
-    {kCategorySeries, kCountInductors, u"__$$Translatable$$_%s series inductor(s)"},
-    {kCategorySeries, kCountMosfets, u"__$$Translatable$$_%s stacked MOSFET(s)"},
-};
 const char16_t kTextNodes[] = u"__$$Translatable$$_node(s)";
 // The count field of every row.
 const char* const kCountField = "%6ld";
@@ -147,20 +90,38 @@ bool gSideHasEliminations(const ReductionCounts& counts, NetlistSide side)
     return false;
 }
 
-// The elimination report of one side: its title, a row per non-zero counter, the nodes.
+// Whether the row's line comes after the others of its category.
+// NOTE: the series lines name the stacked MOSFETs after the series merges of two-terminal
+// devices.
+bool gIsReportedLast(const DeviceReductionRec& row, int category)
+{
+    return category == kCategorySeries && row.series == kSeriesByMosfet;
+}
+
+// The elimination report of one side: its title, by category a line per non-zero counter in
+// the order of the rows, the nodes.
 void gReportEliminations(const ReductionCounts& counts, NetlistSide side)
 {
     gRunLogLine(gFormat(gTranslateU(kTextEliminatedFrom), gRunFileOfSide(side).path));
-    for (const TReportRow& row : kReportRows)
+    for (int category = 0; category < kReductionCategoryCount; ++category)
     {
-        const std::int32_t value = counts.categories[row.category].At(side, row.counter);
-        if (value == 0)
-            continue;
-        std::string format = gTranslateU(row.text).GetRaw();
-        const std::size_t place = format.find("%s");
-        if (place != std::string::npos)
-            format.replace(place, 2, kCountField);
-        gRunLogLine(gFormat(CStringU(format.c_str()), value));
+        for (const bool isLast : {false, true})
+        {
+            for (const DeviceReductionRec& row : gDeviceReductions())
+            {
+                const char16_t* text = row.reportLines[category];
+                if (text == nullptr || gIsReportedLast(row, category) != isLast)
+                    continue;
+                const std::int32_t value = counts.categories[category].At(side, row.counter);
+                if (value == 0)
+                    continue;
+                std::string format = gTranslateU(text).GetRaw();
+                const std::size_t place = format.find("%s");
+                if (place != std::string::npos)
+                    format.replace(place, 2, kCountField);
+                gRunLogLine(gFormat(CStringU(format.c_str()), value));
+            }
+        }
     }
     std::int64_t nodes = 0;
     for (const TReductionCounters& category : counts.categories)

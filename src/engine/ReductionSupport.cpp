@@ -32,7 +32,7 @@ char gClassLetter(const ClassRec* cls)
 
 int gDeviceCounterIndex(char letter)
 {
-    return gDeviceLetter(letter).counter;
+    return gDeviceReduction(letter).counter;
 }
 
 void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t layoutCount,

@@ -1,5 +1,5 @@
 // What the reduction passes share: the device letter of an element class and the counter it
-// is counted in (the letter's row, model/DeviceLetters.h), the counters of one pass, the
+// is counted in (the letter's row, engine/DeviceReductions.h), the counters of one pass, the
 // progress of a pass over the element classes, the detail line that names a removed element,
 // the removal of an element's pins, and the node count of each netlist.
 //
@@ -9,8 +9,8 @@
 // constant time except the node count, one walk of the node classes.
 #pragma once
 
+#include "engine/DeviceReductions.h"
 #include "model/ClassList.h"
-#include "model/DeviceLetters.h"
 #include "model/FlatModel.h"
 #include "model/ModelFwd.h"
 #include "strings/CStringU.h"
@@ -28,17 +28,6 @@ struct TReductionCounters
     std::int32_t At(NetlistSide side, int counter) const { return sides[side][counter]; }
 };
 
-// The five kinds of elimination, each with its counters.
-enum ReductionCategory : int
-{
-    kCategoryShorted = 0,
-    kCategoryDisconnected,
-    kCategoryParallel,
-    kCategoryParasitic,
-    kCategorySeries,
-    kReductionCategoryCount
-};
-
 // The counters of one reduction (one gMergeDevices call).
 struct ReductionCounts
 {
@@ -51,7 +40,7 @@ inline constexpr int kReductionDetailMask = 0x820;
 // The device letter of an element class: the first byte of its name, 0 for a class without
 // a name.
 char gClassLetter(const ClassRec* cls);
-// The counter of a device letter (its row's, model/DeviceLetters.h: B C D J L M Q R Z each
+// The counter of a device letter (its row's, engine/DeviceReductions.h: B C D J L M Q R Z each
 // their own, X the subcircuits, every other letter the other devices), or -1 for a letter that
 // is not counted.
 int gDeviceCounterIndex(char letter);

@@ -4,6 +4,7 @@
 #include "context/ModelList.h"
 #include "context/RunState.h"
 #include "engine/DeletedRecords.h"
+#include "engine/DeviceReductions.h"
 #include "engine/SeriesPair.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
@@ -50,7 +51,7 @@ void gMergeSeriesDevices(bool& changed, TReductionCounters& counters)
         [&](ClassRec* cls)
         {
             const char letter = gClassLetter(cls);
-            if (!gIsClassInMergeList(cls, gDeviceLetter(letter).seriesList))
+            if (!gIsClassInMergeList(cls, gDeviceReduction(letter).seriesList))
                 return;
             const int counter = gDeviceCounterIndex(letter);
             gMergeSeriesInClass(cls, changed, letter, counters.At(kSideLayout, counter),

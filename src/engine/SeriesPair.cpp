@@ -2,6 +2,7 @@
 #include "engine/SeriesPair.h"
 
 #include "context/RunState.h"
+#include "engine/DeviceReductions.h"
 #include "engine/MergedNames.h"
 #include "engine/ReductionSupport.h"
 #include "model/FlatModel.h"
@@ -64,7 +65,8 @@ NodeRec* gSharedEnd(const ElementRec* a, const ElementRec* b, TSeriesEnds ends)
 
 TSeriesEnds gSeriesEnds(char letter)
 {
-    return gDeviceLetter(letter).series == kSeriesByMosfet ? TSeriesEnds{kDrain, kSource} : TSeriesEnds{0, 1};
+    return gDeviceReduction(letter).series == kSeriesByMosfet ? TSeriesEnds{kDrain, kSource}
+                                                              : TSeriesEnds{0, 1};
 }
 
 bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRec** shared)
@@ -73,7 +75,7 @@ bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRe
         *shared = nullptr;
     if (a->cls != b->cls)
         return false;
-    const TSeriesMerge rule = gDeviceLetter(letter).series;
+    const TSeriesMerge rule = gDeviceReduction(letter).series;
     switch (rule)
     {
     case kSeriesByMosfet:
@@ -110,7 +112,7 @@ bool gIsComparedInSeries(const MergedParamRec& param)
 // The checks and the values of a pair of two-terminal devices (a resistor, capacitor or
 // inductor pair): each compared value that one of them lacks refuses the merge with a
 // warning; the others combine by the letter's series rule.
-bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, const DeviceLetterRec& row, const NodeRec* shared)
+bool gCombineTwoTerminal(ElementRec* a, ElementRec* b, const DeviceReductionRec& row, const NodeRec* shared)
 {
     // NOTE: a polarized pair merges only head to tail: the shared node must be terminal 0 of
     // exactly one of the two.
@@ -243,7 +245,7 @@ void gTakeOverFarEnd(ElementRec* a, ElementRec* b, char letter, const NodeRec* s
     const std::uint32_t farOfB = gNodeAt(b, ends.first) == shared ? ends.second : ends.first;
     // NOTE: a MOSFET's end is found by its drain, as its parameters were combined.
     const std::uint32_t endOfA =
-        gDeviceLetter(letter).series == kSeriesByMosfet
+        gDeviceReduction(letter).series == kSeriesByMosfet
             ? (gNodeAt(a, kDrain) == gNodeAt(b, kDrain) || gNodeAt(a, kDrain) == gNodeAt(b, kSource)
                    ? kDrain
                    : kSource)
@@ -262,7 +264,7 @@ void gTakeOverFarEnd(ElementRec* a, ElementRec* b, char letter, const NodeRec* s
 
 bool gMergeSeriesPair(ElementRec* a, ElementRec* b, char letter, NodeRec* shared)
 {
-    const DeviceLetterRec& row = gDeviceLetter(letter);
+    const DeviceReductionRec& row = gDeviceReduction(letter);
     switch (row.series)
     {
     case kSeriesByMosfet:

@@ -3,6 +3,7 @@
 
 #include "context/EngineUi.h"
 #include "engine/DeletedRecords.h"
+#include "engine/DeviceReductions.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 
@@ -60,7 +61,7 @@ void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters)
         [&](ClassRec* cls)
         {
             const char letter = gClassLetter(cls);
-            if (gDeviceLetter(letter).testedTerminals == 0)
+            if (gDeviceReduction(letter).testedTerminals == 0)
                 return;
             std::int32_t layoutCount = 0;
             std::int32_t schematicCount = 0;
@@ -76,7 +77,7 @@ void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters)
 void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,
                                 std::int32_t& schematicCount)
 {
-    const std::uint32_t tested = gDeviceLetter(letter).testedTerminals;
+    const std::uint32_t tested = gDeviceReduction(letter).testedTerminals;
     gRemoveMembersNow(
         cls, [tested](const ElementRec* e) { return gIsDisconnected(e, tested); }, kTextDisconnectedRemoved,
         layoutCount, schematicCount);

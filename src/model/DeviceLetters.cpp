@@ -1,297 +1,362 @@
 // The device letters. See DeviceLetters.h.
 #include "model/DeviceLetters.h"
 
-#include "context/Output.h"
+#include "context/RunState.h"
 #include "model/ModelFwd.h"
-#include "strings/Format.h"
 
 #include <cstddef>
 
 namespace
 {
 
-// ---- the merges' warnings ----
-constexpr TMergeRefusal kNoRefusal{nullptr, nullptr};
-constexpr TMergeRefusal gPlain(const char* format)
+// ---- the reader's messages ----
+constexpr const char16_t* kTextMissingDrain = u"__$$Translatable$$_Missing drain node on device %c%s";
+constexpr const char16_t* kTextMissingGate = u"__$$Translatable$$_Missing gate node on device %c%s";
+constexpr const char16_t* kTextMissingSource = u"__$$Translatable$$_Missing source node on device %c%s";
+constexpr const char16_t* kTextMissingCollector = u"__$$Translatable$$_Missing collector node on device %c%s";
+constexpr const char16_t* kTextMissingBase = u"__$$Translatable$$_Missing base node on device %c%s";
+constexpr const char16_t* kTextMissingEmitter = u"__$$Translatable$$_Missing emitter node on device %c%s";
+constexpr const char16_t* kTextMissingModelNameFor = u"__$$Translatable$$_Missing model name for device %c%s";
+constexpr const char16_t* kTextMissingPlus = u"__$$Translatable$$_Missing plus node on device %c%s";
+constexpr const char16_t* kTextMissingMinus = u"__$$Translatable$$_Missing minus node on device %c%s";
+constexpr const char16_t* kTextMissingPositiveA =
+    u"__$$Translatable$$_Missing positive A node on device %c%s";
+constexpr const char16_t* kTextMissingNegativeA =
+    u"__$$Translatable$$_Missing negative A node on device %c%s";
+constexpr const char16_t* kTextMissingPositiveB =
+    u"__$$Translatable$$_Missing positive B node on device %c%s";
+constexpr const char16_t* kTextMissingNegativeB =
+    u"__$$Translatable$$_Missing negative B node on device %c%s";
+constexpr const char16_t* kTextMosfetMissingBulk = u"__$$Translatable$$_MOSFET is missing bulk terminal.";
+constexpr const char16_t* kTextGaAsFetMissingSubstrate =
+    u"__$$Translatable$$_GaAsFET is missing substrate terminal.";
+constexpr const char16_t* kTextJfetMissingSubstrate =
+    u"__$$Translatable$$_JFET is missing substrate terminal.";
+constexpr const char16_t* kTextBjtMissingSubstrate = u"__$$Translatable$$_BJT is missing substrate terminal.";
+constexpr const char16_t* kTextMesfetMissingSubstrate =
+    u"__$$Translatable$$_MESFET is missing substrate terminal.";
+// "Multiple '%s=' definitions. First definition used." for each name; each is its own
+// translated text.
+constexpr const char16_t* kTextMultipleArea =
+    u"__$$Translatable$$_Multiple area definitions. First definition used.";
+constexpr const char16_t* kTextMultiplePerimeter =
+    u"__$$Translatable$$_Multiple perimeter definitions. First definition used.";
+constexpr const char16_t* kTextMultipleValue =
+    u"__$$Translatable$$_Multiple value definitions. First definition used.";
+constexpr const char16_t* kTextMultipleL =
+    u"__$$Translatable$$_Multiple 'L=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleW =
+    u"__$$Translatable$$_Multiple 'W=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleAS =
+    u"__$$Translatable$$_Multiple 'AS=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleAD =
+    u"__$$Translatable$$_Multiple 'AD=' definitions. First definition used.";
+constexpr const char16_t* kTextMultiplePD =
+    u"__$$Translatable$$_Multiple 'PD=' definitions. First definition used.";
+constexpr const char16_t* kTextMultiplePS =
+    u"__$$Translatable$$_Multiple 'PS=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleNRD =
+    u"__$$Translatable$$_Multiple 'NRD=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleNRS =
+    u"__$$Translatable$$_Multiple 'NRS=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleNRG =
+    u"__$$Translatable$$_Multiple 'NRG=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleNRB =
+    u"__$$Translatable$$_Multiple 'NRB=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleZ0 =
+    u"__$$Translatable$$_Multiple 'Z0=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleTD =
+    u"__$$Translatable$$_Multiple 'TD=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleF =
+    u"__$$Translatable$$_Multiple 'F=' definitions. First definition used.";
+constexpr const char16_t* kTextMultipleNL =
+    u"__$$Translatable$$_Multiple 'NL=' definitions. First definition used.";
+
+// ---- device creation's messages ----
+constexpr const char16_t* kTextBadArea = u"__$$Translatable$$_Incomplete or illegal area parameter.";
+constexpr const char16_t* kTextBadPerimeter =
+    u"__$$Translatable$$_Incomplete or illegal perimeter parameter.";
+constexpr const char16_t* kTextBadInductance =
+    u"__$$Translatable$$_Incomplete or illegal inductance parameter.";
+constexpr const char16_t* kTextBadLength = u"__$$Translatable$$_Incomplete or illegal length parameter.";
+constexpr const char16_t* kTextBadWidth = u"__$$Translatable$$_Incomplete or illegal width parameter.";
+constexpr const char16_t* kTextBadAs = u"__$$Translatable$$_Incomplete or illegal AS parameter.";
+constexpr const char16_t* kTextBadAd = u"__$$Translatable$$_Incomplete or illegal AD parameter.";
+constexpr const char16_t* kTextBadPd = u"__$$Translatable$$_Incomplete or illegal PD parameter.";
+constexpr const char16_t* kTextBadPs = u"__$$Translatable$$_Incomplete or illegal PS parameter.";
+constexpr const char16_t* kTextBadNrd = u"__$$Translatable$$_Incomplete or illegal NRD parameter.";
+constexpr const char16_t* kTextBadNrs = u"__$$Translatable$$_Incomplete or illegal NRS parameter.";
+constexpr const char16_t* kTextBadNrg = u"__$$Translatable$$_Incomplete or illegal NRG parameter.";
+constexpr const char16_t* kTextBadNrb = u"__$$Translatable$$_Incomplete or illegal NRB parameter.";
+constexpr const char16_t* kTextBadZ0 = u"__$$Translatable$$_Incomplete or illegal Z0 parameter.";
+constexpr const char16_t* kTextBadTd = u"__$$Translatable$$_Incomplete or illegal TD parameter.";
+constexpr const char16_t* kTextBadF = u"__$$Translatable$$_Incomplete or illegal F parameter.";
+constexpr const char16_t* kTextBadNl = u"__$$Translatable$$_Incomplete or illegal NL parameter.";
+constexpr const char16_t* kTextIllegalResistorMultiplicity =
+    u"__$$Translatable$$_Incomplete or illegal multiplicty parameter.";
+
+// ---- the parameters of each kind ----
+
+// A parameter kept under the name written and added under its own.
+constexpr LineParamRec gNamed(const char* name, const char16_t* duplicate, int list, int consider,
+                              TFactor factor, TScale scale, const char16_t* bad, bool isZeroOnFailure = false)
 {
-    return TMergeRefusal{format, nullptr};
-}
-constexpr TMergeRefusal gTranslated(const char16_t* text)
-{
-    return TMergeRefusal{nullptr, text};
+    return LineParamRec{.names = {name},
+                        .duplicateText = duplicate,
+                        .name = name,
+                        .list = list,
+                        .consider = consider,
+                        .factor = factor,
+                        .scale = scale,
+                        .badText = bad,
+                        .isZeroOnFailure = isZeroOnFailure};
 }
 
-// ---- the compared parameters of each kind ----
-constexpr int kNone = -1;
+// The area of a diode or transistor: AREA or A, or a bare value.
+constexpr LineParamRec gArea(int consider)
+{
+    return LineParamRec{.names = {"AREA", "A"},
+                        .storedName = "AREA",
+                        .duplicateText = kTextMultipleArea,
+                        .name = "AREA",
+                        .list = kParamGeometric,
+                        .consider = consider,
+                        .factor = kFactorTimes,
+                        .scale = kScaleArea,
+                        .badText = kTextBadArea};
+}
 
-constexpr MergedParamRec kResistorParams[] = {
-    {"R",
-     kParamValue,
-     {kParamResistorR, kNone},
-     false,
-     nullptr,
-     kCombineReciprocal,
-     kCombineSum,
-     gPlain("Unable to merge parallel resistors due to missing resistance value\n%s\n%s\n"),
-     kNoRefusal,
-     "Unable to merge series resistors due to missing resistance value\n%s\n%s\n"}};
-constexpr MergedParamRec kCapacitorParams[] = {
-    {"C",
-     kParamValue,
-     {kParamCapacitorC, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineReciprocal,
-     gPlain("Unable to merge parallel capacitors due to missing parameters\n%s\n%s\n"),
-     kNoRefusal,
-     "Unable to merge series capacitors due to missing capacitance value\n%s\n%s\n"}};
-constexpr MergedParamRec kInductorParams[] = {
-    {"L",
-     kParamValue,
-     {kParamInductorL, kNone},
-     false,
-     nullptr,
-     kCombineReciprocal,
-     kCombineSum,
-     gPlain("Unable to merge parallel inductors due to missing value\n%s\n%s\n"),
-     kNoRefusal,
-     "Unable to merge series inductors due to missing value\n%s\n%s\n"}};
-constexpr MergedParamRec kDiodeParams[] = {
-    {"AREA",
-     kParamGeometric,
-     {kParamDiodeArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gPlain("Unable to merge parallel diodes due to missing area\n%s\n%s\n"),
-     kNoRefusal,
-     nullptr},
-    {"PJ",
-     kParamGeometric,
-     {kParamDiodeArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gPlain("Unable to merge parallel diodes due to missing perimeter\n%s\n%s\n"),
-     kNoRefusal,
-     nullptr}};
-constexpr MergedParamRec kGaAsFetParams[] = {
-    {"AREA",
-     kParamGeometric,
-     {kParamGaAsFetArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gPlain("Unable to merge parallel GaAsFETs due to missing area\n%s\n%s\n"),
-     kNoRefusal,
-     nullptr}};
-constexpr MergedParamRec kJfetParams[] = {
-    {"AREA",
-     kParamGeometric,
-     {kParamJfetArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gPlain("Unable to merge parallel JFETs due to missing area\n%s\n%s\n"),
-     kNoRefusal,
-     nullptr}};
-constexpr MergedParamRec kBjtParams[] = {
-    {"AREA",
-     kParamGeometric,
-     {kParamBjtArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gPlain("Unable to merge parallel BJTs due to missing area\n%s\n%s\n"),
-     kNoRefusal,
-     nullptr}};
-// A MESFET keeps its gate length; its width and area add up.
-constexpr MergedParamRec kMesfetParams[] = {
-    {"L",
-     kParamGeometric,
-     {kParamMesfetArea, kNone},
-     true,
-     nullptr,
-     kCombineNone,
-     kCombineNone,
-     gTranslated(u"__$$Translatable$$_Unable to merge parallel MESFETS due to missing gate length"),
-     gTranslated(u"__$$Translatable$$_Unable to merge parallel MESFETS due to gate length mismatch"),
-     nullptr},
-    {"W",
-     kParamGeometric,
-     {kParamMesfetArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gTranslated(u"__$$Translatable$$_Unable to merge parallel MESFETS due to missing gate width"),
-     kNoRefusal,
-     nullptr},
-    {"AREA",
-     kParamGeometric,
-     {kParamMesfetArea, kNone},
-     false,
-     nullptr,
-     kCombineSum,
-     kCombineNone,
-     gPlain("Unable to merge parallel MESFETs due to missing area\n%s\n%s\n"),
-     kNoRefusal,
-     nullptr}};
-// A MOSFET keeps its gate length; its widths, and its drain and source areas and perimeters,
-// add up, a device connected the other way round (its source on the drain) giving its
-// source's to the drain. Each group is compared when either of its switches is set. The
-// series merge has rules of its own for MOSFETs.
-constexpr std::array<int, 2> kMosGate = {kParamMosLength, kParamMosWidth};
-constexpr std::array<int, 2> kMosAreas = {kParamMosSourceArea, kParamMosDrainArea};
-constexpr std::array<int, 2> kMosPerimeters = {kParamMosSourcePerimeter, kParamMosDrainPerimeter};
-constexpr MergedParamRec kMosfetParams[] = {
-    {"L", kParamGeometric, kMosGate, true, nullptr, kCombineNone, kCombineNone,
-     gPlain("Unable to merge parallel MOSFETS due to missing gate length\n%s\n%s\n"),
-     gPlain("Unable to merge parallel MOSFETS due to gate length mismatch\n%s\n%s\n"), nullptr},
-    {"W", kParamGeometric, kMosGate, false, nullptr, kCombineSum, kCombineNone,
-     gPlain("Unable to merge parallel MOSFETS due to missing gate width\n%s\n%s\n"), kNoRefusal, nullptr},
-    {"AD", kParamGeometric, kMosAreas, false, "AS", kCombineSum, kCombineNone,
-     gPlain("Unable to merge parallel MOSFETS due to missing AD parameter\n%s\n%s\n"), kNoRefusal, nullptr},
-    {"AS", kParamGeometric, kMosAreas, false, "AD", kCombineSum, kCombineNone,
-     gPlain("Unable to merge parallel MOSFETS due to missing AS parameter\n%s\n%s\n"), kNoRefusal, nullptr},
-    {"PD", kParamGeometric, kMosPerimeters, false, "PS", kCombineSum, kCombineNone,
-     gPlain("Unable to merge parallel MOSFETS due to missing PD parameter\n%s\n%s\n"), kNoRefusal, nullptr},
-    {"PS", kParamGeometric, kMosPerimeters, false, "PD", kCombineSum, kCombineNone,
-     gPlain("Unable to merge parallel MOSFETS due to missing PS parameter\n%s\n%s\n"), kNoRefusal, nullptr}};
+// The value, length and width of a capacitor or resistor, which its value rule reads.
+constexpr LineParamRec kCapacitorParams[] = {
+    {.names = {"C"}, .storedName = "value", .duplicateText = kTextMultipleValue},
+    {.names = {"L"}, .storedName = "L", .duplicateText = kTextMultipleL},
+    {.names = {"W"}, .storedName = "W", .duplicateText = kTextMultipleW}};
+constexpr LineParamRec kResistorParams[] = {
+    {.names = {"R"}, .storedName = "value", .duplicateText = kTextMultipleValue},
+    {.names = {"L"}, .storedName = "L", .duplicateText = kTextMultipleL},
+    {.names = {"W"}, .storedName = "W", .duplicateText = kTextMultipleW}};
+constexpr LineParamRec kInductorParams[] = {{.names = {"L"},
+                                             .storedName = "value",
+                                             .duplicateText = kTextMultipleValue,
+                                             .name = "L",
+                                             .list = kParamValue,
+                                             .consider = kParamInductorL,
+                                             .factor = kFactorDivide,
+                                             .badText = kTextBadInductance}};
+constexpr LineParamRec kDiodeParams[] = {gArea(kParamDiodeArea),
+                                         {.names = {"P", "PJ"},
+                                          .storedName = "PJ",
+                                          .duplicateText = kTextMultiplePerimeter,
+                                          .name = "PJ",
+                                          .list = kParamGeometric,
+                                          .consider = kParamDiodeArea,
+                                          .factor = kFactorTimes,
+                                          .scale = kScaleLength,
+                                          .badText = kTextBadPerimeter}};
+constexpr LineParamRec kGaAsFetParams[] = {gArea(kParamGaAsFetArea)};
+constexpr LineParamRec kJfetParams[] = {gArea(kParamJfetArea)};
+constexpr LineParamRec kBjtParams[] = {gArea(kParamBjtArea)};
+constexpr LineParamRec kMesfetParams[] = {
+    gArea(kParamMesfetArea),
+    gNamed("L", kTextMultipleL, kParamGeometric, kParamMesfetArea, kFactorNone, kScaleLength, kTextBadLength),
+    gNamed("W", kTextMultipleW, kParamGeometric, kParamMesfetArea, kFactorTimes, kScaleLength,
+           kTextBadWidth)};
+constexpr LineParamRec kMosfetParams[] = {
+    gNamed("L", kTextMultipleL, kParamGeometric, kParamMosLength, kFactorNone, kScaleLength, kTextBadLength),
+    gNamed("W", kTextMultipleW, kParamGeometric, kParamMosWidth, kFactorTimes, kScaleLength, kTextBadWidth),
+    gNamed("AS", kTextMultipleAS, kParamGeometric, kParamMosSourceArea, kFactorTimes, kScaleArea, kTextBadAs),
+    gNamed("AD", kTextMultipleAD, kParamGeometric, kParamMosDrainArea, kFactorTimes, kScaleArea, kTextBadAd),
+    gNamed("PD", kTextMultiplePD, kParamGeometric, kParamMosDrainPerimeter, kFactorTimes, kScaleLength,
+           kTextBadPd),
+    gNamed("PS", kTextMultiplePS, kParamGeometric, kParamMosSourcePerimeter, kFactorTimes, kScaleLength,
+           kTextBadPs),
+    gNamed("NRD", kTextMultipleNRD, kParamValue, kParamMosNRD, kFactorTimes, kScaleNone, kTextBadNrd),
+    gNamed("NRS", kTextMultipleNRS, kParamValue, kParamMosNRS, kFactorTimes, kScaleNone, kTextBadNrs),
+    gNamed("NRG", kTextMultipleNRG, kParamValue, kParamMosNRG, kFactorTimes, kScaleNone, kTextBadNrg),
+    gNamed("NRB", kTextMultipleNRB, kParamValue, kParamMosNRB, kFactorTimes, kScaleNone, kTextBadNrb)};
+// A transmission line's parameters are added as 0 when they cannot be evaluated.
+constexpr LineParamRec kTlineParams[] = {
+    gNamed("Z0", kTextMultipleZ0, kParamValue, kParamTlineZ0, kFactorNone, kScaleNone, kTextBadZ0, true),
+    gNamed("TD", kTextMultipleTD, kParamValue, kParamTlineTD, kFactorNone, kScaleNone, kTextBadTd, true),
+    gNamed("F", kTextMultipleF, kParamValue, kParamTlineF, kFactorNone, kScaleNone, kTextBadF, true),
+    gNamed("NL", kTextMultipleNL, kParamValue, kParamTlineNL, kFactorNone, kScaleNone, kTextBadNl, true)};
 
 // ---- the letters ----
 constexpr std::array<const char*, 4> kTwoEnds = {"POS", "NEG"};
-constexpr std::array<const char*, 4> kFet = {"D", "G", "S"};
+constexpr std::array<const char16_t*, 4> kTwoEndsMissing = {kTextMissingPlus, kTextMissingMinus};
+
+// What sets a field-effect transistor's letter apart from the others.
+struct TFetFacts
+{
+    char letter;                                               // its letter
+    const char* modelWord;                                     // the device in the implicit-model warning
+    const char16_t* missingBulk;                               // a line without bulk of a type with one
+    std::span<const LineParamRec> params;                      // its parameters
+    int bareParam = 0;                                         // the parameter of a bare value; -1: none
+    int mergeList;                                             // its -m list
+    const char16_t* missingModel = kTextMissingModelReference; // a line that ends before its model
+    bool isExceptionCaseExact = false;                         // its -df names keep their case
+    TFlatWord flatWord = kFlatModelName;                       // its flat model word
+};
+
+// The row of a field-effect transistor (B J M Z): drain, gate and source, an optional bulk,
+// drain and source interchangeable by -n f except for the -df names.
+constexpr DeviceLetterRec gFetRow(const TFetFacts& fet)
+{
+    return DeviceLetterRec{.letter = fet.letter,
+                           .line = kLineFet,
+                           .terminals = {"D", "G", "S"},
+                           .missingTerminal = {kTextMissingDrain, kTextMissingGate, kTextMissingSource},
+                           .optionalTerminal = "BULK",
+                           .missingOptional = fet.missingBulk,
+                           .interchangeable = "D=S",
+                           .swapOption = &EngineOptions::swappableFets,
+                           .swapExceptions = &EngineOptions::polarizedFets,
+                           .isExceptionCaseExact = fet.isExceptionCaseExact,
+                           .modelWord = fet.modelWord,
+                           .missingModel = fet.missingModel,
+                           .params = fet.params,
+                           .bareParam = fet.bareParam,
+                           .mergeList = fet.mergeList,
+                           .flatWord = fet.flatWord};
+}
+
+// What sets a two-terminal letter with a value (C L R) apart from the others.
+struct TTwoTerminalFacts
+{
+    char letter;                             // its letter
+    const char* modelWord;                   // the device in the implicit-model warning
+    std::span<const LineParamRec> params;    // its value first, then what else a line gives
+    TValueRule valueRule;                    // its value rule
+    bool EngineOptions::*swapOption;         // -n r, c or l
+    CStringW EngineOptions::*swapExceptions; // -dr, -dc or -dl
+    int mergeList;                           // its -m list
+    const char16_t* badMultiplicity = kTextIllegalMultiplicity; // its multiplicity's flatten error
+};
+
+// The row of a two-terminal device with a value: POS and NEG, interchangeable by its -n
+// option except for the names of its -d list; a model and a value in any order, either
+// optional; the letter alone names the class of a line without a model.
+constexpr DeviceLetterRec gTwoTerminalRow(const TTwoTerminalFacts& two)
+{
+    return DeviceLetterRec{.letter = two.letter,
+                           .line = kLineTwoTerminal,
+                           .terminals = kTwoEnds,
+                           .missingTerminal = kTwoEndsMissing,
+                           .interchangeable = "POS=NEG",
+                           .swapOption = two.swapOption,
+                           .swapExceptions = two.swapExceptions,
+                           .modelWord = two.modelWord,
+                           .params = two.params,
+                           .bareParam = 0,
+                           .valueRule = two.valueRule,
+                           .badMultiplicity = two.badMultiplicity,
+                           .mergeList = two.mergeList,
+                           .flatWord = kFlatModelNameOrNone};
+}
 
 // NOTE: the -n option of a kind makes the terminals of its definitions interchangeable, its
 // -d list names the definitions that are the exception; only MESFET names are matched
 // with their letter case.
 constexpr DeviceLetterRec kLetters[] = {
-    {.letter = 'B',
-     .terminals = kFet,
-     .optionalTerminal = "BULK",
-     .interchangeable = "D=S",
-     .swapOption = &EngineOptions::swappableFets,
-     .swapExceptions = &EngineOptions::polarizedFets,
-     .testedTerminals = 3,
-     .counter = kCountGaAsFets,
-     .mergeList = kMergeGaAsFets,
-     .parallel = kParallelByParams,
-     .params = kGaAsFetParams},
-    {.letter = 'C',
-     .terminals = kTwoEnds,
-     .interchangeable = "POS=NEG",
-     .swapOption = &EngineOptions::nonPolarCapacitors,
-     .swapExceptions = &EngineOptions::polarizedCapacitors,
-     .testedTerminals = 2,
-     .counter = kCountCapacitors,
-     .mergeList = kMergeCapacitors,
-     .seriesList = kMergeCapacitors,
-     .parallel = kParallelByParams,
-     .series = kSeriesByParams,
-     .params = kCapacitorParams},
+    gFetRow({.letter = 'B',
+             .modelWord = "gaasfet",
+             .missingBulk = kTextGaAsFetMissingSubstrate,
+             .params = kGaAsFetParams,
+             .mergeList = kMergeGaAsFets}),
+    gTwoTerminalRow({.letter = 'C',
+                     .modelWord = "capacitor",
+                     .params = kCapacitorParams,
+                     .valueRule = kRuleCapacitor,
+                     .swapOption = &EngineOptions::nonPolarCapacitors,
+                     .swapExceptions = &EngineOptions::polarizedCapacitors,
+                     .mergeList = kMergeCapacitors}),
     {.letter = 'D',
+     .line = kLineDiode,
      .terminals = kTwoEnds,
-     .testedTerminals = 2,
-     .counter = kCountDiodes,
+     .missingTerminal = kTwoEndsMissing,
+     .modelWord = "diode",
+     .missingModel = kTextMissingModelReference,
+     .params = kDiodeParams,
+     .bareParam = 0,
      .mergeList = kMergeDiodes,
-     .parallel = kParallelByParams,
-     .params = kDiodeParams},
-    {.letter = 'J',
-     .terminals = kFet,
-     .optionalTerminal = "BULK",
-     .interchangeable = "D=S",
-     .swapOption = &EngineOptions::swappableFets,
-     .swapExceptions = &EngineOptions::polarizedFets,
-     .testedTerminals = 3,
-     .counter = kCountJfets,
-     .mergeList = kMergeJfets,
-     .parallel = kParallelByParams,
-     .params = kJfetParams},
-    {.letter = 'L',
-     .terminals = kTwoEnds,
-     .interchangeable = "POS=NEG",
-     .swapOption = &EngineOptions::nonPolarInductors,
-     .swapExceptions = &EngineOptions::polarizedInductors,
-     .testedTerminals = 2,
-     .counter = kCountInductors,
-     .mergeList = kMergeInductors,
-     .seriesList = kMergeInductors,
-     .parallel = kParallelByParams,
-     .series = kSeriesByParams,
-     .params = kInductorParams},
-    {.letter = 'M',
-     .terminals = kFet,
-     .optionalTerminal = "BULK",
-     .interchangeable = "D=S",
-     .swapOption = &EngineOptions::swappableFets,
-     .swapExceptions = &EngineOptions::polarizedFets,
-     .testedTerminals = 3,
-     .counter = kCountMosfets,
-     .mergeList = kMergeMosfets,
-     .seriesList = kMergeSeriesMosfets,
-     .parallel = kParallelByParamsOrChain,
-     .series = kSeriesByMosfet,
-     .params = kMosfetParams},
+     .flatWord = kFlatModelName},
+    gFetRow({.letter = 'J',
+             .modelWord = "jfet",
+             .missingBulk = kTextJfetMissingSubstrate,
+             .params = kJfetParams,
+             .mergeList = kMergeJfets,
+             .missingModel = kTextMissingModelNameFor}),
+    gTwoTerminalRow({.letter = 'L',
+                     .modelWord = "inductor",
+                     .params = kInductorParams,
+                     .valueRule = kRuleNone,
+                     .swapOption = &EngineOptions::nonPolarInductors,
+                     .swapExceptions = &EngineOptions::polarizedInductors,
+                     .mergeList = kMergeInductors}),
+    // A bare value on a MOSFET line is no parameter.
+    gFetRow({.letter = 'M',
+             .modelWord = "mosfet",
+             .missingBulk = kTextMosfetMissingBulk,
+             .params = kMosfetParams,
+             .bareParam = -1,
+             .mergeList = kMergeMosfets}),
     {.letter = 'Q',
+     .line = kLineFet,
      .terminals = {"C", "B", "E"},
+     .missingTerminal = {kTextMissingCollector, kTextMissingBase, kTextMissingEmitter},
      .optionalTerminal = "SUB",
+     .missingOptional = kTextBjtMissingSubstrate,
      .interchangeable = "C=E",
      .swapOption = &EngineOptions::swappableBjts,
      .swapExceptions = &EngineOptions::polarizedBjts,
-     .testedTerminals = 3,
-     .counter = kCountBjts,
+     .modelWord = "bjt",
+     .missingModel = kTextMissingModelReference,
+     .params = kBjtParams,
+     .bareParam = 0,
      .mergeList = kMergeBjts,
-     .parallel = kParallelByParams,
-     .params = kBjtParams},
-    {.letter = 'R',
-     .terminals = kTwoEnds,
-     .interchangeable = "POS=NEG",
-     .swapOption = &EngineOptions::nonPolarResistors,
-     .swapExceptions = &EngineOptions::polarizedResistors,
-     .testedTerminals = 2,
-     .counter = kCountResistors,
-     .mergeList = kMergeResistors,
-     .seriesList = kMergeResistors,
-     .parallel = kParallelByParams,
-     .series = kSeriesByParams,
-     .params = kResistorParams},
-    // A transmission line: its copies are never one element.
-    {.letter = 'T', .terminals = {"Apos", "Aneg", "Bpos", "Bneg"}, .counter = kCountOtherDevices},
+     .flatWord = kFlatModelName},
+    gTwoTerminalRow({.letter = 'R',
+                     .modelWord = "resistor",
+                     .params = kResistorParams,
+                     .valueRule = kRuleResistor,
+                     .swapOption = &EngineOptions::nonPolarResistors,
+                     .swapExceptions = &EngineOptions::polarizedResistors,
+                     .mergeList = kMergeResistors,
+                     .badMultiplicity = kTextIllegalResistorMultiplicity}),
+    {.letter = 'T',
+     .line = kLineTline,
+     .terminals = {"Apos", "Aneg", "Bpos", "Bneg"},
+     .missingTerminal = {kTextMissingPositiveA, kTextMissingNegativeA, kTextMissingPositiveB,
+                         kTextMissingNegativeB},
+     .params = kTlineParams},
     // A zero-volt source: a short between its nodes, made a resistor of a class of its own
-    // (a class named R_..., so the passes see an R); its line takes the resistors' -m list.
+    // (a class named R_..., so the passes see an R); its record is a resistor's, and its line
+    // takes the resistors' -m list.
     {.letter = 'V',
+     .line = kLineSource,
+     .keepsCommentTokens = true,
      .terminals = kTwoEnds,
+     .missingTerminal = kTwoEndsMissing,
      .interchangeable = "POS=NEG",
-     .counter = kCountOtherDevices,
+     .params = kResistorParams,
+     .valueRule = kRuleResistor,
+     .badMultiplicity = kTextIllegalResistorMultiplicity,
      .mergeList = kMergeResistors},
     // A subcircuit call: expanded, or a device of the subcircuit's own definition.
-    {.letter = 'X', .counter = kCountSubcircuits},
-    {.letter = 'Z',
-     .terminals = kFet,
-     .optionalTerminal = "BULK",
-     .interchangeable = "D=S",
-     .swapOption = &EngineOptions::swappableFets,
-     .swapExceptions = &EngineOptions::polarizedFets,
-     .isExceptionCaseExact = true,
-     .testedTerminals = 3,
-     .counter = kCountMesfets,
-     .mergeList = kMergeMesfets,
-     .parallel = kParallelByParams,
-     .params = kMesfetParams},
-    // A device of no known kind: never merged.
-    {.letter = '?', .counter = kCountOtherDevices},
+    {.letter = 'X', .line = kLineCall, .keepsCommentTokens = true, .flatWord = kFlatCalledName},
+    // NOTE: a MESFET's class is written by its whole name.
+    gFetRow({.letter = 'Z',
+             .modelWord = "mesfet",
+             .missingBulk = kTextMesfetMissingSubstrate,
+             .params = kMesfetParams,
+             .mergeList = kMergeMesfets,
+             .isExceptionCaseExact = true,
+             .flatWord = kFlatWholeName}),
 };
 
 // Every other letter.
-constexpr DeviceLetterRec kUnknownLetter = {
-    .letter = 0, .counter = kCountOtherDevices, .parallel = kParallelByParams, .series = kSeriesUnchanged};
+constexpr DeviceLetterRec kUnknownLetter{};
 
 constexpr std::size_t kRowCount = std::size(kLetters);
 constexpr std::uint8_t kNoRow = 0xff;
@@ -307,20 +372,30 @@ constexpr std::array<std::uint8_t, 256> kRowOfLetter = []
     return rows;
 }();
 
-// The table's rules: one row per letter; every class a pass visits (to test, merge or count
-// it) has a counter; the series merge visits only what it can merge.
+// The table's rules: one row per letter, read by the reader in upper case; a line names every
+// terminal it may miss; its nodes and parameters fit the reader's room, and its bare value is
+// one of them with a name to be kept under; a value rule reads the value, length and width
+// first.
 constexpr bool gIsTableSound()
 {
     for (std::size_t i = 0; i < kRowCount; ++i)
     {
         const DeviceLetterRec& row = kLetters[i];
-        if (kRowOfLetter[static_cast<unsigned char>(row.letter)] != i)
+        if (kRowOfLetter[static_cast<unsigned char>(row.letter)] != i || row.letter < 'A' || row.letter > 'Z')
             return false;
-        const bool isVisited = row.testedTerminals > 0 || row.seriesList != kNone ||
-                               (row.mergeList != kNone && row.parallel != kParallelNever);
-        if (isVisited && (row.counter < 0 || row.counter >= kCountNodes))
+        for (std::uint32_t t = 0; t < gTerminalCount(row); ++t)
+        {
+            if (row.missingTerminal[t] == nullptr)
+                return false;
+        }
+        if (gNodeSlots(row) > kMaxNodeSlots || row.params.size() > kMaxLineParams)
             return false;
-        if (row.seriesList != kNone && row.series != kSeriesByParams && row.series != kSeriesByMosfet)
+        if (row.bareParam >= static_cast<int>(row.params.size()) ||
+            (row.bareParam >= 0 && row.params[static_cast<std::size_t>(row.bareParam)].storedName == nullptr))
+            return false;
+        if (row.valueRule != kRuleNone && row.params.size() < 3)
+            return false;
+        if (row.optionalTerminal != nullptr && row.missingOptional == nullptr)
             return false;
     }
     return true;
@@ -335,25 +410,18 @@ const DeviceLetterRec& gDeviceLetter(char letter)
     return row == kNoRow ? kUnknownLetter : kLetters[row];
 }
 
+std::span<const DeviceLetterRec> gDeviceLetters()
+{
+    return kLetters;
+}
+
+bool gIsElementLetter(char letter)
+{
+    return gDeviceLetter(letter).line != kLineNone;
+}
+
 std::int32_t gFewestTerminals(char letter)
 {
-    std::int32_t count = 0;
-    for (const char* terminal : gDeviceLetter(letter).terminals)
-        count += terminal != nullptr ? 1 : 0;
-    return count > 0 ? count : -1;
-}
-
-bool gIsMergedParamConsidered(const MergedParamRec& param)
-{
-    for (const int entry : param.switches)
-    {
-        if (entry >= 0 && gEngineOptions.considerParams[static_cast<std::size_t>(entry)])
-            return true;
-    }
-    return false;
-}
-
-void gReportUnknownMergeRule(int rule)
-{
-    gReportInternalError(gFormat(kTextUnknownMergeRule, rule));
+    const std::uint32_t count = gTerminalCount(gDeviceLetter(letter));
+    return count > 0 ? static_cast<std::int32_t>(count) : -1;
 }

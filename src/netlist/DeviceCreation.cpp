@@ -1,9 +1,10 @@
 // Device creation. See DeviceCreation.h.
 //
-// Each line is described once by its record's fields (gDescribeDevice): the terminal nodes in
-// index order, the model, the multiplicity and the parameters in the order they are added;
-// one body then makes the copies, binds and adds parameters for every letter, its merge list
-// read from the letter's row (model/DeviceLetters.h).
+// Each line is described by the row of its list's letter (gDescribeDevice,
+// model/DeviceLetters.h): the terminal nodes of the record's slots in index order, the model,
+// the multiplicity, and the record's parameter texts in the row's slots; one body then makes
+// the copies, binds and adds parameters for every letter as the row says (its parameters in
+// row order, its value rule, its merge list).
 #include "netlist/DeviceCreation.h"
 
 #include "context/ModelList.h"
@@ -25,31 +26,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 namespace
 {
-
-// ---- warnings of the parameters ----
-const char16_t kTextBadArea[] = u"__$$Translatable$$_Incomplete or illegal area parameter.";
-const char16_t kTextBadPerimeter[] = u"__$$Translatable$$_Incomplete or illegal perimeter parameter.";
-const char16_t kTextBadInductance[] = u"__$$Translatable$$_Incomplete or illegal inductance parameter.";
-const char16_t kTextBadLength[] = u"__$$Translatable$$_Incomplete or illegal length parameter.";
-const char16_t kTextBadWidth[] = u"__$$Translatable$$_Incomplete or illegal width parameter.";
-const char16_t kTextBadAs[] = u"__$$Translatable$$_Incomplete or illegal AS parameter.";
-const char16_t kTextBadAd[] = u"__$$Translatable$$_Incomplete or illegal AD parameter.";
-const char16_t kTextBadPd[] = u"__$$Translatable$$_Incomplete or illegal PD parameter.";
-const char16_t kTextBadPs[] = u"__$$Translatable$$_Incomplete or illegal PS parameter.";
-const char16_t kTextBadNrd[] = u"__$$Translatable$$_Incomplete or illegal NRD parameter.";
-const char16_t kTextBadNrs[] = u"__$$Translatable$$_Incomplete or illegal NRS parameter.";
-const char16_t kTextBadNrg[] = u"__$$Translatable$$_Incomplete or illegal NRG parameter.";
-const char16_t kTextBadNrb[] = u"__$$Translatable$$_Incomplete or illegal NRB parameter.";
-const char16_t kTextBadZ0[] = u"__$$Translatable$$_Incomplete or illegal Z0 parameter.";
-const char16_t kTextBadTd[] = u"__$$Translatable$$_Incomplete or illegal TD parameter.";
-const char16_t kTextBadF[] = u"__$$Translatable$$_Incomplete or illegal F parameter.";
-const char16_t kTextBadNl[] = u"__$$Translatable$$_Incomplete or illegal NL parameter.";
 
 // ---- capacitor rules ----
 const char16_t kTextBadCapacitance[] = u"__$$Translatable$$_Incomplete or illegal capacitance parameter.";
@@ -91,212 +74,37 @@ const char16_t kTextResDefaultMissing[] =
 const char16_t kTextBadModelResistance[] =
     u"__$$Translatable$$_Incomplete or illegal resistance value in model.";
 
-// How the multiplicity acts on a parameter of a single element.
-enum TFactor : int
-{
-    kFactorNone = 0,
-    kFactorTimes = 1,  // multiplied by M
-    kFactorDivide = 2, // divided by M
-};
-
-// How the netlist's SCALE acts on a parameter.
-enum TScale : int
-{
-    kScaleNone = 0,
-    kScaleLength = 1, // gSpiceScale
-    kScaleArea = 2,   // gSpiceScaleSquared
-};
-
-// One parameter of a letter's table.
-struct TParamSpec
-{
-    const SpiceParamRec* field; // the line's parameter; null when absent
-    const char* name;           // the name it is added under
-    int list;                   // kParamGeometric or kParamValue
-    int consider;               // its entry of considerParams
-    TFactor factor;
-    TScale scale;
-    const char16_t* warning; // given when it cannot be evaluated
-    bool zeroOnFailure;      // added as 0 after the warning (T lines)
-};
-
-// The value rule of a letter beyond its table.
-enum TValueRule : int
-{
-    kRuleNone = 0,
-    kRuleCapacitor = 1,
-    kRuleResistor = 2,
-};
-
 // What one element line is made of.
 struct TDeviceDesc
 {
-    std::array<SpiceNodeRec*, 4> nodes{}; // the terminal nodes in index order
-    std::uint32_t nodeCount = 0;          // the terminals bound
+    std::array<SpiceNodeRec*, kMaxNodeSlots> nodes{}; // the terminal nodes in index order
+    std::uint32_t nodeCount = 0;                      // the terminals bound
     ModelRec* model = nullptr;
     const SpiceParamRec* multiplicity = nullptr;
-    std::array<TParamSpec, 10> params; // the first paramCount are set (left uninitialised for speed)
-    int paramCount = 0;
-    TValueRule rule = kRuleNone;
-    const SpiceTwoTerminalRec* twoTerminal = nullptr; // C, R and V lines: value, length, width
-    bool nodesOnly = false; // set: only the terminal nodes are wanted (fetching ahead)
+    const DeviceLetterRec* row = nullptr;     // the row of the list's letter: what the parameters are
+    std::span<SpiceParamRec* const> params{}; // the line's parameters, by the row's slots
 };
 
-void gAddNode(TDeviceDesc& desc, SpiceNodeRec* node)
-{
-    desc.nodes[desc.nodeCount++] = node;
-}
-
-// The optional fourth terminal: bound only when the line has it and bulk terminals are
-// not excluded.
-void gAddOptionalNode(TDeviceDesc& desc, SpiceNodeRec* node)
-{
-    if (node != nullptr && !gEngineOptions.excludeBulk)
-        gAddNode(desc, node);
-}
-
-void gAddParam(TDeviceDesc& desc, const SpiceParamRec* field, const char* name, int list, int consider,
-               TFactor factor, TScale scale, const char16_t* warning, bool zeroOnFailure = false)
-{
-    if (desc.nodesOnly)
-        return;
-    desc.params[desc.paramCount++] =
-        TParamSpec{field, name, list, consider, factor, scale, warning, zeroOnFailure};
-}
-
-// Describes the line by its list's letter; false for a letter without devices.
+// Describes the line by its list's letter; false for a letter without devices. The optional
+// terminal is bound only when the line has it and bulk terminals are not excluded.
 bool gDescribeDevice(char letter, SpiceElementRec* element, TDeviceDesc& desc)
 {
-    switch (letter)
-    {
-    case 'B':
-    case 'J':
-    {
-        auto* fet = static_cast<SpiceFetRec*>(element);
-        gAddNode(desc, fet->drain);
-        gAddNode(desc, fet->gate);
-        gAddNode(desc, fet->source);
-        gAddOptionalNode(desc, fet->bulk);
-        desc.model = fet->model;
-        desc.multiplicity = fet->multiplicity;
-        gAddParam(desc, fet->area, "AREA", kParamGeometric,
-                  letter == 'B' ? kParamGaAsFetArea : kParamJfetArea, kFactorTimes, kScaleArea, kTextBadArea);
-        return true;
-    }
-    case 'C':
-    case 'R':
-    case 'V':
-    {
-        auto* two = static_cast<SpiceTwoTerminalRec*>(element);
-        gAddNode(desc, two->plus);
-        gAddNode(desc, two->minus);
-        desc.model = two->model;
-        desc.multiplicity = two->multiplicity;
-        desc.rule = letter == 'C' ? kRuleCapacitor : kRuleResistor;
-        desc.twoTerminal = two;
-        return true;
-    }
-    case 'D':
-    {
-        auto* diode = static_cast<SpiceDiodeRec*>(element);
-        gAddNode(desc, diode->plus);
-        gAddNode(desc, diode->minus);
-        desc.model = diode->model;
-        desc.multiplicity = diode->multiplicity;
-        gAddParam(desc, diode->area, "AREA", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleArea,
-                  kTextBadArea);
-        gAddParam(desc, diode->perimeter, "PJ", kParamGeometric, kParamDiodeArea, kFactorTimes, kScaleLength,
-                  kTextBadPerimeter);
-        return true;
-    }
-    case 'L':
-    {
-        auto* inductor = static_cast<SpiceInductorRec*>(element);
-        gAddNode(desc, inductor->plus);
-        gAddNode(desc, inductor->minus);
-        desc.model = inductor->model;
-        desc.multiplicity = inductor->multiplicity;
-        gAddParam(desc, inductor->value, "L", kParamValue, kParamInductorL, kFactorDivide, kScaleNone,
-                  kTextBadInductance);
-        return true;
-    }
-    case 'M':
-    {
-        auto* mos = static_cast<SpiceMosfetRec*>(element);
-        gAddNode(desc, mos->drain);
-        gAddNode(desc, mos->gate);
-        gAddNode(desc, mos->source);
-        gAddOptionalNode(desc, mos->bulk);
-        desc.model = mos->model;
-        desc.multiplicity = mos->multiplicity;
-        gAddParam(desc, mos->L, "L", kParamGeometric, kParamMosLength, kFactorNone, kScaleLength,
-                  kTextBadLength);
-        gAddParam(desc, mos->W, "W", kParamGeometric, kParamMosWidth, kFactorTimes, kScaleLength,
-                  kTextBadWidth);
-        gAddParam(desc, mos->AS, "AS", kParamGeometric, kParamMosSourceArea, kFactorTimes, kScaleArea,
-                  kTextBadAs);
-        gAddParam(desc, mos->AD, "AD", kParamGeometric, kParamMosDrainArea, kFactorTimes, kScaleArea,
-                  kTextBadAd);
-        gAddParam(desc, mos->PD, "PD", kParamGeometric, kParamMosDrainPerimeter, kFactorTimes, kScaleLength,
-                  kTextBadPd);
-        gAddParam(desc, mos->PS, "PS", kParamGeometric, kParamMosSourcePerimeter, kFactorTimes, kScaleLength,
-                  kTextBadPs);
-        gAddParam(desc, mos->NRD, "NRD", kParamValue, kParamMosNRD, kFactorTimes, kScaleNone, kTextBadNrd);
-        gAddParam(desc, mos->NRS, "NRS", kParamValue, kParamMosNRS, kFactorTimes, kScaleNone, kTextBadNrs);
-        gAddParam(desc, mos->NRG, "NRG", kParamValue, kParamMosNRG, kFactorTimes, kScaleNone, kTextBadNrg);
-        gAddParam(desc, mos->NRB, "NRB", kParamValue, kParamMosNRB, kFactorTimes, kScaleNone, kTextBadNrb);
-        return true;
-    }
-    case 'Q':
-    {
-        auto* bjt = static_cast<SpiceBjtRec*>(element);
-        gAddNode(desc, bjt->collector);
-        gAddNode(desc, bjt->base);
-        gAddNode(desc, bjt->emitter);
-        gAddOptionalNode(desc, bjt->substrate);
-        desc.model = bjt->model;
-        desc.multiplicity = bjt->multiplicity;
-        gAddParam(desc, bjt->area, "AREA", kParamGeometric, kParamBjtArea, kFactorTimes, kScaleArea,
-                  kTextBadArea);
-        return true;
-    }
-    case 'T':
-    {
-        auto* line = static_cast<SpiceTlineRec*>(element);
-        gAddNode(desc, line->aPlus);
-        gAddNode(desc, line->aMinus);
-        gAddNode(desc, line->bPlus);
-        gAddNode(desc, line->bMinus);
-        desc.multiplicity = line->multiplicity;
-        gAddParam(desc, line->Z0, "Z0", kParamValue, kParamTlineZ0, kFactorNone, kScaleNone, kTextBadZ0,
-                  true);
-        gAddParam(desc, line->TD, "TD", kParamValue, kParamTlineTD, kFactorNone, kScaleNone, kTextBadTd,
-                  true);
-        gAddParam(desc, line->F, "F", kParamValue, kParamTlineF, kFactorNone, kScaleNone, kTextBadF, true);
-        gAddParam(desc, line->NL, "NL", kParamValue, kParamTlineNL, kFactorNone, kScaleNone, kTextBadNl,
-                  true);
-        return true;
-    }
-    case 'Z':
-    {
-        auto* mesfet = static_cast<SpiceMesfetRec*>(element);
-        gAddNode(desc, mesfet->drain);
-        gAddNode(desc, mesfet->gate);
-        gAddNode(desc, mesfet->source);
-        gAddOptionalNode(desc, mesfet->bulk);
-        desc.model = mesfet->model;
-        desc.multiplicity = mesfet->multiplicity;
-        gAddParam(desc, mesfet->area, "AREA", kParamGeometric, kParamMesfetArea, kFactorTimes, kScaleArea,
-                  kTextBadArea);
-        gAddParam(desc, mesfet->length, "L", kParamGeometric, kParamMesfetArea, kFactorNone, kScaleLength,
-                  kTextBadLength);
-        gAddParam(desc, mesfet->width, "W", kParamGeometric, kParamMesfetArea, kFactorTimes, kScaleLength,
-                  kTextBadWidth);
-        return true;
-    }
-    default:
+    const DeviceLetterRec& row = gDeviceLetter(letter);
+    if (row.line == kLineNone || row.line == kLineCall)
         return false;
+    const auto* device = static_cast<const SpiceDeviceRec*>(element);
+    const std::span<SpiceNodeRec* const> nodes = gDeviceNodes(device);
+    const std::size_t terminals = nodes.size() - (row.optionalTerminal != nullptr ? 1 : 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+    {
+        if (i < terminals || (nodes[i] != nullptr && !gEngineOptions.excludeBulk))
+            desc.nodes[desc.nodeCount++] = nodes[i];
     }
+    desc.model = device->model;
+    desc.multiplicity = device->multiplicity;
+    desc.row = &row;
+    desc.params = gDeviceParams(device);
+    return true;
 }
 
 // Everything the parameters of one element need.
@@ -357,15 +165,18 @@ double gWithMultiplicity(const TParamContext& context, TFactor factor, double va
     return value;
 }
 
+// The parameters of the line that the row adds, each when its -c group is set.
 void gAddTableParams(const TParamContext& context, const TDeviceDesc& desc)
 {
-    for (int i = 0; i < desc.paramCount; ++i)
+    const std::span<const LineParamRec> specs = desc.row->params;
+    for (std::size_t i = 0; i < specs.size(); ++i)
     {
-        const TParamSpec& spec = desc.params[i];
-        if (spec.field == nullptr || !gEngineOptions.considerParams[spec.consider])
+        const LineParamRec& spec = specs[i];
+        const SpiceParamRec* field = desc.params[i];
+        if (spec.name == nullptr || field == nullptr || !gEngineOptions.considerParams[spec.consider])
             continue;
         double value = 0;
-        if (!gEvaluateParam(context, spec.field->expression, spec.warning, value) && !spec.zeroOnFailure)
+        if (!gEvaluateParam(context, field->expression, spec.badText, value) && !spec.isZeroOnFailure)
             continue;
         value = gWithMultiplicity(context, spec.factor, value);
         if (spec.scale == kScaleLength)
@@ -478,33 +289,37 @@ const TValueRuleSpec kResistorRule{kParamResistorR,
 
 // The value of a C or R line: the line's own value, else one from its length and width and
 // the model's parameters, else the model's default; each missing piece is warned about.
-void gAddTwoTerminalValue(const TParamContext& context, const SpiceTwoTerminalRec* line,
-                          const ModelRec* model, const TValueRuleSpec& rule)
+void gAddTwoTerminalValue(const TParamContext& context, const TDeviceDesc& desc, const TValueRuleSpec& rule)
 {
     if (!gEngineOptions.considerParams[rule.consider])
         return;
+    // NOTE: the row of a letter with a value rule has its value, length and width first.
+    const SpiceParamRec* const given = desc.params[0];
+    const SpiceParamRec* const length = desc.params[1];
+    const SpiceParamRec* const width = desc.params[2];
+    const ModelRec* const model = desc.model;
     double value = 0;
-    if (line->value != nullptr)
+    if (given != nullptr)
     {
-        gEvaluateParam(context, gTextOf(line->value), rule.badValue, value);
-        if ((line->length != nullptr || line->width != nullptr) &&
+        gEvaluateParam(context, gTextOf(given), rule.badValue, value);
+        if ((length != nullptr || width != nullptr) &&
             (rule.isValueAndSizeWarnedInCdl || gSpiceDialect != kDialectCdl))
             gWarnAt(context.line, rule.valueAndSize);
     }
-    else if (line->width != nullptr)
+    else if (width != nullptr)
     {
-        if (line->length == nullptr)
+        if (length == nullptr)
             return gWarnAt(context.line, rule.lengthMissing);
         if (model == nullptr || model->parameters == nullptr)
             return gWarnAt(context.line, rule.sizedModelMissing);
-        double length = 0;
-        double width = 0;
-        gEvaluateParam(context, gTextOf(line->length), rule.badLength, length);
-        gEvaluateParam(context, gTextOf(line->width), rule.badWidth, width);
-        if (!rule.valueOfSize(context, model, length, width, value))
+        double lengthValue = 0;
+        double widthValue = 0;
+        gEvaluateParam(context, gTextOf(length), rule.badLength, lengthValue);
+        gEvaluateParam(context, gTextOf(width), rule.badWidth, widthValue);
+        if (!rule.valueOfSize(context, model, lengthValue, widthValue, value))
             return;
     }
-    else if (line->length != nullptr)
+    else if (length != nullptr)
         return gWarnAt(context.line, rule.widthMissing);
     else if (model == nullptr)
         return;
@@ -528,8 +343,7 @@ bool gIsWholeCount(double m)
 }
 
 // The multiplicity of the line, or a flatten error.
-double gDeviceMultiplicity(char letter, const TDeviceDesc& desc, const SpiceElementRec* line,
-                           const std::string& flatName)
+double gDeviceMultiplicity(const TDeviceDesc& desc, const SpiceElementRec* line, const std::string& flatName)
 {
     if (desc.multiplicity == nullptr)
         return 1.0;
@@ -540,8 +354,7 @@ double gDeviceMultiplicity(char letter, const TDeviceDesc& desc, const SpiceElem
         m = gFlattenEvaluate(text, line->file, line->line, flatName, failed);
     if (failed)
         gMessageAt(kMsgFlattenError, line->line, CStringU(line->file),
-                   gTranslateU(letter == 'R' || letter == 'V' ? kTextIllegalResistorMultiplicity
-                                                              : kTextIllegalMultiplicity));
+                   gTranslateU(desc.row->badMultiplicity));
     return m;
 }
 
@@ -627,7 +440,6 @@ void gReportTerminalCountMismatch(char letter, const std::string& name, const ch
 int gDeviceLineTerminals(char listLetter, const SpiceElementRec* element)
 {
     TDeviceDesc desc;
-    desc.nodesOnly = true;
     if (!gDescribeDevice(listLetter, const_cast<SpiceElementRec*>(element), desc))
         return -1;
     return static_cast<int>(desc.nodeCount);
@@ -636,7 +448,6 @@ int gDeviceLineTerminals(char listLetter, const SpiceElementRec* element)
 void gPrefetchDeviceLine(char listLetter, const SpiceElementRec* element, int stage)
 {
     TDeviceDesc desc;
-    desc.nodesOnly = true;
     if (element == nullptr || !gDescribeDevice(listLetter, const_cast<SpiceElementRec*>(element), desc))
         return;
     for (std::uint32_t i = 0; i < desc.nodeCount; ++i)
@@ -685,7 +496,7 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
     flatName.clear();
     if (pass == 1 || desc.multiplicity != nullptr)
         gAppendFlatName(element->letter, element->name, flatName);
-    const double m = gDeviceMultiplicity(list->letter, desc, element, flatName);
+    const double m = gDeviceMultiplicity(desc, element, flatName);
 
     const TDeviceType& type = gFindDeviceType(element, list->letter, model, desc, mergeList);
     ElementDefRec* def = type.def;
@@ -741,9 +552,9 @@ void gCreateDevice(int pass, ElementListRec* list, SpiceElementRec* element, Sub
         {
             const TParamContext context{made, element, &flatName, single, m};
             gAddTableParams(context, desc);
-            if (desc.rule != kRuleNone)
-                gAddTwoTerminalValue(context, desc.twoTerminal, desc.model,
-                                     desc.rule == kRuleCapacitor ? kCapacitorRule : kResistorRule);
+            if (desc.row->valueRule != kRuleNone)
+                gAddTwoTerminalValue(context, desc,
+                                     desc.row->valueRule == kRuleCapacitor ? kCapacitorRule : kResistorRule);
             gShareElementParams(made);
         }
         if (single || static_cast<double>(copy) >= m - 1)

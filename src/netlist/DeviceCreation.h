@@ -28,10 +28,6 @@
 // ---- messages ----
 inline constexpr const char16_t* kTextNoSuchElement =
     u"__$$Translatable$$_INTERNAL FLATENER ERROR: no such element";
-inline constexpr const char16_t* kTextIllegalMultiplicity =
-    u"__$$Translatable$$_Incomplete or illegal multiplicity parameter.";
-inline constexpr const char16_t* kTextIllegalResistorMultiplicity =
-    u"__$$Translatable$$_Incomplete or illegal multiplicty parameter.";
 inline constexpr const char16_t* kTextMultipleDevices =
     u"__$$Translatable$$_Multiple instances of device %s found.";
 inline constexpr const char16_t* kTextCannotCreateDevice = u"__$$Translatable$$_Can not create this device.";

@@ -18,8 +18,9 @@
 #include "util/Expression.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <array>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -54,37 +55,17 @@ void gWarnText(const char16_t* text)
 
 // ---- parameters ----
 
-// A parameter a name=value token may set: its accepted names, the field, the name it is
-// stored under (null: as written) and the warning for a second definition.
-struct TParamSlot
+// What the reader takes of one device line before it makes the line's record: the nodes
+// and parameters by their slots in the letter's row, the model and the multiplicity.
+struct TLineParts
 {
-    std::string_view names[2]; // the second may be empty
-    SpiceParamRec** field;
-    const char* storedName;
-    const char16_t* duplicateText;
+    std::array<SpiceNodeRec*, kMaxNodeSlots> nodes{};
+    ModelRec* model = nullptr;
+    std::array<SpiceParamRec*, kMaxLineParams> params{};
+    SpiceParamRec* multiplicity = nullptr;
 };
 
-// Sets the field of the slot that accepts the name; false when none does.
-bool gApplySlot(std::initializer_list<TParamSlot> slots, std::string_view name, std::string_view value)
-{
-    for (const TParamSlot& slot : slots)
-    {
-        for (std::string_view accepted : slot.names)
-        {
-            if (accepted.empty() || !gSpiceEqualsNoCase(name, accepted))
-                continue;
-            if (*slot.field != nullptr)
-                gWarnText(slot.duplicateText);
-            else
-                *slot.field = gSpiceNewParam(
-                    slot.storedName != nullptr ? std::string_view(slot.storedName) : name, value);
-            return true;
-        }
-    }
-    return false;
-}
-
-// A bare value stored under name, or the duplicate warning.
+// A value stored under name, or the duplicate warning.
 void gSetValue(SpiceParamRec*& field, std::string_view storedName, std::string_view value,
                const char16_t* duplicateText)
 {
@@ -94,9 +75,43 @@ void gSetValue(SpiceParamRec*& field, std::string_view storedName, std::string_v
         field = gSpiceNewParam(storedName, value);
 }
 
-// True when the token ends the statement of a line (every letter but V and X): a comment
-// start that the dialect's line rules left standing. A PSpice global node ("$G_...") is a
-// node name, not a comment.
+// Sets the parameter of the row, or the multiplicity, that a name=value token names; false
+// when the letter knows no such name.
+bool gSetNamed(const DeviceLetterRec& row, TLineParts& parts, std::string_view name, std::string_view value)
+{
+    for (std::size_t i = 0; i < row.params.size(); ++i)
+    {
+        const LineParamRec& param = row.params[i];
+        for (std::string_view accepted : param.names)
+        {
+            if (accepted.empty() || !gSpiceEqualsNoCase(name, accepted))
+                continue;
+            gSetValue(parts.params[i],
+                      param.storedName != nullptr ? std::string_view(param.storedName) : name, value,
+                      param.duplicateText);
+            return true;
+        }
+    }
+    if (!gSpiceEqualsNoCase(name, "M"))
+        return false;
+    gSetValue(parts.multiplicity, name, value, kTextMultipleM);
+    return true;
+}
+
+// Sets the parameter that a bare value token gives a line of the row; a letter without one
+// reports the token as unrecognizable.
+void gSetBare(const DeviceLetterRec& row, TLineParts& parts, char letter, std::string_view token)
+{
+    if (row.bareParam < 0)
+        return gSpiceIgnoreParameter(letter, token);
+    const LineParamRec& param = row.params[static_cast<std::size_t>(row.bareParam)];
+    gSetValue(parts.params[static_cast<std::size_t>(row.bareParam)], param.storedName, token,
+              param.duplicateText);
+}
+
+// True when the token ends the statement of a line (of a letter that keeps no comment
+// tokens): a comment start that the dialect's line rules left standing. A PSpice global node
+// ("$G_...") is a node name, not a comment.
 bool gEndsStatement(std::string_view token)
 {
     if (token[0] == ';')
@@ -127,6 +142,16 @@ void gReadParameters(const TTokens& t, std::size_t from, char letter, Named name
     }
 }
 
+// The parameter tokens of a line of the row, t[from] on, by the row's names and bare value.
+void gReadRowParameters(const TTokens& t, std::size_t from, char letter, const DeviceLetterRec& row,
+                        TLineParts& parts)
+{
+    gReadParameters(
+        t, from, letter,
+        [&](std::string_view name, std::string_view value) { return gSetNamed(row, parts, name, value); },
+        [&](std::string_view token) { gSetBare(row, parts, letter, token); });
+}
+
 // ---- element records ----
 
 template <class T> T* gNewElement(char letter, std::string_view token, const char* file, int line)
@@ -139,9 +164,63 @@ template <class T> T* gNewElement(char letter, std::string_view token, const cha
     return element;
 }
 
+// The record of a device line of the row, of the letter and name (without the letter),
+// holding what the reader took of the line.
+SpiceDeviceRec* gNewDevice(const DeviceLetterRec& row, char letter, std::string_view name,
+                           const TLineParts& parts, const char* file, int line)
+{
+    SpiceDeviceRec* e = gSpiceNewDevice(gNodeSlots(row), static_cast<std::uint32_t>(row.params.size()));
+    e->letter = letter;
+    e->name = gSpcStrDupN(name.data(), name.size());
+    e->file = file;
+    e->line = line;
+    const std::span<SpiceNodeRec*> nodes = gDeviceNodes(e);
+    std::copy_n(parts.nodes.begin(), nodes.size(), nodes.begin());
+    e->model = parts.model;
+    const std::span<SpiceParamRec*> params = gDeviceParams(e);
+    std::copy_n(parts.params.begin(), params.size(), params.begin());
+    e->multiplicity = parts.multiplicity;
+    return e;
+}
+
 SpiceNodeRec* gIntern(std::string_view name)
 {
     return gSpiceInternNode(gCurrentSubckt, name);
+}
+
+// Reads the first count terminal nodes of a line of the row, each after its check.
+void gReadNodes(const TTokens& t, const DeviceLetterRec& row, char letter, std::size_t count,
+                TLineParts& parts)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (t.size() <= i + 1)
+            gFailFor(row.missingTerminal[i], letter, t[0].substr(1));
+        parts.nodes[i] = gIntern(t[i + 1]);
+    }
+}
+
+// Reads the two terminal nodes of a line of the row, both checked first.
+void gReadTwoNodes(const TTokens& t, const DeviceLetterRec& row, char letter, TLineParts& parts)
+{
+    const std::string_view name = t[0].substr(1);
+    if (t.size() < 2)
+        gFailFor(row.missingTerminal[0], letter, name);
+    if (t.size() < 3)
+        gFailFor(row.missingTerminal[1], letter, name);
+    parts.nodes[0] = gIntern(t[1]);
+    parts.nodes[1] = gIntern(t[2]);
+}
+
+// The model a token names, made (with the warning that names the device word) when the
+// netlist does not define it.
+ModelRec* gBindModel(std::string_view token, const char* deviceWord)
+{
+    const bool isKnown = gSpiceFindModel(token) != nullptr;
+    ModelRec* model = gSpiceGetModel(token);
+    if (!isKnown)
+        gWarn(gFormat(gTranslateU(kTextImplicitModel), deviceWord, std::string(token)));
+    return model;
 }
 
 // ---- definitions ----
@@ -199,391 +278,117 @@ void gDefineDeviceOfLetter(char letter, const std::string& definitionName, bool 
                        gAreInterchangeable(row, definitionName) ? row.interchangeable : nullptr);
 }
 
+// Defines the device type of a line of the letter without a definition yet; checks a line
+// against an existing one: unless bulk terminals are excluded, the line has a bulk exactly
+// when the type has one.
+void gDefineOrCheckDevice(const DeviceLetterRec& row, char letter, const ModelRec* model, bool hasOptional)
+{
+    const bool excludeBulk = gEngineOptions.excludeBulk;
+    const std::string definitionName = gDefinitionName(letter, model);
+    const ElementDefRec* def = gFindElementDefinition(CStringU(definitionName.c_str()));
+    if (def == nullptr)
+        return gDefineDeviceOfLetter(letter, definitionName, hasOptional && !excludeBulk);
+    if (excludeBulk || row.optionalTerminal == nullptr)
+        return;
+    const auto fewest = static_cast<std::int32_t>(gTerminalCount(row));
+    if (hasOptional && def->terminalCount == fewest)
+        gFail(gFormat("%s\n%s", gTranslateU(kTextInconsistentBulk), gTranslateU(kTextBulkOptionHint)));
+    if (!hasOptional && def->terminalCount == fewest + 1)
+        gFail(gFormat("%s\n%s", gTranslateU(row.missingOptional), gTranslateU(kTextBulkOptionHint)));
+}
+
 // ---- B J M Q Z ----
 
-struct TFetWords
+SpiceElementRec* gParseFet(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
-    const char16_t* missing[3];  // the missing-terminal texts of the three nodes
-    const char* device;          // the word of the implicit-model warning
-    const char16_t* missingBulk; // the text for a missing bulk against a 4-terminal type
-};
-
-TFetWords gFetWords(char letter)
-{
-    const TFetWords fet = {{kTextMissingDrain, kTextMissingGate, kTextMissingSource}, "", nullptr};
-    TFetWords words = fet;
-    switch (letter)
-    {
-    case 'B':
-        words.device = "gaasfet";
-        words.missingBulk = kTextGaAsFetMissingSubstrate;
-        break;
-    case 'J':
-        words.device = "jfet";
-        words.missingBulk = kTextJfetMissingSubstrate;
-        break;
-    case 'M':
-        words.device = "mosfet";
-        words.missingBulk = kTextMosfetMissingBulk;
-        break;
-    case 'Q':
-        words = {
-            {kTextMissingCollector, kTextMissingBase, kTextMissingEmitter}, "bjt", kTextBjtMissingSubstrate};
-        break;
-    default:
-        words.device = "mesfet";
-        words.missingBulk = kTextMesfetMissingSubstrate;
-        break;
-    }
-    return words;
-}
-
-// The parameters any of the five kinds may carry.
-struct TFetParams
-{
-    SpiceParamRec* area = nullptr;
-    SpiceParamRec* multiplicity = nullptr;
-    SpiceParamRec* length = nullptr;
-    SpiceParamRec* width = nullptr;
-    SpiceParamRec* AD = nullptr;
-    SpiceParamRec* AS = nullptr;
-    SpiceParamRec* PD = nullptr;
-    SpiceParamRec* PS = nullptr;
-    SpiceParamRec* NRD = nullptr;
-    SpiceParamRec* NRS = nullptr;
-    SpiceParamRec* NRG = nullptr;
-    SpiceParamRec* NRB = nullptr;
-};
-
-bool gApplyFetParameter(char letter, TFetParams& p, std::string_view name, std::string_view value)
-{
-    switch (letter)
-    {
-    case 'M':
-        return gApplySlot({{{"L"}, &p.length, nullptr, kTextMultipleL},
-                           {{"W"}, &p.width, nullptr, kTextMultipleW},
-                           {{"AS"}, &p.AS, nullptr, kTextMultipleAS},
-                           {{"AD"}, &p.AD, nullptr, kTextMultipleAD},
-                           {{"PD"}, &p.PD, nullptr, kTextMultiplePD},
-                           {{"PS"}, &p.PS, nullptr, kTextMultiplePS},
-                           {{"NRD"}, &p.NRD, nullptr, kTextMultipleNRD},
-                           {{"NRS"}, &p.NRS, nullptr, kTextMultipleNRS},
-                           {{"NRG"}, &p.NRG, nullptr, kTextMultipleNRG},
-                           {{"NRB"}, &p.NRB, nullptr, kTextMultipleNRB},
-                           {{"M"}, &p.multiplicity, nullptr, kTextMultipleM}},
-                          name, value);
-    case 'Z':
-        return gApplySlot({{{"AREA", "A"}, &p.area, "AREA", kTextMultipleArea},
-                           {{"L"}, &p.length, nullptr, kTextMultipleL},
-                           {{"W"}, &p.width, nullptr, kTextMultipleW},
-                           {{"M"}, &p.multiplicity, nullptr, kTextMultipleM}},
-                          name, value);
-    default:
-        return gApplySlot({{{"AREA", "A"}, &p.area, "AREA", kTextMultipleArea},
-                           {{"M"}, &p.multiplicity, nullptr, kTextMultipleM}},
-                          name, value);
-    }
-}
-
-SpiceElementRec* gParseFet(const TTokens& t, char letter, const char* file, int line)
-{
-    const TFetWords words = gFetWords(letter);
+    const char letter = row.letter;
     const std::string_view name = t[0].substr(1);
-    SpiceNodeRec* nodes[3] = {};
-    for (std::size_t i = 0; i < 3; ++i)
+    const std::size_t terminals = gTerminalCount(row);
+    TLineParts parts;
+    gReadNodes(t, row, letter, terminals, parts);
+    std::size_t at = terminals + 1;
+    if (t.size() <= at)
+        gFailFor(row.missingModel, letter, name);
+    // A token that names no model is the optional terminal, and the model follows it.
+    parts.model = gSpiceFindModel(t[at]);
+    const bool hasOptional = parts.model == nullptr;
+    if (hasOptional)
     {
-        if (t.size() <= i + 1)
-            gFailFor(words.missing[i], letter, name);
-        nodes[i] = gIntern(t[i + 1]);
-    }
-    if (t.size() <= 4)
-        gFailFor(letter == 'J' ? kTextMissingModelNameFor : kTextMissingModelReference, letter, name);
-
-    const bool excludeBulk = gEngineOptions.excludeBulk;
-    ModelRec* model = gSpiceFindModel(t[4]);
-    SpiceNodeRec* bulk = nullptr;
-    bool hasBulk = false;
-    std::size_t next = 5;
-    if (model == nullptr)
-    {
-        hasBulk = true;
-        if (!excludeBulk)
-            bulk = gIntern(t[4]);
-        if (t.size() <= 5)
+        if (!gEngineOptions.excludeBulk)
+            parts.nodes[terminals] = gIntern(t[at]);
+        if (t.size() <= ++at)
             gFailFor(kTextMissingModelReference, letter, name);
-        const bool isKnown = gSpiceFindModel(t[5]) != nullptr;
-        model = gSpiceGetModel(t[5]);
-        if (!isKnown)
-            gWarn(gFormat(gTranslateU(kTextImplicitModel), words.device, std::string(t[5])));
-        next = 6;
+        parts.model = gBindModel(t[at], row.modelWord);
     }
-
-    TFetParams p;
-    gReadParameters(
-        t, next, letter,
-        [&](std::string_view parameter, std::string_view value)
-        { return gApplyFetParameter(letter, p, parameter, value); },
-        [&](std::string_view token)
-        {
-            if (letter == 'M')
-                gSpiceIgnoreParameter(letter, token);
-            else
-                gSetValue(p.area, "AREA", token, kTextMultipleArea);
-        });
-
-    const std::string definitionName = gDefinitionName(letter, model);
-    if (ElementDefRec* def = gFindElementDefinition(CStringU(definitionName.c_str())))
-    {
-        if (!excludeBulk)
-        {
-            if (hasBulk && def->terminalCount == 3)
-                gFail(
-                    gFormat("%s\n%s", gTranslateU(kTextInconsistentBulk), gTranslateU(kTextBulkOptionHint)));
-            if (!hasBulk && def->terminalCount == 4)
-                gFail(gFormat("%s\n%s", gTranslateU(words.missingBulk), gTranslateU(kTextBulkOptionHint)));
-        }
-    }
-    else
-        gDefineDeviceOfLetter(letter, definitionName, hasBulk && !excludeBulk);
-
-    switch (letter)
-    {
-    case 'M':
-    {
-        auto* e = gNewElement<SpiceMosfetRec>(letter, t[0], file, line);
-        e->drain = nodes[0];
-        e->gate = nodes[1];
-        e->source = nodes[2];
-        e->bulk = bulk;
-        e->model = model;
-        e->L = p.length;
-        e->W = p.width;
-        e->AD = p.AD;
-        e->AS = p.AS;
-        e->PD = p.PD;
-        e->PS = p.PS;
-        e->NRD = p.NRD;
-        e->NRS = p.NRS;
-        e->NRG = p.NRG;
-        e->NRB = p.NRB;
-        e->multiplicity = p.multiplicity;
-        return e;
-    }
-    case 'Q':
-    {
-        auto* e = gNewElement<SpiceBjtRec>(letter, t[0], file, line);
-        e->collector = nodes[0];
-        e->base = nodes[1];
-        e->emitter = nodes[2];
-        e->substrate = bulk;
-        e->model = model;
-        e->area = p.area;
-        e->multiplicity = p.multiplicity;
-        return e;
-    }
-    case 'Z':
-    {
-        auto* e = gNewElement<SpiceMesfetRec>(letter, t[0], file, line);
-        e->drain = nodes[0];
-        e->gate = nodes[1];
-        e->source = nodes[2];
-        e->bulk = bulk;
-        e->model = model;
-        e->area = p.area;
-        e->multiplicity = p.multiplicity;
-        e->length = p.length;
-        e->width = p.width;
-        return e;
-    }
-    default:
-    {
-        auto* e = gNewElement<SpiceFetRec>(letter, t[0], file, line);
-        e->drain = nodes[0];
-        e->gate = nodes[1];
-        e->source = nodes[2];
-        e->bulk = bulk;
-        e->model = model;
-        e->area = p.area;
-        e->multiplicity = p.multiplicity;
-        return e;
-    }
-    }
+    gReadRowParameters(t, at + 1, letter, row, parts);
+    gDefineOrCheckDevice(row, letter, parts.model, hasOptional);
+    return gNewDevice(row, letter, t[0].substr(1), parts, file, line);
 }
 
 // ---- C L R ----
 
-// Reads the plus and minus nodes of a two-terminal line.
-void gReadTwoNodes(const TTokens& t, char letter, SpiceNodeRec*& plus, SpiceNodeRec*& minus)
+SpiceElementRec* gParseTwoTerminal(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
-    const std::string_view name = t[0].substr(1);
-    if (t.size() < 2)
-        gFailFor(kTextMissingPlus, letter, name);
-    if (t.size() < 3)
-        gFailFor(kTextMissingMinus, letter, name);
-    plus = gIntern(t[1]);
-    minus = gIntern(t[2]);
-}
-
-const char* gTwoTerminalWord(char letter)
-{
-    return letter == 'C' ? "capacitor" : (letter == 'L' ? "inductor" : "resistor");
-}
-
-SpiceElementRec* gParseTwoTerminal(const TTokens& t, char letter, const char* file, int line)
-{
-    SpiceNodeRec* plus = nullptr;
-    SpiceNodeRec* minus = nullptr;
-    gReadTwoNodes(t, letter, plus, minus);
-    ModelRec* model = nullptr;
-    SpiceParamRec* value = nullptr;
-    SpiceParamRec* length = nullptr;
-    SpiceParamRec* width = nullptr;
-    SpiceParamRec* multiplicity = nullptr;
-    const std::string_view valueName = letter == 'C' ? "C" : (letter == 'R' ? "R" : "L");
-    const auto named = [&](std::string_view name, std::string_view text)
-    {
-        if (letter == 'L')
-            return gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
-                               {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                              name, text);
-        return gApplySlot({{{valueName}, &value, "value", kTextMultipleValue},
-                           {{"L"}, &length, "L", kTextMultipleL},
-                           {{"W"}, &width, "W", kTextMultipleW},
-                           {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                          name, text);
-    };
+    const char letter = row.letter;
+    TLineParts parts;
+    gReadTwoNodes(t, row, letter, parts);
+    ModelRec*& model = parts.model;
     const auto bare = [&](std::string_view token)
     {
         ModelRec* found = gSpiceFindModel(token);
         if (found != nullptr && model == nullptr)
             model = found;
         else if (gIsValueToken(token, gCurrentSubckt))
-            gSetValue(value, "value", token, kTextMultipleValue);
+            gSetBare(row, parts, letter, token);
         else if (model != nullptr)
             gWarn(gFormat(gTranslateU(kTextMultipleModels), std::string(token)));
         else if (gIsValidModelName(token))
-        {
-            model = gSpiceGetModel(token);
-            gWarn(gFormat(gTranslateU(kTextImplicitModel), gTwoTerminalWord(letter), std::string(token)));
-        }
+            model = gBindModel(token, row.modelWord);
         else
             gSpiceIgnoreParameter(letter, token);
     };
-    gReadParameters(t, 3, letter, named, bare);
+    gReadParameters(
+        t, 3, letter,
+        [&](std::string_view name, std::string_view value) { return gSetNamed(row, parts, name, value); },
+        bare);
 
     const std::string definitionName = gDefinitionName(letter, model);
     if (!gHasDefinition(definitionName))
         gDefineDeviceOfLetter(letter, definitionName, false);
-
-    if (letter == 'L')
-    {
-        auto* e = gNewElement<SpiceInductorRec>(letter, t[0], file, line);
-        e->plus = plus;
-        e->minus = minus;
-        e->model = model;
-        e->value = value;
-        e->multiplicity = multiplicity;
-        return e;
-    }
-    auto* e = gNewElement<SpiceTwoTerminalRec>(letter, t[0], file, line);
-    e->plus = plus;
-    e->minus = minus;
-    e->model = model;
-    e->value = value;
-    e->length = length;
-    e->width = width;
-    e->multiplicity = multiplicity;
-    return e;
+    return gNewDevice(row, letter, t[0].substr(1), parts, file, line);
 }
 
 // ---- D ----
 
-SpiceElementRec* gParseDiode(const TTokens& t, const char* file, int line)
+SpiceElementRec* gParseDiode(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
-    constexpr char letter = 'D';
-    SpiceNodeRec* plus = nullptr;
-    SpiceNodeRec* minus = nullptr;
-    gReadTwoNodes(t, letter, plus, minus);
+    const char letter = row.letter;
+    TLineParts parts;
+    gReadTwoNodes(t, row, letter, parts);
     if (t.size() < 4)
-        gFailFor(kTextMissingModelReference, letter, t[0].substr(1));
-    const bool isKnown = gSpiceFindModel(t[3]) != nullptr;
-    ModelRec* model = gSpiceGetModel(t[3]);
-    if (!isKnown)
-        gWarn(gFormat(gTranslateU(kTextImplicitModel), "diode", std::string(t[3])));
+        gFailFor(row.missingModel, letter, t[0].substr(1));
+    parts.model = gBindModel(t[3], row.modelWord);
+    gReadRowParameters(t, 4, letter, row, parts);
 
-    SpiceParamRec* area = nullptr;
-    SpiceParamRec* perimeter = nullptr;
-    SpiceParamRec* multiplicity = nullptr;
-    gReadParameters(
-        t, 4, letter,
-        [&](std::string_view name, std::string_view value)
-        {
-            return gApplySlot({{{"AREA", "A"}, &area, "AREA", kTextMultipleArea},
-                               {{"P", "PJ"}, &perimeter, "PJ", kTextMultiplePerimeter},
-                               {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                              name, value);
-        },
-        [&](std::string_view token) { gSetValue(area, "AREA", token, kTextMultipleArea); });
-
-    const std::string definitionName = gDefinitionName(letter, model);
+    const std::string definitionName = gDefinitionName(letter, parts.model);
     if (!gHasDefinition(definitionName))
         gDefineDeviceOfLetter(letter, definitionName, false);
-
-    auto* e = gNewElement<SpiceDiodeRec>(letter, t[0], file, line);
-    e->plus = plus;
-    e->minus = minus;
-    e->model = model;
-    e->area = area;
-    e->perimeter = perimeter;
-    e->multiplicity = multiplicity;
-    return e;
+    return gNewDevice(row, letter, t[0].substr(1), parts, file, line);
 }
 
 // ---- T ----
 
-SpiceElementRec* gParseTline(const TTokens& t, const char* file, int line)
+SpiceElementRec* gParseTline(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
-    constexpr char letter = 'T';
-    const char16_t* const missing[4] = {kTextMissingPositiveA, kTextMissingNegativeA, kTextMissingPositiveB,
-                                        kTextMissingNegativeB};
-    SpiceNodeRec* nodes[4] = {};
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (t.size() <= i + 1)
-            gFailFor(missing[i], letter, t[0].substr(1));
-        nodes[i] = gIntern(t[i + 1]);
-    }
-    SpiceParamRec* z0 = nullptr;
-    SpiceParamRec* td = nullptr;
-    SpiceParamRec* f = nullptr;
-    SpiceParamRec* nl = nullptr;
-    SpiceParamRec* multiplicity = nullptr;
-    gReadParameters(
-        t, 5, letter,
-        [&](std::string_view name, std::string_view value)
-        {
-            return gApplySlot({{{"Z0"}, &z0, nullptr, kTextMultipleZ0},
-                               {{"TD"}, &td, nullptr, kTextMultipleTD},
-                               {{"F"}, &f, nullptr, kTextMultipleF},
-                               {{"NL"}, &nl, nullptr, kTextMultipleNL},
-                               {{"M"}, &multiplicity, nullptr, kTextMultipleM}},
-                              name, value);
-        },
-        [&](std::string_view token) { gSpiceIgnoreParameter(letter, token); });
-    if (!gHasDefinition("T"))
-        gDefineDeviceOfLetter(letter, "T", false);
-
-    auto* e = gNewElement<SpiceTlineRec>(letter, t[0], file, line);
-    e->aPlus = nodes[0];
-    e->aMinus = nodes[1];
-    e->bPlus = nodes[2];
-    e->bMinus = nodes[3];
-    e->Z0 = z0;
-    e->TD = td;
-    e->F = f;
-    e->NL = nl;
-    e->multiplicity = multiplicity;
-    return e;
+    const char letter = row.letter;
+    const std::size_t terminals = gTerminalCount(row);
+    TLineParts parts;
+    gReadNodes(t, row, letter, terminals, parts);
+    gReadRowParameters(t, terminals + 1, letter, row, parts);
+    const std::string definitionName = gDefinitionName(letter, nullptr);
+    if (!gHasDefinition(definitionName))
+        gDefineDeviceOfLetter(letter, definitionName, false);
+    return gNewDevice(row, letter, t[0].substr(1), parts, file, line);
 }
 
 // ---- V ----
@@ -649,10 +454,11 @@ std::string_view gSourceValueText(const TTokens& t)
 }
 
 // The short that stands for 0 V source letter+name: a resistor "<name>_tobedeleted" of the
-// shorted-source model between its nodes. The first one of the netlist gives the note on
-// such sources.
-SpiceElementRec* gNewShortedSource(char letter, const std::string& name, SpiceNodeRec* plus,
-                                   SpiceNodeRec* minus, const char* file, int line)
+// shorted-source model between the nodes of parts, its value 0 (the resistor's record is laid
+// out by the source's row, which has the resistor's parameters). The first one of the netlist
+// gives the note on such sources.
+SpiceElementRec* gNewShortedSource(char letter, const std::string& name, TLineParts& parts, const char* file,
+                                   int line)
 {
     if (gZeroVoltNotePending)
     {
@@ -661,28 +467,24 @@ SpiceElementRec* gNewShortedSource(char letter, const std::string& name, SpiceNo
     }
     gSpiceAddShortModel(kShortedVsourceClass);
 
-    auto* e = gSpcNew<SpiceTwoTerminalRec>();
-    e->letter = 'R';
-    e->name = gSpcStrDup((name + "_tobedeleted").c_str());
-    e->file = file;
-    e->line = line;
-    e->plus = plus;
-    e->minus = minus;
-    e->value = gSpiceNewParam("value", "0");
-    e->model = gSpiceGetModel(kShortedVsourceModel);
+    const DeviceLetterRec& row = gDeviceLetter(letter);
+    parts.params[0] = gSpiceNewParam(row.params[0].storedName, "0");
+    parts.model = gSpiceGetModel(kShortedVsourceModel);
+    SpiceDeviceRec* e = gNewDevice(row, 'R', name + "_tobedeleted", parts, file, line);
     if (!gHasDefinition(kShortedVsourceClass))
         gDefineDeviceOfLetter(letter, kShortedVsourceClass, false);
     return e;
 }
 
-SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int line)
+SpiceElementRec* gParseVoltageSource(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
-    constexpr char letter = 'V';
+    const char letter = row.letter;
     const std::string name(t[0].substr(1));
     // Each missing token has its warning. The nodes are looked up whatever the value, so
     // that their own warnings (a ground alias, an illegal name) come in statement order.
-    SpiceNodeRec* const plus = gSourceNode(t, 1, kTextMissingPlus, letter, name);
-    SpiceNodeRec* const minus = gSourceNode(t, 2, kTextMissingMinus, letter, name);
+    TLineParts parts;
+    for (std::size_t i = 0; i < 2; ++i)
+        parts.nodes[i] = gSourceNode(t, i + 1, row.missingTerminal[i], letter, name);
     const std::string_view value = gSourceValueText(t);
     if (value.empty())
     {
@@ -700,7 +502,7 @@ SpiceElementRec* gParseVoltageSource(const TTokens& t, const char* file, int lin
                       letter, name, std::string(value)));
         return nullptr;
     }
-    return gNewShortedSource(letter, name, plus, minus, file, line);
+    return gNewShortedSource(letter, name, parts, file, line);
 }
 
 // ---- X ----
@@ -720,9 +522,9 @@ SubcktRec* gCalledSubckt(std::string_view name, std::size_t nodeCount, const cha
     return gSpiceParseSubckt(name, header, file, line);
 }
 
-SpiceElementRec* gParseCall(const TTokens& t, const char* file, int line)
+SpiceElementRec* gParseCall(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
-    constexpr char letter = 'X';
+    const char letter = row.letter;
     TTokens operands;
     for (std::size_t i = 1; i < t.size(); ++i)
     {
@@ -784,38 +586,35 @@ SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, c
                                     TTokens& tokens)
 {
     tokens.clear();
+    const DeviceLetterRec& row = gDeviceLetter(letter);
     TSpiceTokenizer tokenizer(statement);
-    const bool mayEnd = letter != 'V' && letter != 'X';
     for (std::string_view token; tokenizer.Next(kSpiceBlankDelimiters, token);)
     {
         // Everything from a comment token on is ignored, nodes and model included.
-        if (mayEnd && !tokens.empty() && gEndsStatement(token))
+        if (!row.keepsCommentTokens && !tokens.empty() && gEndsStatement(token))
             break;
         tokens.push_back(token);
     }
     if (tokens.empty())
         return nullptr;
-    switch (letter)
+    switch (row.line)
     {
-    case 'B':
-    case 'J':
-    case 'M':
-    case 'Q':
-    case 'Z':
-        return gParseFet(tokens, letter, file, line);
-    case 'C':
-    case 'L':
-    case 'R':
-        return gParseTwoTerminal(tokens, letter, file, line);
-    case 'D':
-        return gParseDiode(tokens, file, line);
-    case 'T':
-        return gParseTline(tokens, file, line);
-    case 'V':
-        return gParseVoltageSource(tokens, file, line);
-    case 'X':
-        return gParseCall(tokens, file, line);
+    case kLineNone:
+        return nullptr;
+    case kLineFet:
+        return gParseFet(tokens, row, file, line);
+    case kLineTwoTerminal:
+        return gParseTwoTerminal(tokens, row, file, line);
+    case kLineDiode:
+        return gParseDiode(tokens, row, file, line);
+    case kLineTline:
+        return gParseTline(tokens, row, file, line);
+    case kLineSource:
+        return gParseVoltageSource(tokens, row, file, line);
+    case kLineCall:
+        return gParseCall(tokens, row, file, line);
     default:
+        gMessageNoFile(kMsgErrorNoFile, gFormat(kTextUnknownLineKind, static_cast<int>(row.line)));
         return nullptr;
     }
 }

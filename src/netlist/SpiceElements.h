@@ -2,8 +2,10 @@
 //
 // It splits the statement into tokens (blanks and control characters; the line reader has
 // already joined name=value into one token), interns the terminal nodes in the current
-// subcircuit, binds the device model, keeps every parameter as unevaluated text, and the
-// first time a device type is seen defines it by a built-in element definition statement:
+// subcircuit, binds the device model, keeps every parameter as unevaluated text in its slot
+// of the letter's row (model/DeviceLetters.h: the line's grammar, the names of its parameters,
+// the words of its messages), and the first time a device type is seen defines it by a built-in element
+// definition statement:
 //   "%c_%s" (letter, model) for a device with a model, "%c" for C, L, R without one, "T",
 //   "R_SHORTED_VSOURCE" for a zero-volt source (its value 0 in any spelling: 0, 0.0, 0V,
 //   DC 0, DC=0, '0', {0}), which becomes a zero-ohm resistor; every other voltage source is
@@ -24,31 +26,8 @@
 #include <vector>
 
 // ---- messages ----
-inline constexpr const char16_t* kTextMissingDrain = u"__$$Translatable$$_Missing drain node on device %c%s";
-inline constexpr const char16_t* kTextMissingGate = u"__$$Translatable$$_Missing gate node on device %c%s";
-inline constexpr const char16_t* kTextMissingSource =
-    u"__$$Translatable$$_Missing source node on device %c%s";
-inline constexpr const char16_t* kTextMissingCollector =
-    u"__$$Translatable$$_Missing collector node on device %c%s";
-inline constexpr const char16_t* kTextMissingBase = u"__$$Translatable$$_Missing base node on device %c%s";
-inline constexpr const char16_t* kTextMissingEmitter =
-    u"__$$Translatable$$_Missing emitter node on device %c%s";
-inline constexpr const char16_t* kTextMissingModelReference =
-    u"__$$Translatable$$_Missing model reference for device %c%s";
-inline constexpr const char16_t* kTextMissingModelNameFor =
-    u"__$$Translatable$$_Missing model name for device %c%s";
 inline constexpr const char16_t* kTextImplicitModel = u"__$$Translatable$$_Implicit %s .model definition %s";
-inline constexpr const char16_t* kTextMissingPlus = u"__$$Translatable$$_Missing plus node on device %c%s";
-inline constexpr const char16_t* kTextMissingMinus = u"__$$Translatable$$_Missing minus node on device %c%s";
 inline constexpr const char16_t* kTextMissingValue = u"__$$Translatable$$_Missing value on %c%s";
-inline constexpr const char16_t* kTextMissingPositiveA =
-    u"__$$Translatable$$_Missing positive A node on device %c%s";
-inline constexpr const char16_t* kTextMissingNegativeA =
-    u"__$$Translatable$$_Missing negative A node on device %c%s";
-inline constexpr const char16_t* kTextMissingPositiveB =
-    u"__$$Translatable$$_Missing positive B node on device %c%s";
-inline constexpr const char16_t* kTextMissingNegativeB =
-    u"__$$Translatable$$_Missing negative B node on device %c%s";
 inline constexpr const char16_t* kTextMissingCallNodes =
     u"__$$Translatable$$_Missing nodes in subckt call \"%c%s\"";
 inline constexpr const char16_t* kTextImplicitSubckt =
@@ -71,54 +50,9 @@ inline constexpr const char16_t* kTextBulkOptionHint =
     u"__$$Translatable$$_Use \"Device Terminals\" settings in \"Option Tab\" to ignore bulk nodes (-b option "
     u"when "
     u"running from command line).";
-inline constexpr const char16_t* kTextMosfetMissingBulk =
-    u"__$$Translatable$$_MOSFET is missing bulk terminal.";
-inline constexpr const char16_t* kTextGaAsFetMissingSubstrate =
-    u"__$$Translatable$$_GaAsFET is missing substrate terminal.";
-inline constexpr const char16_t* kTextJfetMissingSubstrate =
-    u"__$$Translatable$$_JFET is missing substrate terminal.";
-inline constexpr const char16_t* kTextBjtMissingSubstrate =
-    u"__$$Translatable$$_BJT is missing substrate terminal.";
-inline constexpr const char16_t* kTextMesfetMissingSubstrate =
-    u"__$$Translatable$$_MESFET is missing substrate terminal.";
-inline constexpr const char16_t* kTextMultipleArea =
-    u"__$$Translatable$$_Multiple area definitions. First definition used.";
-inline constexpr const char16_t* kTextMultiplePerimeter =
-    u"__$$Translatable$$_Multiple perimeter definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleValue =
-    u"__$$Translatable$$_Multiple value definitions. First definition used.";
-// "Multiple '%s=' definitions. First definition used." for M, L, W, AS, AD, PD, PS, NRD,
-// NRS, NRG, NRB, Z0, TD, F and NL; each is its own translated text.
-inline constexpr const char16_t* kTextMultipleM =
-    u"__$$Translatable$$_Multiple 'M=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleL =
-    u"__$$Translatable$$_Multiple 'L=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleW =
-    u"__$$Translatable$$_Multiple 'W=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleAS =
-    u"__$$Translatable$$_Multiple 'AS=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleAD =
-    u"__$$Translatable$$_Multiple 'AD=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultiplePD =
-    u"__$$Translatable$$_Multiple 'PD=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultiplePS =
-    u"__$$Translatable$$_Multiple 'PS=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleNRD =
-    u"__$$Translatable$$_Multiple 'NRD=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleNRS =
-    u"__$$Translatable$$_Multiple 'NRS=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleNRG =
-    u"__$$Translatable$$_Multiple 'NRG=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleNRB =
-    u"__$$Translatable$$_Multiple 'NRB=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleZ0 =
-    u"__$$Translatable$$_Multiple 'Z0=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleTD =
-    u"__$$Translatable$$_Multiple 'TD=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleF =
-    u"__$$Translatable$$_Multiple 'F=' definitions. First definition used.";
-inline constexpr const char16_t* kTextMultipleNL =
-    u"__$$Translatable$$_Multiple 'NL=' definitions. First definition used.";
+
+// A line kind that the element dispatcher does not know.
+inline constexpr const char* kTextUnknownLineKind = "Internal error: unknown line kind %d";
 
 // The class name of a zero-volt source turned into a short, and its model.
 inline constexpr const char* kShortedVsourceClass = "R_SHORTED_VSOURCE";
@@ -142,11 +76,12 @@ struct TSpiceElementScratch
     std::vector<std::string_view> tokens; // its tokens, pointing into line
 };
 
-// Parses the element statement of the letter (upper case) in gCurrentSubckt; file and line
-// are stored in the record; tokens is cleared and filled with the statement's tokens, which
-// point into the statement. Null for a voltage source that is not zero volts and for a
-// letter outside MBCDJLQRTVXZ. Fatal parse errors for missing terminals and models and for
-// a bulk terminal that the device type's definition contradicts.
+// Parses the element statement of the letter (upper case) in gCurrentSubckt by the grammar
+// of the letter's row (model/DeviceLetters.h); file and line are stored in the record; tokens
+// is cleared and filled with the statement's tokens, which point into the statement. Null for
+// a voltage source that is not zero volts and for a letter without element lines. Fatal parse
+// errors for missing terminals and models and for a bulk terminal that the device type's
+// definition contradicts.
 SpiceElementRec* gSpiceParseElement(const std::string& statement, char letter, const char* file, int line,
                                     std::vector<std::string_view>& tokens);
 // Warns "Ignoring unrecognizable %c parameter %s" the first time the (letter, name) pair is

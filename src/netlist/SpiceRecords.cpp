@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace
@@ -67,6 +68,19 @@ void* gSpiceRecordAlloc(std::size_t size)
     pool.tail->cursor += rounded;
     std::memset(record, 0, rounded);
     return record;
+}
+
+SpiceDeviceRec* gSpiceNewDevice(std::uint32_t nodeSlots, std::uint32_t paramSlots)
+{
+    const std::size_t slots = nodeSlots + paramSlots;
+    void* memory = Spc_MemAlloc(sizeof(SpiceDeviceRec) + slots * sizeof(void*));
+    auto* device = new (memory) SpiceDeviceRec{};
+    device->nodeSlots = static_cast<std::uint8_t>(nodeSlots);
+    device->paramSlots = static_cast<std::uint8_t>(paramSlots);
+    std::uninitialized_value_construct_n(reinterpret_cast<SpiceNodeRec**>(device + 1), nodeSlots);
+    std::uninitialized_value_construct_n(reinterpret_cast<SpiceParamRec**>(device + 1) + nodeSlots,
+                                         paramSlots);
+    return device;
 }
 
 TSpiceRecordPool::TSpiceRecordPool(TSpiceRecordPool&& other) noexcept

@@ -3,10 +3,10 @@
 //
 // Reading a netlist fills, for every subcircuit (and for the implicit root that holds the
 // statements outside any .SUBCKT), a SubcktRec with its formal ports, its node names, its
-// element lines grouped by letter, its .PARAM texts and header defaults. Element lines are
-// SpiceElementRec variants, one per device letter, whose parameters stay unevaluated text
-// (SpiceParamRec) until device creation. Models, .GLOBAL names and the input-file stack
-// live beside them.
+// element lines grouped by letter, its .PARAM texts and header defaults. An element line is a
+// device line, laid out by its letter's row (model/DeviceLetters.h), or a subcircuit call;
+// its parameters stay unevaluated text (SpiceParamRec) until device creation. Models, .GLOBAL
+// names and the input-file stack live beside them.
 //
 // Memory: every record here comes from one of the reader's two bump pools and dies with it.
 // Subcircuits, element lines, nodes, models, parameters and every copied name come from
@@ -30,6 +30,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -167,129 +168,52 @@ struct ModelRec
 // Element lines
 // ======================================================================================
 
-// The fields every element line starts with. The record of a line is one of the variants
-// below, chosen by the list's letter: B and J SpiceFetRec, M SpiceMosfetRec, Q SpiceBjtRec,
-// Z SpiceMesfetRec, C and R SpiceTwoTerminalRec, L SpiceInductorRec, D SpiceDiodeRec,
-// T SpiceTlineRec, X SpiceCallRec; a zero-volt source in a V list is a SpiceTwoTerminalRec
-// of letter 'R'. Every field a variant adds is null when the line does not give it.
+// The fields every element line starts with. The record of a line of the X list is a
+// SpiceCallRec, of any other list a SpiceDeviceRec; a zero-volt source in a V list is a
+// device line of letter 'R'.
 struct SpiceElementRec
 {
-    SpiceElementRec* next; // next element of the subcircuit's list of this letter (line order)
-    char letter;           // the device letter, upper case ('R' for a zero-volt source)
-    char* name;            // the element name without its letter (M12 gives 12); reader-pool copy
-    const char* file;      // the input file's name (the input record's pooled copy)
-    std::int32_t line;     // the line of the statement (the input's line counter less one)
+    SpiceElementRec* next;   // next element of the subcircuit's list of this letter (line order)
+    char letter;             // the device letter, upper case ('R' for a zero-volt source)
+    std::uint8_t nodeSlots;  // a device line's node slots (gDeviceNodes); 0 for a call
+    std::uint8_t paramSlots; // a device line's parameter slots (gDeviceParams); 0 for a call
+    char* name;              // the element name without its letter (M12 gives 12); reader-pool copy
+    const char* file;        // the input file's name (the input record's pooled copy)
+    std::int32_t line;       // the line of the statement (the input's line counter less one)
 };
 
-// B (GaAsFET) and J (JFET).
-struct SpiceFetRec : SpiceElementRec
+// A device line (every letter but X). Its slots follow the record in the same allocation,
+// laid out by the row of its list's letter: a node slot for each of the row's terminals and
+// one for its optional terminal (null without one on the line, or when bulk terminals are
+// excluded), the nodes interned in the enclosing subcircuit; then a parameter slot for each
+// of the row's parameters, in row order, each an unevaluated text, null when the line does
+// not give it.
+struct SpiceDeviceRec : SpiceElementRec
 {
-    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* gate;
-    SpiceNodeRec* source;
-    SpiceNodeRec* bulk;          // null without a bulk token, or when bulk terminals are excluded
     ModelRec* model;             // the bound model (after .MALIAS), or null
-    SpiceParamRec* area;         // stored as "AREA"
-    SpiceParamRec* multiplicity; // name as written
+    SpiceParamRec* multiplicity; // M=, name as written; null when not given
 };
-using SpiceGaAsFetRec = SpiceFetRec;
-using SpiceJfetRec = SpiceFetRec;
+static_assert(sizeof(SpiceDeviceRec) % alignof(void*) == 0);
 
-// M (MOSFET); parameter names as written.
-struct SpiceMosfetRec : SpiceElementRec
+// The node slots of a device line.
+inline std::span<SpiceNodeRec*> gDeviceNodes(SpiceDeviceRec* device)
 {
-    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* gate;
-    SpiceNodeRec* source;
-    SpiceNodeRec* bulk; // null without a bulk token, or when bulk terminals are excluded
-    ModelRec* model;    // the bound model (after .MALIAS), or null
-    SpiceParamRec* L;   // each parameter an unevaluated text, null when not given
-    SpiceParamRec* W;
-    SpiceParamRec* AD;
-    SpiceParamRec* AS;
-    SpiceParamRec* PD;
-    SpiceParamRec* PS;
-    SpiceParamRec* NRD;
-    SpiceParamRec* NRS;
-    SpiceParamRec* NRG;
-    SpiceParamRec* NRB;
-    SpiceParamRec* multiplicity;
-};
-
-// Q (bipolar transistor).
-struct SpiceBjtRec : SpiceElementRec
+    return {std::launder(reinterpret_cast<SpiceNodeRec**>(device + 1)), device->nodeSlots};
+}
+inline std::span<SpiceNodeRec* const> gDeviceNodes(const SpiceDeviceRec* device)
 {
-    SpiceNodeRec* collector; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* base;
-    SpiceNodeRec* emitter;
-    SpiceNodeRec* substrate;     // null without a substrate token, or when bulk terminals are excluded
-    ModelRec* model;             // the bound model (after .MALIAS), or null
-    SpiceParamRec* area;         // stored as "AREA"
-    SpiceParamRec* multiplicity; // name as written
-};
-
-// Z (MESFET).
-struct SpiceMesfetRec : SpiceElementRec
+    return gDeviceNodes(const_cast<SpiceDeviceRec*>(device));
+}
+// The parameter slots of a device line.
+inline std::span<SpiceParamRec*> gDeviceParams(SpiceDeviceRec* device)
 {
-    SpiceNodeRec* drain; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* gate;
-    SpiceNodeRec* source;
-    SpiceNodeRec* bulk;          // null without a bulk token, or when bulk terminals are excluded
-    ModelRec* model;             // the bound model (after .MALIAS), or null
-    SpiceParamRec* area;         // stored as "AREA"
-    SpiceParamRec* multiplicity; // name as written
-    SpiceParamRec* length;       // name as written
-    SpiceParamRec* width;        // name as written
-};
-
-// C (capacitor) and R (resistor, also a zero-volt source turned into a short).
-struct SpiceTwoTerminalRec : SpiceElementRec
+    SpiceNodeRec** const nodes = gDeviceNodes(device).data() + device->nodeSlots;
+    return {std::launder(reinterpret_cast<SpiceParamRec**>(nodes)), device->paramSlots};
+}
+inline std::span<SpiceParamRec* const> gDeviceParams(const SpiceDeviceRec* device)
 {
-    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* minus;
-    ModelRec* model;             // the bound model (after .MALIAS), or null
-    SpiceParamRec* value;        // stored as "value"
-    SpiceParamRec* length;       // stored as "L"
-    SpiceParamRec* width;        // stored as "W"
-    SpiceParamRec* multiplicity; // name as written
-};
-using SpiceCapacitorRec = SpiceTwoTerminalRec;
-using SpiceResistorRec = SpiceTwoTerminalRec;
-
-// L (inductor).
-struct SpiceInductorRec : SpiceElementRec
-{
-    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* minus;
-    ModelRec* model;             // the bound model (after .MALIAS), or null
-    SpiceParamRec* value;        // stored as "value"
-    SpiceParamRec* multiplicity; // name as written
-};
-
-// D (diode).
-struct SpiceDiodeRec : SpiceElementRec
-{
-    SpiceNodeRec* plus; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* minus;
-    ModelRec* model;             // the bound model (after .MALIAS), or null
-    SpiceParamRec* area;         // stored as "AREA"
-    SpiceParamRec* perimeter;    // stored as "PJ"
-    SpiceParamRec* multiplicity; // name as written
-};
-
-// T (transmission line); parameter names as written.
-struct SpiceTlineRec : SpiceElementRec
-{
-    SpiceNodeRec* aPlus; // terminal nodes, interned in the enclosing subcircuit
-    SpiceNodeRec* aMinus;
-    SpiceNodeRec* bPlus;
-    SpiceNodeRec* bMinus;
-    SpiceParamRec* Z0; // each parameter an unevaluated text, null when not given
-    SpiceParamRec* TD;
-    SpiceParamRec* F;
-    SpiceParamRec* NL;
-    SpiceParamRec* multiplicity;
-};
+    return gDeviceParams(const_cast<SpiceDeviceRec*>(device));
+}
 
 // X (subcircuit call); parameter names as written.
 struct SpiceCallRec : SpiceElementRec
@@ -369,3 +293,6 @@ template <class T> T* gSpiceRecordNew()
     void* memory = gSpiceRecordAlloc(sizeof(T));
     return new (memory) T{};
 }
+// A device line of that many node and parameter slots from the reader pool (Spc_MemAlloc),
+// every field and slot zero.
+SpiceDeviceRec* gSpiceNewDevice(std::uint32_t nodeSlots, std::uint32_t paramSlots);

@@ -5,6 +5,7 @@
 #include "context/Output.h"
 #include "context/OutputServices.h"
 #include "context/RunState.h"
+#include "model/DeviceLetters.h"
 #include "netlist/SpiceElements.h"
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceLines.h"
@@ -444,7 +445,7 @@ void gSpiceDispatchElement(const std::string& statement, TSpiceElementScratch& s
     char letter = hasName ? name[0] : '\0';
     if (letter >= 'a' && letter <= 'z')
         letter = static_cast<char>(letter - 32);
-    if (!hasName || letter == '\0' || kSpiceElementLetters.find(letter) == std::string_view::npos)
+    if (!hasName || !gIsElementLetter(letter))
     {
         gWarnHere(gFormat(gTranslateU(kTextUnrecognizedElement), statement));
         return;

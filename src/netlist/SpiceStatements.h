@@ -66,9 +66,6 @@ enum TSpiceDotCode : int
     kDotSubckt = 13, // .SUBCKT, .MACRO
 };
 
-// The element letters, upper case.
-inline constexpr std::string_view kSpiceElementLetters = "MBCDJLQRTVXZ";
-
 // Reads the input stack to its end, or to .END: dot statements go to the interpreter, and
 // in pass 1 every other statement (unless gSkipSubcktBody) to the element dispatcher, one
 // more on gProgressCount each. At the end of pass 0: a subcircuit still open when the

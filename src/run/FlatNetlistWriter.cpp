@@ -5,6 +5,7 @@
 #include "context/Output.h"
 #include "context/RunFiles.h"
 #include "model/ClassList.h"
+#include "model/DeviceLetters.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
 #include "model/SymbolTable.h"
@@ -199,6 +200,13 @@ private:
     std::string m_firstRenamedToken;
 };
 
+// Whether a line of the class carries a model word: not when the class is a letter whose
+// lines without a model name no model (C, L, R).
+bool gHasFlatModelWord(const char* definitionName)
+{
+    return gDeviceLetter(definitionName[0]).flatWord != kFlatModelNameOrNone || definitionName[1] != '\0';
+}
+
 void gWriteElementLine(std::FILE* file, const ElementRec* e, TFlatTokens& tokens, std::string& line)
 {
     line = tokens.Element(e);
@@ -211,15 +219,10 @@ void gWriteElementLine(std::FILE* file, const ElementRec* e, TFlatTokens& tokens
         line += tokens.Node(node);
     }
     const char* definitionName = gClassName(e->cls);
-    if (definitionName != nullptr)
+    if (definitionName != nullptr && gHasFlatModelWord(definitionName))
     {
-        const std::size_t length = std::strlen(definitionName);
-        const bool hasNoWord = length == 1 && std::strchr("CLR", definitionName[0]) != nullptr;
-        if (!hasNoWord)
-        {
-            line += ' ';
-            line += gFlatModelWord(definitionName);
-        }
+        line += ' ';
+        line += gFlatModelWord(definitionName);
     }
     line += ' ';
     if (!(e->flags & kElementChain))
@@ -232,12 +235,14 @@ void gWriteElementLine(std::FILE* file, const ElementRec* e, TFlatTokens& tokens
 
 std::string gFlatModelWord(const char* definitionName)
 {
-    const std::size_t length = std::strlen(definitionName);
-    if (length == 1 && std::strchr("CLR", definitionName[0]) != nullptr)
+    if (!gHasFlatModelWord(definitionName))
         return std::string();
-    if (length >= 3 && definitionName[1] == '_' && std::strchr("BCDJLMQR", definitionName[0]) != nullptr)
-        return std::string(definitionName + 2);
-    return std::string(definitionName[0] == 'X' ? definitionName + 1 : definitionName);
+    const TFlatWord rule = gDeviceLetter(definitionName[0]).flatWord;
+    if (rule == kFlatCalledName)
+        return std::string(definitionName + 1);
+    const bool isModelName = (rule == kFlatModelName || rule == kFlatModelNameOrNone) &&
+                             std::strlen(definitionName) >= 3 && definitionName[1] == '_';
+    return std::string(isModelName ? definitionName + 2 : definitionName);
 }
 
 std::string gFlatTokenName(const char* name, bool isNode)

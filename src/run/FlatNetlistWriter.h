@@ -45,8 +45,10 @@ inline constexpr const char16_t* kTextFlatNamesRenamed =
 // not be written.
 void gWriteFlatNetlist(const RunFileRec& source, const RunFileRec& output);
 
-// The model word of a definition name: "" for C, L and R; the rest after "%c_" of a device
-// letter (M_nch gives nch); otherwise the name without a leading 'X' (Xinv gives inv).
+// The model word of a definition name, as the row of its first letter says
+// (model/DeviceLetters.h): "" for C, L and R; the rest after "%c_" of B C D J L M Q R (M_nch
+// gives nch); the name without its 'X' of a subcircuit's (Xinv gives inv); otherwise the whole
+// name.
 std::string gFlatModelWord(const char* definitionName);
 // An element or node name as one SPICE token: ')' removed, '(' made '@'; a node name also
 // loses every trailing '/'.

@@ -89,6 +89,34 @@ TEST(MergeModelReport, ANameThatTakesNothingIsToldTheFormThatWorks)
     }
 }
 
+// Each -m list's warning proposes the classes of the letter whose merge reads the list, in
+// the report's order of the lists.
+TEST(MergeModelReport, EachMergeListProposesTheClassesOfItsOwnLetter)
+{
+    TEngineScope engine;
+    for (const char letter : std::string("BCDJLMQRZ"))
+    {
+        const std::string cls = std::string(1, letter) + "_N";
+        engine.circuit.Define(("|| d " + cls + " A B ;").c_str());
+        engine.circuit.Device(kSideLayout, cls, std::string(1, letter) + "1", {"a", "b"});
+    }
+    engine.Build();
+    gEngineOptions.mergeModels.fill("N");
+    gReportMergeModels();
+    const std::string write = ": N\nA model list names element classes between slashes: write /";
+    EXPECT_EQ(gWarnings(engine.Output()),
+              (std::vector<std::string>{"No resistor model found to merge" + write + "R_N/",
+                                        "No inductor model found to merge" + write + "L_N/",
+                                        "No capacitor model found to merge" + write + "C_N/",
+                                        "No parallel MOSFET model found to merge" + write + "M_N/",
+                                        "No stacked MOSFET model found to merge" + write + "M_N/",
+                                        "No diode model found to merge" + write + "D_N/",
+                                        "No BJT model found to merge" + write + "Q_N/",
+                                        "No GaAsFET model found to merge" + write + "B_N/",
+                                        "No MESFET model found to merge" + write + "Z_N/",
+                                        "No JFET model found to merge" + write + "J_N/"}));
+}
+
 // A name of an existing class that the list does not hold between slashes is passed over by
 // every pass, so it is reported as a name that is not found.
 TEST(MergeModelReport, ANameNotBetweenSlashesIsWarnedAboutThoughItsClassExists)

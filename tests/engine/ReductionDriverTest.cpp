@@ -74,6 +74,30 @@ TEST(ReductionDriver, TheEliminationReportListsEachCategoryInItsOrder)
     EXPECT_EQ(gCheckModel(), std::vector<std::string>{});
 }
 
+// The series lines name the two-terminal merges in the order of the other categories and
+// the stacked MOSFETs last.
+TEST(ReductionDriver, TheSeriesLinesNameStackedMosfetsLast)
+{
+    TEngineScope engine;
+    gDefineReductionDevices(engine.circuit);
+    engine.circuit.Device(L, "M_N", "M1", {"m1", "g", "mn", "b"});
+    engine.circuit.Device(L, "M_N", "M2", {"mn", "g", "m2", "b"});
+    engine.circuit.Device(L, "L", "L1", {"l1", "ln"});
+    engine.circuit.Device(L, "L", "L2", {"ln", "l2"});
+    engine.circuit.Device(L, "R", "R1", {"r1", "rn"});
+    engine.circuit.Device(L, "R", "R2", {"rn", "r2"});
+    engine.circuit.Device(S, "R", "R1", {"x", "y"});
+    engine.Build();
+    gEngineOptions.mergeModels.fill("ALL");
+    bool allEliminated = true;
+    gMergeDevices(allEliminated);
+    const std::vector<std::string> log = gRunLog(engine);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()),
+              (std::vector<std::string>{"Eliminated from layout.sp:", "     1 series resistor(s)",
+                                        "     1 series inductor(s)", "     1 stacked MOSFET(s)",
+                                        "     3 node(s)"}));
+}
+
 // A series merge makes a new parallel pair, which the next sweep merges: (1 + 2) || 3.
 TEST(ReductionDriver, SweepsRepeatWhileAPassChangesSomething)
 {

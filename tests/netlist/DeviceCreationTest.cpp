@@ -253,7 +253,7 @@ TEST(DeviceCreationTest, FlattenErrorsNameTheDevice)
         {"multiplicity",
          [](TReaderBuilder& n)
          {
-             SpiceMosfetRec* m = n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {}, "1");
+             SpiceDeviceRec* m = n.Mos(n.Root(), "1", {"d", "g", "s"}, "nch", {}, "1");
              m->multiplicity->expression[0] = '\0';
          },
          "Incomplete or illegal multiplicity parameter.", 9},
@@ -268,7 +268,7 @@ TEST(DeviceCreationTest, FlattenErrorsNameTheDevice)
         {"resistor multiplicity",
          [](TReaderBuilder& n)
          {
-             SpiceTwoTerminalRec* r = n.TwoTerminal(n.Root(), 'R', "1", {"a", "b"}, "", {}, "1");
+             SpiceDeviceRec* r = n.TwoTerminal(n.Root(), 'R', "1", {"a", "b"}, "", {}, "1");
              r->multiplicity->expression[0] = '\0';
          },
          "Incomplete or illegal multiplicty parameter.", 9},

@@ -4,6 +4,7 @@
 #include "context/EngineUi.h"
 #include "context/Memory.h"
 #include "model/ClassList.h"
+#include "model/DeviceLetters.h"
 #include "model/ElementDefs.h"
 #include "model/FlatModel.h"
 #include "model/ModelLifetime.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace
 {
@@ -120,10 +122,9 @@ SpiceParamRec* TReaderBuilder::Param(const std::string& name, const std::string&
     return param;
 }
 
-template <class T>
-T* TReaderBuilder::NewElement(SubcktRec* subckt, char listLetter, char letter, const std::string& name)
+void TReaderBuilder::Append(SubcktRec* subckt, char listLetter, char letter, const std::string& name,
+                            SpiceElementRec* element)
 {
-    T* element = gSpcNew<T>();
     element->letter = letter;
     element->name = gPooled(name);
     element->file = subckt->file != nullptr ? subckt->file : gPooled("top.sp");
@@ -144,7 +145,41 @@ T* TReaderBuilder::NewElement(SubcktRec* subckt, char listLetter, char letter, c
         list->tail->next = element;
     list->tail = element;
     ++list->count;
+}
+
+template <class T>
+T* TReaderBuilder::NewElement(SubcktRec* subckt, char listLetter, char letter, const std::string& name)
+{
+    T* element = gSpcNew<T>();
+    Append(subckt, listLetter, letter, name, element);
     return element;
+}
+
+SpiceDeviceRec* TReaderBuilder::NewDevice(SubcktRec* subckt, char listLetter, char letter,
+                                          const std::string& name, const std::vector<std::string>& nodes,
+                                          const std::vector<TParamText>& params,
+                                          const std::string& multiplicity)
+{
+    const DeviceLetterRec& row = gDeviceLetter(listLetter);
+    SpiceDeviceRec* device = gSpiceNewDevice(gNodeSlots(row), static_cast<std::uint32_t>(row.params.size()));
+    Append(subckt, listLetter, letter, name, device);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        gDeviceNodes(device)[i] = Node(subckt, nodes[i]);
+    for (const TParamText& param : params)
+    {
+        // The slot of the parameter the row keeps under that name, or names so.
+        std::size_t slot = 0;
+        while (slot < row.params.size() &&
+               param.first != (row.params[slot].storedName != nullptr ? row.params[slot].storedName
+                                                                      : row.params[slot].names[0]))
+            ++slot;
+        if (slot == row.params.size())
+            throw std::invalid_argument("no parameter " + param.first + " on a line of " + listLetter);
+        gDeviceParams(device)[slot] = Param(param.first, param.second);
+    }
+    if (!multiplicity.empty())
+        device->multiplicity = Param("M", multiplicity);
+    return device;
 }
 
 ModelRec* TReaderBuilder::Model(const std::string& name, char kind, const std::vector<TParamText>& params)
@@ -167,35 +202,12 @@ ModelRec* TReaderBuilder::Model(const std::string& name, char kind, const std::v
     return model;
 }
 
-SpiceMosfetRec* TReaderBuilder::Mos(SubcktRec* subckt, const std::string& name,
+SpiceDeviceRec* TReaderBuilder::Mos(SubcktRec* subckt, const std::string& name,
                                     const std::vector<std::string>& nodes, const std::string& model,
                                     const std::vector<TParamText>& params, const std::string& multiplicity)
 {
-    auto* mos = NewElement<SpiceMosfetRec>(subckt, 'M', 'M', name);
-    mos->drain = Node(subckt, nodes.at(0));
-    mos->gate = Node(subckt, nodes.at(1));
-    mos->source = Node(subckt, nodes.at(2));
-    if (nodes.size() > 3)
-        mos->bulk = Node(subckt, nodes[3]);
+    SpiceDeviceRec* mos = NewDevice(subckt, 'M', 'M', name, nodes, params, multiplicity);
     mos->model = Model(model);
-    for (const TParamText& param : params)
-    {
-        SpiceParamRec* record = Param(param.first, param.second);
-        const std::string& key = param.first;
-        SpiceParamRec** field = key == "L"     ? &mos->L
-                                : key == "W"   ? &mos->W
-                                : key == "AD"  ? &mos->AD
-                                : key == "AS"  ? &mos->AS
-                                : key == "PD"  ? &mos->PD
-                                : key == "PS"  ? &mos->PS
-                                : key == "NRD" ? &mos->NRD
-                                : key == "NRS" ? &mos->NRS
-                                : key == "NRG" ? &mos->NRG
-                                               : &mos->NRB;
-        *field = record;
-    }
-    if (!multiplicity.empty())
-        mos->multiplicity = Param("M", multiplicity);
     const std::string definition = "M_" + model;
     if (gFindElementDefinition(CStringU(definition)) == nullptr)
         gParseElementDefinition(
@@ -203,28 +215,15 @@ SpiceMosfetRec* TReaderBuilder::Mos(SubcktRec* subckt, const std::string& name,
     return mos;
 }
 
-SpiceTwoTerminalRec* TReaderBuilder::TwoTerminal(SubcktRec* subckt, char letter, const std::string& name,
-                                                 const std::vector<std::string>& nodes,
-                                                 const std::string& model,
-                                                 const std::vector<TParamText>& params,
-                                                 const std::string& multiplicity)
+SpiceDeviceRec* TReaderBuilder::TwoTerminal(SubcktRec* subckt, char letter, const std::string& name,
+                                            const std::vector<std::string>& nodes, const std::string& model,
+                                            const std::vector<TParamText>& params,
+                                            const std::string& multiplicity)
 {
     const char recordLetter = letter == 'V' ? 'R' : letter;
-    auto* two = NewElement<SpiceTwoTerminalRec>(subckt, letter, recordLetter, name);
-    two->plus = Node(subckt, nodes.at(0));
-    two->minus = Node(subckt, nodes.at(1));
+    SpiceDeviceRec* two = NewDevice(subckt, letter, recordLetter, name, nodes, params, multiplicity);
     if (!model.empty())
         two->model = Model(model);
-    for (const TParamText& param : params)
-    {
-        SpiceParamRec* record = Param(param.first, param.second);
-        SpiceParamRec** field = param.first == "value" ? &two->value
-                                : param.first == "L"   ? &two->length
-                                                       : &two->width;
-        *field = record;
-    }
-    if (!multiplicity.empty())
-        two->multiplicity = Param("M", multiplicity);
     const std::string definition =
         model.empty() ? std::string(1, recordLetter) : std::string(1, recordLetter) + "_" + model;
     if (gFindElementDefinition(CStringU(definition)) == nullptr)
@@ -232,26 +231,11 @@ SpiceTwoTerminalRec* TReaderBuilder::TwoTerminal(SubcktRec* subckt, char letter,
     return two;
 }
 
-SpiceTlineRec* TReaderBuilder::Tline(SubcktRec* subckt, const std::string& name,
-                                     const std::vector<std::string>& nodes,
-                                     const std::vector<TParamText>& params, const std::string& multiplicity)
+SpiceDeviceRec* TReaderBuilder::Tline(SubcktRec* subckt, const std::string& name,
+                                      const std::vector<std::string>& nodes,
+                                      const std::vector<TParamText>& params, const std::string& multiplicity)
 {
-    auto* line = NewElement<SpiceTlineRec>(subckt, 'T', 'T', name);
-    line->aPlus = Node(subckt, nodes.at(0));
-    line->aMinus = Node(subckt, nodes.at(1));
-    line->bPlus = Node(subckt, nodes.at(2));
-    line->bMinus = Node(subckt, nodes.at(3));
-    for (const TParamText& param : params)
-    {
-        SpiceParamRec* record = Param(param.first, param.second);
-        SpiceParamRec** field = param.first == "Z0"   ? &line->Z0
-                                : param.first == "TD" ? &line->TD
-                                : param.first == "F"  ? &line->F
-                                                      : &line->NL;
-        *field = record;
-    }
-    if (!multiplicity.empty())
-        line->multiplicity = Param("M", multiplicity);
+    SpiceDeviceRec* line = NewDevice(subckt, 'T', 'T', name, nodes, params, multiplicity);
     if (gFindElementDefinition(CStringU("T")) == nullptr)
         gParseElementDefinition(CStringU("|| d T Apos Aneg Bpos Bneg ;"), false);
     return line;

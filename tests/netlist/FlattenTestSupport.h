@@ -67,18 +67,18 @@ public:
     // Element lines, appended to the subcircuit's list of their letter. An empty multiplicity
     // text means none; params are the line's named parameters (MOSFET: L W AD AS PD PS NRD
     // NRS NRG NRB).
-    SpiceMosfetRec* Mos(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
+    SpiceDeviceRec* Mos(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
                         const std::string& model, const std::vector<TParamText>& params = {},
                         const std::string& multiplicity = "");
     // C or R (letter), or a zero-volt source in the V list (letter 'V', made as 'R').
     // params: value, L, W.
-    SpiceTwoTerminalRec* TwoTerminal(SubcktRec* subckt, char letter, const std::string& name,
-                                     const std::vector<std::string>& nodes, const std::string& model,
-                                     const std::vector<TParamText>& params = {},
-                                     const std::string& multiplicity = "");
+    SpiceDeviceRec* TwoTerminal(SubcktRec* subckt, char letter, const std::string& name,
+                                const std::vector<std::string>& nodes, const std::string& model,
+                                const std::vector<TParamText>& params = {},
+                                const std::string& multiplicity = "");
     // T line with params Z0 TD F NL.
-    SpiceTlineRec* Tline(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
-                         const std::vector<TParamText>& params = {}, const std::string& multiplicity = "");
+    SpiceDeviceRec* Tline(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
+                          const std::vector<TParamText>& params = {}, const std::string& multiplicity = "");
     // A call of subckt (which may be an undefined, empty one); params newest last here, kept
     // newest first as the reader does.
     SpiceCallRec* Call(SubcktRec* subckt, const std::string& name, const std::vector<std::string>& nodes,
@@ -88,8 +88,16 @@ public:
     ModelRec* Model(const std::string& name, char kind = '?', const std::vector<TParamText>& params = {});
 
 private:
+    // Fills the element's letter, name and place and appends it to the list of listLetter.
+    void Append(SubcktRec* subckt, char listLetter, char letter, const std::string& name,
+                SpiceElementRec* element);
     template <class T>
     T* NewElement(SubcktRec* subckt, char listLetter, char letter, const std::string& name);
+    // A device line of the row of listLetter with its nodes, parameters (by the names the row
+    // keeps them under) and multiplicity.
+    SpiceDeviceRec* NewDevice(SubcktRec* subckt, char listLetter, char letter, const std::string& name,
+                              const std::vector<std::string>& nodes, const std::vector<TParamText>& params,
+                              const std::string& multiplicity);
     SpiceParamRec* Param(const std::string& name, const std::string& text);
 
     std::set<std::string> m_globals;

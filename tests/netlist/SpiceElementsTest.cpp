@@ -108,7 +108,7 @@ const TElementCase kElementCases[] = {
      {{"Q_npn", "C B E ABC"}, {"Q_pnp", "C B E SUB ABCD"}}},
     {"GaasfetJfetMesfet",
      ".model bm gasfet\n.model zm mesfet\nB1 d g s bm 2\nJ1 d g s b jm\nZ1 d g s zm area=1 l=2 w=3 m=4 x=5\n",
-     {"Z1 d g s model=zm AREA=1 m=4 l=2 w=3", "J1 d g s b model=jm", "B1 d g s model=bm AREA=2"},
+     {"Z1 d g s model=zm AREA=1 l=2 w=3 m=4", "J1 d g s b model=jm", "B1 d g s model=bm AREA=2"},
      {"Implicit jfet .model definition jm", "Ignoring unrecognizable Z parameter x"},
      {{"B_bm", "D G S ABC"}, {"J_jm", "D G S BULK ABCD"}, {"Z_zm", "D G S ABC"}}},
     {"TransmissionLine",

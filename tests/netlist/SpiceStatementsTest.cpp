@@ -16,6 +16,7 @@
 #include <cctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -45,6 +46,26 @@ TEST(SpiceStatements, UnknownStatementsAreWarnedAboutInPassOneOnly)
                                           "Did not recognize and will ignore Spice statement: .DATA",
                                           "Did not recognize and will ignore Spice statement: .ENDDATA"}));
     EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1", "R3 a b value=3"}));
+}
+
+// A line of any other letter, in either case, is no element.
+TEST(SpiceStatements, OnlyTheDeviceLettersStartElements)
+{
+    std::string netlist;
+    TTexts warnings;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+    {
+        if (std::string_view("BCDJLMQRTVXZ").find(letter) != std::string_view::npos)
+            continue;
+        const std::string line = std::string(1, letter == 'K' ? 'k' : letter) + "1 a b";
+        netlist += line + "\n";
+        warnings.push_back("Did not recognize and will ignore element: " + line);
+    }
+    TSpiceFixture fixture;
+    fixture.Write("main.sp", netlist + "R1 a b 1\n");
+    fixture.Read("main.sp", kDialectHspice);
+    EXPECT_EQ(fixture.Warnings(), warnings);
+    EXPECT_EQ(TSpiceFixture::Elements(), (TTexts{"R1 a b value=1"}));
 }
 
 TEST(SpiceStatements, SubcircuitsMayBeUsedBeforeTheirDefinition)

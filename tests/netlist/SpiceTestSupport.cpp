@@ -1,6 +1,7 @@
 // The SPICE reader's test fixture. See SpiceTestSupport.h.
 #include "SpiceTestSupport.h"
 #include "context/RunState.h"
+#include "model/DeviceLetters.h"
 #include "model/ElementDefs.h"
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceLines.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 
 namespace fs = std::filesystem;
 
@@ -108,7 +110,7 @@ std::string gNode(const SpiceNodeRec* node)
     return text;
 }
 
-void gAppendNodes(std::string& line, std::initializer_list<const SpiceNodeRec*> nodes)
+void gAppendNodes(std::string& line, std::span<SpiceNodeRec* const> nodes)
 {
     for (const SpiceNodeRec* node : nodes)
         if (node != nullptr)
@@ -121,11 +123,10 @@ void gAppendModel(std::string& line, const ModelRec* model)
         line += std::string(" model=") + model->name;
 }
 
-void gAppendParams(std::string& line, std::initializer_list<const SpiceParamRec*> params)
+void gAppendParam(std::string& line, const SpiceParamRec* param)
 {
-    for (const SpiceParamRec* param : params)
-        if (param != nullptr)
-            line += std::string(" ") + param->name + "=" + param->expression;
+    if (param != nullptr)
+        line += std::string(" ") + param->name + "=" + param->expression;
 }
 
 std::string gParamList(const SpiceParamRec* list)
@@ -151,88 +152,26 @@ std::vector<std::string> TSpiceFixture::Elements(const SubcktRec* subckt)
             if (e->letter != list->letter)
                 line += std::string("[") + list->letter + "]";
             line += std::string(1, e->letter) + e->name;
-            switch (e->letter)
-            {
-            case 'B':
-            case 'J':
-            {
-                const auto* r = static_cast<const SpiceFetRec*>(e);
-                gAppendNodes(line, {r->drain, r->gate, r->source, r->bulk});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->area, r->multiplicity});
-                break;
-            }
-            case 'M':
-            {
-                const auto* r = static_cast<const SpiceMosfetRec*>(e);
-                gAppendNodes(line, {r->drain, r->gate, r->source, r->bulk});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->L, r->W, r->AD, r->AS, r->PD, r->PS, r->NRD, r->NRS, r->NRG, r->NRB,
-                                     r->multiplicity});
-                break;
-            }
-            case 'Q':
-            {
-                const auto* r = static_cast<const SpiceBjtRec*>(e);
-                gAppendNodes(line, {r->collector, r->base, r->emitter, r->substrate});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->area, r->multiplicity});
-                break;
-            }
-            case 'Z':
-            {
-                const auto* r = static_cast<const SpiceMesfetRec*>(e);
-                gAppendNodes(line, {r->drain, r->gate, r->source, r->bulk});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->area, r->multiplicity, r->length, r->width});
-                break;
-            }
-            case 'C':
-            case 'R':
-            {
-                const auto* r = static_cast<const SpiceTwoTerminalRec*>(e);
-                gAppendNodes(line, {r->plus, r->minus});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->value, r->length, r->width, r->multiplicity});
-                break;
-            }
-            case 'L':
-            {
-                const auto* r = static_cast<const SpiceInductorRec*>(e);
-                gAppendNodes(line, {r->plus, r->minus});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->value, r->multiplicity});
-                break;
-            }
-            case 'D':
-            {
-                const auto* r = static_cast<const SpiceDiodeRec*>(e);
-                gAppendNodes(line, {r->plus, r->minus});
-                gAppendModel(line, r->model);
-                gAppendParams(line, {r->area, r->perimeter, r->multiplicity});
-                break;
-            }
-            case 'T':
-            {
-                const auto* r = static_cast<const SpiceTlineRec*>(e);
-                gAppendNodes(line, {r->aPlus, r->aMinus, r->bPlus, r->bMinus});
-                gAppendParams(line, {r->Z0, r->TD, r->F, r->NL, r->multiplicity});
-                break;
-            }
-            case 'X':
+            if (list->letter == 'X')
             {
                 const auto* r = static_cast<const SpiceCallRec*>(e);
                 for (const SpiceNodeLinkRec* link = r->firstNode; link != nullptr; link = link->next)
                     line += " " + gNode(link->node);
                 line += std::string(" -> ") + (r->subckt != nullptr ? r->subckt->name : "(null)");
-                gAppendParams(line, {r->multiplicity});
+                gAppendParam(line, r->multiplicity);
                 line += gParamList(r->params);
-                break;
             }
-            default:
+            else if (gIsElementLetter(list->letter))
+            {
+                const auto* r = static_cast<const SpiceDeviceRec*>(e);
+                gAppendNodes(line, gDeviceNodes(r));
+                gAppendModel(line, r->model);
+                for (const SpiceParamRec* param : gDeviceParams(r))
+                    gAppendParam(line, param);
+                gAppendParam(line, r->multiplicity);
+            }
+            else
                 line += " ?";
-                break;
-            }
             lines.push_back(line);
         }
     }

@@ -46,7 +46,8 @@ public:
     std::vector<std::string> Lines() const { return output.Texts(TDelivery::kOutput); }
 
     // The element lines of a subcircuit (the root when null), one line each in the order the
-    // flattener walks them: "<letter><name> <nodes> [model=<m>] [<param>=<text>...]", an X line
+    // flattener walks them: "<letter><name> <nodes> [model=<m>] [<param>=<text>...]" with the
+    // parameters in the order of the letter's row and the multiplicity last, an X line
     // "X<name> <nodes> -> <subckt> [<param>=<text>...]"; a line of a list whose letter differs
     // from the record's (a zero-volt source) starts with "[<list letter>]". Global nodes are
     // written "<name>:g", ports "<name>:p".

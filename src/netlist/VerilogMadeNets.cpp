@@ -1,7 +1,8 @@
 // The names of the nets the Verilog import makes. See VerilogMadeNets.h.
 #include "netlist/VerilogMadeNets.h"
 
-#include "platform/VerilogEval.h"
+#include "strings/PinNames.h"
+#include "verilog/VerilogEval.h"
 
 #include <algorithm>
 #include <string_view>
@@ -23,21 +24,14 @@ bool gIsSimpleIdentifier(std::string_view name)
                        [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '$'; });
 }
 
-// A name a bit name ("<name><<k>>") or a constant name ("1'b0", "1'b1") could have.
+// A name a bit name (gBusBitName) or a constant name ("1'b0", "1'b1") could have.
 bool gMayBeMadeNetName(std::string_view name)
 {
     if (gSymbolNamesEqual(name, "1'b0") || gSymbolNamesEqual(name, "1'b1"))
         return true;
-    if (name.size() < 4 || name.back() != '>')
-        return false;
-    const std::size_t open = name.rfind('<');
-    if (open == std::string_view::npos || open == 0)
-        return false;
-    std::string_view digits = name.substr(open + 1, name.size() - open - 2);
-    if (!digits.empty() && digits[0] == '-')
-        digits.remove_prefix(1);
-    return !digits.empty() &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    std::string_view base;
+    std::int64_t index = 0;
+    return !name.empty() && name.back() == '>' && gSplitBusIndex(name, base, index);
 }
 
 std::string gFolded(std::string_view name)

@@ -16,9 +16,9 @@
 #include "model/SymbolTable.h"
 #include "netlist/VerilogConvert.h"
 #include "netlist/VerilogImport.h"
-#include "platform/VerilogEval.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "verilog/VerilogEval.h"
 
 #include <algorithm>
 #include <functional>

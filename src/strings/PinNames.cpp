@@ -55,6 +55,16 @@ std::string gPinNameKey(std::string_view name, bool isCaseSensitive)
     return key;
 }
 
+std::string gBusBitName(std::string_view base, std::int64_t index)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    std::string name;
+    name.reserve(base.size() + static_cast<std::size_t>(end - digits) + 2);
+    name.append(base).append(1, '<').append(digits, end).append(1, '>');
+    return name;
+}
+
 bool gSplitBusIndex(std::string_view name, std::string_view& base, std::int64_t& index)
 {
     if (name.size() < 4)

@@ -24,6 +24,10 @@ std::string gPinNameKey(std::string_view name, bool isCaseSensitive);
 // and close: gBusIndexSpelling("x[1]<0>", '[', ']') is "x[1][0]". Everything else as written.
 std::string gBusIndexSpelling(std::string_view name, char open, char close);
 
+// The name of bit index of the bus base, as the readers make it: "base<index>", the form
+// gSplitBusIndex splits and gPinNameKey keys.
+std::string gBusBitName(std::string_view base, std::int64_t index);
+
 // Splits a name that ends in a bus index, "<base>[k]" or "<base><k>" (k as gPinNameKey takes
 // it, base not empty), into its base and index; false for any other name.
 bool gSplitBusIndex(std::string_view name, std::string_view& base, std::int64_t& index);

@@ -1,5 +1,5 @@
 // The tokens of the structural-Verilog parser. See VerilogLexer.h.
-#include "platform/VerilogLexer.h"
+#include "verilog/VerilogLexer.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,8 @@
 // Numbers, constant expressions, and the expansion of connections into bit names. See
 // VerilogEval.h and VerilogParser.h.
-#include "platform/VerilogEval.h"
+#include "verilog/VerilogEval.h"
+
+#include "strings/PinNames.h"
 
 #include <algorithm>
 #include <limits>
@@ -248,9 +250,7 @@ bool gApplyBinary(char op, std::int64_t a, std::int64_t b, std::int64_t& value, 
 // The name of a bit of a net of the owner module (null: of no module of the file).
 std::string gBitName(const Module* owner, IVerilogMadeNets* madeNets, std::string_view name, std::int64_t bit)
 {
-    std::string text;
-    text.reserve(name.size() + 8);
-    text.append(name).append("<").append(std::to_string(bit)).append(">");
+    std::string text = gBusBitName(name, bit);
     if (owner == nullptr || madeNets == nullptr || !owner->hasEscapedNames)
         return text;
     return madeNets->NetName(*owner, std::move(text));

@@ -5,6 +5,7 @@
 #include "context/ModelList.h"
 #include "context/RunState.h"
 #include "model/ClassList.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-
-char gAsciiToUpper(char ch)
-{
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 const char16_t kTextNoSoftModel[] = u"__$$Translatable$$_No soft connection model found:";
 const char16_t kTextNoResistorModel[] = u"__$$Translatable$$_No resistor model found to merge:";

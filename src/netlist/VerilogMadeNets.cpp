@@ -1,6 +1,7 @@
 // The names of the nets the Verilog import makes. See VerilogMadeNets.h.
 #include "netlist/VerilogMadeNets.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/PinNames.h"
 #include "verilog/VerilogEval.h"
 
@@ -17,11 +18,11 @@ namespace
 // '_' and '$'. Only the other names (escaped ones) can be spelled like a made name.
 bool gIsSimpleIdentifier(std::string_view name)
 {
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto isLetter = [](char c) { return gIsAsciiLetter(c) || c == '_'; };
     if (name.empty() || !isLetter(name[0]))
         return false;
     return std::all_of(name.begin() + 1, name.end(),
-                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '$'; });
+                       [&](char c) { return isLetter(c) || gIsAsciiDigit(c) || c == '$'; });
 }
 
 // A name a bit name (gBusBitName) or a constant name ("1'b0", "1'b1") could have.
@@ -32,14 +33,6 @@ bool gMayBeMadeNetName(std::string_view name)
     std::string_view base;
     std::int64_t index = 0;
     return !name.empty() && name.back() == '>' && gSplitBusIndex(name, base, index);
-}
-
-std::string gFolded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = gSymbolFold(c);
-    return folded;
 }
 
 } // namespace
@@ -80,7 +73,7 @@ std::string TVerilogMadeNets::NetName(const Module& module, std::string made)
     if (!names.written.IsTaken(made))
         return made;
     std::string name = names.written.Make(made);
-    TRename& rename = names.renamed[gFolded(made)];
+    TRename& rename = names.renamed[gAsciiLowerCopy(made)];
     if (rename.made.empty())
         rename = TRename{*names.written.Filed(made), made, name};
     return name;

@@ -17,6 +17,7 @@
 // of the budget.
 #include "util/Expression.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "util/EngineeringScan.h"
 
@@ -116,16 +117,6 @@ bool gIsSpace(char16_t ch)
     return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
 }
 
-bool gIsDigit(char16_t ch)
-{
-    return ch >= u'0' && ch <= u'9';
-}
-
-bool gIsAsciiLetter(char16_t ch)
-{
-    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
-}
-
 bool gIsNameStart(char16_t ch)
 {
     return gIsAsciiLetter(ch) || ch == u'_' || ch >= 0x80;
@@ -148,10 +139,7 @@ const TFunctionInfo* gFindFunction(const char16_t* name, std::size_t length)
         std::size_t i = 0;
         for (; i < length && info.name[i] != '\0'; ++i)
         {
-            char16_t ch = name[i];
-            if (ch >= u'A' && ch <= u'Z')
-                ch = static_cast<char16_t>(ch + 32);
-            if (ch != static_cast<char16_t>(info.name[i]))
+            if (gAsciiToLower(name[i]) != static_cast<char16_t>(info.name[i]))
                 break;
         }
         if (i == length && info.name[i] == '\0')
@@ -507,7 +495,7 @@ private:
     {
         SkipSpace();
         const char16_t ch = Peek();
-        if (gIsDigit(ch) || (ch == u'.' && gIsDigit(Peek(1))))
+        if (gIsAsciiDigit(ch) || (ch == u'.' && gIsAsciiDigit(Peek(1))))
             return ParseNumber();
         if (gIsNameStart(ch))
             return ParseName(live);
@@ -553,7 +541,7 @@ private:
     bool IsNameChar(const char16_t* p) const
     {
         const char16_t ch = *p;
-        if (gIsNameStart(ch) || gIsDigit(ch) || ch == u'.' || ch == u'$')
+        if (gIsNameStart(ch) || gIsAsciiDigit(ch) || ch == u'.' || ch == u'$')
             return true;
         return ch == u'!' && !(m_end - p > 1 && p[1] == u'=');
     }

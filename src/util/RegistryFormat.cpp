@@ -6,6 +6,7 @@
 // parent key and folded name instead of searching the tree).
 #include "util/SettingsStore.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Utf8Bytes.h"
 #include "util/HashMix.h"
 
@@ -94,7 +95,7 @@ void gAppendEscaped(std::string& out, std::u16string_view text, TEscapeContext c
 
 int gHexValue(char c)
 {
-    if (c >= '0' && c <= '9')
+    if (gIsAsciiDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
@@ -279,7 +280,7 @@ bool gParseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& val
         return false;
     for (const char c : text)
     {
-        if (c < '0' || c > '9')
+        if (!gIsAsciiDigit(c))
             return false;
     }
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -2,6 +2,7 @@
 // VerilogEval.h and VerilogParser.h.
 #include "verilog/VerilogEval.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/PinNames.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ bool gDecimalValue(std::string_view digits, std::uint64_t& value)
     {
         if (c == '_')
             continue;
-        if (c < '0' || c > '9')
+        if (!gIsAsciiDigit(c))
             return false;
         hasDigit = true;
         if (__builtin_mul_overflow(value, 10u, &value) ||
@@ -77,7 +78,7 @@ bool gDigitBits(const Expression& number, std::string& lsbFirst, std::size_t lim
                 return gFail(error, "invalid decimal number '" + std::string(digits.substr(0, 40)) + "'");
             only = c;
         }
-        const char lower = static_cast<char>(only | 0x20);
+        const char lower = gAsciiToLower(only);
         if (number.base == 'd' && (lower == 'x' || lower == 'z' || only == '?'))
         {
             lsbFirst.push_back(lower == 'x' ? 'x' : 'z');
@@ -92,10 +93,10 @@ bool gDigitBits(const Expression& number, std::string& lsbFirst, std::size_t lim
         const char c = digits[i];
         if (c == '_')
             continue;
-        const char lower = static_cast<char>(c | 0x20);
+        const char lower = gAsciiToLower(c);
         int value = -1;
         char fill = 0;
-        if (c >= '0' && c <= '9')
+        if (gIsAsciiDigit(c))
             value = c - '0';
         else if (lower >= 'a' && lower <= 'f')
             value = 10 + lower - 'a';
@@ -123,7 +124,7 @@ char gPadBit(const Expression& number)
     {
         if (c == '_')
             continue;
-        const char lower = static_cast<char>(c | 0x20);
+        const char lower = gAsciiToLower(c);
         if (lower == 'x')
             return 'x';
         if (lower == 'z' || c == '?')

@@ -19,6 +19,7 @@
 
 #include "strings/AsciiChars.h"
 #include "strings/Format.h"
+#include "strings/Utf8Bytes.h"
 #include "util/EngineeringScan.h"
 
 #include <cmath>
@@ -287,7 +288,7 @@ private:
         int position = 1;
         for (const char16_t* p = m_begin; p < at; ++p)
         {
-            if (*p < 0xDC00 || *p > 0xDFFF || p == m_begin || p[-1] < 0xD800 || p[-1] > 0xDBFF)
+            if (!gIsLowSurrogate(*p) || p == m_begin || !gIsHighSurrogate(p[-1]))
                 ++position;
         }
         return position;
@@ -307,7 +308,7 @@ private:
             Fail(kExpressionSyntaxError,
                  gFormatWide(kExpressionErrorUnexpectedControl, Position(m_p), static_cast<unsigned>(*m_p)));
         // The whole character: both halves of a surrogate pair.
-        const std::size_t length = (*m_p >= 0xD800 && *m_p <= 0xDBFF && m_end - m_p > 1) ? 2 : 1;
+        const std::size_t length = gIsHighSurrogate(*m_p) && m_end - m_p > 1 ? 2 : 1;
         Fail(kExpressionSyntaxError,
              gFormatWide(kExpressionErrorUnexpected, Position(m_p), CStringW(m_p, length)));
     }

@@ -251,7 +251,7 @@ void gSqueezeQuoted(std::string& statement)
 // and two names became one.
 std::string gUpperCase(const std::string& text)
 {
-    const std::string upper = gAsciiUpperCopy(text);
+    std::string upper = gAsciiUpperCopy(text);
     if (gIsAsciiText(text.c_str(), text.size()))
         return upper;
     std::string out;

@@ -21,8 +21,8 @@
 #include "FlattenBench.h"
 
 #include "platform/HeapTuning.h"
-#include "platform/VerilogParser.h"
 #include "util/FileSystem.h"
+#include "verilog/VerilogParser.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -192,7 +192,7 @@ void TEditorFileReader::CutLongLines(std::string& part)
         const char c = part[i];
         if (c == '\n' || c == '\r')
             m_lineLength = 0;
-        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++m_lineLength > m_lineLimit)
+        else if (!gIsContinuation(c) && ++m_lineLength > m_lineLimit)
         {
             // NOTE: a character is dropped from its first byte on; its continuation bytes
             // go with it below.

@@ -1,6 +1,8 @@
 // The log editor's keyword rule.
 #include "app/EditorKeywords.h"
 
+#include "strings/AsciiChars.h"
+
 #include <cstring>
 
 namespace
@@ -9,17 +11,12 @@ namespace
 // The delimiter set of the warning group, then the punctuation that ends words in log texts.
 const char kBoundaryBytes[] = "!#$%*+-/<>[]_.\\:,;()\"'=";
 
-char gFoldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool gMatchesAt(std::string_view line, std::size_t at, std::string_view word)
 {
     if (word.empty() || at + word.size() > line.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (gFoldAscii(line[at + i]) != gFoldAscii(word[i]))
+        if (gAsciiToLower(line[at + i]) != gAsciiToLower(word[i]))
             return false;
     return true;
 }

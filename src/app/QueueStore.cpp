@@ -5,6 +5,7 @@
 // merging are linear in the key's values and quadratic at worst in the entries merged.
 #include "app/QueueStore.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/SettingsStore.h"
@@ -43,7 +44,7 @@ bool gParseItemIndex(std::u16string_view name, std::uint32_t& index)
     std::uint64_t value = 0;
     for (const char16_t unit : digits)
     {
-        if (unit < u'0' || unit > u'9')
+        if (!gIsAsciiDigit(unit))
             return false;
         value = value * 10 + (unit - u'0');
     }

@@ -6,6 +6,7 @@
 #include "context/RunState.h"
 #include "engine/DeviceReductions.h"
 #include "model/ClassList.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-
-char gAsciiToUpper(char ch)
-{
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 const char16_t kTextNoSoftModel[] = u"__$$Translatable$$_No soft connection model found:";
 // The title of each -m list's warning, in report order; the class names a hint proposes

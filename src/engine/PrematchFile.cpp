@@ -7,6 +7,7 @@
 #include "context/Output.h"
 #include "engine/PrematchPairs.h"
 #include "model/SymbolTable.h"
+#include "strings/AsciiChars.h"
 #include "strings/Translate.h"
 #include "util/EngineeringScan.h"
 #include "util/FileSystem.h"
@@ -140,7 +141,7 @@ std::string gNormalizeNodeName(std::string_view name)
     const std::string text(name);
     if (gEqualsNoCase(text, "GND") || gEqualsNoCase(text, "GND!") || gEqualsNoCase(text, kGroundName))
         return kGroundName;
-    if (text.empty() || text.front() < '0' || text.front() > '9')
+    if (text.empty() || !gIsAsciiDigit(text.front()))
         return text;
     // NOTE: only a name that is wholly a number, as the netlist reader takes node names: the
     // number at the start of "8[1]" would pair node 8 in its place; a number beyond 32 bits

@@ -7,6 +7,7 @@
 #include "engine/SeriesChains.h"
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
+#include "strings/AsciiChars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +56,7 @@ const ClassRec* gChainBaseClass(const ClassRec* cls)
         return nullptr;
     const char* name = gClassName(cls);
     const char* p = name;
-    while (*p >= '0' && *p <= '9')
+    while (gIsAsciiDigit(*p))
         ++p;
     constexpr const char* kInfix = "xSERIES_";
     if (p == name || std::strncmp(p, kInfix, std::strlen(kInfix)) != 0)

@@ -21,6 +21,7 @@
 #include "model/RecordPool.h"
 #include "platform/AddressSanitizer.h"
 #include "platform/Prefetch.h"
+#include "strings/AsciiChars.h"
 #include "strings/Utf8Iter.h"
 
 #include <cassert>
@@ -54,17 +55,6 @@ constexpr const char* kUnknownClassKindText = "Internal error: unknown class kin
     gReportInternalError(gFormat(kUnknownClassKindText, kind));
 }
 
-std::string gFoldedName(const char* text)
-{
-    std::string key(text);
-    for (char& c : key)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return key;
-}
-
 // The name index of gElementClasses.
 class TClassNameIndex
 {
@@ -73,7 +63,7 @@ public:
     {
         if (!m_isValid || !SeesList())
             Rebuild();
-        const auto found = m_first.find(gFoldedName(name));
+        const auto found = m_first.find(gAsciiLowerCopy(name));
         return found == m_first.end() ? nullptr : found->second;
     }
 
@@ -94,7 +84,7 @@ public:
     void Appended(ClassRec* cls)
     {
         if (m_isValid && cls->name != nullptr && cls->name->text != nullptr)
-            m_first.try_emplace(gFoldedName(cls->name->text), cls);
+            m_first.try_emplace(gAsciiLowerCopy(cls->name->text), cls);
         Look();
     }
 
@@ -111,7 +101,7 @@ public:
             for (auto it = linked.rbegin(); it != linked.rend(); ++it)
             {
                 if ((*it)->name != nullptr && (*it)->name->text != nullptr)
-                    m_first[gFoldedName((*it)->name->text)] = *it;
+                    m_first[gAsciiLowerCopy((*it)->name->text)] = *it;
             }
         }
         Look();
@@ -122,7 +112,7 @@ public:
     {
         if (!m_isValid || cls->name == nullptr || cls->name->text == nullptr)
             return;
-        const auto found = m_first.find(gFoldedName(cls->name->text));
+        const auto found = m_first.find(gAsciiLowerCopy(cls->name->text));
         if (found != m_first.end() && found->second == cls)
         {
             m_isValid = false;
@@ -162,7 +152,7 @@ private:
             for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
             {
                 if (cls->name != nullptr && cls->name->text != nullptr)
-                    m_first.try_emplace(gFoldedName(cls->name->text), cls);
+                    m_first.try_emplace(gAsciiLowerCopy(cls->name->text), cls);
             }
         }
         m_isValid = true;

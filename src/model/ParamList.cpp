@@ -7,6 +7,7 @@
 #include "context/Output.h"
 #include "context/RunState.h"
 #include "model/RecordPool.h"
+#include "strings/AsciiChars.h"
 #include "strings/Utf8Iter.h"
 #include "util/EngineeringFormat.h"
 #include "util/EngineeringFormatSettings.h"
@@ -28,23 +29,12 @@ namespace
 TRecordPool<ParamRec> gParamPool;
 TRecordPool<ParamListRec> gParamListPool;
 
-// Upper-cased name (ASCII letters) -> interned text, owned.
+// Name with ASCII case folded (gAsciiLowerCopy) -> interned text, owned.
 std::unordered_map<std::string, char*> gParameterNames;
 // The texts gInternParameterName returned last, the latest first.
 std::array<const char*, 4> gRecentNames{};
 
 constexpr std::array<const char*, 6> kSourceDrainNames = {"AS", "AD", "PS", "PD", "NRS", "NRD"};
-
-std::string gUpperKey(const char* name)
-{
-    std::string key(name ? name : "");
-    for (char& c : key)
-    {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    }
-    return key;
-}
 
 ParamRec*& gListHead(ParamListRec* list, int kind)
 {
@@ -213,7 +203,7 @@ const char* gInternParameterName(const char* name)
                 return recent;
         }
     }
-    auto [entry, isNew] = gParameterNames.try_emplace(gUpperKey(name), nullptr);
+    auto [entry, isNew] = gParameterNames.try_emplace(gAsciiLowerCopy(name ? name : ""), nullptr);
     if (isNew)
         entry->second = gStrDup(name);
     std::copy_backward(gRecentNames.begin(), gRecentNames.end() - 1, gRecentNames.end());
@@ -355,7 +345,7 @@ bool gIsSourceDrainParameter(const char* name)
 {
     // NOTE: every name of the group begins with A, P or N; W and L, compared for every matched
     // pair of MOSFETs, are told apart by their first letter.
-    const int first = name != nullptr ? (static_cast<unsigned char>(name[0]) | 0x20) : 0;
+    const char first = name != nullptr ? gAsciiToLower(name[0]) : '\0';
     if (first != 'a' && first != 'p' && first != 'n')
         return false;
     return std::any_of(kSourceDrainNames.begin(), kSourceDrainNames.end(),

@@ -9,6 +9,7 @@
 
 #include "context/Memory.h"
 #include "platform/Prefetch.h"
+#include "strings/Utf8Iter.h"
 #include "util/HashMix.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@
 
 namespace
 {
-
-unsigned char gFoldLower(unsigned char c)
-{
-    return static_cast<unsigned char>(gSymbolFold(static_cast<char>(c)));
-}
 
 // gSymbolCompare(a, b) == 0, without the order.
 bool gNamesEqual(const char* a, const char* b)
@@ -38,7 +34,7 @@ bool gNamesEqual(const char* a, const char* b)
     {
         const unsigned char ca = *pa;
         const unsigned char cb = *pb;
-        if (ca != cb && gFoldLower(ca) != gFoldLower(cb))
+        if (ca != cb && gAsciiToLower(ca) != gAsciiToLower(cb))
             return false;
         if (ca == 0)
             return true;
@@ -223,9 +219,7 @@ std::uint32_t gContinueHash(std::uint32_t h, const char* text)
 {
     for (const char* p = text ? text : ""; *p != 0; ++p)
     {
-        char c = *p;
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        const char c = gAsciiToUpper(*p);
         h = h * 33 + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
     }
     return h;
@@ -245,15 +239,7 @@ std::uint32_t gSymbolHash(const char* name)
 
 int gSymbolCompare(const char* a, const char* b)
 {
-    const auto* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
-    const auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
-    for (;; ++pa, ++pb)
-    {
-        const int ca = gFoldLower(*pa);
-        const int cb = gFoldLower(*pb);
-        if (ca != cb || ca == 0)
-            return ca - cb;
-    }
+    return gStricmp(a, b);
 }
 
 SymbolTable* gSymbolTableNew()

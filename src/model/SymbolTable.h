@@ -22,7 +22,7 @@
 #pragma once
 
 #include "model/ModelFwd.h"
-#include "strings/PinNames.h"
+#include "strings/AsciiChars.h"
 #include "util/HashMix.h"
 
 #include <cstdint>
@@ -77,19 +77,13 @@ std::uint32_t gSymbolHash(const char* name);
 // Negative, 0 or positive. A null name compares as the empty one.
 int gSymbolCompare(const char* a, const char* b);
 
-// A byte as names compare: A-Z folded to a-z, every other byte as it is (the fold of pin
-// names, gFoldNameCase).
-inline char gSymbolFold(char c)
-{
-    return gFoldNameCase(c);
-}
 // Whether two names are equal as gSymbolCompare takes them (neither needs a terminator).
 inline bool gSymbolNamesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && gSymbolFold(a[i]) != gSymbolFold(b[i]))
+        if (a[i] != b[i] && gAsciiToLower(a[i]) != gAsciiToLower(b[i]))
             return false;
     return true;
 }
@@ -105,7 +99,7 @@ struct TSymbolNameHash
     {
         std::uint64_t hash = gHashCombine(kHashSeed, name.size());
         for (char c : name)
-            hash = gHashCombine(hash, static_cast<unsigned char>(gSymbolFold(c)));
+            hash = gHashCombine(hash, static_cast<unsigned char>(gAsciiToLower(c)));
         return static_cast<std::size_t>(hash);
     }
 };

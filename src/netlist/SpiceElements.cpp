@@ -10,6 +10,7 @@
 #include "netlist/SpiceParams.h"
 #include "netlist/SpiceSubckts.h"
 #include "netlist/SpiceTokens.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
@@ -643,7 +644,7 @@ bool gIsValueToken(std::string_view token, const SubcktRec* subckt)
     if (token.empty())
         return false;
     const char c = token[0];
-    if ((c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '{')
+    if (gIsAsciiDigit(c) || c == '.' || c == '\'' || c == '{')
         return true;
     // NOTE: a signed value ("-1k") is a value as its keyword form R=-1k is; dropped as an
     // unrecognizable parameter, it left the device without a value, and -1k and -2k

@@ -7,6 +7,7 @@
 #include "netlist/SpiceInput.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceTokens.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Bytes.h"
@@ -20,11 +21,6 @@ namespace
 
 // A line counter value at which the current-process bar is moved.
 constexpr int kProgressLineStep = 10000;
-
-bool gIsAsciiLetter(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // True when the current input is the netlist file of a side (not an included file).
 bool gIsSideNetlistInput()
@@ -255,10 +251,7 @@ void gSqueezeQuoted(std::string& statement)
 // and two names became one.
 std::string gUpperCase(const std::string& text)
 {
-    std::string upper = text;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+    std::string upper = gAsciiUpperCopy(text);
     if (gIsAsciiText(text.c_str(), text.size()))
         return upper;
     std::string out;
@@ -352,7 +345,7 @@ bool gSpiceReadPhysicalLine(std::string& statement, bool* endFlag)
                 return true;
             continue;
         }
-        if (c >= '0' && c <= '9')
+        if (gIsAsciiDigit(c))
         {
             const CStringU name = input != nullptr ? CStringU(input->name) : CStringU();
             gMessage(kMsgParseError, gTranslateU(kTextSyntaxError), name,

@@ -4,6 +4,7 @@
 #include "context/Output.h"
 #include "netlist/SpiceParams.h"
 #include "netlist/SpiceTokens.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
@@ -136,7 +137,7 @@ bool gIsValidModelName(std::string_view text)
     if (text.empty())
         return false;
     const char first = text[0];
-    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')))
+    if (!gIsAsciiLetter(first))
         return false;
     return text.find_first_not_of(kSpiceModelNameCharacters) == std::string_view::npos;
 }

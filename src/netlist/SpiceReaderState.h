@@ -34,8 +34,8 @@
 #pragma once
 
 #include "netlist/VerilogMadeNets.h"
-#include "platform/VerilogParser.h"
 #include "strings/CStringU.h"
+#include "verilog/VerilogParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include "netlist/SpiceSubckts.h"
 #include "netlist/SpiceTokens.h"
 #include "netlist/VerilogImport.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/EngineeringScan.h"
@@ -442,9 +443,7 @@ void gSpiceDispatchElement(const std::string& statement, TSpiceElementScratch& s
     TSpiceTokenizer split(copy);
     std::string_view name;
     const bool hasName = split.Next(kSpiceKeywordDelimiters, name);
-    char letter = hasName ? name[0] : '\0';
-    if (letter >= 'a' && letter <= 'z')
-        letter = static_cast<char>(letter - 32);
+    const char letter = hasName ? gAsciiToUpper(name[0]) : '\0';
     if (!hasName || !gIsElementLetter(letter))
     {
         gWarnHere(gFormat(gTranslateU(kTextUnrecognizedElement), statement));

@@ -8,6 +8,7 @@
 #include "netlist/SpiceParams.h"
 #include "netlist/SpiceTokens.h"
 #include "platform/Prefetch.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
@@ -37,18 +38,13 @@ constexpr std::uint32_t kNodeTableFirstSlots = 8;
 // released when the table grows past them.
 constexpr std::size_t kNodeTablePoolBytes = 4096;
 
-char gFoldUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 // h = h * 33 + c with a-z folded to A-Z, c taken as a signed byte: the symbol tables' hash.
 std::uint32_t gNodeHash(std::string_view name)
 {
     std::uint32_t h = 0;
     for (char c : name)
         h = h * 33u +
-            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gFoldUpper(c))));
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gAsciiToUpper(c))));
     return h;
 }
 
@@ -56,7 +52,7 @@ bool gNodeNameEquals(const char* stored, std::string_view name)
 {
     std::size_t i = 0;
     for (; i < name.size(); ++i)
-        if (stored[i] == '\0' || gFoldUpper(stored[i]) != gFoldUpper(name[i]))
+        if (stored[i] == '\0' || gAsciiToLower(stored[i]) != gAsciiToLower(name[i]))
             return false;
     return stored[i] == '\0';
 }
@@ -214,9 +210,7 @@ SpiceNodeRec* gIllegalNode(SubcktRec* subckt, std::string_view given)
 // netlists write net 4 as "\$4"), and two correct inverters in series compared unequal.
 SpiceNodeRec* gIllegalSpelling(SubcktRec* subckt, std::string_view given)
 {
-    std::string key(given);
-    for (char& c : key)
-        c = gFoldUpper(c);
+    std::string key = gAsciiLowerCopy(given);
     auto& assigned = gIllegalNodes[subckt];
     const auto found = assigned.find(key);
     if (found != assigned.end())
@@ -404,7 +398,7 @@ SpiceNodeRec* gSpiceInternNode(SubcktRec* subckt, std::string_view given)
             gNoteGroundAlias(given);
             rename(kSpiceGroundName);
         }
-        else if (given[0] >= '0' && given[0] <= '9')
+        else if (gIsAsciiDigit(given[0]))
             rename(gHspiceNumericName(given));
         break;
     case kDialectFerrox:

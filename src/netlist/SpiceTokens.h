@@ -8,6 +8,8 @@
 // delimiters. Each call costs one pass over the bytes it steps over.
 #pragma once
 
+#include "strings/AsciiChars.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -110,13 +112,7 @@ inline bool gSpiceEqualsNoCase(std::string_view a, std::string_view b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
     {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
+        if (gAsciiToLower(a[i]) != gAsciiToLower(b[i]))
             return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "netlist/FlatNames.h"
 #include "netlist/Flatten.h"
 #include "netlist/SpiceElements.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 
@@ -52,17 +53,6 @@ double gCallMultiplicity(const SpiceCallRec* call, const std::string& path)
     return m;
 }
 
-std::string gUpperAscii(const char* text)
-{
-    std::string upper(text != nullptr ? text : "");
-    for (char& c : upper)
-    {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 void gAddCallParameters(const SpiceCallRec* call, ElementRec* element, const std::string& flatName)
 {
     for (const SpiceParamRec* param = call->params; param != nullptr; param = param->next)
@@ -74,7 +64,8 @@ void gAddCallParameters(const SpiceCallRec* call, ElementRec* element, const std
         if (failed)
             gMessageAt(kMsgFlattenError, call->line, CStringU(call->file),
                        gTranslateU(kTextIllegalSubcktParameter));
-        gSetElementParam(kParamValue, element, gUpperAscii(param->name).c_str(), value);
+        gSetElementParam(kParamValue, element,
+                         gAsciiUpperCopy(param->name != nullptr ? param->name : "").c_str(), value);
     }
     gShareElementParams(element);
 }

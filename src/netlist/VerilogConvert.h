@@ -6,8 +6,8 @@
 #include "netlist/MadeNames.h"
 #include "netlist/SpiceRecords.h"
 #include "netlist/VerilogMadeNets.h"
-#include "platform/VerilogParser.h"
 #include "strings/CStringU.h"
+#include "verilog/VerilogParser.h"
 
 #include <cstdint>
 #include <map>

@@ -13,11 +13,11 @@
 #include "netlist/SpiceRecords.h"
 #include "netlist/SpiceSubckts.h"
 #include "netlist/VerilogConvert.h"
-#include "platform/VerilogLexer.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
+#include "verilog/VerilogLexer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,9 @@
 // The names of the nets the Verilog import makes. See VerilogMadeNets.h.
 #include "netlist/VerilogMadeNets.h"
 
-#include "platform/VerilogEval.h"
+#include "strings/AsciiChars.h"
+#include "strings/PinNames.h"
+#include "verilog/VerilogEval.h"
 
 #include <algorithm>
 #include <string_view>
@@ -16,36 +18,21 @@ namespace
 // '_' and '$'. Only the other names (escaped ones) can be spelled like a made name.
 bool gIsSimpleIdentifier(std::string_view name)
 {
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto isLetter = [](char c) { return gIsAsciiLetter(c) || c == '_'; };
     if (name.empty() || !isLetter(name[0]))
         return false;
     return std::all_of(name.begin() + 1, name.end(),
-                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '$'; });
+                       [&](char c) { return isLetter(c) || gIsAsciiDigit(c) || c == '$'; });
 }
 
-// A name a bit name ("<name><<k>>") or a constant name ("1'b0", "1'b1") could have.
+// A name a bit name (gBusBitName) or a constant name ("1'b0", "1'b1") could have.
 bool gMayBeMadeNetName(std::string_view name)
 {
     if (gSymbolNamesEqual(name, "1'b0") || gSymbolNamesEqual(name, "1'b1"))
         return true;
-    if (name.size() < 4 || name.back() != '>')
-        return false;
-    const std::size_t open = name.rfind('<');
-    if (open == std::string_view::npos || open == 0)
-        return false;
-    std::string_view digits = name.substr(open + 1, name.size() - open - 2);
-    if (!digits.empty() && digits[0] == '-')
-        digits.remove_prefix(1);
-    return !digits.empty() &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string gFolded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = gSymbolFold(c);
-    return folded;
+    std::string_view base;
+    std::int64_t index = 0;
+    return !name.empty() && name.back() == '>' && gSplitBusIndex(name, base, index);
 }
 
 } // namespace
@@ -86,7 +73,7 @@ std::string TVerilogMadeNets::NetName(const Module& module, std::string made)
     if (!names.written.IsTaken(made))
         return made;
     std::string name = names.written.Make(made);
-    TRename& rename = names.renamed[gFolded(made)];
+    TRename& rename = names.renamed[gAsciiLowerCopy(made)];
     if (rename.made.empty())
         rename = TRename{*names.written.Filed(made), made, name};
     return name;

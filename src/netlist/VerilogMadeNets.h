@@ -2,7 +2,7 @@
 #pragma once
 
 #include "netlist/MadeNames.h"
-#include "platform/VerilogParser.h"
+#include "verilog/VerilogParser.h"
 
 #include <map>
 #include <string>

@@ -16,9 +16,10 @@
 #include "model/SymbolTable.h"
 #include "netlist/VerilogConvert.h"
 #include "netlist/VerilogImport.h"
-#include "platform/VerilogEval.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "verilog/VerilogEval.h"
 
 #include <algorithm>
 #include <functional>
@@ -32,10 +33,7 @@ namespace
 
 bool gHasUpper(std::string_view name)
 {
-    for (char c : name)
-        if (c >= 'A' && c <= 'Z')
-            return true;
-    return false;
+    return std::any_of(name.begin(), name.end(), [](char c) { return gIsAsciiUpper(c); });
 }
 
 // The first spelling met of a folded name, and whether it was warned about.
@@ -62,7 +60,7 @@ std::int64_t gNoConnNumber(std::string_view name)
     std::int64_t number = 0;
     for (char c : name.substr(kPrefix.size()))
     {
-        if (c < '0' || c > '9')
+        if (!gIsAsciiDigit(c))
             return 0;
         number = number * 10 + (c - '0');
     }

@@ -1,7 +1,10 @@
-// Windows-1252 and UTF-8 conversions and the one-unit case mappings. The case tables come
-// from a C.UTF-8 locale object created once; when the C library lacks that locale the
-// mappings fall back to "C.utf8" and then to "en_US.UTF-8".
+// Windows-1252 and UTF-8 conversions (the latter by the codec of UnicodeCoding.h) and the
+// one-unit case mappings. The case tables come from a C.UTF-8 locale object created once;
+// when the C library lacks that locale the mappings fall back to "C.utf8" and then to
+// "en_US.UTF-8".
 #include "platform/CodePage.h"
+
+#include "platform/UnicodeCoding.h"
 
 #include <clocale>
 #include <cwctype>
@@ -35,79 +38,46 @@ char gUnitToWindows1252(char16_t unit)
     return '?';
 }
 
-void gAppendUtf8Unit(std::string& out, char16_t u)
-{
-    if (u < 0x80)
-        out += static_cast<char>(u);
-    else if (u < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
-// Strict UTF-8 to UTF-16 with code points above U+FFFF as surrogate pairs; an invalid
-// sequence gives U+FFFD for its first byte.
-std::u16string gUtf8ToUtf16(const unsigned char* p, std::size_t len)
+// UTF-8 to UTF-16: each well-formed character as its one or two units; each byte of
+// anything else (an overlong form, a surrogate, a value above U+10FFFF, a stray or missing
+// continuation byte) as U+FFFD.
+std::u16string gUtf8ToUtf16(std::string_view bytes)
 {
     std::u16string out;
-    out.reserve(len);
-    std::size_t i = 0;
-    while (i < len)
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();)
     {
-        const unsigned b0 = p[i];
-        unsigned need = 0;
-        unsigned cp = 0;
-        if (b0 < 0x80)
+        const std::string_view rest = bytes.substr(i);
+        const int length = gUtf8WellFormedLength(rest);
+        char16_t units[2];
+        if (length <= 0)
         {
-            out += static_cast<char16_t>(b0);
+            out += static_cast<char16_t>(kReplacementCharacter);
             ++i;
             continue;
         }
-        if (b0 >= 0xC2 && b0 <= 0xDF)
-        {
-            need = 1;
-            cp = b0 & 0x1F;
-        }
-        else if (b0 >= 0xE0 && b0 <= 0xEF)
-        {
-            need = 2;
-            cp = b0 & 0x0F;
-        }
-        else if (b0 >= 0xF0 && b0 <= 0xF4)
-        {
-            need = 3;
-            cp = b0 & 0x07;
-        }
-        bool valid = need > 0;
-        for (unsigned k = 1; valid && k <= need; ++k)
-        {
-            if (i + k >= len || (p[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (!valid)
-        {
-            out += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        i += need + 1;
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
+        out.append(units,
+                   static_cast<std::size_t>(gUtf16EncodeCodePoint(gUtf8CodePoint(rest, length), units)));
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// UTF-16 to UTF-8: a surrogate pair as its one character, a surrogate on its own as '?'.
+std::string gUtf16ToUtf8(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size();)
+    {
+        int length = 0;
+        const char32_t codePoint = gUtf16CodePointAt(units, i, length);
+        i += static_cast<std::size_t>(length);
+        char bytes[4];
+        if (gIsSurrogate(codePoint))
+            out += '?';
         else
-            out += static_cast<char16_t>(cp);
+            out.append(bytes, static_cast<std::size_t>(gUtf8EncodeCodePoint(codePoint, bytes)));
     }
     return out;
 }
@@ -151,9 +121,9 @@ unsigned gGetAnsiCodePage()
 
 std::u16string gMultiByteToWide(unsigned codePage, const char* bytes, std::size_t len)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     if (codePage == kCodePageUtf8)
-        return gUtf8ToUtf16(p, len);
+        return gUtf8ToUtf16(std::string_view(bytes, len));
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::u16string out(len, u'\0');
     for (std::size_t i = 0; i < len; ++i)
         out[i] = gWindows1252ToUnit(p[i]);
@@ -162,30 +132,10 @@ std::u16string gMultiByteToWide(unsigned codePage, const char* bytes, std::size_
 
 std::string gWideToMultiByte(unsigned codePage, const char16_t* units, std::size_t count)
 {
+    if (codePage == kCodePageUtf8)
+        return gUtf16ToUtf8(std::u16string_view(units, count));
     std::string out;
     out.reserve(count);
-    if (codePage == kCodePageUtf8)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const char16_t u = units[i];
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
-                units[i + 1] <= 0xDFFF)
-            {
-                const unsigned cp = 0x10000 + ((u - 0xD800u) << 10) + (units[i + 1] - 0xDC00u);
-                out += static_cast<char>(0xF0 | (cp >> 18));
-                out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (cp & 0x3F));
-                ++i;
-            }
-            else if (u >= 0xD800 && u <= 0xDFFF)
-                out += '?';
-            else
-                gAppendUtf8Unit(out, u);
-        }
-        return out;
-    }
     for (std::size_t i = 0; i < count; ++i)
         out += gUnitToWindows1252(units[i]);
     return out;

@@ -21,11 +21,13 @@ inline constexpr unsigned kCodePageUtf8 = 65001;
 unsigned gGetAnsiCodePage();
 
 // Converts len bytes of 8-bit text in the code page to UTF-16 (MultiByteToWideChar).
-// Decoding stops at nothing: a zero byte becomes a zero unit.
+// Decoding stops at nothing: a zero byte becomes a zero unit. UTF-8 is read strictly: each
+// byte of what is not well-formed UTF-8 (an overlong form, a surrogate, a value above
+// U+10FFFF, a stray or missing continuation byte) becomes U+FFFD.
 std::u16string gMultiByteToWide(unsigned codePage, const char* bytes, std::size_t len);
 
 // Converts count UTF-16 units to 8-bit text in the code page (WideCharToMultiByte);
-// units the code page cannot show become '?'.
+// units the code page cannot show become '?' (in UTF-8: a surrogate on its own).
 std::string gWideToMultiByte(unsigned codePage, const char16_t* units, std::size_t count);
 
 // Lower and upper case of one UTF-16 unit by the Unicode simple case mappings (CharLowerW

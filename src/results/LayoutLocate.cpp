@@ -1,6 +1,7 @@
 // Reading a layout netlist and following an instance path to a device's box.
 #include "results/LayoutLocate.h"
 
+#include "strings/AsciiChars.h"
 #include "util/FileSystem.h"
 
 #include <cmath>
@@ -16,13 +17,6 @@ constexpr double kMaxMagnification = 1e6;
 bool gIsBlankOrTab(char ch)
 {
     return ch == ' ' || ch == '\t';
-}
-
-void gUpperInPlace(std::string& text)
-{
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
 }
 
 std::string_view gTrimRight(std::string_view text)
@@ -88,7 +82,7 @@ void gTakeInstantiatedCell(std::string_view line, std::string& cell)
 {
     const std::string_view beforeComment = line.substr(0, line.find('$'));
     for (std::string_view word : gWords(beforeComment, " \t"))
-        if (!(word[0] >= '0' && word[0] <= '9') && word.find('=') == std::string_view::npos)
+        if (!gIsAsciiDigit(word[0]) && word.find('=') == std::string_view::npos)
             cell = std::string(word);
 }
 
@@ -220,7 +214,8 @@ TLayoutLines gSplitLayoutLines(std::string_view text)
     }
     for (std::string& line : netlist.lines)
     {
-        gUpperInPlace(line);
+        for (char& ch : line)
+            ch = gAsciiToUpper(ch);
         if (!netlist.isFromLayoutEditor && line.find("PLEXA") != std::string::npos)
             netlist.isFromLayoutEditor = true;
     }
@@ -285,8 +280,8 @@ std::optional<TViewerMarker> gLocateInLayoutLines(const TLayoutLines& lines, con
 {
     if (!lines.isFromLayoutEditor)
         return std::nullopt;
-    std::string upper(name.GetUtf8(), static_cast<std::size_t>(name.GetByteLength()));
-    gUpperInPlace(upper);
+    const std::string upper =
+        gAsciiUpperCopy(std::string_view(name.GetUtf8(), static_cast<std::size_t>(name.GetByteLength())));
     if (upper.find('(') != std::string::npos)
         return gLocateHierarchical(lines, upper);
     return gLocateFlat(lines, upper + " ");

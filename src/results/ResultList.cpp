@@ -5,6 +5,7 @@
 
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "strings/Utf8Bytes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,11 +16,6 @@ namespace
 // Lines below these numbers get two or one leading blanks, so the indicator keeps its width.
 constexpr unsigned kIndicatorOneBlankFrom = 1000;
 constexpr unsigned kIndicatorNoBlankFrom = 10000;
-
-bool gIsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
 
 // True when the item points somewhere a jump could reach; the router's default item of a
 // plain message does not.

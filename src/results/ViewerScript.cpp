@@ -1,6 +1,7 @@
 // Marker commands, script text and script files of the layout viewer.
 #include "results/ViewerScript.h"
 
+#include "strings/AsciiChars.h"
 #include "util/DescriptorIo.h"
 
 #include <algorithm>
@@ -26,15 +27,6 @@ std::string gFormatG12(double value)
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-std::string gUpper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& ch : upper)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return upper;
-}
-
 bool gIsBlank(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
@@ -56,7 +48,7 @@ std::optional<std::int32_t> gReadLeadingInt(std::string_view text)
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
         isNegative = text[at++] == '-';
     std::int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    for (; at < text.size() && gIsAsciiDigit(text[at]); ++at)
     {
         value = value * 10 + (text[at] - '0');
         if (value > std::int64_t(1) << 31)
@@ -250,7 +242,7 @@ bool gIsPlainNumber(std::string_view text)
 {
     if (!text.empty() && (text[0] == '+' || text[0] == '-'))
         text.remove_prefix(1);
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+    if (text.empty() || !(gIsAsciiDigit(text[0]) || text[0] == '.'))
         return false;
     double value = 0.0;
     const auto [end, error] =
@@ -271,7 +263,7 @@ std::optional<TViewerMarker> gRectMarker(double x1, double y1, double x2, double
 
 std::optional<TViewerMarker> gMarkerFromLocation(std::string_view location)
 {
-    const std::string upper = gUpper(location);
+    const std::string upper = gAsciiUpperCopy(location);
     const std::size_t xAt = upper.find("$X=");
     const std::size_t yAt = upper.find("$Y=");
     std::optional<TViewerMarker> marker;

@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "run/ConfigReport.h"
 #include "run/OutputFiles.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "strings/Utf8Search.h"
@@ -639,8 +640,7 @@ void gSetValueTolerance(TParse& p)
 // number takes as its value instead of as an option.
 bool gIsNegativeNumber(const CStringW& argument)
 {
-    return argument.size() >= 2 && argument[0] == u'-' &&
-           ((argument[1] >= u'0' && argument[1] <= u'9') || argument[1] == u'.');
+    return argument.size() >= 2 && argument[0] == u'-' && (gIsAsciiDigit(argument[1]) || argument[1] == u'.');
 }
 
 void gSetFileVerbosity(TParse& p)

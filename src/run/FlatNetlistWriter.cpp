@@ -12,6 +12,7 @@
 #include "netlist/MadeNames.h"
 #include "netlist/SpiceSubckts.h"
 #include "run/ConfigReport.h"
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
 #include "util/EngineeringFormat.h"
@@ -107,14 +108,14 @@ bool gNodeTokenReadsBack(const std::string& token, bool isEdited, int dialect)
     case kDialectHspice:
         if (kHspiceFirstCharacters.find(first) == std::string_view::npos)
             return false;
-        if (first >= '0' && first <= '9')
+        if (gIsAsciiDigit(first))
         {
             // Only a whole number as the reader writes one stays itself (one beyond 32 bits
             // keeps its name there too).
             if (first == '0')
                 return false;
             for (char c : token)
-                if (c < '0' || c > '9')
+                if (!gIsAsciiDigit(c))
                     return false;
             return true;
         }

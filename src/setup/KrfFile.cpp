@@ -10,6 +10,7 @@
 #include "setup/KrfFileState.h"
 
 #include "context/EngineUi.h"
+#include "strings/AsciiChars.h"
 #include "util/FileSystem.h"
 
 #include <algorithm>
@@ -275,10 +276,7 @@ CStringA gKrfBackupNameOf(const CStringA& name)
     const std::size_t mark = name.find_last_of("./\\");
     if (mark != CStringA::npos && name[mark] == '.')
     {
-        CStringA extension = name.substr(mark + 1);
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-        if (extension == "vdo")
+        if (gAsciiLowerCopy(name.substr(mark + 1)) == "vdo")
             return CStringA();
         return name.substr(0, mark + 1) + "vdo";
     }

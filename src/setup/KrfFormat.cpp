@@ -2,6 +2,8 @@
 // reals, dates and the character-boundary cut of texts. See KrfFormat.h.
 #include "setup/KrfFormat.h"
 
+#include "strings/Utf8Bytes.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -249,9 +251,9 @@ std::size_t gKrfTextCutLength(std::string_view text, std::size_t limit)
         return text.size();
     std::size_t cut = limit;
     // A UTF-8 character is at most four bytes, so its start is at most three bytes back.
-    for (int step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++step)
+    for (int step = 0; step < 3 && cut > 0 && gIsContinuation(text[cut]); ++step)
         --cut;
-    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    if (gIsContinuation(text[cut]))
         return limit; // not UTF-8 here: any byte boundary will do
     return cut;
 }

@@ -7,6 +7,7 @@
 // seek, skipping one of unknown size a walk over its bytes or children.
 #include "setup/KrfFileState.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
 
 #include <algorithm>
@@ -433,7 +434,7 @@ void gKrfBeginSegment(char kind, std::uint16_t id, std::uint16_t subId, int size
     if (gKrfDepth < kKrfMaxDepth)
         gKrfStack[gKrfDepth + 1].offsetOrEnd = -1; // no child has ended inside it yet
 
-    const char letter = kind >= 'a' && kind <= 'z' ? static_cast<char>(kind - 'a' + 'A') : kind;
+    const char letter = gAsciiToUpper(kind);
     int code = gKindCode(letter);
     if (code < 0)
     {

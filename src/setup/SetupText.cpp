@@ -1,6 +1,8 @@
 // gCStringULeftWithin: a step back over at most the continuation bytes of one character.
 #include "setup/SetupText.h"
 
+#include "strings/Utf8Bytes.h"
+
 CStringU gCStringULeftWithin(const CStringU& text, std::uint64_t n)
 {
     const std::uint64_t length = static_cast<std::uint64_t>(text.GetByteLength());
@@ -10,7 +12,7 @@ CStringU gCStringULeftWithin(const CStringU& text, std::uint64_t n)
     std::uint64_t end = n;
     // Byte n is the first byte left out; when it continues a character, that character
     // starts before it and is left out whole.
-    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+    while (end > 0 && gIsContinuation(bytes[end]))
         --end;
     return text.LeftBytes(end);
 }

@@ -10,6 +10,7 @@
 #include "setup/SetupText.h"
 #include "setup/VdbDatabase.h"
 #include "strings/Translate.h"
+#include "strings/Utf8Bytes.h"
 
 #include <cmath>
 #include <limits>
@@ -691,42 +692,12 @@ void gVdbShowFormatError(const CStringU& label)
 
 bool gIsWellFormedUtf8(std::string_view bytes)
 {
-    std::size_t i = 0;
-    while (i < bytes.size())
+    for (std::size_t i = 0; i < bytes.size();)
     {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 1;
-        unsigned char low = 0x80; // the range of the byte after the lead
-        unsigned char high = 0xBF;
-        if (lead < 0x80)
-            length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F;
-        }
-        else
+        const int length = gUtf8StoredCharLength(bytes.substr(i));
+        if (length <= 0)
             return false;
-        if (bytes.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
+        i += static_cast<std::size_t>(length);
     }
     return true;
 }

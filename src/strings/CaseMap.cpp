@@ -17,12 +17,7 @@ CStringU gMapPlain(const CStringU& source, bool toLower)
 {
     std::string bytes = source.Stored();
     for (char& c : bytes)
-    {
-        if (toLower && c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        else if (!toLower && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    }
+        c = toLower ? gAsciiToLower(c) : gAsciiToUpper(c);
     return CStringU(std::move(bytes));
 }
 
@@ -79,29 +74,9 @@ bool gIsAscii(char16_t ch)
     return ch < 128;
 }
 
-bool gIsAsciiLetter(char16_t ch)
-{
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
-
 bool gIsAsciiSpace(char16_t ch)
 {
     return ch == 0x20 || (ch >= 0x09 && ch <= 0x0D);
-}
-
-bool gIsAsciiUpper(char16_t ch)
-{
-    return ch >= 'A' && ch <= 'Z';
-}
-
-char16_t gAsciiToLower(char16_t ch)
-{
-    return gIsAsciiUpper(ch) ? static_cast<char16_t>(ch + 32) : ch;
-}
-
-char gAsciiToLower(char ch)
-{
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
 }
 
 char16_t gAsciiToLowerUnchecked(char16_t ch)

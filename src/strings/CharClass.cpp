@@ -2,6 +2,7 @@
 // Latin letters, decimal digits of every script) and the digit probe through which the
 // natural order reads digits. Digits beyond ASCII are found by binary search of the
 // table of digit zeros; values below 0x0660 never reach it.
+#include "strings/AsciiChars.h"
 #include "strings/CStringU.h"
 #include "strings/Utf8Search.h"
 
@@ -66,7 +67,7 @@ bool gUnicodeDigitValue(char16_t& ch)
 
 bool gIsDigit(char16_t ch)
 {
-    if (ch >= u'0' && ch <= u'9')
+    if (gIsAsciiDigit(ch))
         return true;
     if (ch < 0x0660)
         return false;
@@ -83,7 +84,7 @@ bool TDigitProbe::IsDigit() const
 char16_t TDigitProbe::Normalise()
 {
     char16_t ch = unit;
-    bool digit = ch >= u'0' && ch <= u'9';
+    bool digit = gIsAsciiDigit(ch);
     if (!digit && ch >= 0x0660)
         digit = gUnicodeDigitValue(ch);
     *isDigit = digit;

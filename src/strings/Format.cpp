@@ -14,6 +14,8 @@
 // the cost is the length of the result.
 #include "strings/Format.h"
 
+#include "strings/AsciiChars.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -58,16 +60,11 @@ enum class TParse
     kUnfinished, // the format ended inside the conversion
 };
 
-bool gIsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A decimal count, saturating just above kMaxField.
 std::int64_t gReadCount(const char*& p)
 {
     std::int64_t n = 0;
-    for (; gIsDigit(*p); ++p)
+    for (; gIsAsciiDigit(*p); ++p)
         n = std::min(kMaxField + 1, n * 10 + (*p - '0'));
     return n;
 }
@@ -346,7 +343,7 @@ std::string gFloatDigits(double value, char type, std::int64_t precision, bool i
 void gWriteFloat(CStringA& out, const TConversion& c, std::uint64_t slot)
 {
     const double value = std::bit_cast<double>(slot);
-    const char lower = static_cast<char>(c.type | 0x20);
+    const char lower = gAsciiToLower(c.type);
     const bool isUpper = c.type != lower;
     std::string prefix;
     if (const char sign = gSignOf(c, std::signbit(value)))
@@ -367,7 +364,7 @@ void gWriteFloat(CStringA& out, const TConversion& c, std::uint64_t slot)
         for (char& ch : prefix)
             ch = ch == 'x' ? 'X' : ch;
         for (char& ch : body)
-            ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 0x20) : ch;
+            ch = gAsciiToUpper(ch);
     }
     gWritePadded(out, c, prefix, body);
 }

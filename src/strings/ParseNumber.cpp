@@ -7,6 +7,7 @@
 // locale whatever the process locale is, so a comma-decimal user locale never turns
 // "0.5" into 0. UTF-8 text is read through a copy in the ANSI code page, in which every
 // character is one byte, so that the bytes consumed count the characters to move over.
+#include "strings/AsciiChars.h"
 #include "strings/CStringU.h"
 #include "strings/Utf8Search.h"
 
@@ -22,7 +23,7 @@ namespace
 // scripts in either radix, and in radix 16 the letters a-f and A-F (fullwidth forms too).
 bool gDigitValue(char16_t c, unsigned radix, unsigned& digit)
 {
-    if (c >= u'0' && c <= u'9')
+    if (gIsAsciiDigit(c))
     {
         digit = c - u'0';
         return true;

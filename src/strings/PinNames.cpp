@@ -1,22 +1,19 @@
 // Pin name keys and bus indexes. See PinNames.h.
 #include "strings/PinNames.h"
 
+#include "strings/AsciiChars.h"
+
 #include <charconv>
 
 namespace
 {
-
-bool gIsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The length of an index "k" or "-k" at the start of text, 0 when there is none.
 std::size_t gIndexLength(std::string_view text)
 {
     std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
     const std::size_t first = at;
-    while (at < text.size() && gIsDecimalDigit(text[at]))
+    while (at < text.size() && gIsAsciiDigit(text[at]))
         ++at;
     return at > first ? at : 0;
 }
@@ -50,9 +47,19 @@ std::string gPinNameKey(std::string_view name, bool isCaseSensitive)
     if (!isCaseSensitive)
     {
         for (char& c : key)
-            c = gFoldNameCase(c);
+            c = gAsciiToLower(c);
     }
     return key;
+}
+
+std::string gBusBitName(std::string_view base, std::int64_t index)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    std::string name;
+    name.reserve(base.size() + static_cast<std::size_t>(end - digits) + 2);
+    name.append(base).append(1, '<').append(digits, end).append(1, '>');
+    return name;
 }
 
 bool gSplitBusIndex(std::string_view name, std::string_view& base, std::int64_t& index)

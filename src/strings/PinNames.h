@@ -8,14 +8,7 @@
 #include <string>
 #include <string_view>
 
-// A byte as names compare when case is ignored: A-Z folded to a-z, every other byte as it
-// is (UTF-8 bytes above 0x7f included). The symbol tables hash and compare by it.
-inline char gFoldNameCase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// The key of a pin name: folded by gFoldNameCase unless isCaseSensitive, and every bus index
+// The key of a pin name: folded by gAsciiToLower unless isCaseSensitive, and every bus index
 // "[k]" (k decimal digits, a leading '-' allowed) written "<k>". A bracket at the start of
 // the name, or one that holds anything but an index, is kept as written.
 std::string gPinNameKey(std::string_view name, bool isCaseSensitive);
@@ -23,6 +16,10 @@ std::string gPinNameKey(std::string_view name, bool isCaseSensitive);
 // The name with every bus index, "[k]" or "<k>" as gPinNameKey takes it, written between open
 // and close: gBusIndexSpelling("x[1]<0>", '[', ']') is "x[1][0]". Everything else as written.
 std::string gBusIndexSpelling(std::string_view name, char open, char close);
+
+// The name of bit index of the bus base, as the readers make it: "base<index>", the form
+// gSplitBusIndex splits and gPinNameKey keys.
+std::string gBusBitName(std::string_view base, std::int64_t index);
 
 // Splits a name that ends in a bus index, "<base>[k]" or "<base><k>" (k as gPinNameKey takes
 // it, base not empty), into its base and index; false for any other name.

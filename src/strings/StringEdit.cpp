@@ -9,6 +9,7 @@
 // at the terminating zero, so no iterator or count can make an operation read or write
 // outside the string. Plain text is cut and trimmed byte-wise; only UTF-8 text is walked
 // character by character, and only the replacements convert whole strings to UTF-16.
+#include "strings/AsciiChars.h"
 #include "strings/CStringU.h"
 #include "strings/Utf8Bytes.h"
 #include "strings/Utf8Search.h"
@@ -223,11 +224,6 @@ template <class Fold> bool gTextHolds(const char* text, char16_t ch, Fold fold)
         if (fold(gUtf8Decode(text, pos, &pos)) == ch)
             return true;
     return false;
-}
-
-char gAsciiLowerByte(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 } // namespace
@@ -487,10 +483,10 @@ int CStringU::ReplaceNoCase(char16_t oldChar, char16_t newChar)
     }
     if (oldChar >= 128)
         return 0;
-    const char folded = gAsciiLowerByte(static_cast<char>(oldChar));
+    const char folded = gAsciiToLower(static_cast<char>(oldChar));
     int count = 0;
     for (char& byte : m_bytes)
-        if (gAsciiLowerByte(byte) == folded)
+        if (gAsciiToLower(byte) == folded)
         {
             byte = static_cast<char>(newChar);
             ++count;

@@ -7,6 +7,7 @@
 // test, so a token costs one decode of each of its characters per member of the set.
 // Delimiters are whole characters: no byte inside a multi-byte character ever splits a
 // token. Every walk is bounded by the text's byte length, as the iterator's steps are.
+#include "strings/AsciiChars.h"
 #include "strings/CStringU.h"
 #include "strings/Utf8Search.h"
 
@@ -121,8 +122,8 @@ int gStricmp(const char* a, const char* b)
     const auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
     for (;; ++pa, ++pb)
     {
-        const int ca = (*pa >= 'A' && *pa <= 'Z') ? *pa + 32 : *pa;
-        const int cb = (*pb >= 'A' && *pb <= 'Z') ? *pb + 32 : *pb;
+        const int ca = gAsciiToLower(*pa);
+        const int cb = gAsciiToLower(*pb);
         if (ca != cb || ca == 0)
             return ca - cb;
     }

@@ -1,8 +1,8 @@
 // The UTF-8 coding of the string library: the encoder of one 16-bit unit (1-3 bytes,
-// surrogates encoded one at a time), the lenient decoder (lead byte decides, continuation
-// bytes unchecked, 16-bit values), length counting and character boundaries, the check of
-// well-formed UTF-8 and the coding of whole code points, and the text hashes. Nothing here
-// reads or steps beyond a text's terminating zero.
+// surrogates encoded one at a time, by the codec of platform/UnicodeCoding.h), the lenient
+// decoder (lead byte decides, continuation bytes unchecked, 16-bit values), length counting
+// and character boundaries, the well-formed start of a text, and the text hashes. Nothing
+// here reads or steps beyond a text's terminating zero.
 #include "strings/CStringU.h"
 #include "strings/Utf8Bytes.h"
 
@@ -27,62 +27,22 @@ int gLeadByteLength(unsigned char b0)
     return 0;
 }
 
-// The length of a UTF-8 character of 1 to 3 bytes at p that a unit encodes back into the
-// same bytes (the shortest form, no surrogate), or 0.
-int gExactCharLength(const unsigned char* p)
+// The length of a well-formed UTF-8 character of 1 to 3 bytes at p, which a unit encodes
+// back into the same bytes, or 0 (for a 4-byte character too).
+int gExactCharLength(const char* p)
 {
-    const unsigned b0 = p[0];
-    if (b0 < 0x80)
-        return 1;
-    auto isContinuation = [](unsigned b) { return (b & 0xC0) == 0x80; };
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        return isContinuation(p[1]) ? 2 : 0;
-    if (b0 >= 0xE0 && b0 <= 0xEF && isContinuation(p[1]) && isContinuation(p[2]))
-    {
-        const unsigned value = ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        return value >= 0x800 && (value < 0xD800 || value > 0xDFFF) ? 3 : 0;
-    }
-    return 0;
+    const int length = gUtf8WellFormedLength(std::string_view(p, strnlen(p, 3)));
+    return length >= 1 && length <= 3 ? length : 0;
 }
 
 } // namespace
 
-int gUtf8WellFormedLength(std::string_view bytes)
+int gUtf8StoredCharLength(std::string_view bytes)
 {
-    if (bytes.empty())
-        return -1;
-    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char b0 = at(0);
-    if (b0 < 0x80)
-        return 1;
-    // The range the second byte must lie in, by the lead byte: this excludes the overlong
-    // forms (E0 80-9F, F0 80-8F), the surrogates (ED A0-BF) and values above U+10FFFF (F4 90-).
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        length = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF)
-    {
-        length = 3;
-        low = b0 == 0xE0 ? 0xA0 : 0x80;
-        high = b0 == 0xED ? 0x9F : 0xBF;
-    }
-    else if (b0 >= 0xF0 && b0 <= 0xF4)
-    {
-        length = 4;
-        low = b0 == 0xF0 ? 0x90 : 0x80;
-        high = b0 == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return 0;
-    for (int k = 1; k < length; ++k)
-    {
-        if (static_cast<std::size_t>(k) >= bytes.size())
-            return -1;
-        const unsigned char byte = at(static_cast<std::size_t>(k));
-        if (k == 1 ? byte < low || byte > high : !gIsContinuation(byte))
-            return 0;
-    }
+    const int length = gUtf8WellFormedLength(bytes);
+    if (length == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xED &&
+        gIsContinuation(bytes[1]) && gIsContinuation(bytes[2]))
+        return 3;
     return length;
 }
 
@@ -115,35 +75,13 @@ std::size_t gUtf8WellFormedPrefix(std::string_view bytes, bool& isMalformed)
     return i;
 }
 
-char32_t gUtf8CodePoint(std::string_view bytes, int length)
-{
-    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (length < 4)
-        return gUtf8Decode(bytes.data(), 0, nullptr);
-    // NOTE: the string layer's decoder keeps 16 bits of a 4-byte character; the lead byte's
-    // three bits and the top of the second byte complete the code point.
-    return (static_cast<char32_t>(at(0) & 0x07) << 18) | (static_cast<char32_t>(at(1) & 0x3F) << 12) |
-           (static_cast<char32_t>(at(2) & 0x3F) << 6) | (at(3) & 0x3F);
-}
-
-int gUtf8EncodeCodePoint(char32_t codePoint, char* out)
-{
-    if (codePoint < 0x10000)
-        return gUtf8EncodeChar(static_cast<char16_t>(codePoint), out);
-    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
-    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    return 4;
-}
-
 bool gIsByteEscape(const char16_t* units, std::uint64_t i)
 {
     const char16_t unit = units[i];
     if (unit < kByteEscapeBase + 0x80 || unit > kByteEscapeBase + 0xFF)
         return false;
     // NOTE: after a high surrogate the unit is half of a character beyond 0xFFFF.
-    return i == 0 || units[i - 1] < 0xD800 || units[i - 1] > 0xDBFF;
+    return i == 0 || !gIsHighSurrogate(units[i - 1]);
 }
 
 CStringW gWideFromBytes(const char* bytes)
@@ -151,17 +89,17 @@ CStringW gWideFromBytes(const char* bytes)
     CStringW wide;
     if (bytes == nullptr)
         return wide;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    while (*p != 0)
+    for (const char* p = bytes; *p != 0;)
     {
         const int length = gExactCharLength(p);
         if (length == 0)
         {
-            wide.push_back(static_cast<char16_t>(kByteEscapeBase + *p));
+            wide.push_back(static_cast<char16_t>(kByteEscapeBase + static_cast<unsigned char>(*p)));
             ++p;
             continue;
         }
-        wide.push_back(gUtf8Decode(reinterpret_cast<const char*>(p), 0, nullptr));
+        const std::string_view character(p, static_cast<std::size_t>(length));
+        wide.push_back(static_cast<char16_t>(gUtf8CodePoint(character, length)));
         p += length;
     }
     return wide;
@@ -223,29 +161,7 @@ std::int64_t gUtf8Length(const char* text)
 
 int gUtf8EncodeChar(char16_t unit, char* out)
 {
-    const unsigned u = unit;
-    if (u < 0x80)
-    {
-        if (out)
-            out[0] = static_cast<char>(u);
-        return 1;
-    }
-    if (u < 0x800)
-    {
-        if (out)
-        {
-            out[0] = static_cast<char>(0xC0 | (u >> 6));
-            out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        }
-        return 2;
-    }
-    if (out)
-    {
-        out[0] = static_cast<char>(0xE0 | (u >> 12));
-        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return 3;
+    return out != nullptr ? gUtf8EncodeCodePoint(unit, out) : gUtf8EncodedLength(unit);
 }
 
 std::int64_t gUtf8EncodeWide(const char16_t* units, char* out, std::uint64_t count, bool* allAscii)

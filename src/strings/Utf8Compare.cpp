@@ -12,14 +12,14 @@
 char16_t gToLowerChar(char16_t ch)
 {
     if (ch < 0x80)
-        return (ch >= 'A' && ch <= 'Z') ? static_cast<char16_t>(ch + 32) : ch;
+        return gAsciiToLower(ch);
     return gCharLowerW(ch);
 }
 
 char16_t gToUpperChar(char16_t ch)
 {
     if (ch < 0x80)
-        return (ch >= 'a' && ch <= 'z') ? static_cast<char16_t>(ch - 32) : ch;
+        return gAsciiToUpper(ch);
     return gCharUpperW(ch);
 }
 

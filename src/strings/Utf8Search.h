@@ -10,6 +10,7 @@
 // the one-unit lower-case mapping of platform/CodePage.h).
 #pragma once
 
+#include "strings/AsciiChars.h"
 #include "strings/CStringU.h"
 
 #include <cstdint>
@@ -17,12 +18,10 @@
 // ---- folds and character tests ----
 char16_t gToLowerChar(char16_t ch);
 char16_t gToUpperChar(char16_t ch);
+// gIsAsciiLetter, gIsAsciiUpper and gAsciiToLower (a 16-bit and an 8-bit form, and every
+// other) are strings/AsciiChars.h's.
 bool gIsAscii(char16_t ch);
-bool gIsAsciiLetter(char16_t ch);
 bool gIsAsciiSpace(char16_t ch);
-bool gIsAsciiUpper(char16_t ch);
-char16_t gAsciiToLower(char16_t ch);
-char gAsciiToLower(char ch);
 char16_t gAsciiToLowerUnchecked(char16_t ch);
 // A character drawn two columns wide (CJK, Hangul, fullwidth forms).
 bool gIsWideChar(char16_t ch);

@@ -1,6 +1,7 @@
 // Extension tests, number-text check, path shortening and the blank-text test.
 #include "ui/AppText.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 #include "util/Path.h"
@@ -47,7 +48,7 @@ bool gIsUnsignedDecimal(const CStringW& text)
     {
         if (ch == u'.')
             ++points;
-        else if (ch < u'0' || ch > u'9')
+        else if (!gIsAsciiDigit(ch))
             return false;
     }
     return points <= 1;

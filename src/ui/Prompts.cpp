@@ -2,6 +2,7 @@
 // where no window exists, and the filters' patterns in either letter case.
 #include "ui/Prompts.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Translate.h"
 
 #include <algorithm>
@@ -55,17 +56,12 @@ TConsolePrompts& gConsolePrompts()
 TPromptService* gRegisteredPrompts = nullptr;
 TFileChooser* gRegisteredChooser = nullptr;
 
-bool gIsAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The pattern, and after it the pattern with each ASCII letter matching either case; a
 // pattern without letters, or with a bracket of its own, stays alone.
 std::string gPatternIgnoringCase(const std::string& pattern)
 {
     if (pattern.find('[') != std::string::npos ||
-        std::none_of(pattern.begin(), pattern.end(), gIsAsciiLetter))
+        std::none_of(pattern.begin(), pattern.end(), gIsAsciiLetter<char>))
         return pattern;
     std::string either;
     for (const char c : pattern)
@@ -75,8 +71,7 @@ std::string gPatternIgnoringCase(const std::string& pattern)
             either += c;
             continue;
         }
-        const char lower = static_cast<char>(c | 0x20);
-        either += {'[', lower, static_cast<char>(lower & ~0x20), ']'};
+        either += {'[', gAsciiToLower(c), gAsciiToUpper(c), ']'};
     }
     return pattern + ";" + either;
 }

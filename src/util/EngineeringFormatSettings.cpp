@@ -2,6 +2,8 @@
 // against the user's settings, and the clamping and reading of the digit counts.
 #include "util/EngineeringFormatSettings.h"
 
+#include "strings/AsciiChars.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -38,7 +40,7 @@ bool gReadCount(const CStringU& text, long long& count)
     long long magnitude = 0;
     for (char ch : digits)
     {
-        if (ch < '0' || ch > '9')
+        if (!gIsAsciiDigit(ch))
             return false;
         magnitude = std::min(magnitude * 10 + (ch - '0'), kSaturation);
     }

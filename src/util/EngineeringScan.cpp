@@ -8,6 +8,7 @@
 // that scaling underflows to zero a little before the smallest subnormal double.
 #include "util/EngineeringScan.h"
 
+#include "strings/AsciiChars.h"
 #include "util/EngineeringFormatSettings.h"
 
 #include <algorithm>
@@ -57,16 +58,10 @@ template <class Ch> unsigned gCodeUnit(Ch ch)
     return static_cast<std::make_unsigned_t<Ch>>(ch);
 }
 
-// ASCII letters in upper case; every other value unchanged.
-template <class Ch> unsigned gUpperAscii(Ch ch)
+// The unit with ASCII case folded, as the suffix letters compare.
+template <class Ch> unsigned gFoldedUnit(Ch ch)
 {
-    const unsigned u = gCodeUnit(ch);
-    return (u >= 'a' && u <= 'z') ? u - 32 : u;
-}
-
-template <class Ch> bool gIsDecimalDigit(Ch ch)
-{
-    return gCodeUnit(ch) >= '0' && gCodeUnit(ch) <= '9';
+    return gAsciiToLower(gCodeUnit(ch));
 }
 
 // White space of the C library's isspace in the "C" locale.
@@ -81,25 +76,25 @@ template <class Ch> bool gIsCSpace(Ch ch)
 // so the terminator is never passed.
 template <class Ch> bool gReadSharedForm(const Ch* p, TSuffix& suffix)
 {
-    switch (gUpperAscii(p[0]))
+    switch (gFoldedUnit(p[0]))
     {
     case '%':
         suffix = gPowerSuffix(-2, 1);
         return true;
-    case 'F':
-        if (gUpperAscii(p[1]) != 'T')
+    case 'f':
+        if (gFoldedUnit(p[1]) != 't')
             return false;
         suffix = gFactorSuffix(kFeetFactor, 2);
         return true;
-    case 'M':
-        if (gUpperAscii(p[1]) == 'E' && gUpperAscii(p[2]) == 'G')
+    case 'm':
+        if (gFoldedUnit(p[1]) == 'e' && gFoldedUnit(p[2]) == 'g')
             suffix = gPowerSuffix(6, 3);
-        else if (gUpperAscii(p[1]) == 'I')
+        else if (gFoldedUnit(p[1]) == 'i')
             suffix = gFactorSuffix(kMilFactor, 2);
         else
             return false;
         return true;
-    case 'X':
+    case 'x':
         suffix = gPowerSuffix(6, 1);
         return true;
     default:
@@ -112,25 +107,25 @@ template <class Ch> TSuffix gReadSpiceSuffix(const Ch* p)
     TSuffix suffix;
     if (gReadSharedForm(p, suffix))
         return suffix;
-    switch (gUpperAscii(p[0]))
+    switch (gFoldedUnit(p[0]))
     {
-    case 'A':
+    case 'a':
         return gPowerSuffix(-18, 1);
-    case 'F':
+    case 'f':
         return gPowerSuffix(-15, 1);
-    case 'G':
+    case 'g':
         return gPowerSuffix(9, 1);
-    case 'K':
+    case 'k':
         return gPowerSuffix(3, 1);
-    case 'M':
+    case 'm':
         return gPowerSuffix(-3, 1);
-    case 'N':
+    case 'n':
         return gPowerSuffix(-9, 1);
-    case 'P':
+    case 'p':
         return gPowerSuffix(-12, 1);
-    case 'T':
+    case 't':
         return gPowerSuffix(12, 1);
-    case 'U':
+    case 'u':
         return gPowerSuffix(-6, 1);
     default:
         return TSuffix{};
@@ -184,7 +179,7 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
     int keptDigits = 0;              // digits in the mantissa, from the first non-zero one
     for (;; ++p)
     {
-        if (gIsDecimalDigit(*p))
+        if (gIsAsciiDigit(*p))
         {
             if (keptDigits < kMaxMantissaDigits)
             {
@@ -222,7 +217,7 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
     std::int64_t exponent = integerDigits - digitsTaken;
 
     // The exponent counts only with a digit; otherwise the number ends at the 'E'.
-    if (gUpperAscii(*p) == 'E')
+    if (gFoldedUnit(*p) == 'e')
     {
         const Ch* q = p + 1;
         bool exponentNegative = false;
@@ -231,10 +226,10 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
             exponentNegative = gCodeUnit(*q) == '-';
             ++q;
         }
-        if (gIsDecimalDigit(*q))
+        if (gIsAsciiDigit(*q))
         {
             std::int64_t digits = 0;
-            for (; gIsDecimalDigit(*q); ++q)
+            for (; gIsAsciiDigit(*q); ++q)
             {
                 digits = digits * 10 + (gCodeUnit(*q) - '0');
                 if (digits > kExponentDigitsCap)
@@ -268,12 +263,6 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
     return magnitude >= kMaxExponent ? CStringW(kEngineeringExponentOverflow) : CStringW();
 }
 
-template <class Ch> bool gIsAsciiLetter(Ch ch)
-{
-    const unsigned u = gUpperAscii(ch);
-    return u >= 'A' && u <= 'Z';
-}
-
 template <class Ch> std::optional<double> gScanWhole(const Ch* text, bool useSi, TNumberTail tail)
 {
     double value = 0.0;
@@ -281,7 +270,7 @@ template <class Ch> std::optional<double> gScanWhole(const Ch* text, bool useSi,
     if (text == nullptr || !gScan(text, &value, &end, useSi).empty() || end == nullptr)
         return std::nullopt;
     if (tail == TNumberTail::kUnitLetters)
-        while (gIsAsciiLetter(*end))
+        while (gIsAsciiLetter(gCodeUnit(*end)))
             ++end;
     while (gIsCSpace(*end))
         ++end;

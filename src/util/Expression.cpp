@@ -17,7 +17,9 @@
 // of the budget.
 #include "util/Expression.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Format.h"
+#include "strings/Utf8Bytes.h"
 #include "util/EngineeringScan.h"
 
 #include <cmath>
@@ -116,16 +118,6 @@ bool gIsSpace(char16_t ch)
     return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
 }
 
-bool gIsDigit(char16_t ch)
-{
-    return ch >= u'0' && ch <= u'9';
-}
-
-bool gIsAsciiLetter(char16_t ch)
-{
-    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
-}
-
 bool gIsNameStart(char16_t ch)
 {
     return gIsAsciiLetter(ch) || ch == u'_' || ch >= 0x80;
@@ -148,10 +140,7 @@ const TFunctionInfo* gFindFunction(const char16_t* name, std::size_t length)
         std::size_t i = 0;
         for (; i < length && info.name[i] != '\0'; ++i)
         {
-            char16_t ch = name[i];
-            if (ch >= u'A' && ch <= u'Z')
-                ch = static_cast<char16_t>(ch + 32);
-            if (ch != static_cast<char16_t>(info.name[i]))
+            if (gAsciiToLower(name[i]) != static_cast<char16_t>(info.name[i]))
                 break;
         }
         if (i == length && info.name[i] == '\0')
@@ -299,7 +288,7 @@ private:
         int position = 1;
         for (const char16_t* p = m_begin; p < at; ++p)
         {
-            if (*p < 0xDC00 || *p > 0xDFFF || p == m_begin || p[-1] < 0xD800 || p[-1] > 0xDBFF)
+            if (!gIsLowSurrogate(*p) || p == m_begin || !gIsHighSurrogate(p[-1]))
                 ++position;
         }
         return position;
@@ -319,7 +308,7 @@ private:
             Fail(kExpressionSyntaxError,
                  gFormatWide(kExpressionErrorUnexpectedControl, Position(m_p), static_cast<unsigned>(*m_p)));
         // The whole character: both halves of a surrogate pair.
-        const std::size_t length = (*m_p >= 0xD800 && *m_p <= 0xDBFF && m_end - m_p > 1) ? 2 : 1;
+        const std::size_t length = gIsHighSurrogate(*m_p) && m_end - m_p > 1 ? 2 : 1;
         Fail(kExpressionSyntaxError,
              gFormatWide(kExpressionErrorUnexpected, Position(m_p), CStringW(m_p, length)));
     }
@@ -507,7 +496,7 @@ private:
     {
         SkipSpace();
         const char16_t ch = Peek();
-        if (gIsDigit(ch) || (ch == u'.' && gIsDigit(Peek(1))))
+        if (gIsAsciiDigit(ch) || (ch == u'.' && gIsAsciiDigit(Peek(1))))
             return ParseNumber();
         if (gIsNameStart(ch))
             return ParseName(live);
@@ -553,7 +542,7 @@ private:
     bool IsNameChar(const char16_t* p) const
     {
         const char16_t ch = *p;
-        if (gIsNameStart(ch) || gIsDigit(ch) || ch == u'.' || ch == u'$')
+        if (gIsNameStart(ch) || gIsAsciiDigit(ch) || ch == u'.' || ch == u'$')
             return true;
         return ch == u'!' && !(m_end - p > 1 && p[1] == u'=');
     }

@@ -9,6 +9,7 @@
 // for the rest of that expansion), and that test nests at most kMaxValueNesting deep.
 #include "util/Path.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Utf8Search.h"
 
 #include <algorithm>
@@ -138,8 +139,7 @@ struct TReference
 
 bool gIsNameChar(char16_t ch)
 {
-    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
-           ch == u'_';
+    return gIsAsciiLetter(ch) || gIsAsciiDigit(ch) || ch == u'_';
 }
 
 // The reference that begins at index i (which has at least one character after it).
@@ -252,11 +252,6 @@ bool gIsDriveOrUncText(const CStringW& text)
     return text.size() > 1 && (text[1] == u':' || (gIsSep(text[0]) && gIsSep(text[1])));
 }
 
-char16_t gUpperAscii(char16_t ch)
-{
-    return (ch >= u'a' && ch <= u'z') ? static_cast<char16_t>(ch - 32) : ch;
-}
-
 // The absolute path p written relative to the base b, or p itself where the two share no
 // more than their root.
 CStringW gRelativeForm(const CStringU& base, const CStringW& b, const CStringW& p)
@@ -265,7 +260,8 @@ CStringW gRelativeForm(const CStringU& base, const CStringW& b, const CStringW& 
     std::size_t i = 0;           // length of the common part
     std::ptrdiff_t lastSep = -1; // index of its last separator
     int separators = 0;          // separators inside it
-    while (i < b.size() && i < p.size() && (foldCase ? gUpperAscii(b[i]) == gUpperAscii(p[i]) : b[i] == p[i]))
+    while (i < b.size() && i < p.size() &&
+           (foldCase ? gAsciiToLower(b[i]) == gAsciiToLower(p[i]) : b[i] == p[i]))
     {
         if (gIsSep(b[i]))
         {

@@ -6,6 +6,7 @@
 // parent key and folded name instead of searching the tree).
 #include "util/SettingsStore.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Utf8Bytes.h"
 #include "util/HashMix.h"
 
@@ -34,11 +35,6 @@ enum class TEscapeContext
     kValueText, // the text of a string value, to the end of the line
 };
 
-bool gIsSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDFFF;
-}
-
 bool gMustEscape(char16_t unit, std::size_t pos, TEscapeContext context)
 {
     // NOTE: C1 controls and lone surrogates are escaped too: the file stays valid,
@@ -66,22 +62,16 @@ void gAppendPercent(std::string& out, unsigned char byte)
 
 void gAppendEscaped(std::string& out, std::u16string_view text, TEscapeContext context)
 {
-    for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t i = 0; i < text.size();)
     {
-        const char16_t unit = text[i];
-        char bytes[4];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-        {
-            // A surrogate pair is one character: written as its 4-byte UTF-8 form.
-            const char32_t codePoint = 0x10000 + ((unit - 0xD800u) << 10) + (text[i + 1] - 0xDC00u);
-            out.append(bytes, static_cast<std::size_t>(gUtf8EncodeCodePoint(codePoint, bytes)));
-            ++i;
-            continue;
-        }
+        // A surrogate pair is one character, written as its 4-byte UTF-8 form.
         // NOTE: a lone surrogate is encoded on its own (3 bytes), and always escaped.
-        const int n = gUtf8EncodeChar(unit, bytes);
-        const bool escape = gMustEscape(unit, i, context);
+        int length = 0;
+        const char32_t codePoint = gUtf16CodePointAt(text, i, length);
+        char bytes[4];
+        const int n = gUtf8EncodeCodePoint(codePoint, bytes);
+        const bool escape = length == 1 && gMustEscape(text[i], i, context);
+        i += static_cast<std::size_t>(length);
         for (int k = 0; k < n; ++k)
         {
             if (escape)
@@ -94,24 +84,13 @@ void gAppendEscaped(std::string& out, std::u16string_view text, TEscapeContext c
 
 int gHexValue(char c)
 {
-    if (c >= '0' && c <= '9')
+    if (gIsAsciiDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// The length of the character the bytes start with, as gUtf8WellFormedLength gives it, except
-// that the 3-byte form of a surrogate is taken too: it is how a lone surrogate is written.
-int gStoredCharLength(std::string_view bytes)
-{
-    const int length = gUtf8WellFormedLength(bytes);
-    if (length == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xED &&
-        gIsContinuation(bytes[1]) && gIsContinuation(bytes[2]))
-        return 3;
-    return length;
 }
 
 // Undoes gAppendEscaped: %XX escapes to bytes, then well-formed UTF-8 to UTF-16 units. A
@@ -140,17 +119,12 @@ bool gUnescape(std::string_view text, CStringW& out)
     out.clear();
     for (std::string_view rest = bytes; !rest.empty();)
     {
-        const int length = gStoredCharLength(rest);
+        const int length = gUtf8StoredCharLength(rest);
         if (length <= 0)
             return false;
-        const char32_t codePoint = gUtf8CodePoint(rest, length);
-        if (codePoint >= 0x10000)
-        {
-            out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(codePoint);
+        char16_t units[2];
+        out.append(units,
+                   static_cast<std::size_t>(gUtf16EncodeCodePoint(gUtf8CodePoint(rest, length), units)));
         rest.remove_prefix(static_cast<std::size_t>(length));
     }
     return true;
@@ -279,7 +253,7 @@ bool gParseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& val
         return false;
     for (const char c : text)
     {
-        if (c < '0' || c > '9')
+        if (!gIsAsciiDigit(c))
             return false;
     }
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -4,7 +4,7 @@
 // read, one parse and one rewrite of the whole file, plus two fsync calls.
 #include "util/SettingsStore.h"
 
-#include "platform/CodePage.h"
+#include "strings/Utf8Search.h"
 #include "util/FileSystem.h"
 
 #include <atomic>
@@ -24,15 +24,6 @@ namespace
 constexpr const char* kStoreFolder = "quenby-eda";
 constexpr const char* kStoreFileName = "registry.txt";
 constexpr const char* kLockFileName = "registry.lock";
-
-char16_t gFoldUnit(char16_t unit)
-{
-    if (unit >= u'A' && unit <= u'Z')
-        return static_cast<char16_t>(unit + 32);
-    if (unit < 0x80)
-        return unit;
-    return gCharLowerW(unit);
-}
 
 // The descriptor closes on every exit; for the lock file that also releases the lock.
 class TFd
@@ -206,7 +197,7 @@ bool gStoreNamesEqual(std::u16string_view a, std::u16string_view b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
     {
-        if (a[i] != b[i] && gFoldUnit(a[i]) != gFoldUnit(b[i]))
+        if (a[i] != b[i] && gToLowerChar(a[i]) != gToLowerChar(b[i]))
             return false;
     }
     return true;
@@ -216,7 +207,7 @@ CStringW gStoreFoldName(std::u16string_view name)
 {
     CStringW folded(name);
     for (char16_t& unit : folded)
-        unit = gFoldUnit(unit);
+        unit = gToLowerChar(unit);
     return folded;
 }
 

@@ -69,8 +69,8 @@ struct TStoreKey
 };
 
 // ---- names and paths ----
-// Case-insensitive equality of names: 'A'-'Z' fold to lower case, other ASCII stays,
-// units from 0x80 up fold through gCharLowerW.
+// Case-insensitive equality of names: each unit folded by gToLowerChar ('A'-'Z' to lower
+// case, other ASCII as it is, units from 0x80 up through the one-unit case mapping).
 bool gStoreNamesEqual(std::u16string_view a, std::u16string_view b);
 // The name with every unit folded as gStoreNamesEqual folds it.
 CStringW gStoreFoldName(std::u16string_view name);

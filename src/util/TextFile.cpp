@@ -92,13 +92,6 @@ bool gHasHighByte(std::string_view bytes)
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-void gAppendThreeBytes(std::string& out, unsigned unit)
-{
-    out += static_cast<char>(0xE0 | (unit >> 12));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-}
-
 // UTF-8 from a file into the CStringU form: each well-formed 4-byte sequence becomes its
 // two surrogates, 3 bytes each. Every other byte stays as it is.
 std::string gSplitSupplementary(std::string_view in)
@@ -107,35 +100,31 @@ std::string gSplitSupplementary(std::string_view in)
     out.reserve(in.size() + in.size() / 2);
     for (std::size_t i = 0; i < in.size();)
     {
-        const auto b0 = static_cast<unsigned char>(in[i]);
-        if (b0 >= 0xF0 && b0 <= 0xF4 && i + 3 < in.size() && gIsContinuation(in[i + 1]) &&
-            gIsContinuation(in[i + 2]) && gIsContinuation(in[i + 3]))
+        const std::string_view rest = in.substr(i);
+        if (static_cast<unsigned char>(rest[0]) >= 0xF0 && gUtf8WellFormedLength(rest) == 4)
         {
-            const unsigned cp = ((b0 & 0x07u) << 18) | ((in[i + 1] & 0x3Fu) << 12) |
-                                ((in[i + 2] & 0x3Fu) << 6) | (in[i + 3] & 0x3Fu);
-            if (cp >= 0x10000 && cp <= 0x10FFFF)
-            {
-                gAppendThreeBytes(out, 0xD800 + ((cp - 0x10000) >> 10));
-                gAppendThreeBytes(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
-                i += 4;
-                continue;
-            }
+            char16_t units[2] = {};
+            gUtf16EncodeCodePoint(gUtf8CodePoint(rest, 4), units);
+            char bytes[6];
+            gUtf8EncodeCodePoint(units[0], bytes);
+            gUtf8EncodeCodePoint(units[1], bytes + 3);
+            out.append(bytes, 6);
+            i += 4;
+            continue;
         }
         out += in[i++];
     }
     return out;
 }
 
-// The 16-bit value of the 3-byte sequence at i when it encodes a surrogate of the given range
-// (0xA0: high, 0xB0: low), or 0 when the bytes are something else.
-unsigned gSurrogateAt(std::string_view in, std::size_t i, unsigned rangeByte)
+// The surrogate whose 3-byte form CStringU keeps stands at i, or 0.
+char32_t gSurrogateAt(std::string_view in, std::size_t i)
 {
-    if (i + 2 >= in.size() || static_cast<unsigned char>(in[i]) != 0xED)
+    if (i + 3 > in.size() || static_cast<unsigned char>(in[i]) != 0xED || !gIsContinuation(in[i + 1]) ||
+        !gIsContinuation(in[i + 2]))
         return 0;
-    const auto b1 = static_cast<unsigned char>(in[i + 1]);
-    if ((b1 & 0xF0) != rangeByte || !gIsContinuation(in[i + 2]))
-        return 0;
-    return 0xD000u | ((b1 & 0x3Fu) << 6) | (in[i + 2] & 0x3Fu);
+    const char32_t unit = gUtf8CodePoint(in.substr(i), 3);
+    return gIsSurrogate(unit) ? unit : 0;
 }
 
 // The CStringU form into UTF-8 for a file: a high surrogate's 3 bytes directly followed by
@@ -146,15 +135,13 @@ std::string gJoinSurrogatePairs(std::string_view in)
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size();)
     {
-        const unsigned high = gSurrogateAt(in, i, 0xA0);
-        const unsigned low = high ? gSurrogateAt(in, i + 3, 0xB0) : 0;
-        if (high && low)
+        const char32_t high = gSurrogateAt(in, i);
+        const char32_t low = gIsHighSurrogate(high) ? gSurrogateAt(in, i + 3) : 0;
+        if (gIsLowSurrogate(low))
         {
-            const unsigned cp = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            char bytes[4];
+            out.append(bytes,
+                       static_cast<std::size_t>(gUtf8EncodeCodePoint(gJoinSurrogates(high, low), bytes)));
             i += 6;
             continue;
         }

@@ -1,6 +1,6 @@
-// Window tests of the UI-controls layer: window texts, fitting a path to a field, the
-// "Found modified files" and "Invalid setup" dialogs, and the check lists of modified
-// documents (before the application closes, and for texts changed on disk).
+// Window tests of the UI-controls layer: window texts and the toolkit's strings, fitting a
+// path to a field, the "Found modified files" and "Invalid setup" dialogs, and the check
+// lists of modified documents (before the application closes, and for texts changed on disk).
 #include "app/EditorSettings.h"
 #include "app/wx/CheckListDialog.h"
 #include "app/wx/DocManager.h"
@@ -10,6 +10,8 @@
 #include "app/wx/TextDocument.h"
 #include "app/wx/ZmcApp.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/CodePage.h"
+#include "support/RandomText.h"
 #include "ui/wx/WxPrompts.h"
 #include "ui/wx/WxText.h"
 
@@ -120,6 +122,30 @@ TEST_F(UiControlsTest, WindowTextsKeepEveryCharacter)
     EXPECT_EQ(gToWx(CStringW(u"x\U0001F50C")).length(), 2u);
     EXPECT_TRUE(gGetWindowTextU(nullptr).IsEmpty());
     frame->Destroy();
+}
+
+// The toolkit's strings code text as the code page and a text file do: random text over the
+// whole code-point range (a fixed seed) becomes a toolkit string whose UTF-8, by the toolkit's
+// own converter, is the code page's, and comes back whole; a surrogate on its own becomes
+// U+FFFD.
+TEST_F(UiControlsTest, ToolkitStringsCodeTextAsTheCodePageDoes)
+{
+    std::mt19937 random(4660);
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::u16string text = gRandomText(random, 1 + i % 40).text;
+        const std::string bytes = gWideToMultiByte(kCodePageUtf8, text.data(), text.size());
+        const wxString converted = gToWx(CStringW(text));
+        const wxScopedCharBuffer utf8 = converted.utf8_str();
+        EXPECT_EQ(std::string(utf8.data(), utf8.length()), bytes) << i;
+        EXPECT_EQ(gWideFromWx(wxString::FromUTF8(bytes.data(), bytes.size())), text) << i;
+        EXPECT_EQ(gFromWx(converted), CStringU(CStringW(text))) << i;
+    }
+    for (int i = 0; i < 100; ++i)
+    {
+        const TRandomText sample = gRandomText(random, 20, u'\uFFFD');
+        EXPECT_EQ(gWideFromWx(gToWx(CStringW(sample.text))), sample.shown) << i;
+    }
 }
 
 TEST_F(UiControlsTest, PathFittedToTheField)

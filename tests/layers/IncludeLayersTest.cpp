@@ -1,7 +1,7 @@
 // The layer order of the sources: every #include of a file under src/ names a header of its own
-// folder or of a folder below it in platform <- strings <- util <- context <- model <- netlist
-// <- engine <- run <- setup <- ui <- setupui, results <- app; setupui and results never include
-// each other. Only the window classes (the wx/ halves of src/ui, src/app, src/setupui,
+// folder or of a folder below it in platform <- strings <- verilog <- util <- context <- model <-
+// netlist <- engine <- run <- setup <- ui <- setupui, results <- app; setupui and results never
+// include each other. Only the window classes (the wx/ halves of src/ui, src/app, src/setupui,
 // src/results and src/platform) include the toolkit's headers (wx/...). A failure names the
 // file, the line and the include.
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ namespace
 // The rank of each folder of src/. Folders of one rank (setupui and results) stand side by
 // side: neither includes the other.
 const std::map<std::string, int> kLayerRank = {
-    {"platform", 0}, {"strings", 1},  {"util", 2}, {"context", 3}, {"model", 4},
-    {"netlist", 5},  {"engine", 6},   {"run", 7},  {"setup", 8},   {"ui", 9},
-    {"setupui", 10}, {"results", 10}, {"app", 11},
+    {"platform", 0}, {"strings", 1},  {"verilog", 2},  {"util", 3}, {"context", 4},
+    {"model", 5},    {"netlist", 6},  {"engine", 7},   {"run", 8},  {"setup", 9},
+    {"ui", 10},      {"setupui", 11}, {"results", 11}, {"app", 12},
 };
 
 // What one source's includes break, a line each.

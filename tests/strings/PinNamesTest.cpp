@@ -1,5 +1,6 @@
 // The key under which pin names of the two netlists are alike, the two spellings of a bus
-// index at every level, and the split of a name into its base and last index.
+// index at every level, the name of a bus bit, and the split of a name into its base and
+// last index.
 #include "strings/PinNames.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,21 @@ TEST(PinNameKey, SplitsTheLastIndex)
             EXPECT_EQ(index, c.index) << c.name;
         }
     }
+}
+
+TEST(PinNameKey, NamesABusBitAsTheSplitTakesItApart)
+{
+    const std::int64_t indexes[] = {0, 7, -1, 1048576, INT64_MAX, INT64_MIN};
+    for (const std::int64_t index : indexes)
+    {
+        const std::string name = gBusBitName("io[2].d", index);
+        std::string_view base;
+        std::int64_t split = 0;
+        ASSERT_TRUE(gSplitBusIndex(name, base, split)) << name;
+        EXPECT_EQ(base, "io[2].d");
+        EXPECT_EQ(split, index);
+    }
+    EXPECT_EQ(gBusBitName("A", -3), "A<-3>");
 }
 
 } // namespace

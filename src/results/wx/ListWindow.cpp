@@ -4,6 +4,7 @@
 // deleting or inserting lines is linear in the count once per command.
 #include "results/wx/ListWindow.h"
 
+#include "strings/Utf8Bytes.h"
 #include "ui/wx/WxText.h"
 
 #include <wx/dcclient.h>
@@ -49,7 +50,7 @@ std::size_t gDisplayColumns(const CStringU& text)
         const auto unit = static_cast<unsigned char>(byte);
         if (unit == '\t')
             columns += kTabColumns - columns % kTabColumns;
-        else if ((unit & 0xC0) != 0x80)
+        else if (!gIsContinuation(unit))
             ++columns;
     }
     return columns;

@@ -2,50 +2,24 @@
 #include "ui/wx/WxText.h"
 
 #include "strings/Translate.h"
+#include "strings/Utf8Bytes.h"
 #include "ui/AppText.h"
 #include "ui/wx/AppServices.h"
 
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-namespace
-{
-
-constexpr char32_t kReplacementChar = 0xFFFD;
-
-bool gIsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool gIsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-} // namespace
-
 wxString gToWx(const CStringW& text)
 {
-    std::u32string points;
-    points.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const char16_t unit = text[i];
-        if (gIsHighSurrogate(unit) && i + 1 < text.size() && gIsLowSurrogate(text[i + 1]))
-        {
-            points.push_back(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        }
-        else if (gIsHighSurrogate(unit) || gIsLowSurrogate(unit))
-            points.push_back(kReplacementChar);
-        else
-            points.push_back(unit);
-    }
     wxString result;
-    result.reserve(points.size());
-    for (char32_t point : points)
-        result += wxUniChar(static_cast<wxUint32>(point));
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();)
+    {
+        int length = 0;
+        const char32_t point = gUtf16CodePointAt(text, i, length);
+        i += static_cast<std::size_t>(length);
+        result += wxUniChar(static_cast<wxUint32>(gIsSurrogate(point) ? kReplacementCharacter : point));
+    }
     return result;
 }
 
@@ -65,17 +39,10 @@ CStringW gWideFromWx(const wxString& text)
     wide.reserve(text.length());
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
     {
-        const wxUint32 point = static_cast<wxUint32>((*it).GetValue());
-        if (point >= 0x10000 && point <= 0x10FFFF)
-        {
-            const wxUint32 v = point - 0x10000;
-            wide.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-        }
-        else if (point > 0x10FFFF)
-            wide.push_back(static_cast<char16_t>(kReplacementChar));
-        else
-            wide.push_back(static_cast<char16_t>(point));
+        const char32_t point = static_cast<wxUint32>((*it).GetValue());
+        char16_t units[2];
+        wide.append(units, static_cast<std::size_t>(gUtf16EncodeCodePoint(
+                               point > kLastCodePoint ? kReplacementCharacter : point, units)));
     }
     return wide;
 }

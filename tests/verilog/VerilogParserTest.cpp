@@ -4,7 +4,7 @@
 // expected text. A second table holds the inputs that must fail, with their line and the
 // words of their error; then bad input of every kind (truncated, binary, unbalanced, deeply
 // nested, very long) must end in an error or a design, never in a crash.
-#include "platform/VerilogParser.h"
+#include "verilog/VerilogParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The design's lookups, its arena and the gate keywords. See VerilogParser.h.
-#include "platform/VerilogParser.h"
+#include "verilog/VerilogParser.h"
 
 #include <array>
 #include <cstring>

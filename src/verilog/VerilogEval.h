@@ -6,7 +6,7 @@
 // the parser bounds.
 #pragma once
 
-#include "platform/VerilogParser.h"
+#include "verilog/VerilogParser.h"
 
 #include <cstdint>
 #include <functional>

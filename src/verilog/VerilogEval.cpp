@@ -1,6 +1,9 @@
 // Numbers, constant expressions, and the expansion of connections into bit names. See
 // VerilogEval.h and VerilogParser.h.
-#include "platform/VerilogEval.h"
+#include "verilog/VerilogEval.h"
+
+#include "strings/AsciiChars.h"
+#include "strings/PinNames.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,7 +30,7 @@ bool gDecimalValue(std::string_view digits, std::uint64_t& value)
     {
         if (c == '_')
             continue;
-        if (c < '0' || c > '9')
+        if (!gIsAsciiDigit(c))
             return false;
         hasDigit = true;
         if (__builtin_mul_overflow(value, 10u, &value) ||
@@ -75,7 +78,7 @@ bool gDigitBits(const Expression& number, std::string& lsbFirst, std::size_t lim
                 return gFail(error, "invalid decimal number '" + std::string(digits.substr(0, 40)) + "'");
             only = c;
         }
-        const char lower = static_cast<char>(only | 0x20);
+        const char lower = gAsciiToLower(only);
         if (number.base == 'd' && (lower == 'x' || lower == 'z' || only == '?'))
         {
             lsbFirst.push_back(lower == 'x' ? 'x' : 'z');
@@ -90,10 +93,10 @@ bool gDigitBits(const Expression& number, std::string& lsbFirst, std::size_t lim
         const char c = digits[i];
         if (c == '_')
             continue;
-        const char lower = static_cast<char>(c | 0x20);
+        const char lower = gAsciiToLower(c);
         int value = -1;
         char fill = 0;
-        if (c >= '0' && c <= '9')
+        if (gIsAsciiDigit(c))
             value = c - '0';
         else if (lower >= 'a' && lower <= 'f')
             value = 10 + lower - 'a';
@@ -121,7 +124,7 @@ char gPadBit(const Expression& number)
     {
         if (c == '_')
             continue;
-        const char lower = static_cast<char>(c | 0x20);
+        const char lower = gAsciiToLower(c);
         if (lower == 'x')
             return 'x';
         if (lower == 'z' || c == '?')
@@ -248,9 +251,7 @@ bool gApplyBinary(char op, std::int64_t a, std::int64_t b, std::int64_t& value, 
 // The name of a bit of a net of the owner module (null: of no module of the file).
 std::string gBitName(const Module* owner, IVerilogMadeNets* madeNets, std::string_view name, std::int64_t bit)
 {
-    std::string text;
-    text.reserve(name.size() + 8);
-    text.append(name).append("<").append(std::to_string(bit)).append(">");
+    std::string text = gBusBitName(name, bit);
     if (owner == nullptr || madeNets == nullptr || !owner->hasEscapedNames)
         return text;
     return madeNets->NetName(*owner, std::move(text));

@@ -1,5 +1,7 @@
 // The tokens of the structural-Verilog parser. See VerilogLexer.h.
-#include "platform/VerilogLexer.h"
+#include "verilog/VerilogLexer.h"
+
+#include "strings/AsciiChars.h"
 
 #include <array>
 #include <cstdio>
@@ -53,7 +55,7 @@ inline bool gIsEscapedPart(char c)
 // later which of them are valid).
 inline bool gIsBasedDigit(char c)
 {
-    const char lower = static_cast<char>(c | 0x20);
+    const char lower = gAsciiToLower(c);
     return (gClassOf(c) & kClassDigit) != 0 || (lower >= 'a' && lower <= 'f') || lower == 'x' ||
            lower == 'z' || c == '?' || c == '_';
 }
@@ -231,12 +233,12 @@ void TVerilogLexer::LexBased(std::size_t start)
     const std::size_t size = m_text.size();
     std::size_t at = start + 1;
     bool isSigned = false;
-    if (at < size && (m_text[at] == 's' || m_text[at] == 'S'))
+    if (at < size && gAsciiToLower(m_text[at]) == 's')
     {
         isSigned = true;
         ++at;
     }
-    char base = at < size ? static_cast<char>(m_text[at] | 0x20) : '\0';
+    char base = at < size ? gAsciiToLower(m_text[at]) : '\0';
     if (base != 'b' && base != 'o' && base != 'd' && base != 'h')
         Fail("a based number needs a base b, o, d or h after the \"'\"");
     ++at;

@@ -6,9 +6,9 @@
 // when its `endmodule` is read: parameters are resolved in order, range bounds evaluated,
 // every connection's selects and width checked, unnamed gates named, and, in a module
 // that holds escaped names, the made net names its source also writes noted.
-#include "platform/VerilogParser.h"
-#include "platform/VerilogEval.h"
-#include "platform/VerilogLexer.h"
+#include "verilog/VerilogParser.h"
+#include "verilog/VerilogEval.h"
+#include "verilog/VerilogLexer.h"
 
 #include <algorithm>
 #include <array>

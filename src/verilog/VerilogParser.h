@@ -26,8 +26,8 @@
 // The design keeps the file's text: every name is a view into it (or into the design's own
 // arena for generated names), so a design costs the file plus a few dozen bytes per
 // connection. Parsing is one pass over the bytes; expressions are checked and their
-// constants evaluated at the end of each module. Everything here depends only on the
-// standard library.
+// constants evaluated at the end of each module. Everything here depends on the string
+// layer alone (how a bus bit is named, how ASCII case folds), never on the run's state.
 #pragma once
 
 #include <cstddef>

@@ -215,21 +215,24 @@ void gFreeTable(SymbolTable* table, bool freeNamesAndData)
 
 // The hash of the name continued from h: gSymbolHashValue of a name that starts with text
 // is gContinueHash(gSymbolHashValue(start), rest).
-std::uint32_t gContinueHash(std::uint32_t h, const char* text)
+std::uint32_t gContinueHash(std::uint32_t h, std::string_view text)
 {
-    for (const char* p = text ? text : ""; *p != 0; ++p)
-    {
-        const char c = gAsciiToUpper(*p);
-        h = h * 33 + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
-    }
+    for (const char c : text)
+        h = h * 33 +
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gAsciiToUpper(c))));
     return h;
 }
 
 } // namespace
 
-std::uint32_t gSymbolHashValue(const char* name)
+std::uint32_t gSymbolHashValue(std::string_view name)
 {
     return gContinueHash(0, name);
+}
+
+std::uint32_t gSymbolHashValue(const char* name)
+{
+    return gSymbolHashValue(std::string_view(name != nullptr ? name : ""));
 }
 
 std::uint32_t gSymbolHash(const char* name)
@@ -282,8 +285,8 @@ void gSymbolPrefetch(const SymbolTable* table, const char* name)
 void gSymbolPrefetchJoined(const SymbolTable* table, const char* head, const char* tail)
 {
     if (table != nullptr)
-        ZMC_PREFETCH(
-            &table->slots[gFirstSlot(gContinueHash(gSymbolHashValue(head), tail), table->log2Buckets)]);
+        ZMC_PREFETCH(&table->slots[gFirstSlot(
+            gContinueHash(gSymbolHashValue(head), tail != nullptr ? tail : ""), table->log2Buckets)]);
 }
 
 SymbolRec* gSymbolFind(const SymbolTable* table, const char* name)

@@ -71,6 +71,8 @@ inline constexpr std::uint32_t kSymbolHashBuckets = 65521;
 // byte taken as a signed 8-bit value. Equal names (under gSymbolCompare) hash alike. A null
 // name hashes as the empty one.
 std::uint32_t gSymbolHashValue(const char* name);
+// The same of a name that needs no terminator.
+std::uint32_t gSymbolHashValue(std::string_view name);
 // gSymbolHashValue modulo 65521: the bucket index of a fixed 65521-bucket table.
 std::uint32_t gSymbolHash(const char* name);
 // The name order: A-Z folded to a-z, bytes compared as unsigned values, a prefix first.
@@ -80,12 +82,7 @@ int gSymbolCompare(const char* a, const char* b);
 // Whether two names are equal as gSymbolCompare takes them (neither needs a terminator).
 inline bool gSymbolNamesEqual(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && gAsciiToLower(a[i]) != gAsciiToLower(b[i]))
-            return false;
-    return true;
+    return gAsciiEqualsNoCase(a, b);
 }
 
 // For standard containers of names compared as the symbol tables compare them (ASCII case

@@ -38,14 +38,10 @@ constexpr std::uint32_t kNodeTableFirstSlots = 8;
 // released when the table grows past them.
 constexpr std::size_t kNodeTablePoolBytes = 4096;
 
-// h = h * 33 + c with a-z folded to A-Z, c taken as a signed byte: the symbol tables' hash.
+// The symbol tables' hash of the name (gSymbolHashValue).
 std::uint32_t gNodeHash(std::string_view name)
 {
-    std::uint32_t h = 0;
-    for (char c : name)
-        h = h * 33u +
-            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(gAsciiToUpper(c))));
-    return h;
+    return gSymbolHashValue(name);
 }
 
 bool gNodeNameEquals(const char* stored, std::string_view name)

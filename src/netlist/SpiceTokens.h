@@ -105,17 +105,10 @@ inline bool gSpiceIsSpace(char byte)
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
-// ASCII case-insensitive equality of two byte texts.
+// ASCII case-insensitive equality of two byte texts (gAsciiEqualsNoCase).
 inline bool gSpiceEqualsNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (gAsciiToLower(a[i]) != gAsciiToLower(b[i]))
-            return false;
-    }
-    return true;
+    return gAsciiEqualsNoCase(a, b);
 }
 
 // True when the text starts with the prefix, ASCII letters compared without case.

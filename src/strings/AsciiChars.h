@@ -53,6 +53,20 @@ inline std::string gAsciiLowerCopy(std::string_view text)
     return folded;
 }
 
+// Whether two texts are equal when their bytes are folded by gAsciiToLower: how names,
+// keywords and options compare without regard to ASCII case.
+inline bool gAsciiEqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i] != b[i] && gAsciiToLower(a[i]) != gAsciiToLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 // The text with every byte written by gAsciiToUpper.
 inline std::string gAsciiUpperCopy(std::string_view text)
 {

@@ -566,7 +566,7 @@ void TScreenshotApp::ShootSettingsAndLanguage(CMainFrame* frame)
     gApplyUiLanguage(CStringU("English"));
 }
 
-// The setup view on each of its seven pages, with a setup that uses every page.
+// The setup view on each of its pages, with a setup that uses every page.
 void TScreenshotApp::ShootSetupPages(CMainFrame* frame, const std::string& prefix)
 {
     TSetup setup;

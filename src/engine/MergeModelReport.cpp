@@ -13,6 +13,7 @@
 #include "strings/Utf8Search.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ constexpr TMergeListTitle kMergeListTitles[] = {
     {kMergeMesfets, u"__$$Translatable$$_No MESFET model found to merge:"},
     {kMergeJfets, u"__$$Translatable$$_No JFET model found to merge:"},
 };
+// Every -m list has its title, once: a list without one would never be reported.
+constexpr bool gIsEveryListTitled()
+{
+    if (std::size(kMergeListTitles) != kMergeModelListCount)
+        return false;
+    for (int list = 0; list < kMergeModelListCount; ++list)
+    {
+        int titles = 0;
+        for (const TMergeListTitle& merge : kMergeListTitles)
+            titles += merge.list == list ? 1 : 0;
+        if (titles != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(gIsEveryListTitled());
 const char16_t kTextNoOpenModel[] = u"__$$Translatable$$_No open parasitic model found:";
 const char16_t kTextNoShortedModel[] = u"__$$Translatable$$_No shorted parasitic model found:";
 const char16_t kTextNoSeriesModel[] = u"__$$Translatable$$_No series merge MOSFET model found:";

@@ -9,6 +9,7 @@
 #include "strings/Translate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -33,7 +34,7 @@ struct TThresholdRow
 
 // NOTE: rows 11 to 14 do not follow the order of considerParams (MESFET area stands before
 // the diode, JFET and BJT areas); the report keeps its own order.
-const TThresholdRow kThresholdRows[] = {
+constexpr TThresholdRow kThresholdRows[] = {
     {u"__$$Translatable$$_Parameter comparison threshold for CAPACITORS",
      u"__$$Translatable$$_* Parameter comparison threshold for CAPACITORS", kParamCapacitorC, false},
     {u"__$$Translatable$$_Parameter comparison threshold for INDUCTORS",
@@ -84,6 +85,22 @@ const TThresholdRow kThresholdRows[] = {
     {u"__$$Translatable$$_Parameter comparison threshold for X PARAMETERS",
      u"__$$Translatable$$_* Parameter comparison threshold for X PARAMETERS", kParamSubcircuit, false},
 };
+// Every compared parameter has its threshold line, once.
+constexpr bool gIsEveryParamReported()
+{
+    if (std::size(kThresholdRows) != kConsiderParamCount)
+        return false;
+    for (int param = 0; param < kConsiderParamCount; ++param)
+    {
+        int rows = 0;
+        for (const TThresholdRow& row : kThresholdRows)
+            rows += row.param == param ? 1 : 0;
+        if (rows != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(gIsEveryParamReported());
 
 const CStringW kCommentPrefix = u"* ";
 

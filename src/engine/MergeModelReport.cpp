@@ -11,9 +11,9 @@
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
+#include "util/TableChecks.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,21 +41,7 @@ constexpr TMergeListTitle kMergeListTitles[] = {
     {kMergeJfets, u"__$$Translatable$$_No JFET model found to merge:"},
 };
 // Every -m list has its title, once: a list without one would never be reported.
-constexpr bool gIsEveryListTitled()
-{
-    if (std::size(kMergeListTitles) != kMergeModelListCount)
-        return false;
-    for (int list = 0; list < kMergeModelListCount; ++list)
-    {
-        int titles = 0;
-        for (const TMergeListTitle& merge : kMergeListTitles)
-            titles += merge.list == list ? 1 : 0;
-        if (titles != 1)
-            return false;
-    }
-    return true;
-}
-static_assert(gIsEveryListTitled());
+static_assert(gHasEachKeyOnce(kMergeListTitles, &TMergeListTitle::list, kMergeModelListCount));
 const char16_t kTextNoOpenModel[] = u"__$$Translatable$$_No open parasitic model found:";
 const char16_t kTextNoShortedModel[] = u"__$$Translatable$$_No shorted parasitic model found:";
 const char16_t kTextNoSeriesModel[] = u"__$$Translatable$$_No series merge MOSFET model found:";

@@ -7,9 +7,9 @@
 #include "context/RunState.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/TableChecks.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -86,21 +86,7 @@ constexpr TThresholdRow kThresholdRows[] = {
      u"__$$Translatable$$_* Parameter comparison threshold for X PARAMETERS", kParamSubcircuit, false},
 };
 // Every compared parameter has its threshold line, once.
-constexpr bool gIsEveryParamReported()
-{
-    if (std::size(kThresholdRows) != kConsiderParamCount)
-        return false;
-    for (int param = 0; param < kConsiderParamCount; ++param)
-    {
-        int rows = 0;
-        for (const TThresholdRow& row : kThresholdRows)
-            rows += row.param == param ? 1 : 0;
-        if (rows != 1)
-            return false;
-    }
-    return true;
-}
-static_assert(gIsEveryParamReported());
+static_assert(gHasEachKeyOnce(kThresholdRows, &TThresholdRow::param, kConsiderParamCount));
 
 const CStringW kCommentPrefix = u"* ";
 

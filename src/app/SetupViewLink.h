@@ -16,7 +16,7 @@ public:
     virtual bool LeaveActivePage() = 0;
     // The active page shows the record's values again.
     virtual void ShowActivePage() = 0;
-    // The members of the seven pages.
+    // The members of the setup pages.
     virtual TSetupPageValues& PageValues() = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "strings/Translate.h"
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
+#include "util/TableChecks.h"
 
 #include <algorithm>
 #include <string>
@@ -39,6 +40,8 @@ constexpr TMergeListTitle kMergeListTitles[] = {
     {kMergeMesfets, u"__$$Translatable$$_No MESFET model found to merge:"},
     {kMergeJfets, u"__$$Translatable$$_No JFET model found to merge:"},
 };
+// Every -m list has its title, once: a list without one would never be reported.
+static_assert(gHasEachKeyOnce(kMergeListTitles, &TMergeListTitle::list, kMergeModelListCount));
 const char16_t kTextNoOpenModel[] = u"__$$Translatable$$_No open parasitic model found:";
 const char16_t kTextNoShortedModel[] = u"__$$Translatable$$_No shorted parasitic model found:";
 const char16_t kTextNoSeriesModel[] = u"__$$Translatable$$_No series merge MOSFET model found:";

@@ -29,8 +29,9 @@
 #include <cstdint>
 #include <vector>
 
-// The parallel pass on every class of letter B C D J L M Q R Z that the letter's -m list
-// names, in list order: each class is sorted by connectivity hash and its parallel groups
+// The parallel pass on every class whose letter merges in parallel (its row of
+// engine/DeviceReductions.h) and whose -m list (its row of model/DeviceLetters.h) names it, in
+// list order: each class is sorted by connectivity hash and its parallel groups
 // merged; each merged member is counted by its side in the letter's counters, unlinked and
 // freed, and changed is set. Returns whether a member stayed unmerged with a warning (a
 // refusal by its set's first member, or its offers cut): only then may the pass, run again

@@ -3,10 +3,10 @@
 // progress of a pass over the element classes, the detail line that names a removed element,
 // the removal of an element's pins, and the node count of each netlist.
 //
-// The counters know nine device kinds, subcircuits used as devices, the devices of every
-// other letter and the eliminated nodes; each pass adds to the counters of its category (one
-// set per netlist side), and the reduction driver writes them as the elimination report. Everything here is
-// constant time except the node count, one walk of the node classes.
+// The counters know the device kinds of the letters' rows (engine/DeviceReductions.h),
+// subcircuits used as devices, the devices of every other letter and the eliminated nodes; each pass adds to
+// the counters of its category (one set per netlist side), and the reduction driver writes them as the
+// elimination report. Everything here is constant time except the node count, one walk of the node classes.
 #pragma once
 
 #include "engine/DeviceReductions.h"
@@ -40,9 +40,9 @@ inline constexpr int kReductionDetailMask = 0x820;
 // The device letter of an element class: the first byte of its name, 0 for a class without
 // a name.
 char gClassLetter(const ClassRec* cls);
-// The counter of a device letter (its row's, engine/DeviceReductions.h: B C D J L M Q R Z each
-// their own, X the subcircuits, every other letter the other devices), or -1 for a letter that
-// is not counted.
+// The counter of a device letter (its row's, engine/DeviceReductions.h: a device kind its own,
+// X the subcircuits, every other letter the other devices), or -1 for a letter that is not
+// counted.
 int gDeviceCounterIndex(char letter);
 // Adds the two side counts to the counter of the letter; nothing for a letter not counted.
 void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t layoutCount,

@@ -10,9 +10,9 @@
 
 #include "engine/ReductionSupport.h"
 
-// The series pass: gMergeSeriesInClass on every class of letter C, L, M or R that the
-// letter's list names, in list order, counted in the letter's counters and the node
-// counters; then the deleted shared nodes are purged.
+// The series pass: gMergeSeriesInClass on every class whose letter merges in series and whose
+// series list names it (the letter's row of engine/DeviceReductions.h), in list order, counted in the
+// letter's counters and the node counters; then the deleted shared nodes are purged.
 void gMergeSeriesDevices(bool& changed, TReductionCounters& counters);
 // Merges the series pairs of one class: visits the members in list order, each absorbing
 // partners while it finds one; every absorbed member and every shared node is counted by

@@ -23,9 +23,10 @@ struct TSeriesEnds
 TSeriesEnds gSeriesEnds(char letter);
 
 // Whether a and b (of one class) are in series for the letter (one merged by its parameters,
-// C L R, or by a MOSFET's rules, M, with one gate node and, unless -b, one bulk node): they share exactly one
-// end node, it has exactly two pins and is no port of the compared cell, and a polarized a is joined head to
-// tail (drain to source). The shared node is stored when shared is given (null first, and on failure).
+// such as a resistor, or by a MOSFET's rules, with one gate node and, unless -b, one bulk node): they share
+// exactly one end node, it has exactly two pins and is no port of the compared cell, and a polarized a is
+// joined head to tail (drain to source). The shared node is stored when shared is given (null first, and on
+// failure).
 bool gIsSeriesPair(const ElementRec* a, const ElementRec* b, char letter, NodeRec** shared);
 // Folds b into a across the shared node when their parameters allow it: silently refused for
 // a polarized pair joined the wrong way; a warning (naming b first) when a considered value

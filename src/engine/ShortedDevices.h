@@ -17,20 +17,20 @@ inline constexpr const char16_t kTextDisconnectedRemoved[] =
     u"__$$Translatable$$_Disconnected device removed: %s (%s)";
 
 // The shorted pass: gRemoveShortedInClass on every element class in list order, the counts
-// added to the letter's counters (every letter is removed, B C D J L M Q R Z are counted),
+// added to the letter's counters (every letter is removed and counted by its row's counter),
 // changed set when any class removed anything; then gPurgeTouchedNodes, whose emptied nodes
 // are the node counters.
 void gRemoveShortedDevices(bool& changed, TReductionCounters& counters);
 // Flags deleted every member with at least one terminal whose terminals all sit on the node of
 // terminal 0, flags that node's pins to compact and writes the detail line; counts by side.
 void gRemoveShortedInClass(ClassRec* cls, std::int32_t& layoutCount, std::int32_t& schematicCount);
-// The disconnected pass: gRemoveDisconnectedInClass on every class of letter B C D J L M Q R Z
-// in list order, the counts added to the letter's counters, changed set when any went; then
-// the deleted nodes are purged and the nodes that vanished counted per side.
+// The disconnected pass: gRemoveDisconnectedInClass on every class whose letter's row names
+// terminals to test, in list order, the counts added to the letter's counters, changed set when any went;
+// then the deleted nodes are purged and the nodes that vanished counted per side.
 void gRemoveDisconnectedDevices(bool& changed, TReductionCounters& counters);
-// Removes at once every member of which a tested terminal (0 and 1 of C D L R; 0, 1 and 2 of
-// B J M Q Z) sits on a node with exactly one pin that is no port of the compared cell (a
-// port is connected outside): detail line, pins removed (a node losing its last pin flagged
-// deleted, unless it joins ports), unlinked and freed; counts by side.
+// Removes at once every member of which a tested terminal (the row's first testedTerminals: the
+// two of a two-terminal device, drain, gate and source of a transistor) sits on a node with exactly one pin
+// that is no port of the compared cell (a port is connected outside): detail line, pins removed (a node
+// losing its last pin flagged deleted, unless it joins ports), unlinked and freed; counts by side.
 void gRemoveDisconnectedInClass(ClassRec* cls, char letter, std::int32_t& layoutCount,
                                 std::int32_t& schematicCount);

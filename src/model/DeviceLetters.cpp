@@ -199,7 +199,7 @@ struct TFetFacts
     TFlatWord flatWord = kFlatModelName;                       // its flat model word
 };
 
-// The row of a field-effect transistor (B J M Z): drain, gate and source, an optional bulk,
+// The row of a field-effect transistor: drain, gate and source, an optional bulk,
 // drain and source interchangeable by -n f except for the -df names.
 constexpr DeviceLetterRec gFetRow(const TFetFacts& fet)
 {
@@ -221,15 +221,15 @@ constexpr DeviceLetterRec gFetRow(const TFetFacts& fet)
                            .flatWord = fet.flatWord};
 }
 
-// What sets a two-terminal letter with a value (C L R) apart from the others.
+// What sets a two-terminal letter with a value apart from the others.
 struct TTwoTerminalFacts
 {
     char letter;                             // its letter
     const char* modelWord;                   // the device in the implicit-model warning
     std::span<const LineParamRec> params;    // its value first, then what else a line gives
     TValueRule valueRule;                    // its value rule
-    bool EngineOptions::*swapOption;         // -n r, c or l
-    CStringW EngineOptions::*swapExceptions; // -dr, -dc or -dl
+    bool EngineOptions::*swapOption;         // its -n letter
+    CStringW EngineOptions::*swapExceptions; // its -d list
     int mergeList;                           // its -m list
     const char16_t* badMultiplicity = kTextIllegalMultiplicity; // its multiplicity's flatten error
 };

@@ -40,8 +40,9 @@ inline constexpr const char16_t* kTextIllegalMultiplicity =
 enum TLineKind : std::uint8_t
 {
     kLineNone = 0,    // no element line: the reader refuses the letter
-    kLineFet,         // three terminals, an optional fourth before the model, a model (B J M Q Z)
-    kLineTwoTerminal, // two terminals, then a model and a value in any order, both optional (C L R)
+    kLineFet,         // three terminals, an optional fourth before the model, a model (gFetRow, Q)
+    kLineTwoTerminal, // two terminals, then a model and a value in any order, both optional
+                      // (gTwoTerminalRow)
     kLineDiode,       // two terminals and a model (D)
     kLineTline,       // four terminals, no model (T)
     kLineSource,      // a voltage source, kept only as the short of 0 V (V)
@@ -148,8 +149,9 @@ const DeviceLetterRec& gDeviceLetter(char letter);
 std::span<const DeviceLetterRec> gDeviceLetters();
 // Whether the reader reads element lines of the letter (upper case).
 bool gIsElementLetter(char letter);
-// The terminals of a device line of the letter without its optional one: 2 for C D L R V,
-// 3 for B J M Q Z, 4 for T; -1 for a letter whose line makes no device of its own (X).
+// The terminals of a device line of the letter without its optional one (2 for a two-terminal
+// device, 3 for a transistor, 4 for T); -1 for a letter whose line makes no device of its own
+// (X).
 std::int32_t gFewestTerminals(char letter);
 // The terminals of the row without its optional one.
 constexpr std::uint32_t gTerminalCount(const DeviceLetterRec& row)

@@ -1,6 +1,6 @@
-// Device creation: every element line of a subcircuit being flattened (letters B C D J L M
-// Q R T V Z; X calls are netlist/Flatten.h and netlist/SubcktDevice.h) becomes one flat
-// element, or one element per multiplicity copy.
+// Device creation: every element line of a subcircuit being flattened (of each letter whose
+// row makes a device of its line; X calls are netlist/Flatten.h and netlist/SubcktDevice.h)
+// becomes one flat element, or one element per multiplicity copy.
 //
 // The element is named after its instance path ("%c%s" at top level, "%c%s(%s)" with the
 // path without its trailing '/' inside an instance), takes the element definition of its

@@ -298,7 +298,7 @@ void gDefineOrCheckDevice(const DeviceLetterRec& row, char letter, const ModelRe
         gFail(gFormat("%s\n%s", gTranslateU(row.missingOptional), gTranslateU(kTextBulkOptionHint)));
 }
 
-// ---- B J M Q Z ----
+// ---- transistors (kLineFet) ----
 
 SpiceElementRec* gParseFet(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {
@@ -326,7 +326,7 @@ SpiceElementRec* gParseFet(const TTokens& t, const DeviceLetterRec& row, const c
     return gNewDevice(row, letter, t[0].substr(1), parts, file, line);
 }
 
-// ---- C L R ----
+// ---- two-terminal devices with a value (kLineTwoTerminal) ----
 
 SpiceElementRec* gParseTwoTerminal(const TTokens& t, const DeviceLetterRec& row, const char* file, int line)
 {

@@ -6,7 +6,8 @@
 // of the letter's row (model/DeviceLetters.h: the line's grammar, the names of its parameters,
 // the words of its messages), and the first time a device type is seen defines it by a built-in element
 // definition statement:
-//   "%c_%s" (letter, model) for a device with a model, "%c" for C, L, R without one, "T",
+//   "%c_%s" (letter, model) for a device with a model, "%c" for a two-terminal device with a
+//   value (R) without one, "T",
 //   "R_SHORTED_VSOURCE" for a zero-volt source (its value 0 in any spelling: 0, 0.0, 0V,
 //   DC 0, DC=0, '0', {0}), which becomes a zero-ohm resistor; every other voltage source is
 //   dropped, with a warning that says why. An X line records its actual nodes, the called

@@ -16,7 +16,8 @@
 // and ignored; .DATA suppresses element lines up to .ENDDATA or .ENDS.
 //
 // Costs: one pass over every statement per reading pass; each element line is filed at the
-// tail of its letter's list in constant time (a subcircuit has at most twelve lists).
+// tail of its letter's list in constant time (a subcircuit has at most a list per element
+// letter).
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "context/RunState.h"
 #include "strings/Format.h"
 #include "strings/Translate.h"
+#include "util/TableChecks.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,7 +34,7 @@ struct TThresholdRow
 
 // NOTE: rows 11 to 14 do not follow the order of considerParams (MESFET area stands before
 // the diode, JFET and BJT areas); the report keeps its own order.
-const TThresholdRow kThresholdRows[] = {
+constexpr TThresholdRow kThresholdRows[] = {
     {u"__$$Translatable$$_Parameter comparison threshold for CAPACITORS",
      u"__$$Translatable$$_* Parameter comparison threshold for CAPACITORS", kParamCapacitorC, false},
     {u"__$$Translatable$$_Parameter comparison threshold for INDUCTORS",
@@ -84,6 +85,8 @@ const TThresholdRow kThresholdRows[] = {
     {u"__$$Translatable$$_Parameter comparison threshold for X PARAMETERS",
      u"__$$Translatable$$_* Parameter comparison threshold for X PARAMETERS", kParamSubcircuit, false},
 };
+// Every compared parameter has its threshold line, once.
+static_assert(gHasEachKeyOnce(kThresholdRows, &TThresholdRow::param, kConsiderParamCount));
 
 const CStringW kCommentPrefix = u"* ";
 

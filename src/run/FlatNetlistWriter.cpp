@@ -202,7 +202,8 @@ private:
 };
 
 // Whether a line of the class carries a model word: not when the class is a letter whose
-// lines without a model name no model (C, L, R).
+// lines without a model name no model (kFlatModelNameOrNone: a two-terminal device with a
+// value).
 bool gHasFlatModelWord(const char* definitionName)
 {
     return gDeviceLetter(definitionName[0]).flatWord != kFlatModelNameOrNone || definitionName[1] != '\0';

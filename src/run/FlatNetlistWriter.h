@@ -46,8 +46,9 @@ inline constexpr const char16_t* kTextFlatNamesRenamed =
 void gWriteFlatNetlist(const RunFileRec& source, const RunFileRec& output);
 
 // The model word of a definition name, as the row of its first letter says
-// (model/DeviceLetters.h): "" for C, L and R; the rest after "%c_" of B C D J L M Q R (M_nch
-// gives nch); the name without its 'X' of a subcircuit's (Xinv gives inv); otherwise the whole
+// (model/DeviceLetters.h, flatWord): "" for the letter alone of a two-terminal device with a
+// value (R); the rest after "%c_" of a letter whose row writes the model name (M_nch gives
+// nch); the name without its 'X' of a subcircuit's (Xinv gives inv); otherwise the whole
 // name.
 std::string gFlatModelWord(const char* definitionName);
 // An element or node name as one SPICE token: ')' removed, '(' made '@'; a node name also

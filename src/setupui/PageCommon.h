@@ -1,4 +1,4 @@
-// What the rules of the seven setup pages share: the outcome a rule hands back to its page,
+// What the rules of the setup pages share: the outcome a rule hands back to its page,
 // and the text comparisons the pages use to decide whether a value changed.
 //
 // The pages are thin window classes: a handler reads its controls into the page's values,

@@ -1,4 +1,4 @@
-// The values of the seven setup pages together, as the setup view keeps them, and the two
+// The values of the setup pages together, as the setup view keeps them, and the two
 // copies the view makes between them and the setup record: the record into the pages when a
 // setup is opened, the pages into the record before a run or a save.
 //
@@ -14,7 +14,7 @@
 #include "setupui/OutputPageRules.h"
 #include "setupui/PerformancePageRules.h"
 
-// The members of the seven pages.
+// The members of the pages.
 struct TSetupPageValues
 {
     TInputPageValues input;

@@ -4,6 +4,7 @@
 #include "app/CrashRecovery.h"
 
 #include "setup/Setup.h"
+#include "setup/SetupBuilders.h"
 #include "setup/VdbDatabase.h"
 #include "support/EnvVar.h"
 #include "support/ProgramRun.h"
@@ -110,6 +111,18 @@ TEST(CrashRecoveryNames, SetupNamesEndInVdbAndEveryNameStaysInTheFolder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(gRecoveryDocumentName(CStringU(c.title), c.kind).GetRaw(), c.name) << c.title;
+}
+
+// A crash saves a copy of each setup: the copy holds every section of the record, so that no
+// value set on a page is lost.
+TEST(CrashRecoveryCopy, TheCopyHoldsTheWholeRecord)
+{
+    const auto full = gMakeFullSetup();
+    full->path = CStringU("/work/full.vdb");
+    TSetup copy;
+    gCopySetup(*full, copy);
+    EXPECT_EQ(gDescribeSetup(copy), gDescribeSetup(*full));
+    EXPECT_EQ(copy.path, full->path);
 }
 
 // An untitled setup, two setups of one name from two folders and an editor text (empty):

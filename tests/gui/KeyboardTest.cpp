@@ -151,8 +151,9 @@ TEST_F(KeyboardTest, CtrlPageDownAndPageUpChangePagesUnlessThePageRefuses)
     Press(WXK_PAGEUP, wxMOD_CONTROL);
     ASSERT_TRUE(gWaitFor([&] { return view->ActiveTab() == kTabInput; }));
     EXPECT_TRUE(gWaitFor([&] { return FocusId(view) == kInputLayoutFormatCombo; })) << FocusId(view);
+    // Before the first tab comes the last.
     Press(WXK_PAGEUP, wxMOD_CONTROL);
-    ASSERT_TRUE(gWaitFor([&] { return view->ActiveTab() == kTabPerformance; }));
+    ASSERT_TRUE(gWaitFor([&] { return view->ActiveTab() == kSetupTabCount - 1; }));
 
     ASSERT_TRUE(PressTo(view, WXK_TAB, wxMOD_SHIFT, -1));
     Press(WXK_TAB, wxMOD_CONTROL);

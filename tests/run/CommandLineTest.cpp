@@ -7,6 +7,7 @@
 
 #include "context/ModelList.h"
 #include "context/RunState.h"
+#include "model/DeviceLetters.h"
 #include "run/EngineReset.h"
 #include "run/RunDriver.h"
 #include "run/RunTestSupport.h"
@@ -668,6 +669,50 @@ TEST_F(CommandLine, OnlyModelListOptionsAskForTheirList)
             EXPECT_EQ(outcome.warnings, TStrings{gMissingListWarning(option)});
         }
     }
+}
+
+// Every -m list has its option, every parameter its -c group, and every device letter whose
+// terminals an option makes interchangeable its -n letter and its -d list: a kind added
+// without one of them could not be asked for.
+TEST_F(CommandLine, EveryListAndSwitchOfTheDeviceKindsHasItsOption)
+{
+    std::array<bool, kMergeModelListCount> isMergeListSet{};
+    std::vector<const DeviceLetterRec*> withExceptions;
+    for (const char16_t* name : gCommandLineOptionNames())
+    {
+        const std::string option = CStringU(CStringW(name)).GetRaw();
+        if (!option.starts_with("-m") && !option.starts_with("-d"))
+            continue;
+        gResetEngineState();
+        Parse({"a.sp", "b.sp", option, "/T/"});
+        for (int list = 0; list < kMergeModelListCount; ++list)
+            isMergeListSet[list] = isMergeListSet[list] || !o.mergeModels[list].empty();
+        for (const DeviceLetterRec& row : gDeviceLetters())
+        {
+            if (row.swapExceptions != nullptr && !(o.*row.swapExceptions).empty())
+                withExceptions.push_back(&row);
+        }
+    }
+    for (int list = 0; list < kMergeModelListCount; ++list)
+        EXPECT_TRUE(isMergeListSet[list]) << "-m list " << list;
+
+    gResetEngineState();
+    Parse({"a.sp", "b.sp", "-n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
+    for (const DeviceLetterRec& row : gDeviceLetters())
+    {
+        if (row.swapOption != nullptr)
+        {
+            EXPECT_TRUE(o.*row.swapOption) << "-n for " << row.letter;
+            EXPECT_NE(std::find(withExceptions.begin(), withExceptions.end(), &row), withExceptions.end())
+                << "-d list of " << row.letter;
+        }
+    }
+
+    gResetEngineState();
+    Parse({"a.sp", "b.sp", "-c", "0123456789"});
+    for (int param = 0; param < kConsiderParamCount; ++param)
+        EXPECT_TRUE(o.considerParams[param]) << "-c group of parameter " << param;
+    gResetEngineState();
 }
 
 // Options are matched without regard to case, so an option spelt in other letters is taken,

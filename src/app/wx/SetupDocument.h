@@ -1,7 +1,7 @@
 // The setup document of the window application: a toolkit document around one
 // TSetupDocument (app/SetupDocument.h), which owns the setup record for the document's
 // whole life and loads and saves it through the setup database. The document's view is the
-// setup view with the seven pages (app/wx/SetupView.h).
+// setup view with the setup pages (app/wx/SetupView.h).
 //
 // Saving brings the active page's edits and the pages into the record first; a page that
 // refuses stops the save. Save As chooses the file and the version written (the program's,

@@ -22,6 +22,8 @@
 
 #include <wx/notebook.h>
 
+#include <iterator>
+
 wxIMPLEMENT_DYNAMIC_CLASS(CZMCView, wxView);
 
 namespace
@@ -33,8 +35,8 @@ CZMCView::TAddToQueue& gAddToQueue()
     return handler;
 }
 
-// The tab captions, as the pages are named (blanks included).
-constexpr const char16_t* kTabCaptions[kSetupTabCount] = {
+// The tab captions, as the pages are named (blanks included), one for each tab.
+constexpr const char16_t* kTabCaptions[] = {
     u"__$$Translatable$$_ Input",
     u"__$$Translatable$$_Output",
     u"__$$Translatable$$_Device Parameters ",
@@ -43,6 +45,7 @@ constexpr const char16_t* kTabCaptions[kSetupTabCount] = {
     u"__$$Translatable$$_Options",
     u"__$$Translatable$$_Performance",
 };
+static_assert(std::size(kTabCaptions) == kSetupTabCount);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The setup view: the seven setup pages of one setup document in a notebook inside the
+// The setup view: the setup pages of one setup document in a notebook inside the
 // document's frame, and the commands that act on the setup shown: Run (F5), Export Batch
 // File and Add to Queue, with their update rules.
 //

@@ -1,4 +1,4 @@
-// What the seven setup pages share as windows: the host that shows them (the setup view, which
+// What the setup pages share as windows: the host that shows them (the setup view, which
 // owns the document), the page base with its entering and leaving, the way a page applies the
 // outcome of one of its rules, and the small control helpers of the layouts.
 //
@@ -37,7 +37,7 @@ public:
     virtual CStringU PageDocumentPath() const = 0;
     // Marks the document modified.
     virtual void MarkPageModified() = 0;
-    // The members of the seven pages.
+    // The members of the pages.
     virtual TSetupPageValues& PageValues() = 0;
     // Opens the file (an absolute path) in one of the program's editors.
     virtual void OpenPageFile(const CStringU& path, TPageEditorKind kind) = 0;

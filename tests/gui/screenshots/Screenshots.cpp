@@ -51,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -566,7 +567,7 @@ void TScreenshotApp::ShootSettingsAndLanguage(CMainFrame* frame)
     gApplyUiLanguage(CStringU("English"));
 }
 
-// The setup view on each of its seven pages, with a setup that uses every page.
+// The setup view on each of its pages, with a setup that uses every page.
 void TScreenshotApp::ShootSetupPages(CMainFrame* frame, const std::string& prefix)
 {
     TSetup setup;
@@ -615,8 +616,10 @@ void TScreenshotApp::ShootSetupPages(CMainFrame* frame, const std::string& prefi
         ++gFailures;
         return;
     }
-    const char* const names[kSetupTabCount] = {"input",      "output",  "device-parameters", "merge-devices",
-                                               "parasitics", "options", "performance"};
+    // One file name for each tab.
+    constexpr const char* names[] = {"input",      "output",  "device-parameters", "merge-devices",
+                                     "parasitics", "options", "performance"};
+    static_assert(std::size(names) == kSetupTabCount);
     for (int tab = 0; tab < kSetupTabCount; ++tab)
     {
         view->Sheet()->SetSelection(tab);

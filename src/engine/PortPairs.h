@@ -25,8 +25,8 @@
 // flag; their nets are found after the reductions, while the name tables exist
 // (gFindPortPairs); after the iteration has settled the partition by topology, each pair
 // whose two nets share an open (automorphic) class is forced there and refined around, in
-// the layout's port order, and then the rule is checked (gPairPorts). The pins are then
-// settled: trial matching only resolves open classes, and no pair is left in one. Forcing
+// the layout's port order, and then the rule is checked (gIterateAndPairPorts). The pins are
+// then settled: trial matching only resolves open classes, and no pair is left in one. Forcing
 // after the iteration, not before it, is what lets the report name the pin: pairs forced
 // before it stay matched when the devices around them fall apart.
 //
@@ -86,18 +86,14 @@ void gSettleCellPins();
 // tables exist. Forgets the pairs of an earlier call first.
 void gFindPortPairs();
 
-// Forces the found pairs after the iteration, checks the rule and names the pins that differ:
-// see the file's comment. Each forced pair writes the "Matched Nodes" detail line and is
-// followed by refinement steps until one changes nothing, with the iteration's progress
-// lines; every named pin gets kPortDiffersText or kPortOpenText with a line per side, in the
-// layout's port order. A break of the rule sets gClassMismatchFound. Leaves both work lists
-// empty.
-void gPairPorts();
-
-// The iteration (gIterateUntilStable), gPairPorts, and the order checks of the chain classes
-// the forced pairs matched, under one refinement scope, so that the session the iteration
-// opened (once its steps became sparse) serves the forced pairs too: the run driver's
-// iteration stage.
+// The run driver's iteration stage: the iteration (gIterateUntilStable); then, under the same
+// refinement scope, so that the session the iteration opened (once its steps became sparse)
+// serves them too, the forced pairs and the order checks of the chain classes they matched;
+// then the rule, and the pins that differ are named: see the file's comment. Each forced pair
+// writes the "Matched Nodes" detail line and is followed by refinement steps until one
+// changes nothing, with the iteration's progress lines; every named pin gets
+// kPortDiffersText or kPortOpenText with a line per side, in the layout's port order. A break
+// of the rule sets gClassMismatchFound. Leaves both work lists empty.
 void gIterateAndPairPorts();
 
 // Warns about each pin without a namesake (kPortWithoutNamesakeText, in each side's port
@@ -107,7 +103,7 @@ void gIterateAndPairPorts();
 // the verdict.
 void gReportPinsWithoutNamesake();
 
-// The number of pins gPairPorts found breaking the rule in this run.
+// The number of pins gIterateAndPairPorts found breaking the rule in this run.
 std::int32_t gDifferingPortCount();
 
 // Forgets the pairs, the pins without namesake and the count of differing pins: the reset of

@@ -4,6 +4,7 @@
 #include "model/ClassList.h"
 #include "model/FlatModel.h"
 #include "util/HashMix.h"
+#include "util/HashSet.h"
 
 #include <algorithm>
 #include <array>
@@ -63,14 +64,6 @@ private:
     std::array<std::unordered_map<const NodeRec*, std::vector<std::size_t>>, kSideCount> m_pins;
 };
 
-std::uint64_t gHashText(const char* text)
-{
-    std::uint64_t hash = kHashSeed;
-    for (const char* c = text; c != nullptr && *c != '\0'; ++c)
-        hash = gHashCombine(hash, static_cast<unsigned char>(*c));
-    return hash;
-}
-
 std::vector<TDeviceView> gViewsOf(NodeRec* node)
 {
     std::vector<TDeviceView> views;
@@ -105,7 +98,7 @@ std::uint64_t gFullHash(const TDeviceView& view, const TNetPins& netPins)
         others.push_back(label);
     }
     std::sort(others.begin(), others.end());
-    std::uint64_t hash = gHashCombine(gHashText(view.className), static_cast<std::uint32_t>(view.code));
+    std::uint64_t hash = gHashCombine(gHashString(view.className), static_cast<std::uint32_t>(view.code));
     for (std::uint64_t other : others)
         hash = gHashCombine(hash, other);
     return hash;

@@ -39,7 +39,6 @@ struct TSidePin
 // The pins of the two sides under one name.
 struct TPinPair
 {
-    std::string key; // the name's key (gPinNameKey)
     TSidePin layout;
     TSidePin schematic;
 };
@@ -385,7 +384,7 @@ void gFindPortPairs()
                                   (theirs.node != nullptr && gIsPrematchedNode(theirs.node));
         // NOTE: two pins that reach nothing are alike, and need no pair.
         if (!isPrematched && (ours.node != nullptr || theirs.node != nullptr))
-            gPortPairing.pairs.push_back(TPinPair{key, ours, theirs});
+            gPortPairing.pairs.push_back(TPinPair{ours, theirs});
     }
     for (const std::string& key : schematic.keys)
     {

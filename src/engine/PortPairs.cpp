@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,17 +47,23 @@ struct TPinPair
 // The pins of one side by name, in the side's port order.
 struct TSidePins
 {
-    std::vector<std::string> keys;                      // each name's key, once, in port order
-    std::unordered_map<std::string, TSidePin> pinOfKey; // the pin of each key
+    std::vector<TSidePin> pins;                              // one per name, in port order
+    std::vector<std::string> keys;                           // each pin's name's key, alike
+    std::unordered_map<std::string, std::size_t> indexOfKey; // the index of each key's pin
 };
+
+// The first pin (in port order) of each net of a side that carries one.
+using TPinOfNet = std::unordered_map<const NodeRec*, std::string>;
 
 // What the pins keep through a run, from the reductions to the verdict.
 struct TPortPairing
 {
     std::vector<TPinPair> pairs;                         // names both sides have, layout port order
     std::array<std::vector<TSidePin>, kSideCount> alone; // pins without a namesake, port order
-    // By side, the first pin (in port order) of each net that carries one.
-    std::array<std::unordered_map<const NodeRec*, std::string>, kSideCount> pinOfNet;
+    std::array<std::vector<TSidePin>, kSideCount> pins;  // every pin of each side, port order
+    // By side, made from pins when a warning first names a net's pin (gPinOfNet): a run that
+    // warns about no pin does not pay for it.
+    std::array<std::optional<TPinOfNet>, kSideCount> pinOfNet;
     std::int32_t differing = 0; // pins that break the rule
 };
 
@@ -110,19 +117,19 @@ TSidePins gCollectPins(NetlistSide side, bool isCaseSensitive)
 {
     TSidePins pins;
     const std::vector<std::string>& names = gCellPortNames[side];
-    pins.pinOfKey.reserve(names.size());
+    pins.indexOfKey.reserve(names.size());
     for (const std::string& name : names)
     {
         NodeRec* node = gFindPinNode(name, side);
         // NOTE: names the netlists file as one node (GND and 0, 01 and 1) are one pin.
         std::string key = gPinNameKey(gNormalizeNodeName(name), isCaseSensitive);
-        auto [found, isNew] = pins.pinOfKey.try_emplace(key);
-        TSidePin& pin = found->second;
+        const auto [found, isNew] = pins.indexOfKey.try_emplace(key, pins.pins.size());
         if (isNew)
         {
-            pin.name = name;
+            pins.pins.push_back(TSidePin{name});
             pins.keys.push_back(std::move(key));
         }
+        TSidePin& pin = pins.pins[found->second];
         if (pin.node == nullptr)
             pin.node = node;
         else if (node != nullptr && node != pin.node)
@@ -136,15 +143,20 @@ void gWarnAmbiguous(const TSidePin& pin, NetlistSide side)
     gFormatWarning(gTranslateU(kPortNameNotUniqueText), pin.name.c_str(), gSidePath(side));
 }
 
-// Notes each pin's net as carrying that pin, unless a pin before it took the net.
-void gNotePinNets(const TSidePins& pins, NetlistSide side)
+// The side's first pin (in port order) of each net that carries one, made on the first call.
+const TPinOfNet& gPinOfNet(NetlistSide side)
 {
-    for (const std::string& key : pins.keys)
+    std::optional<TPinOfNet>& pinOfNet = gPortPairing.pinOfNet[side];
+    if (!pinOfNet)
     {
-        const TSidePin& pin = pins.pinOfKey.at(key);
-        if (pin.node != nullptr)
-            gPortPairing.pinOfNet[side].try_emplace(pin.node, pin.name);
+        pinOfNet.emplace();
+        for (const TSidePin& pin : gPortPairing.pins[side])
+        {
+            if (pin.node != nullptr)
+                pinOfNet->try_emplace(pin.node, pin.name);
+        }
     }
+    return *pinOfNet;
 }
 
 // ---- forcing ----
@@ -224,7 +236,7 @@ CStringU gPinNetLine(NetlistSide side, const NodeRec* node)
     const NodeRec* partner = gMatchedPartner(node);
     if (partner == nullptr)
         return gFormat(gTranslateU(kPinNetMatchesNothingText), gSidePath(side), node->name, gSidePath(other));
-    const auto& pinOfNet = gPortPairing.pinOfNet[other];
+    const TPinOfNet& pinOfNet = gPinOfNet(other);
     const auto pin = pinOfNet.find(partner);
     if (pin != pinOfNet.end())
         return gFormat(gTranslateU(kPinNetMatchesPortText), gSidePath(side), node->name, pin->second.c_str(),
@@ -358,20 +370,20 @@ void gFindPortPairs()
     // case, so against it a Verilog name is compared as SPICE names are.
     const bool isCaseSensitive = gRunFiles[kRunFileLayout].dialect == kDialectVerilog &&
                                  gRunFiles[kRunFileSchematic].dialect == kDialectVerilog;
-    const TSidePins layout = gCollectPins(kSideLayout, isCaseSensitive);
-    const TSidePins schematic = gCollectPins(kSideSchematic, isCaseSensitive);
-    gNotePinNets(layout, kSideLayout);
-    gNotePinNets(schematic, kSideSchematic);
-    for (const std::string& key : layout.keys)
+    TSidePins layout = gCollectPins(kSideLayout, isCaseSensitive);
+    TSidePins schematic = gCollectPins(kSideSchematic, isCaseSensitive);
+    std::vector<bool> hasNamesake(schematic.pins.size(), false);
+    for (std::size_t i = 0; i < layout.pins.size(); ++i)
     {
-        const TSidePin& ours = layout.pinOfKey.at(key);
-        const auto found = schematic.pinOfKey.find(key);
-        if (found == schematic.pinOfKey.end())
+        const TSidePin& ours = layout.pins[i];
+        const auto found = schematic.indexOfKey.find(layout.keys[i]);
+        if (found == schematic.indexOfKey.end())
         {
             gPortPairing.alone[kSideLayout].push_back(ours);
             continue;
         }
-        const TSidePin& theirs = found->second;
+        hasNamesake[found->second] = true;
+        const TSidePin& theirs = schematic.pins[found->second];
         if (ours.isAmbiguous || theirs.isAmbiguous)
         {
             if (ours.isAmbiguous)
@@ -386,11 +398,12 @@ void gFindPortPairs()
         if (!isPrematched && (ours.node != nullptr || theirs.node != nullptr))
             gPortPairing.pairs.push_back(TPinPair{ours, theirs});
     }
-    for (const std::string& key : schematic.keys)
+    for (std::size_t i = 0; i < schematic.pins.size(); ++i)
     {
-        if (layout.pinOfKey.count(key) == 0)
-            gPortPairing.alone[kSideSchematic].push_back(schematic.pinOfKey.at(key));
+        if (!hasNamesake[i])
+            gPortPairing.alone[kSideSchematic].push_back(schematic.pins[i]);
     }
+    gPortPairing.pins = {std::move(layout.pins), std::move(schematic.pins)};
 }
 
 void gIterateAndPairPorts()

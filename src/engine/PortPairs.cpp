@@ -185,13 +185,13 @@ void gForcePinPair(const TPinPair& pair)
 }
 
 // Forces every pair whose nets share an open class, in the layout's port order, pumping the
-// window once per kPinPumpInterval pairs.
-void gForcePinPairs()
+// window once per kPinPumpInterval pairs; false when there was none.
+bool gForcePinPairs()
 {
     const bool isAnyOpen =
         std::any_of(gPortPairing.pairs.begin(), gPortPairing.pairs.end(), gSharesOpenClass);
     if (!isAnyOpen)
-        return;
+        return false;
     TRefinementScope session(TRefinementScope::kWhenSparse);
     gFreeWorkLists();
     std::int32_t forced = 0;
@@ -204,6 +204,7 @@ void gForcePinPairs()
             gRunContinueCheck();
     }
     gRunContinueCheck();
+    return true;
 }
 
 // ---- the rule ----
@@ -413,11 +414,12 @@ void gIterateAndPairPorts()
         // would visit every member again.
         TRefinementScope session(TRefinementScope::kWhenSparse);
         gIterateUntilStable();
-        gForcePinPairs();
+        const bool isAnyForced = gForcePinPairs();
         // The stacks the pins settled are paired by their gate order, and every chain class
         // matched since the iteration's own check gets that check.
-        gPairSettledChains();
-        gCheckMatchedSeriesClasses();
+        const bool isAnyPaired = gPairSettledChains();
+        if (isAnyForced || isAnyPaired)
+            gCheckMatchedSeriesClasses();
     }
     gCheckPinRule();
 }

@@ -212,10 +212,10 @@ bool gPairChainsOfClass(ClassRec* cls)
 
 } // namespace
 
-void gPairSettledChains()
+bool gPairSettledChains()
 {
     if (!gSeriesChecksWanted() || gElementClasses == nullptr)
-        return;
+        return false;
     std::vector<ClassRec*> open;
     for (ClassRec* cls = gElementClasses->first; cls != nullptr; cls = cls->next)
     {
@@ -226,12 +226,13 @@ void gPairSettledChains()
     for (ClassRec* cls : open)
         isAnyPaired = gPairChainsOfClass(cls) || isAnyPaired;
     if (!isAnyPaired)
-        return;
+        return false;
     bool changed = false;
     do
         gRefineStep(changed);
     while (changed);
     gFreeWorkLists();
+    return true;
 }
 
 bool gSeriesChecksWanted()

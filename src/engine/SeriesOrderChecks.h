@@ -30,8 +30,9 @@ void gCheckSeriesMosfetClass(ClassRec* cls);
 // force: such members are alike but for their gate order, so a layout chain is paired with a
 // schematic chain of the same order where there is one, and the rest with each other in the
 // class's order; those then differ in order whichever way they are paired. Each pair is
-// forced (gMatchPair) and refined around. Run it before gCheckMatchedSeriesClasses.
-void gPairSettledChains();
+// forced (gMatchPair) and refined around. Run it before gCheckMatchedSeriesClasses. False when
+// it paired nothing.
+bool gPairSettledChains();
 // The order-difference listing of a SWIZZLED chain class (report type 3 of the class
 // listings): both chains' ends, then for each position whose gate classes are both DONE the
 // two devices with their gate nodes, after an error line where the gates differ; an empty

@@ -141,11 +141,8 @@ bool gPieceAcross(const TPiece& p, int end, const ClassRec* base, TPiece& q, int
         return false;
     const TEndDevice a = gEndDevice(p, end, node);
     const TEndDevice b = gEndDevice(q, qEnd, node);
-    if (a.device == nullptr || b.device == nullptr || a.device->terminalCount != b.device->terminalCount ||
-        a.device->terminals[a.terminal].code != b.device->terminals[b.terminal].code)
-        return false;
-    return a.device->terminalCount <= kBulk ||
-           a.device->terminals[kBulk].node == b.device->terminals[kBulk].node;
+    return a.device != nullptr && b.device != nullptr &&
+           gIsLikeLink(a.device, a.terminal, b.device, b.terminal);
 }
 
 // The stack through the chain element in order from one free end to the other; empty when
@@ -290,8 +287,7 @@ bool gJoinStackAt(ElementRec* e, const ClassRec* base, std::array<std::int32_t, 
         n += placed.piece.length;
     // NOTE: the links saw one terminal count at every device of the stack.
     const TPiece& head = stack.front().piece;
-    const bool withBulk =
-        (head.isChain ? head.element->members->terminalCount : head.element->terminalCount) > kBulk;
+    const bool withBulk = gHasChainBulk(head.isChain ? head.element->members : head.element);
     const NetlistSide side = gElementSide(e);
     ElementDefRec* def = gGetSeriesChainDefinition(base, static_cast<std::int32_t>(n), withBulk);
     ClassRec* cls = gGetOrCreateElementClass(def);

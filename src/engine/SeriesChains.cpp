@@ -29,17 +29,16 @@ ElementRec* gLikePartner(const ElementRec* e, NodeRec* node)
         return nullptr;
     const PinRec* first = gNodePinAt(node, 0);
     const PinRec* second = gNodePinAt(node, 1);
-    if (first->element == second->element || first->element->cls != second->element->cls ||
-        gPinTerminal(first)->code != gPinTerminal(second)->code)
+    if (first->element == second->element || first->element->cls != second->element->cls)
         return nullptr;
-    ElementRec* other = first->element == e    ? second->element
-                        : second->element == e ? first->element
-                                               : nullptr;
-    if (other == nullptr || other->terminalCount != e->terminalCount)
+    const PinRec* own = first->element == e ? first : second->element == e ? second : nullptr;
+    if (own == nullptr)
         return nullptr;
-    if (e->terminalCount == 4 && other->terminals[kBulk].node != e->terminals[kBulk].node)
-        return nullptr;
-    return other;
+    const PinRec* other = own == first ? second : first;
+    return gIsLikeLink(e, static_cast<std::uint32_t>(own->terminal), other->element,
+                       static_cast<std::uint32_t>(other->terminal))
+               ? other->element
+               : nullptr;
 }
 
 ElementRec* gDrainPartner(const ElementRec* e)
@@ -120,6 +119,18 @@ void gTakeDevice(TChainBuild& build, ElementRec* d, std::int64_t p)
 }
 
 } // namespace
+
+bool gHasChainBulk(const ElementRec* device)
+{
+    return device->terminalCount == kBulk + 1;
+}
+
+bool gIsLikeLink(const ElementRec* a, std::uint32_t ta, const ElementRec* b, std::uint32_t tb)
+{
+    if (a->terminalCount != b->terminalCount || a->terminals[ta].code != b->terminals[tb].code)
+        return false;
+    return !gHasChainBulk(a) || a->terminals[kBulk].node == b->terminals[kBulk].node;
+}
 
 std::uint32_t gChainMemberCount(const ElementRec* chain)
 {
@@ -230,7 +241,7 @@ void gMergeSeriesChain(ElementRec* e, std::int32_t& merged, std::int32_t& elimin
     const std::int32_t n = gSeriesChainLength(e);
     if (n < 2)
         return;
-    ElementDefRec* def = gGetSeriesChainDefinition(e->cls, n, e->terminalCount == 4);
+    ElementDefRec* def = gGetSeriesChainDefinition(e->cls, n, gHasChainBulk(e));
     ClassRec* cls = gGetOrCreateElementClass(def);
     TChainBuild build{gCreateSeriesChainElement(def, cls, gElementSide(e)), gChainTerminalCodes(def), n};
     std::set<std::string> names{e->name};

@@ -34,6 +34,13 @@ ElementDefRec* gGetSeriesChainDefinition(const ClassRec* cls, std::int32_t n, bo
 // and its instance count, filed by that name, flagged a chain element of the side, pushed at
 // the front of the class, which becomes SERIES.
 ElementRec* gCreateSeriesChainElement(ElementDefRec* def, ClassRec* cls, NetlistSide side);
+// Whether a chain of the device keeps its bulks: a MOSFET of exactly four terminals (D G S B);
+// a chain of another terminal count has gates and ends only.
+bool gHasChainBulk(const ElementRec* device);
+// Whether devices a and b, meeting on a series link at a's terminal ta and b's terminal tb,
+// make a like link: equal terminal counts, equal codes there and, for a chain that keeps
+// bulks, one bulk node.
+bool gIsLikeLink(const ElementRec* a, std::uint32_t ta, const ElementRec* b, std::uint32_t tb);
 // The devices a chain element stands for: its members.
 std::uint32_t gChainMemberCount(const ElementRec* chain);
 // The terminal codes of a chain element's definition, in index order.

@@ -6,6 +6,7 @@
 #include "engine/DeviceReductions.h"
 #include "engine/MergedNames.h"
 #include "engine/ReductionSupport.h"
+#include "engine/SeriesChains.h"
 #include "engine/SeriesOrderChecks.h"
 #include "model/FlatModel.h"
 #include "model/ParamList.h"
@@ -90,9 +91,7 @@ bool gMergeByParams(ElementRec* a, ElementRec* b, std::span<const MergedParamRec
 // The node of a chain element's first free end (terminal n, n its members), or null.
 const NodeRec* gChainStart(const ElementRec* chain)
 {
-    std::uint32_t n = 0;
-    for (const ElementRec* p = chain->members; p != nullptr; p = p->next)
-        ++n;
+    const std::uint32_t n = gChainMemberCount(chain);
     return n < chain->terminalCount ? chain->terminals[n].node : nullptr;
 }
 

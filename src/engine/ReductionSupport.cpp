@@ -39,8 +39,6 @@ void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t la
                       std::int32_t schematicCount)
 {
     const int counter = gDeviceCounterIndex(letter);
-    if (counter < 0)
-        return;
     counters.At(kSideLayout, counter) += layoutCount;
     counters.At(kSideSchematic, counter) += schematicCount;
 }

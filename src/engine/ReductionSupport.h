@@ -41,10 +41,9 @@ inline constexpr int kReductionDetailMask = 0x820;
 // a name.
 char gClassLetter(const ClassRec* cls);
 // The counter of a device letter (its row's, engine/DeviceReductions.h: a device kind its own,
-// X the subcircuits, every other letter the other devices), or -1 for a letter that is not
-// counted.
+// X the subcircuits, every other letter the other devices); every letter has one.
 int gDeviceCounterIndex(char letter);
-// Adds the two side counts to the counter of the letter; nothing for a letter not counted.
+// Adds the two side counts to the counter of the letter.
 void gAddDeviceCounts(TReductionCounters& counters, char letter, std::int32_t layoutCount,
                       std::int32_t schematicCount);
 // The current-process bar before the class of the given index of the element class list is

@@ -64,14 +64,6 @@ const ClassRec* gChainBaseClass(const ClassRec* cls)
     return gFindClassByName(p + std::strlen(kInfix), gElementClasses);
 }
 
-std::uint32_t gMemberCount(const ElementRec* chain)
-{
-    std::uint32_t n = 0;
-    for (const ElementRec* m = chain->members; m != nullptr; m = m->next)
-        ++n;
-    return n;
-}
-
 // The element as a piece of a stack of the base class; false when it is none (deleted, of
 // another class, or too short to have both ends).
 bool gPieceOf(ElementRec* e, const ClassRec* base, TPiece& piece)
@@ -83,7 +75,7 @@ bool gPieceOf(ElementRec* e, const ClassRec* base, TPiece& piece)
         piece = TPiece{e, 1, false};
         return e->cls == base && e->terminalCount > kSource;
     }
-    piece = TPiece{e, gMemberCount(e), true};
+    piece = TPiece{e, gChainMemberCount(e), true};
     return gChainBaseClass(e->cls) == base && piece.length > 0 && e->terminalCount >= piece.length + 2;
 }
 
@@ -149,11 +141,8 @@ bool gPieceAcross(const TPiece& p, int end, const ClassRec* base, TPiece& q, int
         return false;
     const TEndDevice a = gEndDevice(p, end, node);
     const TEndDevice b = gEndDevice(q, qEnd, node);
-    if (a.device == nullptr || b.device == nullptr || a.device->terminalCount != b.device->terminalCount ||
-        a.device->terminals[a.terminal].code != b.device->terminals[b.terminal].code)
-        return false;
-    return a.device->terminalCount <= kBulk ||
-           a.device->terminals[kBulk].node == b.device->terminals[kBulk].node;
+    return a.device != nullptr && b.device != nullptr &&
+           gIsLikeLink(a.device, a.terminal, b.device, b.terminal);
 }
 
 // The stack through the chain element in order from one free end to the other; empty when
@@ -201,8 +190,8 @@ void gCutLink(const TPiece& piece, int end, NodeRec* link)
 // The new chain element being built and the stack's length.
 struct TJoin
 {
-    ElementDefRec* def;
     ElementRec* chain;
+    std::vector<std::int32_t> codes; // the chain definition's terminal codes by index
     std::uint32_t n;
     ElementRec* lastMember = nullptr;
 };
@@ -233,22 +222,14 @@ std::int64_t gJoinedTerminal(const TJoin& join, const TPlaced& placed, std::uint
     return -1;
 }
 
-// Moves every bound terminal of the placed piece to the new chain element; a terminal that
-// has no place there only loses its pin.
+// Moves every bound terminal of the placed piece to the new chain element.
 void gMoveTerminals(TJoin& join, const TPlaced& placed, std::uint32_t o)
 {
     ElementRec* e = placed.piece.element;
     for (std::uint32_t t = 0; t < e->terminalCount; ++t)
     {
-        NodeRec* node = e->terminals[t].node;
-        if (node == nullptr)
-            continue;
-        const std::int64_t k = gJoinedTerminal(join, placed, o, t);
-        if (k >= 0 && k < join.chain->terminalCount &&
-            gBindTerminal(join.def, static_cast<std::uint32_t>(k), join.chain, node) != nullptr)
-            gRetargetElementPin(e, t, join.chain, static_cast<std::uint32_t>(k));
-        else
-            gRemoveElementPin(e, t);
+        if (e->terminals[t].node != nullptr)
+            gMoveToChainTerminal(join.chain, join.codes, e, t, gJoinedTerminal(join, placed, o, t));
     }
 }
 
@@ -306,12 +287,11 @@ bool gJoinStackAt(ElementRec* e, const ClassRec* base, std::array<std::int32_t, 
         n += placed.piece.length;
     // NOTE: the links saw one terminal count at every device of the stack.
     const TPiece& head = stack.front().piece;
-    const bool withBulk =
-        (head.isChain ? head.element->members->terminalCount : head.element->terminalCount) > kBulk;
+    const bool withBulk = gHasChainBulk(head.isChain ? head.element->members : head.element);
     const NetlistSide side = gElementSide(e);
     ElementDefRec* def = gGetSeriesChainDefinition(base, static_cast<std::int32_t>(n), withBulk);
     ClassRec* cls = gGetOrCreateElementClass(def);
-    TJoin join{def, gCreateSeriesChainElement(def, cls, side), n};
+    TJoin join{gCreateSeriesChainElement(def, cls, side), gChainTerminalCodes(def), n};
     for (std::size_t i = 0; i + 1 < stack.size(); ++i)
     {
         const TPlaced& upper = stack[i];

@@ -29,17 +29,16 @@ ElementRec* gLikePartner(const ElementRec* e, NodeRec* node)
         return nullptr;
     const PinRec* first = gNodePinAt(node, 0);
     const PinRec* second = gNodePinAt(node, 1);
-    if (first->element == second->element || first->element->cls != second->element->cls ||
-        gPinTerminal(first)->code != gPinTerminal(second)->code)
+    if (first->element == second->element || first->element->cls != second->element->cls)
         return nullptr;
-    ElementRec* other = first->element == e    ? second->element
-                        : second->element == e ? first->element
-                                               : nullptr;
-    if (other == nullptr || other->terminalCount != e->terminalCount)
+    const PinRec* own = first->element == e ? first : second->element == e ? second : nullptr;
+    if (own == nullptr)
         return nullptr;
-    if (e->terminalCount == 4 && other->terminals[kBulk].node != e->terminals[kBulk].node)
-        return nullptr;
-    return other;
+    const PinRec* other = own == first ? second : first;
+    return gIsLikeLink(e, static_cast<std::uint32_t>(own->terminal), other->element,
+                       static_cast<std::uint32_t>(other->terminal))
+               ? other->element
+               : nullptr;
 }
 
 ElementRec* gDrainPartner(const ElementRec* e)
@@ -79,26 +78,13 @@ std::int64_t gChainTerminal(std::uint32_t t, std::int64_t p, std::int64_t n)
     }
 }
 
-// Moves every bound terminal of the device at position p to the chain element: the chain's
-// terminal takes the node, the node's pin of the device becomes the chain's. A terminal the
-// definition lacks only loses its pin, so that no pin of the deleted device stays behind.
+// Moves every bound terminal of the device at position p to the chain element.
 void gMoveTerminals(TChainBuild& build, ElementRec* d, std::int64_t p)
 {
     for (std::uint32_t t = 0; t < d->terminalCount; ++t)
     {
-        NodeRec* node = d->terminals[t].node;
-        if (node == nullptr)
-            continue;
-        const std::int64_t k = gChainTerminal(t, p, build.n);
-        if (k < 0 || k >= static_cast<std::int64_t>(build.codes.size()) ||
-            build.codes[static_cast<std::size_t>(k)] == -1)
-        {
-            gRemoveElementPin(d, t);
-            continue;
-        }
-        const auto index = static_cast<std::uint32_t>(k);
-        build.chain->terminals[index] = TerminalRec{build.codes[index], 0, node};
-        gRetargetElementPin(d, t, build.chain, index);
+        if (d->terminals[t].node != nullptr)
+            gMoveToChainTerminal(build.chain, build.codes, d, t, gChainTerminal(t, p, build.n));
     }
 }
 
@@ -132,8 +118,29 @@ void gTakeDevice(TChainBuild& build, ElementRec* d, std::int64_t p)
     gSetElementDeleted(d, true);
 }
 
-// The definition's terminal codes in index order.
-std::vector<std::int32_t> gTerminalCodes(const ElementDefRec* def)
+} // namespace
+
+bool gHasChainBulk(const ElementRec* device)
+{
+    return device->terminalCount == kBulk + 1;
+}
+
+bool gIsLikeLink(const ElementRec* a, std::uint32_t ta, const ElementRec* b, std::uint32_t tb)
+{
+    if (a->terminalCount != b->terminalCount || a->terminals[ta].code != b->terminals[tb].code)
+        return false;
+    return !gHasChainBulk(a) || a->terminals[kBulk].node == b->terminals[kBulk].node;
+}
+
+std::uint32_t gChainMemberCount(const ElementRec* chain)
+{
+    std::uint32_t count = 0;
+    for (const ElementRec* m = chain->members; m != nullptr; m = m->next)
+        ++count;
+    return count;
+}
+
+std::vector<std::int32_t> gChainTerminalCodes(const ElementDefRec* def)
 {
     std::vector<std::int32_t> codes;
     codes.reserve(static_cast<std::size_t>(def->terminalCount > 0 ? def->terminalCount : 0));
@@ -142,7 +149,18 @@ std::vector<std::int32_t> gTerminalCodes(const ElementDefRec* def)
     return codes;
 }
 
-} // namespace
+void gMoveToChainTerminal(ElementRec* chain, const std::vector<std::int32_t>& codes, ElementRec* e,
+                          std::uint32_t t, std::int64_t k)
+{
+    if (k < 0 || k >= static_cast<std::int64_t>(codes.size()) || codes[static_cast<std::size_t>(k)] == -1)
+    {
+        gRemoveElementPin(e, t);
+        return;
+    }
+    const auto index = static_cast<std::uint32_t>(k);
+    chain->terminals[index] = TerminalRec{codes[index], 0, e->terminals[t].node};
+    gRetargetElementPin(e, t, chain, index);
+}
 
 bool gChainNextDevice(const ElementRec* e, NodeRec*& node, std::int32_t& pinIndex)
 {
@@ -223,9 +241,9 @@ void gMergeSeriesChain(ElementRec* e, std::int32_t& merged, std::int32_t& elimin
     const std::int32_t n = gSeriesChainLength(e);
     if (n < 2)
         return;
-    ElementDefRec* def = gGetSeriesChainDefinition(e->cls, n, e->terminalCount == 4);
+    ElementDefRec* def = gGetSeriesChainDefinition(e->cls, n, gHasChainBulk(e));
     ClassRec* cls = gGetOrCreateElementClass(def);
-    TChainBuild build{gCreateSeriesChainElement(def, cls, gElementSide(e)), gTerminalCodes(def), n};
+    TChainBuild build{gCreateSeriesChainElement(def, cls, gElementSide(e)), gChainTerminalCodes(def), n};
     std::set<std::string> names{e->name};
 
     NodeRec* link = nullptr;

@@ -15,6 +15,7 @@
 #include "model/ModelFwd.h"
 
 #include <cstdint>
+#include <vector>
 
 // Whether the element is a chain end: exactly one of its drain and source nodes is a like
 // link (two pins, of two elements of one class, of equal terminal codes, the other element
@@ -33,6 +34,23 @@ ElementDefRec* gGetSeriesChainDefinition(const ClassRec* cls, std::int32_t n, bo
 // and its instance count, filed by that name, flagged a chain element of the side, pushed at
 // the front of the class, which becomes SERIES.
 ElementRec* gCreateSeriesChainElement(ElementDefRec* def, ClassRec* cls, NetlistSide side);
+// Whether a chain of the device keeps its bulks: a MOSFET of exactly four terminals (D G S B);
+// a chain of another terminal count has gates and ends only.
+bool gHasChainBulk(const ElementRec* device);
+// Whether devices a and b, meeting on a series link at a's terminal ta and b's terminal tb,
+// make a like link: equal terminal counts, equal codes there and, for a chain that keeps
+// bulks, one bulk node.
+bool gIsLikeLink(const ElementRec* a, std::uint32_t ta, const ElementRec* b, std::uint32_t tb);
+// The devices a chain element stands for: its members.
+std::uint32_t gChainMemberCount(const ElementRec* chain);
+// The terminal codes of a chain element's definition, in index order.
+std::vector<std::int32_t> gChainTerminalCodes(const ElementDefRec* def);
+// Moves terminal t of e, bound to a node, to terminal k of the chain element whose
+// definition's codes are codes: the chain's terminal takes the node and its code, the node's
+// pin of e becomes the chain's. A terminal without a place there (k outside the codes, or a
+// code of -1) only loses its pin, so that no pin of the replaced record stays behind.
+void gMoveToChainTerminal(ElementRec* chain, const std::vector<std::int32_t>& codes, ElementRec* e,
+                          std::uint32_t t, std::int64_t k);
 // Replaces the chain that starts at the element (a chain end) by one chain element: the
 // devices and their link nodes are flagged deleted (the caller purges them), every other pin
 // moves to the chain element, the merged-name map of the side records the devices' names

@@ -8,6 +8,7 @@
 #include "engine/Classification.h"
 #include "engine/Refinement.h"
 #include "engine/RefinementSession.h"
+#include "engine/SeriesChains.h"
 #include "engine/TrialMatching.h"
 #include "model/ClassList.h"
 #include "model/Descriptions.h"
@@ -29,14 +30,6 @@ const char* const kTextGateNode = "\t%s node: %s";
 constexpr int kSeriesOrderMask = 0x208;
 constexpr std::uint32_t kGate = 1;
 
-std::int64_t gMemberCount(const ElementRec* chain)
-{
-    std::int64_t count = 0;
-    for (const ElementRec* p = chain->members; p != nullptr; p = p->next)
-        ++count;
-    return count;
-}
-
 // The node class of a terminal, or null.
 ClassRec* gNodeClassAt(const ElementRec* e, std::int64_t t)
 {
@@ -51,7 +44,7 @@ bool gIsChainPair(const ElementRec* a, const ElementRec* b, std::int64_t n)
 {
     return a != nullptr && b != nullptr && (a->flags & kElementChain) && (b->flags & kElementChain) &&
            n > 0 && n + 1 < static_cast<std::int64_t>(a->terminalCount) &&
-           n + 1 < static_cast<std::int64_t>(b->terminalCount) && gMemberCount(b) == n;
+           n + 1 < static_cast<std::int64_t>(b->terminalCount) && gChainMemberCount(b) == n;
 }
 
 // Whether b runs the same way as a: the node class of a's terminal n is that of b's.
@@ -103,7 +96,7 @@ void gCompareChainDevices(const ElementRec* a, const ElementRec* b)
 // Whether every terminal of the chain lies on a matched node (a DONE class that is not BAD).
 bool gIsSettledChain(const ElementRec* e, std::int64_t n)
 {
-    if (!(e->flags & kElementChain) || gMemberCount(e) != n ||
+    if (!(e->flags & kElementChain) || gChainMemberCount(e) != n ||
         n + 1 >= static_cast<std::int64_t>(e->terminalCount))
         return false;
     for (std::uint32_t t = 0; t < e->terminalCount; ++t)
@@ -166,7 +159,7 @@ bool gPairChainsOfClass(ClassRec* cls)
     const std::vector<ElementRec*> schematic = gMembersOfSide(cls, kSideSchematic);
     if (layout.empty() || layout.size() != schematic.size())
         return false;
-    const std::int64_t n = gMemberCount(layout.front());
+    const std::int64_t n = gChainMemberCount(layout.front());
     const auto isSettled = [n](const ElementRec* e) { return gIsSettledChain(e, n); };
     if (!std::all_of(layout.begin(), layout.end(), isSettled) ||
         !std::all_of(schematic.begin(), schematic.end(), isSettled))
@@ -250,7 +243,7 @@ void gCheckSeriesMosfetClass(ClassRec* cls)
         return;
     auto* a = static_cast<ElementRec*>(gClassFirstMember(cls));
     auto* b = static_cast<ElementRec*>(gClassSecondMember(cls, kElementClasses));
-    const std::int64_t n = a != nullptr ? gMemberCount(a) : 0;
+    const std::int64_t n = a != nullptr ? gChainMemberCount(a) : 0;
     if (!gIsChainPair(a, b, n))
         return;
     const bool isSameWay = gRunsSameWay(a, b, n);
@@ -306,7 +299,7 @@ void gCheckSeriesChain(ClassRec* cls)
 {
     auto* a = static_cast<ElementRec*>(gClassFirstMember(cls));
     auto* b = static_cast<ElementRec*>(gClassSecondMember(cls, kElementClasses));
-    const std::int64_t n = a != nullptr ? gMemberCount(a) : 0;
+    const std::int64_t n = a != nullptr ? gChainMemberCount(a) : 0;
     if (!gIsChainPair(a, b, n))
         return;
     const ElementRec* layout = gElementSide(a) == kSideLayout ? a : b;

@@ -436,6 +436,7 @@ TEST(SeriesChains, SplitGatesJoinTheirStackWhicheverPartIsDrawnTwice)
 
 // What a join does not go through: a port, a device of another bulk, a polarized device met
 // source to drain; and a stack that closes into a ring, which has no free end to start from.
+// A join leaves every terminal of its chain bound.
 TEST(SeriesChains, SplitGateChainsJoinOnlyWhatTheChainBuilderWouldLink)
 {
     struct TCase
@@ -489,12 +490,22 @@ TEST(SeriesChains, SplitGateChainsJoinOnlyWhatTheChainBuilderWouldLink)
           {"M_N", "M8", "n4", "gE", "x", "b"}},
          nullptr,
          "2xSERIES_M_N:2"},
+        // NOTE: the joined chain once took bulk terminals that only its single device bound.
+        {"a type of five terminals, whose chains keep no bulks",
+         {{"M_F", "MB", "top", "gB", "mid", "b", "w"},
+          {"M_F", "M1", "mid", "gC", "n1", "b", "w"},
+          {"M_F", "M2", "n1", "gD", "bottom", "b", "w"},
+          {"M_F", "M3", "mid", "gC", "n2", "b", "w"},
+          {"M_F", "M4", "n2", "gD", "bottom", "b", "w"}},
+         nullptr,
+         "3xSERIES_M_F:1"},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         TEngineScope engine;
         gDefineReductionDevices(engine.circuit);
+        engine.circuit.Define("|| d M_F D G S B W (D=S) ;");
         for (const std::vector<std::string>& device : c.devices)
             engine.circuit.Device(L, device[0], device[1],
                                   std::vector<std::string>(device.begin() + 2, device.end()));
@@ -511,6 +522,11 @@ TEST(SeriesChains, SplitGateChainsJoinOnlyWhatTheChainBuilderWouldLink)
             if (cls->memberCount > 0 && std::string(gClassName(cls)) != "T")
                 left += (left.empty() ? "" : " ") + std::string(gClassName(cls)) + ":" +
                         std::to_string(cls->memberCount);
+            for (const ElementRec* e = gFirstElement(cls); e != nullptr; e = e->next)
+            {
+                for (std::uint32_t t = 0; t < e->terminalCount; ++t)
+                    EXPECT_NE(e->terminals[t].node, nullptr) << e->name << " terminal " << t;
+            }
         }
         EXPECT_EQ(left, c.chains);
         EXPECT_EQ(gCheckModel(), std::vector<std::string>{});

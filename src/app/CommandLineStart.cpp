@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -42,21 +41,14 @@ const char16_t* const kTextVdbArgumentsIgnored =
 const char16_t* const kTextConsoleLost =
     u"__$$Translatable$$_zmc64: the run log could not be written to standard output: %s";
 
-// Whether two descriptors write into one file: one terminal, pipe or file.
-bool gIsSameFile(int first, int second)
-{
-    struct stat a;
-    struct stat b;
-    return fstat(first, &a) == 0 && fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Each error of the run on standard error, its first line after the program's name, unless
 // its lines reached standard error already: written to the console while that is the file
 // standard error writes into (a terminal, or "2>&1"), where a second copy would only repeat
 // it.
 void gWriteErrorsToStandardError(const std::vector<TRunError>& errors)
 {
-    const bool isConsoleStandardError = gIsSameFile(fileno(gGetConsoleStream()), STDERR_FILENO);
+    const bool isConsoleStandardError =
+        gIsSameFile(gStreamIdentity(gGetConsoleStream()), gStreamIdentity(stderr));
     for (const TRunError& error : errors)
     {
         if (!error.isOnConsole || !isConsoleStandardError)

@@ -40,21 +40,16 @@ constexpr char kProgramName[] = "ZMC";
 constexpr char16_t kTextRunningSuffix[] = u"__$$Translatable$$_ - Process Running";
 constexpr char16_t kTextCompletedSuffix[] = u"__$$Translatable$$_ - Process Completed";
 
-} // namespace
-
-bool gQueueResultText(int status, CStringU& text, int& width)
+// The column width the result line asks for in the interface language of the moment.
+int gResultWidth(const TResultLine& line)
 {
-    if (status < 0 || status >= static_cast<int>(kResultLines.size()))
-        return false;
-    const TResultLine& line = kResultLines[status];
-    const CStringW translated = gTranslate(line.text);
     // NOTE: a translation longer than the English text widens the column by the difference.
     const auto english = static_cast<int>(std::u16string_view(line.text).size() -
                                           std::u16string_view(kTranslatableMarker).size());
-    text = CStringU(translated) + CStringU("\n");
-    width = line.width + std::max(0, static_cast<int>(translated.size()) - english);
-    return true;
+    return line.width + std::max(0, static_cast<int>(gTranslate(line.text).size()) - english);
 }
+
+} // namespace
 
 CStringW gQueueRunningTitle()
 {
@@ -92,13 +87,11 @@ void TQueueStatusText::Update(const TQueueItem& head)
     int resultWidth = 0;
     for (const TQueueItem* entry = head.next.get(); entry; entry = entry->next.get())
     {
-        CStringU text;
-        int width = 0;
-        if (gQueueResultText(entry->status, text, width))
-        {
-            m_resultTexts.push_back(kResultLines[static_cast<std::size_t>(entry->status)].text);
-            resultWidth = std::max(resultWidth, width);
-        }
+        if (entry->status < 0 || entry->status >= static_cast<int>(kResultLines.size()))
+            continue;
+        const TResultLine& line = kResultLines[static_cast<std::size_t>(entry->status)];
+        m_resultTexts.push_back(line.text);
+        resultWidth = std::max(resultWidth, gResultWidth(line));
     }
     RenderResultsAgain();
     m_nameColumns = std::max(m_nameColumns, m_nameWidth);

@@ -16,10 +16,6 @@
 // The smallest width of either column, in characters.
 inline constexpr int kQueueColumnMinWidth = 20;
 
-// The result line of a run status ("Circuits are equal.\n", ...), translated, and the column
-// width it asks for; false (text and width unchanged) for a status outside 0 to 11.
-bool gQueueResultText(int status, CStringU& text, int& width);
-
 // The window title while a queue runs and after it has run: "ZMC" and the translated suffix.
 CStringW gQueueRunningTitle();
 CStringW gQueueCompletedTitle();
@@ -30,8 +26,9 @@ public:
     // Takes the queue's entries: the names, a first result line per entry ("Pending" or, for
     // status 0, "Error State"), both widths back to 20.
     void SetQueue(const TQueueItem& head);
-    // Rebuilds the results from the entries' statuses and widens the columns to the names
-    // seen since the last update and to the widest result.
+    // Rebuilds the results from the entries' statuses (a status outside 0 to 11 gives no line)
+    // and widens the columns to the names seen since the last update and to the widest result,
+    // as its line reads in the interface language.
     void Update(const TQueueItem& head);
     // Makes each result line again from its status, in the interface language of the moment
     // (after a change of it).

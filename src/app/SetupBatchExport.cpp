@@ -146,11 +146,13 @@ TBatchExportResult gExportBatchFile(TSetup& setup, const CStringU& pathName, con
     // NOTE: a script runs in whatever folder its user is in; a relative name of a setup that
     // has no folder would name a file there, which the window never runs (its Run refuses the
     // setup with this message).
-    if (const TSetupFinding finding = gCheckSetupFiles(setup, true);
-        target.form == kShellScriptForm && finding.code == kSetupUnresolvable)
+    if (target.form == kShellScriptForm)
     {
-        gShowMessage(gSetupProblemText(finding));
-        return kBatchExportInvalid;
+        if (const TSetupFinding finding = gCheckSetupFiles(setup, true); finding.code == kSetupUnresolvable)
+        {
+            gShowMessage(gSetupProblemText(finding));
+            return kBatchExportInvalid;
+        }
     }
 
     unsigned mode = TTextFile::modeCreate | TTextFile::modeWrite;

@@ -5,6 +5,7 @@
 #include "strings/Translate.h"
 #include "util/FileSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
@@ -47,21 +48,28 @@ int gSayNotStarted(const CStringU& line)
     return 2;
 }
 
+// The entry of the library in the file; null when the file cannot be loaded or holds no entry,
+// dlerror() then saying why.
+TWindowEntry gLoadWindowEntry(const std::string& path)
+{
+    // NOTE: every reference is bound now, so that a library of another build fails here, with
+    // the reference named, and never halfway through a window's life. Its symbols stay its
+    // own: nothing else is ever bound to them.
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return nullptr;
+    return reinterpret_cast<TWindowEntry>(::dlsym(library, kWindowEntryName));
+}
+
 } // namespace
 
 int gRunWindowApplicationFromLibrary(int argc, char** argv, const TWindowStartPlan& plan)
 {
     const std::vector<std::string> candidates = gWindowLibraryCandidates();
-    const std::string* found = nullptr;
-    for (const std::string& candidate : candidates)
-    {
-        if (::access(candidate.c_str(), F_OK) == 0)
-        {
-            found = &candidate;
-            break;
-        }
-    }
-    if (found == nullptr)
+    const auto found =
+        std::find_if(candidates.begin(), candidates.end(),
+                     [](const std::string& candidate) { return ::access(candidate.c_str(), F_OK) == 0; });
+    if (found == candidates.end())
     {
         const CStringU beside =
             candidates.empty() ? CStringU(kWindowLibraryFileName) : CStringU::FromRaw(candidates.front());
@@ -69,13 +77,7 @@ int gRunWindowApplicationFromLibrary(int argc, char** argv, const TWindowStartPl
             candidates.empty() ? CStringU(ZMC_WINDOW_LIBRARY_FOLDER) : CStringU::FromRaw(candidates.back());
         return gSayNotStarted(gFormat(gTranslateU(kTextLibraryMissing), beside, installed));
     }
-    // NOTE: every reference is bound now, so that a library of another build fails here, with
-    // the reference named, and never halfway through a window's life. Its symbols stay its
-    // own: nothing else is ever bound to them.
-    void* library = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return gSayNotStarted(gFormat(gTranslateU(kTextLibraryNotLoaded), ::dlerror()));
-    auto entry = reinterpret_cast<TWindowEntry>(::dlsym(library, kWindowEntryName));
+    const TWindowEntry entry = gLoadWindowEntry(*found);
     if (entry == nullptr)
         return gSayNotStarted(gFormat(gTranslateU(kTextLibraryNotLoaded), ::dlerror()));
     // NOTE: the library stays loaded to the end of the process: the window application's

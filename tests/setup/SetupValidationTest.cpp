@@ -31,11 +31,15 @@ struct TCase
     std::function<void(TSetupFiles&)> edit;
     unsigned full;
     unsigned partial;
+    const char* tail = nullptr; // what follows the code's text of the full check; null: none checked
 };
 
 } // namespace
 
-TEST(SetupValidation, ProblemCodesInCheckOrder)
+// Every problem code in the order the checks run, of the full and the partial check; a
+// refusal names the field at fault and the name it holds after the code's own text, and a
+// name used twice also names the field that holds it first.
+TEST(SetupValidation, ProblemCodesInCheckOrderNamingTheirField)
 {
     const TCase cases[] = {
         {"nothing enabled", [](TSetupFiles&) {}, kSetupValid, kSetupValid},
@@ -63,7 +67,7 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.schematicNetlist = CStringU("/a/sch.sp");
              f.outputFile = CStringU("run.out");
          },
-         kSetupUnresolvable, kSetupValid},
+         kSetupUnresolvable, kSetupValid, "Output file (Output page): run.out"},
         {"netlists empty, output without name",
          [](TSetupFiles& f)
          {
@@ -73,9 +77,9 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
          },
          kSetupNetlistMissing, kSetupNameMissing},
         {"schematic empty", [](TSetupFiles& f) { f.schematicNetlist.Empty(); }, kSetupNetlistMissing,
-         kSetupValid},
+         kSetupValid, "Schematic netlist (Input page): no name"},
         {"layout with '#'", [](TSetupFiles& f) { f.layoutNetlist = CStringU("lay#1.sp"); }, kSetupInvalidChar,
-         kSetupValid},
+         kSetupValid, "Layout netlist (Input page): lay#1.sp"},
         {"'%' in a folder of the output",
          [](TSetupFiles& f)
          {
@@ -90,6 +94,14 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.outputFile = CStringU("lay.sp");
          },
          kSetupOutputIsLayout, kSetupValid},
+        {"output is the layout netlist, spelt otherwise",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("./lay.sp");
+         },
+         kSetupOutputIsLayout, kSetupValid,
+         "Output file (Output page): ./lay.sp\nis the same file as Layout netlist (Input page): lay.sp"},
         {"output is the schematic netlist",
          [](TSetupFiles& f)
          {
@@ -97,6 +109,21 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.outputFile = CStringU("/w/sch.sp");
          },
          kSetupOutputIsSchematic, kSetupValid},
+        {"output is the schematic netlist by its own name",
+         [](TSetupFiles& f)
+         {
+             f.outputEnable = 1;
+             f.outputFile = CStringU("sch.sp");
+         },
+         kSetupOutputIsSchematic, kSetupValid,
+         "Output file (Output page): sch.sp\nis the same file as Schematic netlist (Input page): sch.sp"},
+        {"a bad character in the prematch file",
+         [](TSetupFiles& f)
+         {
+             f.prematchEnable = 1;
+             f.prematchFile = CStringU("p;1.pre");
+         },
+         kSetupInvalidChar, kSetupInvalidChar, "Prematch file (Input page): p;1.pre"},
         {"prematch named like a disabled output",
          [](TSetupFiles& f)
          {
@@ -104,7 +131,8 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.prematchEnable = 1;
              f.prematchFile = CStringU("x.txt");
          },
-         kSetupPrematchUsed, kSetupPrematchUsed},
+         kSetupPrematchUsed, kSetupPrematchUsed,
+         "Prematch file (Input page): x.txt\nis the same file as Output file (Output page): x.txt"},
         {"element description is the prematch file",
          [](TSetupFiles& f)
          {
@@ -112,7 +140,9 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.elementDescEnable = 1;
              f.elementDescFile = CStringU("x.txt");
          },
-         kSetupElementDescUsed, kSetupElementDescUsed},
+         kSetupElementDescUsed, kSetupElementDescUsed,
+         "Element description file (Input page): x.txt\nis the same file as Prematch file (Input page): "
+         "x.txt"},
         {"list is the element description",
          [](TSetupFiles& f)
          {
@@ -120,7 +150,9 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.nodeElementListEnable = 1;
              f.nodeElementList = CStringU("x.txt");
          },
-         kSetupNodeListUsed, kSetupNodeListUsed},
+         kSetupNodeListUsed, kSetupNodeListUsed,
+         "Node and element list (Output page): x.txt\nis the same file as Element description file (Input "
+         "page): x.txt"},
         {"flat layout is the list",
          [](TSetupFiles& f)
          {
@@ -128,7 +160,9 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.flatLayoutEnable = 1;
              f.flatLayoutNetlist = CStringU("x.txt");
          },
-         kSetupFlatLayoutUsed, kSetupFlatLayoutUsed},
+         kSetupFlatLayoutUsed, kSetupFlatLayoutUsed,
+         "Flattened layout netlist (Output page): x.txt\nis the same file as Node and element list (Output "
+         "page): x.txt"},
         {"flat schematic named like a disabled flat layout",
          [](TSetupFiles& f)
          {
@@ -136,9 +170,11 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
              f.flatSchematicEnable = 1;
              f.flatSchematicNetlist = CStringU("flat.sp");
          },
-         kSetupFlatSchematicUsed, kSetupFlatSchematicUsed},
+         kSetupFlatSchematicUsed, kSetupFlatSchematicUsed,
+         "Flattened schematic netlist (Output page): flat.sp\nis the same file as Flattened layout netlist "
+         "(Output page): flat.sp"},
         {"enabled flat schematic without name", [](TSetupFiles& f) { f.flatSchematicEnable = 1; },
-         kSetupNameMissing, kSetupNameMissing},
+         kSetupNameMissing, kSetupNameMissing, "Flattened schematic netlist (Output page): no name"},
         {"an empty disabled name matches nothing",
          [](TSetupFiles& f)
          {
@@ -153,6 +189,15 @@ TEST(SetupValidation, ProblemCodesInCheckOrder)
         c.edit(*gPrepare(setup).files);
         EXPECT_EQ(setup.CheckFiles(true), c.full) << c.name;
         EXPECT_EQ(setup.CheckFiles(false), c.partial) << c.name;
+        if (c.tail == nullptr)
+            continue;
+        const TSetupFinding finding = gCheckSetupFiles(setup, true);
+        ASSERT_NE(finding.code, kSetupValid) << c.name;
+        // One blank line between the code's text and the field.
+        std::string head = gSetupProblemText(finding.code).GetRaw();
+        if (head.back() == '\n')
+            head.pop_back();
+        EXPECT_EQ(gSetupProblemText(finding).GetRaw(), head + "\n\n" + c.tail) << c.name;
     }
 }
 
@@ -212,113 +257,6 @@ TEST(SetupValidation, MessagesStartWithTheHeader)
               "characters:\n\n\t  ' # % ; / '");
     EXPECT_EQ(gSetupProblemText(kSetupUnresolvable).GetRaw(),
               "Invalid setup :\n\nUnable to resolve path.\nPlease save vdb file.");
-}
-
-// Every refusal names the field at fault and the name it holds after the code's own text;
-// a name used twice also names the field that holds it first.
-TEST(SetupValidation, EveryRefusalNamesItsFieldAndName)
-{
-    struct TFieldCase
-    {
-        const char* name;
-        std::function<void(TSetupFiles&)> edit;
-        const char* tail; // what follows the code's text
-    };
-    const TFieldCase cases[] = {
-        {"a new setup with a relative output name",
-         [](TSetupFiles& f)
-         {
-             f.setupFolder.clear();
-             f.layoutNetlist = CStringU("/a/lay.sp");
-             f.schematicNetlist = CStringU("/a/sch.sp");
-             f.outputFile = CStringU("run.out");
-         },
-         "Output file (Output page): run.out"},
-        {"schematic netlist not named", [](TSetupFiles& f) { f.schematicNetlist.Empty(); },
-         "Schematic netlist (Input page): no name"},
-        {"a bad character in the layout netlist",
-         [](TSetupFiles& f) { f.layoutNetlist = CStringU("lay#1.sp"); },
-         "Layout netlist (Input page): lay#1.sp"},
-        {"output is the layout netlist",
-         [](TSetupFiles& f)
-         {
-             f.outputEnable = 1;
-             f.outputFile = CStringU("./lay.sp");
-         },
-         "Output file (Output page): ./lay.sp\nis the same file as Layout netlist (Input page): lay.sp"},
-        {"output is the schematic netlist",
-         [](TSetupFiles& f)
-         {
-             f.outputEnable = 1;
-             f.outputFile = CStringU("sch.sp");
-         },
-         "Output file (Output page): sch.sp\nis the same file as Schematic netlist (Input page): sch.sp"},
-        {"prematch file is the output",
-         [](TSetupFiles& f)
-         {
-             f.outputFile = CStringU("x.txt");
-             f.prematchEnable = 1;
-             f.prematchFile = CStringU("x.txt");
-         },
-         "Prematch file (Input page): x.txt\nis the same file as Output file (Output page): x.txt"},
-        {"element description is the prematch file",
-         [](TSetupFiles& f)
-         {
-             f.prematchFile = CStringU("x.txt");
-             f.elementDescEnable = 1;
-             f.elementDescFile = CStringU("x.txt");
-         },
-         "Element description file (Input page): x.txt\nis the same file as Prematch file (Input page): "
-         "x.txt"},
-        {"list is the element description",
-         [](TSetupFiles& f)
-         {
-             f.elementDescFile = CStringU("x.txt");
-             f.nodeElementListEnable = 1;
-             f.nodeElementList = CStringU("x.txt");
-         },
-         "Node and element list (Output page): x.txt\nis the same file as Element description file (Input "
-         "page): x.txt"},
-        {"flat layout is the list",
-         [](TSetupFiles& f)
-         {
-             f.nodeElementList = CStringU("x.txt");
-             f.flatLayoutEnable = 1;
-             f.flatLayoutNetlist = CStringU("x.txt");
-         },
-         "Flattened layout netlist (Output page): x.txt\nis the same file as Node and element list (Output "
-         "page): x.txt"},
-        {"flat schematic is the flat layout",
-         [](TSetupFiles& f)
-         {
-             f.flatLayoutNetlist = CStringU("flat.sp");
-             f.flatSchematicEnable = 1;
-             f.flatSchematicNetlist = CStringU("flat.sp");
-         },
-         "Flattened schematic netlist (Output page): flat.sp\nis the same file as Flattened layout netlist "
-         "(Output page): flat.sp"},
-        {"an enabled flat schematic without name", [](TSetupFiles& f) { f.flatSchematicEnable = 1; },
-         "Flattened schematic netlist (Output page): no name"},
-        {"a bad character in the prematch file",
-         [](TSetupFiles& f)
-         {
-             f.prematchEnable = 1;
-             f.prematchFile = CStringU("p;1.pre");
-         },
-         "Prematch file (Input page): p;1.pre"},
-    };
-    for (const TFieldCase& c : cases)
-    {
-        TSetup setup;
-        c.edit(*gPrepare(setup).files);
-        const TSetupFinding finding = gCheckSetupFiles(setup, true);
-        ASSERT_NE(finding.code, kSetupValid) << c.name;
-        // One blank line between the code's text and the field.
-        std::string head = gSetupProblemText(finding.code).GetRaw();
-        if (head.back() == '\n')
-            head.pop_back();
-        EXPECT_EQ(gSetupProblemText(finding).GetRaw(), head + "\n\n" + c.tail) << c.name;
-    }
 }
 
 TEST(SetupValidation, ValidateShowsTheProblemInABoxOrInTheRunOutput)

@@ -175,7 +175,6 @@ bool CZMCApp::OnInit()
     InstallServices();
     gSetEngineUi(&m_engineUi);
     m_servicesInstalled = true;
-    m_exitCode = 0;
     wxInitAllImageHandlers();
     if (RunStartUp())
     {
@@ -284,8 +283,10 @@ int CZMCApp::OnExit()
 
 int CZMCApp::OnRun()
 {
+    // NOTE: the window application exits with 0 however its main loop ended: the runs it
+    // hosted show their results in its windows, not in its exit status.
     wxApp::OnRun();
-    return m_exitCode;
+    return 0;
 }
 
 void CZMCApp::OnUnhandledException()

@@ -136,7 +136,6 @@ public:
     // The Stop command: sets the cancel flag and the status 8 of the run in progress.
     void StopRun();
 
-    int ExitCode() const { return m_exitCode; }
     // Average width and height of the interface font, measured at start-up.
     int GuiFontWidth() const override { return m_guiFontWidth; }
     int GuiFontHeight() const { return m_guiFontHeight; }
@@ -190,7 +189,6 @@ private:
     TVerificationWindowFactory m_makeVerificationWindow;
     bool m_closeAfterRun = false;
     bool m_isCheckingDiskChanges = false;
-    int m_exitCode = 0;
     int m_guiFontWidth = 0;
     int m_guiFontHeight = 0;
     TWxEngineUi m_engineUi;

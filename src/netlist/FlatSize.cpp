@@ -109,13 +109,6 @@ public:
     }
 
 private:
-    // A parameter's value and how many levels its evaluation nested below its own.
-    struct TKnown
-    {
-        double value;
-        std::int32_t height;
-    };
-
     // The text's value as an evaluation at nesting level level finds it; deepest receives the
     // deepest level reached.
     double EvaluateAt(const CStringW& text, std::int32_t level, std::int32_t& deepest, bool& failed)
@@ -151,10 +144,8 @@ private:
         failed = parameter == nullptr || parameter->expression == nullptr;
         if (failed)
             return 0;
-        // NOTE: as in the walk, a value found before is taken again only where evaluating it
-        // would not nest beyond the limit from here.
         const auto found = m_known.find(parameter);
-        if (found != m_known.end() && level + found->second.height < kSpiceMaxExpressionDepth)
+        if (found != m_known.end() && gSpiceMayTakeValueAgain(found->second, level))
         {
             deepest = std::max(deepest, level + found->second.height);
             return found->second.value;
@@ -163,7 +154,7 @@ private:
         const double value = EvaluateAt(CStringU(parameter->expression).ToWide(), level, reached, failed);
         if (failed)
             return 0;
-        m_known[parameter] = TKnown{value, reached - level};
+        m_known[parameter] = TScopeValue{value, reached - level};
         deepest = std::max(deepest, reached);
         return value;
     }
@@ -172,7 +163,8 @@ private:
     bool m_followNames;
     TNames& m_names;
     std::int64_t& m_work;
-    std::unordered_map<const SpiceParamRec*, TKnown> m_known;
+    // Each parameter's value and how many levels its evaluation nested below its own.
+    std::unordered_map<const SpiceParamRec*, TScopeValue> m_known;
 };
 
 // The copies a call makes at least, as far as they are known before the walk: those of a

@@ -443,18 +443,6 @@ TFlatSizes::TOutcome TFlatSizes::SizeTop(SubcktRec* top, TFlatSize& size)
     return m_work > kMostExtraSizingWork ? TOutcome::kTooMuchWork : TOutcome::kSized;
 }
 
-// The limit's error at the line, named as the walk names it inside the instance path.
-[[noreturn]] void gReportFlatLimit(const SpiceElementRec* line, const std::string& path, std::int64_t limit)
-{
-    std::string name(1, line->letter);
-    name += line->name;
-    if (!path.empty())
-        name += "(" + path.substr(0, path.size() - 1) + ")";
-    gReportError(CStringU(line->file), line->line, kErrorPlain,
-                 gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(limit), name));
-    std::terminate(); // not reached: gReportError throws
-}
-
 // The descent of gRefuseOversizedHierarchy into the instance in which the count passes the
 // limit: the room left under the limit and the instance path down to the subcircuit whose
 // lines are being taken.
@@ -485,7 +473,7 @@ SubcktRec* gTakeCall(TLimitDescent& descent, SubcktRec* subckt, SpiceCallRec* ca
         return nullptr;
     const double copies = gLeastCopies(call, scope);
     if (copies > descent.room)
-        gReportFlatLimit(call, descent.path, descent.limit);
+        gReportFlatNetlistTooLarge(call, descent.path, descent.limit);
     descent.room -= copies;
     const std::size_t linksBefore = descent.links.Count();
     descent.links.Enter(called, subckt, call);
@@ -523,7 +511,7 @@ SubcktRec* gTakeLines(TLimitDescent& descent, SubcktRec* subckt)
             if (list->letter != 'X')
             {
                 if (descent.room < 1)
-                    gReportFlatLimit(element, descent.path, descent.limit);
+                    gReportFlatNetlistTooLarge(element, descent.path, descent.limit);
                 descent.room -= 1;
                 continue;
             }
@@ -646,6 +634,17 @@ double gFlatMemoryShownAbove(double available)
     const double above = shown + step / 2 + 1024;
     // From just under 1 GB, the next size shown is 1.1 GB.
     return shown < kGigabyte && above >= kGigabyte ? kGigabyte * 1.05 + 1024 : above;
+}
+
+void gReportFlatNetlistTooLarge(const SpiceElementRec* line, const std::string& path, std::int64_t limit)
+{
+    std::string name(1, line->letter);
+    name += line->name;
+    if (!path.empty())
+        name += "(" + path.substr(0, path.size() - 1) + ")";
+    gReportError(CStringU(line->file), line->line, kErrorPlain,
+                 gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(limit), name));
+    std::terminate(); // not reached: gReportError throws
 }
 
 void gReportFlatNetlistBeyondMemory(double elements, double need, double available)

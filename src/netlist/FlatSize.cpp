@@ -109,13 +109,6 @@ public:
     }
 
 private:
-    // A parameter's value and how many levels its evaluation nested below its own.
-    struct TKnown
-    {
-        double value;
-        std::int32_t height;
-    };
-
     // The text's value as an evaluation at nesting level level finds it; deepest receives the
     // deepest level reached.
     double EvaluateAt(const CStringW& text, std::int32_t level, std::int32_t& deepest, bool& failed)
@@ -151,10 +144,8 @@ private:
         failed = parameter == nullptr || parameter->expression == nullptr;
         if (failed)
             return 0;
-        // NOTE: as in the walk, a value found before is taken again only where evaluating it
-        // would not nest beyond the limit from here.
         const auto found = m_known.find(parameter);
-        if (found != m_known.end() && level + found->second.height < kSpiceMaxExpressionDepth)
+        if (found != m_known.end() && gSpiceMayTakeValueAgain(found->second, level))
         {
             deepest = std::max(deepest, level + found->second.height);
             return found->second.value;
@@ -163,7 +154,7 @@ private:
         const double value = EvaluateAt(CStringU(parameter->expression).ToWide(), level, reached, failed);
         if (failed)
             return 0;
-        m_known[parameter] = TKnown{value, reached - level};
+        m_known[parameter] = TScopeValue{value, reached - level};
         deepest = std::max(deepest, reached);
         return value;
     }
@@ -172,7 +163,8 @@ private:
     bool m_followNames;
     TNames& m_names;
     std::int64_t& m_work;
-    std::unordered_map<const SpiceParamRec*, TKnown> m_known;
+    // Each parameter's value and how many levels its evaluation nested below its own.
+    std::unordered_map<const SpiceParamRec*, TScopeValue> m_known;
 };
 
 // The copies a call makes at least, as far as they are known before the walk: those of a
@@ -451,18 +443,6 @@ TFlatSizes::TOutcome TFlatSizes::SizeTop(SubcktRec* top, TFlatSize& size)
     return m_work > kMostExtraSizingWork ? TOutcome::kTooMuchWork : TOutcome::kSized;
 }
 
-// The limit's error at the line, named as the walk names it inside the instance path.
-[[noreturn]] void gReportFlatLimit(const SpiceElementRec* line, const std::string& path, std::int64_t limit)
-{
-    std::string name(1, line->letter);
-    name += line->name;
-    if (!path.empty())
-        name += "(" + path.substr(0, path.size() - 1) + ")";
-    gReportError(CStringU(line->file), line->line, kErrorPlain,
-                 gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(limit), name));
-    std::terminate(); // not reached: gReportError throws
-}
-
 // The descent of gRefuseOversizedHierarchy into the instance in which the count passes the
 // limit: the room left under the limit and the instance path down to the subcircuit whose
 // lines are being taken.
@@ -493,7 +473,7 @@ SubcktRec* gTakeCall(TLimitDescent& descent, SubcktRec* subckt, SpiceCallRec* ca
         return nullptr;
     const double copies = gLeastCopies(call, scope);
     if (copies > descent.room)
-        gReportFlatLimit(call, descent.path, descent.limit);
+        gReportFlatNetlistTooLarge(call, descent.path, descent.limit);
     descent.room -= copies;
     const std::size_t linksBefore = descent.links.Count();
     descent.links.Enter(called, subckt, call);
@@ -531,7 +511,7 @@ SubcktRec* gTakeLines(TLimitDescent& descent, SubcktRec* subckt)
             if (list->letter != 'X')
             {
                 if (descent.room < 1)
-                    gReportFlatLimit(element, descent.path, descent.limit);
+                    gReportFlatNetlistTooLarge(element, descent.path, descent.limit);
                 descent.room -= 1;
                 continue;
             }
@@ -654,6 +634,17 @@ double gFlatMemoryShownAbove(double available)
     const double above = shown + step / 2 + 1024;
     // From just under 1 GB, the next size shown is 1.1 GB.
     return shown < kGigabyte && above >= kGigabyte ? kGigabyte * 1.05 + 1024 : above;
+}
+
+void gReportFlatNetlistTooLarge(const SpiceElementRec* line, const std::string& path, std::int64_t limit)
+{
+    std::string name(1, line->letter);
+    name += line->name;
+    if (!path.empty())
+        name += "(" + path.substr(0, path.size() - 1) + ")";
+    gReportError(CStringU(line->file), line->line, kErrorPlain,
+                 gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(limit), name));
+    std::terminate(); // not reached: gReportError throws
 }
 
 void gReportFlatNetlistBeyondMemory(double elements, double need, double available)

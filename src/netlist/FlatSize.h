@@ -14,6 +14,7 @@
 #include "netlist/SpiceRecords.h"
 
 #include <cstdint>
+#include <string>
 
 // What a parameter text evaluates to when its value depends on the text alone: the
 // evaluator has no state of its own, so a text whose evaluation succeeds without asking
@@ -46,6 +47,12 @@ double gFlatMemoryAvailable();
 // bytes (a size is shown to its MB, or from 1 GB on to a tenth of a GB): less reads as no
 // more than the memory there is.
 double gFlatMemoryShownAbove(double available);
+
+// Ends the run with the flatten error kTextFlatNetlistTooLarge at the line: the flat netlist
+// passes limit there. The line is named by its flat name within the instance path path
+// (gInstancePath's form, each component ending in '/').
+[[noreturn]] void gReportFlatNetlistTooLarge(const SpiceElementRec* line, const std::string& path,
+                                             std::int64_t limit);
 
 // Ends the run with the flatten error kTextFlatNetlistBeyondMemory: about elements flat
 // elements need at least need bytes, more than the available bytes.

@@ -391,14 +391,7 @@ void gCountTowardLimit(int pass, double count, const SpiceElementRec* line)
         return;
     // NOTE: a count of one line may be far beyond any integer (a multiplicity of 1e300).
     if (!(count <= static_cast<double>(gFlatElementLimit) - gWalk.flatCount))
-    {
-        std::string name(1, line->letter);
-        name += line->name;
-        if (!gInstancePath.empty())
-            name += "(" + gInstancePathForNames() + ")";
-        gReportError(CStringU(line->file), line->line, kErrorPlain,
-                     gFormat(gTranslateU(kTextFlatNetlistTooLarge), std::to_string(gFlatElementLimit), name));
-    }
+        gReportFlatNetlistTooLarge(line, gInstancePath, gFlatElementLimit);
     gWalk.flatCount += count;
 }
 

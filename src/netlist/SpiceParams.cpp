@@ -251,11 +251,9 @@ double gSpiceEvaluateParam(const SpiceParamRec* parameter)
     const std::int32_t level = context.depth;
     if (!gScopeValues.empty())
     {
-        // NOTE: a value is taken again only where its evaluation would not nest beyond the
-        // limit from here, so that a text fails exactly where it would without the table.
         const auto& values = gScopeValues.back();
         const auto found = values.find(parameter);
-        if (found != values.end() && level + found->second.height < kSpiceMaxExpressionDepth)
+        if (found != values.end() && gSpiceMayTakeValueAgain(found->second, level))
         {
             gDeepestLevel = std::max(gDeepestLevel, level + found->second.height);
             context.result = found->second.value;

@@ -28,6 +28,7 @@
 #include "netlist/SpiceRecords.h"
 #include "strings/CStringU.h"
 
+#include <cstdint>
 #include <string_view>
 
 // ---- messages ----
@@ -47,6 +48,14 @@ inline constexpr const char16_t* kTextUnknownSymbol = u"__$$Translatable$$_Unkno
 
 // How deeply evaluations may nest.
 inline constexpr int kSpiceMaxExpressionDepth = 56;
+
+// Whether a parameter's value found before may be taken again by an evaluation at nesting
+// level level: only where evaluating it there would not nest beyond the limit, so that a
+// text fails exactly where it would without the value kept.
+inline bool gSpiceMayTakeValueAgain(const TScopeValue& known, std::int32_t level)
+{
+    return level + known.height < kSpiceMaxExpressionDepth;
+}
 
 // The .PARAM statement in gSpiceStatementCopy: each name=text token sets the parameter of
 // gCurrentSubckt (a name given again in the same subcircuit takes the new text); a token

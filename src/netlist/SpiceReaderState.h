@@ -252,7 +252,7 @@ struct TSpiceNetlistState
     bool gndBangNotePending = true;
     bool zeroGroundNotePending = true;
     // The node each illegal node name was assigned in each subcircuit, by the name with its
-    // ASCII letters upper-cased (as node names compare): one net per spelling and cell.
+    // ASCII case folded (gAsciiLowerCopy, as node names compare): one net per spelling and cell.
     std::unordered_map<const SubcktRec*, std::unordered_map<std::string, SpiceNodeRec*>> illegalNodes;
 
     // ---- parameters ----

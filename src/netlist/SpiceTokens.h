@@ -102,7 +102,7 @@ inline std::vector<std::string_view> gSpiceSplit(std::string_view text, const TS
 // vertical tab, form feed, carriage return. Bytes 128 and above are never white space.
 inline bool gSpiceIsSpace(char byte)
 {
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    return gIsAsciiSpace(byte);
 }
 
 // ASCII case-insensitive equality of two byte texts (gAsciiEqualsNoCase).

@@ -99,7 +99,7 @@ locale_t gCaseLocale()
 
 char16_t gMapCase(char16_t unit, bool lower)
 {
-    if (unit >= 0xD800 && unit <= 0xDFFF)
+    if (gIsSurrogate(unit))
         return unit;
     const locale_t locale = gCaseLocale();
     wint_t mapped;

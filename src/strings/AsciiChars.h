@@ -43,6 +43,13 @@ template <class TChar> constexpr bool gIsAsciiLetter(TChar ch)
     return gIsAsciiUpper(gAsciiToUpper(ch));
 }
 
+// The white space of the C library's isspace in the "C" locale: blank, tab, line feed,
+// vertical tab, form feed and carriage return (the spaces beyond ASCII are gIsWhiteSpace's).
+template <class TChar> constexpr bool gIsAsciiSpace(TChar ch)
+{
+    return ch == TChar(' ') || (ch >= TChar('\t') && ch <= TChar('\r'));
+}
+
 // The text with every byte folded by gAsciiToLower: the key of a name that compares without
 // regard to ASCII case.
 inline std::string gAsciiLowerCopy(std::string_view text)

@@ -74,11 +74,6 @@ bool gIsAscii(char16_t ch)
     return ch < 128;
 }
 
-bool gIsAsciiSpace(char16_t ch)
-{
-    return ch == 0x20 || (ch >= 0x09 && ch <= 0x0D);
-}
-
 char16_t gAsciiToLowerUnchecked(char16_t ch)
 {
     return static_cast<char16_t>(ch + 32);

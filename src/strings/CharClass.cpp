@@ -15,8 +15,8 @@ const char16_t gUnicodeDigitZeros[30] = {0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6,
 
 bool gIsWhiteSpace(char16_t ch)
 {
-    return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F ||
-           ch == 0x205F || ch == 0x3000 || ch == 0xFEFF;
+    return gIsAsciiSpace(ch) || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F || ch == 0x205F ||
+           ch == 0x3000 || ch == 0xFEFF;
 }
 
 bool gIsPlusSign(char16_t ch)

@@ -133,19 +133,14 @@ template <class Test> std::uint64_t gLeadingRunEnd(const CStringU& s, Test passe
     return static_cast<std::uint64_t>(it.GetPosition());
 }
 
-bool gIsAsciiBlank(char c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-}
-
 // ASCII white space (0x09-0x0D, 0x20) removed at both ends of the bytes.
 std::string gTrimAsciiBlanks(const std::string& bytes)
 {
     std::size_t first = 0;
     std::size_t last = bytes.size();
-    while (first < last && gIsAsciiBlank(bytes[first]))
+    while (first < last && gIsAsciiSpace(bytes[first]))
         ++first;
-    while (last > first && gIsAsciiBlank(bytes[last - 1]))
+    while (last > first && gIsAsciiSpace(bytes[last - 1]))
         --last;
     return bytes.substr(first, last - first);
 }

@@ -125,14 +125,10 @@ char16_t gUtf8Decode(const char* text, std::int64_t pos, std::int64_t* next)
         while (i < length && p[i] != 0)
             ++i;
         taken = i;
-        if (i < length)
-            value = u'?';
-        else if (length == 2)
-            value = static_cast<char16_t>(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
-        else if (length == 3)
-            value = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        else
-            value = static_cast<char16_t>(((p[1] & 0x0F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+        // NOTE: the value's low 16 bits: a 4-byte character keeps those of its code point.
+        value = i < length ? u'?'
+                           : static_cast<char16_t>(gUtf8CodePoint(
+                                 std::string_view(text + pos, static_cast<std::size_t>(length)), length));
     }
     if (b0 == 0)
         taken = 0;

@@ -18,10 +18,9 @@
 // ---- folds and character tests ----
 char16_t gToLowerChar(char16_t ch);
 char16_t gToUpperChar(char16_t ch);
-// gIsAsciiLetter, gIsAsciiUpper and gAsciiToLower (a 16-bit and an 8-bit form, and every
-// other) are strings/AsciiChars.h's.
+// gIsAsciiLetter, gIsAsciiUpper, gIsAsciiSpace and gAsciiToLower (a 16-bit and an 8-bit
+// form, and every other) are strings/AsciiChars.h's.
 bool gIsAscii(char16_t ch);
-bool gIsAsciiSpace(char16_t ch);
 char16_t gAsciiToLowerUnchecked(char16_t ch);
 // A character drawn two columns wide (CJK, Hangul, fullwidth forms).
 bool gIsWideChar(char16_t ch);

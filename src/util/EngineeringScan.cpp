@@ -64,13 +64,6 @@ template <class Ch> unsigned gFoldedUnit(Ch ch)
     return gAsciiToLower(gCodeUnit(ch));
 }
 
-// White space of the C library's isspace in the "C" locale.
-template <class Ch> bool gIsCSpace(Ch ch)
-{
-    const unsigned u = gCodeUnit(ch);
-    return u == ' ' || (u >= '\t' && u <= '\r');
-}
-
 // The suffix forms both sets share: "%", FT (feet), MEG, MIL (as MI) and X, letters in
 // either case. A character after the first is read only when the one before it matched,
 // so the terminator is never passed.
@@ -162,7 +155,7 @@ template <class Ch> CStringW gScan(const Ch* text, double* value, const Ch** end
         return kEngineeringNotANumber;
     }
     const Ch* p = text;
-    while (gIsCSpace(*p))
+    while (gIsAsciiSpace(gCodeUnit(*p)))
         ++p;
     bool negative = false;
     if (gCodeUnit(*p) == '-' || gCodeUnit(*p) == '+')
@@ -272,7 +265,7 @@ template <class Ch> std::optional<double> gScanWhole(const Ch* text, bool useSi,
     if (tail == TNumberTail::kUnitLetters)
         while (gIsAsciiLetter(gCodeUnit(*end)))
             ++end;
-    while (gIsCSpace(*end))
+    while (gIsAsciiSpace(gCodeUnit(*end)))
         ++end;
     if (*end != Ch(0) || !std::isfinite(value))
         return std::nullopt;

@@ -113,11 +113,6 @@ constexpr int kMaxArguments = 2;
 // A state no input can reach: an operator or a function without its case.
 constexpr const char* kExpressionInternalError = "Internal error in the expression evaluator";
 
-bool gIsSpace(char16_t ch)
-{
-    return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
-}
-
 bool gIsNameStart(char16_t ch)
 {
     return gIsAsciiLetter(ch) || ch == u'_' || ch >= 0x80;
@@ -298,7 +293,7 @@ private:
 
     void SkipSpace()
     {
-        while (m_p != m_end && gIsSpace(*m_p))
+        while (m_p != m_end && gIsAsciiSpace(*m_p))
             ++m_p;
     }
 

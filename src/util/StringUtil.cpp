@@ -2,6 +2,7 @@
 // removal on the 8-bit and UTF-16 strings. Nothing here keeps state.
 #include "util/StringUtil.h"
 
+#include "strings/AsciiChars.h"
 #include "strings/Utf8Iter.h"
 #include "strings/Utf8Search.h"
 
@@ -25,11 +26,6 @@ int gCompareNoCase(const CStringW& a, const CStringW& b)
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
-}
-
-bool gIsBlank8(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 template <class String, class IsBlank> String gTrimmedCopy(const String& text, IsBlank isBlank)
@@ -160,7 +156,7 @@ CStringA gTrimmedA(const char* text)
 
 CStringA gTrimmedA(const CStringA& text)
 {
-    return gTrimmedCopy(text, gIsBlank8);
+    return gTrimmedCopy(text, gIsAsciiSpace<char>);
 }
 
 CStringW gTrimmedW(const char16_t* text)

@@ -31,6 +31,8 @@ TEST(AsciiChars, AgreeWithTheCLocaleForEveryByte)
         EXPECT_EQ(gIsAsciiDigit(asChar), isdigit_l(byte, c) != 0) << byte;
         EXPECT_EQ(gIsAsciiLetter(asChar), isalpha_l(byte, c) != 0) << byte;
         EXPECT_EQ(gIsAsciiUpper(asUnit), isupper_l(byte, c) != 0) << byte;
+        EXPECT_EQ(gIsAsciiSpace(asChar), isspace_l(byte, c) != 0) << byte;
+        EXPECT_EQ(gIsAsciiSpace(asUnit), isspace_l(byte, c) != 0) << byte;
     }
     freelocale(c);
 }
@@ -44,6 +46,8 @@ TEST(AsciiChars, LeaveValuesBeyondAsciiAsTheyAre)
         EXPECT_FALSE(gIsAsciiLetter(unit)) << int(unit);
     }
     EXPECT_FALSE(gIsAsciiDigit(u'\u0660')); // ARABIC-INDIC DIGIT ZERO: gIsDigit's, not ASCII
+    EXPECT_FALSE(gIsAsciiSpace(u'\u0120')); // its low byte is a blank
+    EXPECT_FALSE(gIsAsciiSpace(u'\u3000')); // IDEOGRAPHIC SPACE: gIsWhiteSpace's, not ASCII
     EXPECT_EQ(gAsciiToLower(-1), -1);       // the end of a byte stream read as int
     EXPECT_EQ(gAsciiLowerCopy("Net<3>_\xC3\x89x"), "net<3>_\xC3\x89x");
     EXPECT_EQ(gAsciiUpperCopy("vdd!a\xC3\xA9"), "VDD!A\xC3\xA9");

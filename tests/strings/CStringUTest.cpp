@@ -216,9 +216,10 @@ TEST(CStringU, DecoderReadsLeadBytesByTheTable)
         {"\xF0\x9F\x98\x80", 0xF600, 4}, // U+1F600: the low 16 bits
         {"\xF8", u'?', 1},
         {"\xBF", u'?', 1},
-        {"\x85\x81", 0x141, 2}, // a continuation byte read as a 2-byte lead
-        {"\xC0\x81", 0x01, 2},  // over-long forms decode to their value
-        {"\xE2\x82", u'?', 2},  // cut by the terminator: stops there
+        {"\x85\x81", 0x141, 2},          // a continuation byte read as a 2-byte lead
+        {"\xB1\x81\x82\x83", 0x1083, 4}, // and as a 4-byte lead: the low 16 bits
+        {"\xC0\x81", 0x01, 2},           // over-long forms decode to their value
+        {"\xE2\x82", u'?', 2},           // cut by the terminator: stops there
         {"", 0, 0},
     };
     for (const Case& c : cases)

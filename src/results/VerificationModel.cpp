@@ -5,6 +5,7 @@
 
 #include "context/Output.h"
 #include "context/OutputServices.h"
+#include "netlist/NetlistLoader.h"
 #include "strings/Translate.h"
 #include "util/Path.h"
 
@@ -245,5 +246,6 @@ CStringU TVerificationModel::GetLayoutNetlistPath() const
 {
     if (!m_runFiles || m_runFiles->layoutNetlist.IsEmpty())
         return CStringU();
-    return gMakeAbsolutePath(CStringU(m_runFiles->setupFolder), m_runFiles->layoutNetlist);
+    // NOTE: the tools are sent the file the run read, resolved as the loader resolves it.
+    return gNetlistFullPath(CStringU(m_runFiles->setupFolder), m_runFiles->layoutNetlist.GetRaw());
 }

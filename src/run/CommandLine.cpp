@@ -209,12 +209,6 @@ void gOpenInputFile(RunFileSlot slot, const CStringU& value, const CStringU& fol
 
 // ---- numbers ----
 
-// The white space the whole-number rule allows around a number.
-bool gIsBlank(char16_t ch)
-{
-    return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
-}
-
 // An option's number: the engineering number (in the user's suffix set) that makes up the
 // whole text, blanks around it allowed (gReadWholeEngineeringNumberW); a value in percent may
 // be followed by its unit, "%" (or "%%", as the warnings of a missing tolerance write it),
@@ -227,7 +221,7 @@ std::optional<double> gReadOptionNumber(const CStringU& text, bool isPercent)
     CStringW wide = text.ToWide();
     if (isPercent)
     {
-        while (!wide.empty() && gIsBlank(wide.back()))
+        while (!wide.empty() && gIsAsciiSpace(wide.back()))
             wide.pop_back();
         for (int unit = 0; unit < 2 && !wide.empty() && wide.back() == u'%'; ++unit)
             wide.pop_back();

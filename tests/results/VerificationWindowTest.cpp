@@ -10,6 +10,7 @@
 #include "context/OutputRouter.h"
 #include "context/RunState.h"
 #include "strings/Format.h"
+#include "support/EnvVar.h"
 #include "support/RouterScope.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,21 @@ TEST(VerificationModel, WindowKeepsItsOwnCopyOfTheRunFiles)
         window.SetRunSetupFiles(queued);
     }
     EXPECT_EQ(window.GetRunSetupFiles()->layoutNetlist.GetRaw(), "queued.sp");
+}
+
+// The tools a probe starts are sent the layout netlist the run read: a reference to an
+// absolute folder keeps what stands before it, as the loader reads the path.
+TEST(VerificationModel, TheLayoutNetlistIsNamedWhereTheRunReadIt)
+{
+    const TEnvVar variable("ZMC_TEST_PROJECT", "/proj");
+    TVerificationModel window;
+    TSetupFiles files = gSampleFiles();
+    files.layoutNetlist = CStringU("mnt${ZMC_TEST_PROJECT}/top.sp");
+    window.SetRunSetupFiles(files);
+    EXPECT_EQ(window.GetLayoutNetlistPath().GetRaw(), "/work/setups/mnt/proj/top.sp");
+    files.layoutNetlist = CStringU("layout.sp");
+    window.SetRunSetupFiles(files);
+    EXPECT_EQ(window.GetLayoutNetlistPath().GetRaw(), "/work/setups/layout.sp");
 }
 
 TEST_F(VerificationWindow, StepMovesTheBarAndPumpsOnlyWhenTheWholePercentChanges)
